@@ -1,0 +1,50 @@
+#pragma once
+// The settings file "assets/config": KEY=VALUE lines. It carries the server
+// address and every key, token and address the terminal needs; the source
+// carries none of them.
+
+#include <QString>
+
+#include <map>
+#include <optional>
+
+namespace tiller {
+
+namespace Setting {
+inline constexpr const char* Host = "HOST";
+inline constexpr const char* MessageKey = "MESSAGE_KEY";  // 16 upper-case hex characters, used as ASCII
+inline constexpr const char* StompToken = "STOMP_TOKEN";  // bearer token of the message server
+inline constexpr const char* HttpToken = "HTTP_TOKEN";    // bearer token of the HTTP service
+inline constexpr const char* StoreKey = "STORE_KEY";      // 32 letters and digits
+inline constexpr const char* StoreIv = "STORE_IV";        // 16 digits
+inline constexpr const char* IpEchoUrl = "IP_ECHO_URL";   // public-address echo service
+inline constexpr const char* HttpPort = "HTTP_PORT";
+inline constexpr const char* ChartPort = "CHART_PORT";
+}  // namespace Setting
+
+class AppEnv {
+ public:
+  // Reads the settings file (configPath()). On failure returns false and
+  // fills error with the read failure.
+  static bool init(QString* error = nullptr);
+  static bool initFromFile(const QString& path, QString* error = nullptr);
+  static void initFromText(const QString& text);
+  // "assets/config" next to the executable, or $TILLER_CONFIG when set.
+  static QString configPath();
+
+  // The value of "HOST", or nothing when absent.
+  static std::optional<QString> read();
+  static std::optional<QString> value(const QString& key);
+  static QString valueOr(const QString& key, const QString& fallback);
+  static bool isLoaded();
+  static void clear();
+
+  // One entry per line with exactly one "=", both sides trimmed; later lines win.
+  static std::map<QString, QString> convertToMap(const QString& text);
+
+ private:
+  inline static std::map<QString, QString> env_;
+  inline static bool loaded_ = false;
+};
+
+}  // namespace tiller

@@ -1,0 +1,22 @@
+#include "core/global_variables.h"
+
+namespace tiller {
+
+void GlobalVariables::reset() {
+  clientTag.set({});
+  oldclientTag.set({});
+  ipV4.set(QString::fromLatin1(kDefaultIpV4));
+  requestTimeOut = std::chrono::milliseconds(15000);
+  apiTimeOut = std::chrono::milliseconds(15000);
+  isShowDialogTNC.set(false);
+  isDialogTNCPINOpen.set(false);
+  selectedTimeoutPIN.set(60);
+  panicMode.set(0);
+  globalTNC2Aggre.set(true);
+  textScale = 1.0;
+  termsApprovalRequired.set(false);
+  lastApprovalTnc = 0;
+  CurrentHost::value = QString::fromLatin1(CurrentHost::kDefault);
+}
+
+}  // namespace tiller

@@ -1,0 +1,289 @@
+#pragma once
+// Observable state: values, lists and ordered maps with listeners.
+// Everything runs on the one event loop, so nothing here locks.
+
+#include <concepts>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace tiller {
+
+// Stops listening when destroyed. Safe to outlive the observable it came from.
+class Subscription {
+ public:
+  Subscription() = default;
+  explicit Subscription(std::function<void()> cancel) : cancel_(std::move(cancel)) {}
+  Subscription(const Subscription&) = delete;
+  Subscription& operator=(const Subscription&) = delete;
+  Subscription(Subscription&& o) noexcept : cancel_(std::exchange(o.cancel_, nullptr)) {}
+  Subscription& operator=(Subscription&& o) noexcept {
+    if (this != &o) {
+      cancel();
+      cancel_ = std::exchange(o.cancel_, nullptr);
+    }
+    return *this;
+  }
+  ~Subscription() { cancel(); }
+
+  void cancel() {
+    if (auto c = std::exchange(cancel_, nullptr)) c();
+  }
+  bool active() const { return static_cast<bool>(cancel_); }
+
+ private:
+  std::function<void()> cancel_;
+};
+
+// A bag of subscriptions released together (a window's listeners).
+class SubscriptionBag {
+ public:
+  void add(Subscription s) { subs_.push_back(std::move(s)); }
+  SubscriptionBag& operator+=(Subscription s) {
+    add(std::move(s));
+    return *this;
+  }
+  void clear() { subs_.clear(); }
+  size_t size() const { return subs_.size(); }
+
+ private:
+  std::vector<Subscription> subs_;
+};
+
+// Listener list. A listener added or removed while listeners run takes effect
+// for the next notification; one removed mid-run is not called afterwards.
+template <class... Args>
+class Signal {
+ public:
+  using Fn = std::function<void(const Args&...)>;
+
+  Subscription listen(Fn fn) {
+    const uint64_t id = core_->next++;
+    core_->fns.emplace(id, std::make_shared<Fn>(std::move(fn)));
+    std::weak_ptr<Core> weak = core_;
+    return Subscription([weak, id] {
+      if (auto c = weak.lock()) c->fns.erase(id);
+    });
+  }
+
+  void emit(const Args&... args) const {
+    if (core_->fns.empty()) return;
+    std::vector<std::pair<uint64_t, std::weak_ptr<Fn>>> snapshot;
+    snapshot.reserve(core_->fns.size());
+    for (auto& [id, fn] : core_->fns) snapshot.emplace_back(id, fn);
+    auto keep = core_;  // a listener may destroy the owner
+    for (auto& [id, weakFn] : snapshot) {
+      if (!keep->fns.count(id)) continue;
+      if (auto fn = weakFn.lock()) (*fn)(args...);
+    }
+  }
+
+  size_t listenerCount() const { return core_->fns.size(); }
+
+ private:
+  struct Core {
+    std::map<uint64_t, std::shared_ptr<Fn>> fns;
+    uint64_t next = 1;
+  };
+  std::shared_ptr<Core> core_ = std::make_shared<Core>();
+};
+
+namespace detail {
+template <class T>
+bool sameValue(const T& a, const T& b) {
+  if constexpr (std::equality_comparable<T>) {
+    return a == b;
+  } else {
+    return false;
+  }
+}
+}  // namespace detail
+
+// An observable value. Setting an equal value does not notify; refresh() always does.
+template <class T>
+class Rx {
+ public:
+  Rx() = default;
+  explicit Rx(T v) : value_(std::move(v)) {}
+  Rx(const Rx&) = delete;
+  Rx& operator=(const Rx&) = delete;
+
+  const T& value() const { return value_; }
+  const T& operator()() const { return value_; }
+
+  void set(T v) {
+    if (detail::sameValue(value_, v)) return;
+    value_ = std::move(v);
+    sig_.emit(value_);
+  }
+  Rx& operator=(T v) {
+    set(std::move(v));
+    return *this;
+  }
+  // Changes the value in place and notifies.
+  template <class F>
+  void update(F&& f) {
+    f(value_);
+    sig_.emit(value_);
+  }
+  void refresh() { sig_.emit(value_); }
+
+  Subscription listen(std::function<void(const T&)> fn) { return sig_.listen(std::move(fn)); }
+  size_t listenerCount() const { return sig_.listenerCount(); }
+
+ private:
+  T value_{};
+  Signal<T> sig_;
+};
+
+// An observable list. Every change notifies with the whole list.
+template <class T>
+class RxList {
+ public:
+  using List = std::vector<T>;
+  RxList() = default;
+  RxList(const RxList&) = delete;
+  RxList& operator=(const RxList&) = delete;
+
+  const List& value() const { return items_; }
+  const List& operator()() const { return items_; }
+  size_t size() const { return items_.size(); }
+  bool empty() const { return items_.empty(); }
+  const T& at(size_t i) const { return items_.at(i); }
+  auto begin() const { return items_.begin(); }
+  auto end() const { return items_.end(); }
+
+  void set(List v) {
+    if (detail::sameValue(items_, v)) return;
+    items_ = std::move(v);
+    notify();
+  }
+  // Replaces the whole list and notifies, equal or not.
+  void assign(List v) {
+    items_ = std::move(v);
+    notify();
+  }
+  void append(T v) {
+    items_.push_back(std::move(v));
+    notify();
+  }
+  void insert(size_t i, T v) {
+    if (i > items_.size()) i = items_.size();
+    items_.insert(items_.begin() + static_cast<std::ptrdiff_t>(i), std::move(v));
+    notify();
+  }
+  void replaceAt(size_t i, T v) {
+    if (i >= items_.size()) return;
+    items_[i] = std::move(v);
+    notify();
+  }
+  void removeAt(size_t i) {
+    if (i >= items_.size()) return;
+    items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(i));
+    notify();
+  }
+  void clear() {
+    if (items_.empty()) return;
+    items_.clear();
+    notify();
+  }
+  template <class F>
+  void update(F&& f) {
+    f(items_);
+    notify();
+  }
+  void refresh() { notify(); }
+
+  Subscription listen(std::function<void(const List&)> fn) { return sig_.listen(std::move(fn)); }
+  size_t listenerCount() const { return sig_.listenerCount(); }
+
+ private:
+  void notify() { sig_.emit(items_); }
+  List items_;
+  Signal<List> sig_;
+};
+
+// An observable map that keeps insertion order. Replacing the value of an
+// existing key keeps its place.
+template <class K, class V>
+class RxMap {
+ public:
+  using Entry = std::pair<K, V>;
+  using Entries = std::vector<Entry>;
+  RxMap() = default;
+  RxMap(const RxMap&) = delete;
+  RxMap& operator=(const RxMap&) = delete;
+
+  const Entries& entries() const { return entries_; }
+  size_t size() const { return entries_.size(); }
+  bool empty() const { return entries_.empty(); }
+  bool contains(const K& k) const { return indexOf(k) >= 0; }
+  const V* find(const K& k) const {
+    const auto i = indexOf(k);
+    return i < 0 ? nullptr : &entries_[static_cast<size_t>(i)].second;
+  }
+  V valueOr(const K& k, V fallback = V{}) const {
+    const V* v = find(k);
+    return v ? *v : fallback;
+  }
+  std::vector<K> keys() const {
+    std::vector<K> out;
+    out.reserve(entries_.size());
+    for (auto& e : entries_) out.push_back(e.first);
+    return out;
+  }
+  auto begin() const { return entries_.begin(); }
+  auto end() const { return entries_.end(); }
+
+  void put(const K& k, V v) {
+    putSilently(k, std::move(v));
+    notify();
+  }
+  void remove(const K& k) {
+    const auto i = indexOf(k);
+    if (i < 0) return;
+    entries_.erase(entries_.begin() + i);
+    notify();
+  }
+  void assign(Entries e) {
+    entries_ = std::move(e);
+    notify();
+  }
+  void clear() {
+    if (entries_.empty()) return;
+    entries_.clear();
+    notify();
+  }
+  template <class F>
+  void update(F&& f) {
+    f(entries_);
+    notify();
+  }
+  // Changes without notifying; follow with refresh().
+  void putSilently(const K& k, V v) {
+    const auto i = indexOf(k);
+    if (i >= 0)
+      entries_[static_cast<size_t>(i)].second = std::move(v);
+    else
+      entries_.emplace_back(k, std::move(v));
+  }
+  void refresh() { notify(); }
+
+  Subscription listen(std::function<void(const Entries&)> fn) { return sig_.listen(std::move(fn)); }
+  size_t listenerCount() const { return sig_.listenerCount(); }
+
+ private:
+  std::ptrdiff_t indexOf(const K& k) const {
+    for (size_t i = 0; i < entries_.size(); ++i)
+      if (entries_[i].first == k) return static_cast<std::ptrdiff_t>(i);
+    return -1;
+  }
+  void notify() { sig_.emit(entries_); }
+  Entries entries_;
+  Signal<Entries> sig_;
+};
+
+}  // namespace tiller
