@@ -1,0 +1,89 @@
+#include "exchange/exchange.h"
+
+#include "core/app_env.h"
+
+#include <QFile>
+#include <QHostAddress>
+#include <QHttpServer>
+#include <QHttpServerRequest>
+#include <QHttpServerResponse>
+#include <QUrl>
+
+namespace tiller::exchange {
+
+namespace {
+QString callerAddress(const QHttpServerRequest& request) {
+  QHostAddress address = request.remoteAddress();
+  bool isV4 = false;
+  const quint32 v4 = address.toIPv4Address(&isV4);
+  if (isV4) address = QHostAddress(v4);
+  return address.toString();
+}
+}  // namespace
+
+Exchange::Exchange(ExchangeOptions options, QObject* parent) : QObject(parent), options_(std::move(options)) {}
+
+Exchange::~Exchange() = default;
+
+int Exchange::portSetting(int option, const char* key, int fallback) const {
+  if (option >= 0) return option;
+  auto it = settings_.find(QString::fromLatin1(key));
+  if (it == settings_.end()) return fallback;
+  QString text = it->second;
+  if (QLatin1String(key) == QLatin1String(Setting::Host)) text = text.section(QLatin1Char(':'), -1);
+  bool ok = false;
+  const int port = text.toInt(&ok);
+  return ok && port > 0 && port < 65536 ? port : fallback;
+}
+
+bool Exchange::start(QString* error) {
+  const QString path = options_.configPath.isEmpty() ? AppEnv::configPath() : options_.configPath;
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) {
+    if (error) *error = QStringLiteral("Cannot read settings file %1: %2").arg(path, file.errorString());
+    return false;
+  }
+  settings_ = AppEnv::convertToMap(QString::fromUtf8(file.readAll()));
+  auto token = settings_.find(QString::fromLatin1(Setting::StompToken));
+  if (token == settings_.end() || token->second.isEmpty()) {
+    if (error) *error = QStringLiteral("%1 is missing in %2").arg(QLatin1String(Setting::StompToken), path);
+    return false;
+  }
+
+  QHostAddress address;
+  if (!address.setAddress(options_.host)) {
+    if (options_.host == QLatin1String("localhost")) {
+      address = QHostAddress::LocalHost;
+    } else {
+      if (error) *error = QStringLiteral("Not an IP address: %1").arg(options_.host);
+      return false;
+    }
+  }
+
+  stomp_ = std::make_unique<StompServer>(token->second, faults_, handlers_);
+  stomp_->heartbeatSend = options_.heartbeatSend;
+  stomp_->heartbeatWant = options_.heartbeatWant;
+  stomp_->verbose = options_.verbose;
+  if (!stomp_->listen(address, static_cast<quint16>(portSetting(options_.messagePort, Setting::Host, 8088)), error))
+    return false;
+
+  http_ = std::make_unique<QHttpServer>();
+  http_->route(QStringLiteral("/ip"), [](const QHttpServerRequest& request) {
+    return QHttpServerResponse(QByteArrayLiteral("text/plain"), callerAddress(request).toUtf8());
+  });
+  const int wantedHttp = portSetting(options_.httpPort, Setting::HttpPort, 9001);
+  httpPort_ = http_->listen(address, static_cast<quint16>(wantedHttp));
+  if (httpPort_ == 0) {
+    if (error) *error = QStringLiteral("Cannot listen on %1:%2 for HTTP").arg(address.toString()).arg(wantedHttp);
+    return false;
+  }
+  return true;
+}
+
+quint16 Exchange::messagePort() const { return stomp_ ? stomp_->port() : 0; }
+
+QString Exchange::hostPort() const { return QStringLiteral("%1:%2").arg(options_.host).arg(messagePort()); }
+
+QString Exchange::echoUrl() const { return QStringLiteral("http://%1:%2/ip").arg(options_.host).arg(httpPort_); }
+
+}  // namespace tiller::exchange

@@ -1,0 +1,90 @@
+#pragma once
+// The local test exchange: the server side of every channel the terminal
+// speaks, in one object that the program and the tests start alike.
+//
+//   Exchange ex(ExchangeOptions::forTests());
+//   ex.start(&error);                       // 127.0.0.1, kernel-chosen ports
+//   currentHost() = ex.hostPort();           // point the terminal at it
+//   ex.handlers().add(Channel::Request, 9, [](RequestContext& c, const Request& r) {
+//     c.reply(Channel::Request, answer(r));  // or c.push("QT.BBCA.RG", update)
+//   });
+//   ex.faults().replyDelayMs = -1;           // withhold replies from now on
+//   ex.dropSockets();
+
+#include "exchange/faults.h"
+#include "exchange/handlers.h"
+#include "exchange/stomp_server.h"
+
+#include <QObject>
+#include <QString>
+
+#include <chrono>
+#include <map>
+#include <memory>
+
+class QHttpServer;
+
+namespace tiller::exchange {
+
+struct ExchangeOptions {
+  QString host = QStringLiteral("127.0.0.1");
+  // 0 lets the kernel choose; negative takes the port from the settings
+  // (HOST's port, HTTP_PORT, CHART_PORT), else 8088, 9001 and 3000.
+  int messagePort = -1;
+  int httpPort = -1;
+  int chartPort = -1;
+  // The settings file; empty means the one the terminal reads.
+  QString configPath;
+  std::chrono::milliseconds heartbeatSend{5000};
+  std::chrono::milliseconds heartbeatWant{5000};
+  bool verbose = false;
+
+  // Loopback, every port chosen by the kernel: test programs run side by side.
+  static ExchangeOptions forTests() {
+    ExchangeOptions o;
+    o.messagePort = 0;
+    o.httpPort = 0;
+    o.chartPort = 0;
+    return o;
+  }
+};
+
+class Exchange : public QObject {
+ public:
+  explicit Exchange(ExchangeOptions options = {}, QObject* parent = nullptr);
+  ~Exchange() override;
+
+  // Reads the settings and opens the ports. false with a reason on failure.
+  bool start(QString* error = nullptr);
+
+  quint16 messagePort() const;
+  quint16 httpPort() const { return httpPort_; }
+  // host:port of the message server, as the terminal's currentHost holds it.
+  QString hostPort() const;
+  // The public-address echo of this exchange.
+  QString echoUrl() const;
+  const std::map<QString, QString>& settings() const { return settings_; }
+
+  HandlerTable& handlers() { return handlers_; }
+  Faults& faults() { return faults_; }
+  StompServer& stomp() { return *stomp_; }
+  // Later endpoints (update files, forms) are routes on this server.
+  QHttpServer& http() { return *http_; }
+
+  void pushRealtime(const QString& key, const QByteArray& package) { stomp_->pushRealtime(key, package); }
+  void dropSockets() { stomp_->dropSockets(); }
+  void setRefuseSockets(bool on) { faults_.refuseSockets = on; }
+
+ private:
+  int portSetting(int option, const char* key, int fallback) const;
+
+  ExchangeOptions options_;
+  std::map<QString, QString> settings_;
+  Faults faults_;
+  HandlerTable handlers_;
+  std::unique_ptr<StompServer> stomp_;
+  std::unique_ptr<QHttpServer> http_;
+  quint16 httpPort_ = 0;
+};
+
+}  // namespace tiller::exchange
