@@ -91,7 +91,10 @@ Session::Session(StompServer* server, QWebSocket* socket, quint64 id)
   });
 }
 
-Session::~Session() = default;
+Session::~Session() {
+  socket_->disconnect(this);
+  socket_->abort();
+}
 
 bool Session::subscribed(const QString& destination) const {
   return std::any_of(subscriptions_.begin(), subscriptions_.end(),
@@ -351,8 +354,12 @@ StompServer::StompServer(QString token, Faults& faults, HandlerTable& handlers, 
 }
 
 StompServer::~StompServer() {
-  for (auto& s : sessions_)
-    if (s) s->disconnect();
+  // Sessions first: their sockets must not report back into a half-destroyed server.
+  auto doomed = std::move(sessions_);
+  sessions_.clear();
+  for (auto& s : doomed) delete s.data();
+  delete ws_;
+  delete tcp_;
 }
 
 bool StompServer::listen(const QHostAddress& address, quint16 port, QString* error) {
