@@ -1,3 +1,4 @@
+#include "core/encoder_message.h"
 #include "core/public_address.h"
 #include "support/live_exchange.h"
 
@@ -16,13 +17,7 @@ using exchange::RequestContext;
 using test::spin;
 using test::waitUntil;
 
-// A plain package: the 18-byte header with the id at bytes 8 and 9, then a body.
-QByteArray package(quint16 id, const QByteArray& body) {
-  QByteArray p(18, '\0');
-  p[8] = char(id >> 8);
-  p[9] = char(id & 0xff);
-  return p + body;
-}
+QByteArray package(quint16 id, const QByteArray& body) { return EncoderMessage::buildPlainPackage(id, body); }
 
 int countLines(const QString& needle) {
   int n = 0;
@@ -199,7 +194,7 @@ TEST_F(StompConnectionTest, BinaryAndJsonRepliesReachTheReaders) {
     ctx.reply(Channel::Request, package(9, "market:" + r.package.mid(18)));
   });
   exchange->handlers().add(Channel::Order, 129, [](RequestContext& ctx, const exchange::Request& r) {
-    ctx.reply(Channel::Order, package(129, "order:" + r.package.mid(18)));
+    ctx.reply(Channel::Order, package(129, "order:" + r.package.mid(18, 1)));
   });
   ASSERT_TRUE(connectAndWait());
   for (ReplyForm form : {ReplyForm::Binary, ReplyForm::JsonBase64}) {
@@ -208,7 +203,7 @@ TEST_F(StompConnectionTest, BinaryAndJsonRepliesReachTheReaders) {
     order.clear();
     exchange->faults().replyForm = form;
     connection->publisherRequest(package(9, "a"));
-    connection->publisherOrder(package(129, "b"));
+    connection->publisherOrder(EncoderMessage::buildEncryptedPackage(129, "b"));
     ASSERT_TRUE(waitUntil([&] { return market.size() == 1 && order.size() == 1; }));
     EXPECT_EQ(market[0], package(9, "market:a"));
     EXPECT_EQ(order[0], package(129, "order:b"));
@@ -362,6 +357,38 @@ TEST_F(StompConnectionTest, PublicAddressIsTakenOnlyWhenItIsAnAddress) {
     EXPECT_EQ(*result, tc.taken);
     EXPECT_EQ(GlobalVariables::ipV4(), tc.ip);
   }
+}
+
+}  // namespace
+}  // namespace tiller
+
+namespace tiller {
+namespace {
+
+TEST_F(StompConnectionTest, PublicAddressIsAskedOncePerRunAcrossReconnects) {
+  int asked = 0;
+  exchange->http().route("/counted-ip", [&] {
+    ++asked;
+    return QHttpServerResponse("text/plain", "10.9.8.7");
+  });
+  QFile f(AppEnv::configPath());
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QString settings = QString::fromUtf8(f.readAll());
+  const QString echo = AppEnv::value(Setting::IpEchoUrl).value_or(QString());
+  AppEnv::initFromText(QString(settings).replace("IP_ECHO_URL=" + echo,
+                                                 "IP_ECHO_URL=" + exchange->echoUrl().chopped(2) + "counted-ip"));
+  PublicAddress::reset();
+  connection->connectedAction = [] { PublicAddress::requestOnce(); };
+  const bool connected = connectAndWait();
+  const bool answered = waitUntil([&] { return GlobalVariables::ipV4() == "10.9.8.7"; });
+  const QString oldTag = GlobalVariables::clientTag();
+  exchange->dropSockets();
+  const bool again = newTagAfter(oldTag);
+  spin(100);
+  AppEnv::initFromText(settings);
+  PublicAddress::reset();
+  ASSERT_TRUE(connected && answered && again);
+  EXPECT_EQ(asked, 1);
 }
 
 }  // namespace

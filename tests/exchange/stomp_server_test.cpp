@@ -1,4 +1,5 @@
 #include "core/app_env.h"
+#include "core/encoder_message.h"
 #include "core/stomp_parser.h"
 #include "exchange/exchange.h"
 #include "support/qt_wait.h"
@@ -14,12 +15,7 @@ namespace {
 using test::spin;
 using test::waitUntil;
 
-QByteArray package(quint16 id, const QByteArray& body = {}) {
-  QByteArray p(18, '\0');
-  p[8] = char(id >> 8);
-  p[9] = char(id & 0xff);
-  return p + body;
-}
+QByteArray package(quint16 id, const QByteArray& body = {}) { return EncoderMessage::buildPlainPackage(id, body); }
 
 // A bare WebSocket with the STOMP codec: speaks to the exchange frame by frame.
 class RawClient {
@@ -171,9 +167,22 @@ TEST_F(StompServerTest, ClientTagRoutingAndReplies) {
   EXPECT_EQ(a.frames.back().headers.value("content-type"), "application/json");
   EXPECT_EQ(a.frames.back().body, R"({"payload":")" + QString::fromLatin1(package(9, "answer").toBase64()) + R"("})");
 
-  // Unknown ids reach no handler; too short packages and other tags are dropped.
+  // An enciphered order request reaches its handler deciphered.
+  std::optional<Request> orderRequest;
+  ex->handlers().add(Channel::Order, 129, [&](RequestContext&, const Request& r) { orderRequest = r; });
+  const QByteArray sealed = EncoderMessage::buildEncryptedPackage(129, "order body");
+  a.send("SEND", {{"destination", "/app/ORDER/" + tagA}}, sealed);
+  ASSERT_TRUE(waitUntil([&] { return orderRequest.has_value(); }));
+  EXPECT_EQ(orderRequest->raw, sealed);
+  EXPECT_TRUE(orderRequest->package.mid(18).startsWith("order body"));
+  EXPECT_EQ(orderRequest->packageId, 129);
+
+  // Unknown ids reach no handler; malformed packages and other tags are dropped.
   a.send("SEND", {{"destination", "/app/ORDER/" + tagA}}, package(200));
   a.send("SEND", {{"destination", "/app/REQUEST/" + tagA}}, QByteArray("short"));
+  QByteArray badMagic = package(9, "q");
+  badMagic[0] = char(badMagic[0] ^ 1);
+  a.send("SEND", {{"destination", "/app/REQUEST/" + tagA}}, badMagic);
   b.send("SEND", {{"destination", "/app/REQUEST/" + tagA}}, package(9, "forged"));
   ASSERT_TRUE(waitUntil([&] { return unhandled.size() == 1; }));
   spin(100);

@@ -43,7 +43,11 @@ bool Exchange::start(QString* error) {
     if (error) *error = QStringLiteral("Cannot read settings file %1: %2").arg(path, file.errorString());
     return false;
   }
-  settings_ = AppEnv::convertToMap(QString::fromUtf8(file.readAll()));
+  const QString text = QString::fromUtf8(file.readAll());
+  settings_ = AppEnv::convertToMap(text);
+  // The package cipher reads its key from the settings; alone, the exchange
+  // brings them itself. In-process the terminal's settings are the same file.
+  if (!AppEnv::isLoaded()) AppEnv::initFromText(text);
   auto token = settings_.find(QString::fromLatin1(Setting::StompToken));
   if (token == settings_.end() || token->second.isEmpty()) {
     if (error) *error = QStringLiteral("%1 is missing in %2").arg(QLatin1String(Setting::StompToken), path);

@@ -23,8 +23,10 @@ QString channelName(Channel c);
 
 struct Request {
   Channel channel = Channel::Request;
-  quint16 packageId = 0;  // bytes 8 and 9 of the header, big-endian
-  QByteArray package;     // as received, header included
+  quint16 packageId = 0;
+  // Deciphered and unpacked: the 18 header bytes, then the plain body.
+  QByteArray package;
+  QByteArray raw;  // as received
 };
 
 // The session a request came from. Copyable and safe to keep: a handler may

@@ -1,5 +1,7 @@
 #include "exchange/stomp_server.h"
 
+#include "core/package_envelope.h"
+
 #include <QDebug>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -322,13 +324,16 @@ void Session::onSend(const StompFrame& frame) {
     }
     Request request;
     request.channel = c;
-    request.package = frame.binaryBody ? *frame.binaryBody : frame.body.value_or(QString()).toUtf8();
-    if (request.package.size() < 18) {
-      server_->log(QStringLiteral("session %1: package too short on %2").arg(id_).arg(dest));
+    request.raw = frame.binaryBody ? *frame.binaryBody : frame.body.value_or(QString()).toUtf8();
+    QString why;
+    auto decoded = PackageEnvelope::receive(
+        request.raw, c == Channel::Order ? PackageChannel::Order : PackageChannel::Market, &why);
+    if (!decoded) {
+      server_->log(QStringLiteral("session %1: malformed package on %2: %3").arg(id_).arg(dest, why));
       return;
     }
-    request.packageId = static_cast<quint16>((static_cast<quint8>(request.package[8]) << 8) |
-                                             static_cast<quint8>(request.package[9]));
+    request.package = *decoded;
+    request.packageId = PackageHeader::read(request.package)->packageId;
     const PackageHandler* handler = server_->handlers().find(c, request.packageId);
     if (!handler) {
       server_->log(QStringLiteral("session %1: no handler for %2 package %3")
