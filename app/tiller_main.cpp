@@ -1,17 +1,46 @@
 // The trading terminal.
-#include "core/app_env.h"
+#include "core/app_service.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QTextStream>
 
+#include <exception>
+#include <typeinfo>
+
+namespace {
+
+// An exception that escapes an event handler goes to the error hook instead
+// of unwinding through the event loop.
+class TillerApplication : public QApplication {
+ public:
+  using QApplication::QApplication;
+  bool notify(QObject* receiver, QEvent* event) override {
+    try {
+      return QApplication::notify(receiver, event);
+    } catch (const std::exception& e) {
+      tiller::AppService::reportError(QString::fromUtf8(e.what()),
+                                      QStringLiteral("%1 handling event %2")
+                                          .arg(QString::fromUtf8(receiver->metaObject()->className()))
+                                          .arg(int(event->type())));
+    }
+    return false;
+  }
+};
+
+}  // namespace
+
 int main(int argc, char** argv) {
-  QApplication app(argc, argv);
-  QString error;
-  if (!tiller::AppEnv::init(&error)) {
-    QTextStream(stderr) << "An error occurred\n" << error << "\n";
+  TillerApplication app(argc, argv);
+  QCoreApplication::setApplicationName(QStringLiteral("Tiller"));
+  QCoreApplication::setApplicationVersion(QStringLiteral(TILLER_VERSION));
+
+  const auto started = tiller::AppService::init();
+  if (!started.isSuccess()) {
+    QTextStream(stderr) << started.message() << "\n";
     return 1;
   }
+  // The shell replaces this with the root application on "/login".
   QLabel label(QStringLiteral("Tiller"));
   label.show();
   return app.exec();

@@ -78,6 +78,57 @@ std::optional<HashEnum> fromFlag(int f) {
 }
 }  // namespace Hash
 
+namespace {
+template <size_t N>
+QString form(const char* enumName, const char* const (&names)[N], int index) {
+  const char* value = index >= 0 && size_t(index) < N ? names[index] : "";
+  return QLatin1String(enumName) + QLatin1Char('.') + QLatin1String(value);
+}
+}  // namespace
+
+QString textForm(BoardEnum v) { return QStringLiteral("BoardEnum.") + Board::name(v); }
+QString textForm(TypeTransaction v) {
+  static const char* const n[] = {"BUY", "SELL", "AMEND", "WITHDRAW", "CANCEL"};
+  return form("TypeTransaction", n, int(v));
+}
+QString textForm(BindType v) {
+  static const char* const n[] = {"BIND", "UNBIND", "REQUESTONLY"};
+  return form("BindType", n, int(v));
+}
+QString textForm(HashEnum v) { return QStringLiteral("HashEnum.") + Hash::name(v); }
+QString textForm(TextFormFieldType v) {
+  static const char* const n[] = {"all", "price", "volume", "twoLen", "threeLen", "password", "pin", "url"};
+  return form("TextFormFieldType", n, int(v));
+}
+QString textForm(SnackbarType v) {
+  static const char* const n[] = {"SUCCESS", "FAILED", "WARNING", "INFO"};
+  return form("SnackbarType", n, int(v));
+}
+QString textForm(MaxTypeEnum v) {
+  static const char* const n[] = {"MAXLIMIT", "MAXCASH"};
+  return form("MaxTypeEnum", n, int(v));
+}
+QString textForm(ParameterRequest v) {
+  static const char* const n[] = {"PRICE", "LOTSIZE", "HOLIDAYS", "SOURCETAG"};
+  return form("ParameterRequest", n, int(v));
+}
+QString textForm(TradingChartType v) {
+  static const char* const n[] = {"STOCK_ONLY", "INDEX_ONLY"};
+  return form("TradingChartType", n, int(v));
+}
+QString textForm(ButtonBoardType v) {
+  static const char* const n[] = {"OnlyRG", "OnlyTN"};
+  return form("ButtonBoardType", n, int(v));
+}
+QString textForm(ButtonType v) {
+  static const char* const n[] = {"primary"};
+  return form("ButtonType", n, int(v));
+}
+QString textForm(InputDirection v) {
+  static const char* const n[] = {"right"};
+  return form("InputDirection", n, int(v));
+}
+
 namespace StockInstrument {
 QString instrumentCode(const QString& instrument) {
   for (const char* marker : {"WATCH_CALL", "WARI_CALL", "RGHI_CALL"})

@@ -53,6 +53,21 @@ enum class ButtonBoardType { OnlyRG, OnlyTN };
 enum class ButtonType { primary };
 enum class InputDirection { right };
 
+// The text form of a value: the enumeration's name, a point and the value's
+// name ("BoardEnum.RG", "TypeTransaction.BUY").
+QString textForm(BoardEnum v);
+QString textForm(TypeTransaction v);
+QString textForm(BindType v);
+QString textForm(HashEnum v);
+QString textForm(TextFormFieldType v);
+QString textForm(SnackbarType v);
+QString textForm(MaxTypeEnum v);
+QString textForm(ParameterRequest v);
+QString textForm(TradingChartType v);
+QString textForm(ButtonBoardType v);
+QString textForm(ButtonType v);
+QString textForm(InputDirection v);
+
 namespace StockInstrument {
 // "X_CALL" for the call-auction markers, "ACCEL" for the acceleration board, else "".
 QString instrumentCode(const QString& instrument);

@@ -20,6 +20,8 @@ TEST(AppEnv, ConfigurationLines) {
       {"HOST=first\nHOST=second", {{"HOST", "second"}}},
       {"\n\n=\n", {{"", ""}}},
       {"TOKEN=", {{"TOKEN", ""}}},
+      {"NAME = two words \t", {{"NAME", "two words"}}},
+      {"A=1\n\nB=2\n  \nC", {{"A", "1"}, {"B", "2"}}},
   };
   for (const auto& c : cases) EXPECT_EQ(AppEnv::convertToMap(QString::fromUtf8(c.text)), c.expected) << c.text;
 }

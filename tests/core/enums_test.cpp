@@ -35,3 +35,12 @@ TEST(StockNotations, SeventeenLettersEachWithItsText) {
   EXPECT_EQ(stockNotation("B").value(), "Bankruptcy filing against the company");
   EXPECT_FALSE(stockNotation("Z").has_value());
 }
+
+TEST(Enums, TextFormIsEnumerationPointValue) {
+  EXPECT_EQ(textForm(BoardEnum::RG), "BoardEnum.RG");
+  EXPECT_EQ(textForm(TypeTransaction::WITHDRAW), "TypeTransaction.WITHDRAW");
+  EXPECT_EQ(textForm(BindType::REQUESTONLY), "BindType.REQUESTONLY");
+  EXPECT_EQ(textForm(HashEnum::LotSize), "HashEnum.LotSize");
+  EXPECT_EQ(textForm(TextFormFieldType::threeLen), "TextFormFieldType.threeLen");
+  EXPECT_EQ(textForm(InputDirection::right), "InputDirection.right");
+}

@@ -1,0 +1,222 @@
+#include "core/app_service.h"
+
+#include "core/app_env.h"
+#include "core/global_variables.h"
+#include "core/message_cipher.h"
+#include "core/parameters_controller.h"
+#include "core/platform_utils.h"
+#include "core/service_registry.h"
+#include "core/wlog.h"
+
+#include <QCoreApplication>
+#include <QHostAddress>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QUrl>
+
+#include <cstdio>
+
+namespace tiller {
+
+namespace {
+
+std::unique_ptr<AppService>& slot() {
+  static std::unique_ptr<AppService> s;
+  return s;
+}
+
+// Set once the logging hook is installed (start-up step 5).
+bool g_hookInstalled = false;
+QtMessageHandler g_previousHandler = nullptr;
+
+// Errors the toolkit reports come as critical and fatal messages.
+void messageHook(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+  if (type == QtCriticalMsg || type == QtFatalMsg) {
+    const QString stack = context.file ? QStringLiteral("%1:%2 %3")
+                                             .arg(QString::fromUtf8(context.file))
+                                             .arg(context.line)
+                                             .arg(QString::fromUtf8(context.function ? context.function : ""))
+                                       : QString();
+    WLog::error(text, QStringLiteral("EXCEPTION"));
+    WLog::error(stack, QStringLiteral("EXCEPTION::STACK"));
+  }
+  if (g_previousHandler) g_previousHandler(type, context, text);
+}
+
+class StartupError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+}  // namespace
+
+AppService::AppService() = default;
+AppService::~AppService() = default;
+
+AppService& AppService::instance() {
+  if (!slot()) slot().reset(new AppService());
+  return *slot();
+}
+
+void AppService::reset() {
+  registry().remove<AppService>();
+  slot().reset();
+  if (g_hookInstalled) {
+    qInstallMessageHandler(g_previousHandler);
+    g_hookInstalled = false;
+    g_previousHandler = nullptr;
+  }
+}
+
+Result<AppService*> AppService::init() {
+  // In order; each step waits for the one before.
+  static constexpr struct {
+    const char* name;
+    void (AppService::*run)();
+  } kSteps[] = {
+      {"_initKeyboard", &AppService::_initKeyboard},
+      {"_initPackageInfo", &AppService::_initPackageInfo},
+      {"_initPlatformUtils", &AppService::_initPlatformUtils},
+      {"_initLocalStorage", &AppService::_initLocalStorage},
+      {"_initAppLog", &AppService::_initAppLog},
+      {"_initDb", &AppService::_initDb},
+      {"_initErrorHandler", &AppService::_initErrorHandler},
+      {"_initAppEnv", &AppService::_initAppEnv},
+      {"_initConnection", &AppService::_initConnection},
+      {"_initControllers", &AppService::_initControllers},
+      {"_setPlatformSourceTag", &AppService::_setPlatformSourceTag},
+  };
+  AppService& s = instance();
+  for (const auto& step : kSteps) {
+    try {
+      (s.*step.run)();
+    } catch (const std::exception& e) {
+      reportError(QString::fromUtf8(e.what()), QStringLiteral("AppService.init / ") + QLatin1String(step.name));
+      return Failed{kStartFailed};
+    }
+  }
+  // Permanent: the registry shares the instance but never deletes it.
+  registry().put<AppService>(std::shared_ptr<AppService>(&s, [](AppService*) {}));
+  return Success<AppService*>{&s};
+}
+
+QString AppService::chooseHost(const std::optional<QString>& configuredHost, bool isUseCustomHost,
+                               const QString& customHost) {
+  QString host = configuredHost && !configuredHost->isEmpty() ? *configuredHost
+                                                               : QString::fromLatin1(CurrentHost::kDefault);
+  if (isUseCustomHost && !customHost.isEmpty()) host = customHost;
+  return host;
+}
+
+void AppService::reportError(const QString& error, const QString& stack) {
+  if (g_hookInstalled) {
+    WLog::error(error, QStringLiteral("EXCEPTION"));
+    WLog::error(stack, QStringLiteral("EXCEPTION::STACK"));
+  }
+  std::fprintf(stderr, "%s\n  at %s\n", qUtf8Printable(error), qUtf8Printable(stack));
+  std::fflush(stderr);
+}
+
+// 1. The keyboard service exists from here on.
+void AppService::_initKeyboard() {
+  // Filled in with KeyboardService: touch its singleton here.
+}
+
+// 2.
+void AppService::_initPackageInfo() {
+  PackageInfo info;
+  info.appName = QCoreApplication::applicationName();
+  info.packageName = QCoreApplication::organizationDomain();
+  info.version = QCoreApplication::applicationVersion();
+  if (packageInfo_) throw std::logic_error("AppService.packageInfo set twice");
+  packageInfo_ = std::move(info);
+}
+
+// 3.
+void AppService::_initPlatformUtils() {
+  if (platformUtils_) throw std::logic_error("AppService.platformUtils set twice");
+  platformUtils_ = PlatformUtils::create();
+}
+
+// 4. The encrypted local store, then the log on it, then the stored tables.
+void AppService::_initLocalStorage() {
+  // Filled in with LocalStorage: open the encrypted store.
+}
+void AppService::_initAppLog() {
+  // Filled in with the stored log: WLog.config on the store, exporting
+  // through platformUtils()->saveLogFile.
+}
+void AppService::_initDb() {
+  // Filled in with LocalStorage: initDb loads the master-data tables and the
+  // user preferences.
+}
+
+// 5.
+void AppService::_initErrorHandler() {
+  if (g_hookInstalled) return;
+  g_previousHandler = qInstallMessageHandler(messageHook);
+  g_hookInstalled = true;
+}
+
+// 6. Without the settings file nothing can start.
+void AppService::_initAppEnv() {
+  QString error;
+  if (!AppEnv::init(&error)) throw StartupError(error.toStdString());
+  MessageCipher::resetShared();  // the key comes from the settings just read
+}
+
+// 7.
+void AppService::_initConnection() {
+  // Filled in with the stored preferences: isUseCustomHost and customHost.
+  const bool isUseCustomHost = false;
+  const QString customHost;
+  currentHost() = chooseHost(AppEnv::read(), isUseCustomHost, customHost);
+  // Filled in with StompConnection: create and register it (not connected),
+  // set connection, and put _onConnectAction into its connectedAction.
+}
+
+// 8. The permanent services, in this order.
+void AppService::_initControllers() {
+  // Filled in as each service exists: UserService (which creates AuthService
+  // and WatchlistService; authService comes from it), HandleStreamDataController.
+  auto parameters = registry().findShared<ParametersController>();
+  if (!parameters) {
+    parameters = std::make_shared<ParametersController>();
+    registry().put<ParametersController>(parameters);
+  }
+  parametersController.set(parameters.get());
+  // Filled in as each service exists: ApiHttpClient, OrderService,
+  // StockRankingDataService, UpdateService, InitializeService.
+}
+
+// 9.
+void AppService::_setPlatformSourceTag() { RabbitMQConstants::SourceIdPlatform = kPlatformSourceId; }
+
+void AppService::_onConnectAction() {
+  if (ipRequested_) return;
+  ipRequested_ = true;
+  _getIp();
+}
+
+void AppService::_getIp() {
+  const QUrl url(AppEnv::valueOr(QString::fromLatin1(Setting::IpEchoUrl), {}));
+  if (!url.isValid() || url.isEmpty()) return;
+  if (!network_) network_ = std::make_unique<QNetworkAccessManager>();
+  QNetworkRequest request(url);
+  request.setTransferTimeout(int(GlobalVariables::apiTimeOut.count()));
+  QNetworkReply* reply = network_->get(request);
+  QObject::connect(reply, &QNetworkReply::finished, reply, [reply] {
+    reply->deleteLater();
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const QString body = QString::fromUtf8(reply->readAll()).trimmed();
+    // Only an address goes into the order requests, never an arbitrary reply.
+    if (status != 200 || QHostAddress(body).isNull()) {
+      WLog::error(QStringLiteral("Failed to load IP address"), QStringLiteral("CONNECTION"));
+      return;
+    }
+    GlobalVariables::ipV4.set(body);
+  });
+}
+
+}  // namespace tiller

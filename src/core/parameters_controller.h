@@ -1,0 +1,21 @@
+#pragma once
+// The registered holder of the trading parameters. The parameter decoder and
+// the master-data loader replace whole lists or set the lot size; the order
+// forms read them.
+
+#include "core/parameter_models.h"
+#include "core/rx.h"
+
+namespace tiller {
+
+class ParametersController {
+ public:
+  static constexpr int kDefaultLotSize = 100;
+
+  Rx<int> lotSize{kDefaultLotSize};  // shares per lot
+  RxList<PriceFraction> priceFractions;  // in the server's order
+  RxList<HolidaysModel> holidays;
+  RxList<SourceIdModel> sources;
+};
+
+}  // namespace tiller

@@ -1,0 +1,188 @@
+#include "core/app_env.h"
+#include "core/app_service.h"
+#include "core/global_variables.h"
+#include "core/parameters_controller.h"
+#include "core/platform_utils.h"
+#include "core/service_registry.h"
+#include "core/wlog.h"
+#include "support/qt_wait.h"
+
+#include <gtest/gtest.h>
+
+#include <QHostAddress>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+
+using namespace tiller;
+
+namespace {
+
+// Start-up against a settings file of the test's own.
+class AppServiceTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    savedConfig_ = qgetenv("TILLER_CONFIG");
+    ASSERT_TRUE(dir_.isValid());
+    AppService::reset();
+    registry().reset();
+    GlobalVariables::reset();
+    RabbitMQConstants::SourceIdPlatform = 0;
+    WLog::reset();
+  }
+  void TearDown() override {
+    AppService::reset();
+    registry().reset();
+    AppEnv::clear();
+    GlobalVariables::reset();
+    PlatformUtils::factory = nullptr;
+    qputenv("TILLER_CONFIG", savedConfig_);
+  }
+  void useSettings(const QByteArray& text) {
+    const QString path = dir_.filePath("config");
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(text);
+    f.close();
+    qputenv("TILLER_CONFIG", path.toLocal8Bit());
+  }
+  QTemporaryDir dir_;
+  QByteArray savedConfig_;
+};
+
+// Answers every HTTP request with one fixed reply, counting the requests.
+class EchoServer {
+ public:
+  EchoServer(int status, QByteArray body) {
+    server_.listen(QHostAddress::LocalHost);
+    QObject::connect(&server_, &QTcpServer::newConnection, &server_, [this, status, body] {
+      while (QTcpSocket* s = server_.nextPendingConnection()) {
+        ++requests;
+        QObject::connect(s, &QTcpSocket::readyRead, s, [s, status, body] {
+          s->readAll();
+          s->write("HTTP/1.1 " + QByteArray::number(status) + " X\r\nContent-Length: " +
+                   QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
+          s->disconnectFromHost();
+        });
+      }
+    });
+  }
+  QString url() const { return QStringLiteral("http://%1:%2/").arg(server_.serverAddress().toString()).arg(server_.serverPort()); }
+  int requests = 0;
+
+ private:
+  QTcpServer server_;
+};
+
+}  // namespace
+
+TEST(HostChoice, Table) {
+  const QString def = QString::fromLatin1(CurrentHost::kDefault);
+  EXPECT_TRUE(def.endsWith(":8088"));
+  struct Case {
+    std::optional<QString> configured;
+    bool useCustom;
+    QString custom;
+    QString expected;
+  };
+  const Case cases[] = {
+      {std::nullopt, false, "", def},
+      {QString(""), false, "", def},
+      {QString("cfg:1"), false, "mine:2", "cfg:1"},
+      {QString("cfg:1"), true, "", "cfg:1"},
+      {std::nullopt, true, "", def},
+      {QString("cfg:1"), true, "mine:2", "mine:2"},
+      {std::nullopt, true, "mine:2", "mine:2"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(AppService::chooseHost(c.configured, c.useCustom, c.custom), c.expected)
+        << c.configured.value_or("<none>").toStdString() << " " << c.useCustom << " " << c.custom.toStdString();
+}
+
+TEST_F(AppServiceTest, StartUpRunsEveryStep) {
+  useSettings("HOST = cfg.example:9000\r\nMESSAGE_KEY=ABCDEF0123456789\r\n");
+  auto* platform = new RecordingPlatformUtils;
+  PlatformUtils::factory = [platform] { return std::unique_ptr<PlatformUtils>(platform); };
+  const auto r = AppService::init();
+  ASSERT_TRUE(r.isSuccess()) << r.message().toStdString();
+  AppService& s = **r.value();
+  EXPECT_EQ(&s, &AppService::instance());
+  EXPECT_EQ(registry().find<AppService>(), &s);
+  EXPECT_EQ(currentHost(), "cfg.example:9000");
+  EXPECT_EQ(RabbitMQConstants::SourceIdPlatform, 5);
+  EXPECT_TRUE(s.packageInfo().has_value());
+  EXPECT_EQ(s.platformUtils(), platform);
+  ASSERT_TRUE(s.parametersController);
+  EXPECT_EQ(s.parametersController.get(), registry().find<ParametersController>());
+  EXPECT_EQ(s.parametersController->lotSize(), 100);
+  EXPECT_TRUE(s.parametersController->priceFractions.empty());
+}
+
+TEST_F(AppServiceTest, EmptyHostSettingGivesTheDefault) {
+  useSettings("HOST=\n");
+  ASSERT_TRUE(AppService::init().isSuccess());
+  EXPECT_EQ(currentHost(), CurrentHost::kDefault);
+}
+
+TEST_F(AppServiceTest, MissingSettingsFileStopsStartUp) {
+  qputenv("TILLER_CONFIG", dir_.filePath("absent/config").toLocal8Bit());
+  testing::internal::CaptureStderr();
+  const auto r = AppService::init();
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_FALSE(r.isSuccess());
+  EXPECT_EQ(r.message(), "An error occurred");
+  EXPECT_NE(err.find("absent/config"), std::string::npos) << err;
+  EXPECT_EQ(RabbitMQConstants::SourceIdPlatform, 0);  // later steps never ran
+  EXPECT_FALSE(registry().isRegistered<AppService>());
+  // The error hook was installed by then: the failure is in the log.
+  ASSERT_EQ(WLog::lines().size(), 2);
+  EXPECT_TRUE(WLog::lines()[0].startsWith("EXCEPTION,ERROR,"));
+  EXPECT_TRUE(WLog::lines()[1].startsWith("EXCEPTION::STACK,ERROR,"));
+}
+
+TEST_F(AppServiceTest, FieldsAreSetOnce) {
+  useSettings("HOST=a:1\n");
+  ASSERT_TRUE(AppService::init().isSuccess());
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(AppService::init().isSuccess());
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("set twice"), std::string::npos);
+  EXPECT_THROW(AppService::instance().parametersController.set(nullptr), std::logic_error);
+}
+
+TEST_F(AppServiceTest, ToolkitErrorsAreLoggedWithTheirStack) {
+  useSettings("HOST=a:1\n");
+  qCritical("before start-up");
+  EXPECT_TRUE(WLog::lines().isEmpty());
+  ASSERT_TRUE(AppService::init().isSuccess());
+  qCritical("widget failed");
+  ASSERT_EQ(WLog::lines().size(), 2);
+  EXPECT_TRUE(WLog::lines()[0].startsWith("EXCEPTION,ERROR,"));
+  EXPECT_TRUE(WLog::lines()[0].endsWith(",widget failed"));
+  EXPECT_TRUE(WLog::lines()[1].startsWith("EXCEPTION::STACK,ERROR,"));
+  qWarning("only a warning");
+  EXPECT_EQ(WLog::lines().size(), 2);
+}
+
+TEST_F(AppServiceTest, PublicAddressIsAskedOnceAndUsedOnlyWhenItIsOne) {
+  const QString local = QHostAddress(QHostAddress::LocalHost).toString();
+  EchoServer good(200, local.toUtf8() + "\n");
+  AppEnv::initFromText("IP_ECHO_URL=" + good.url());
+  AppService& s = AppService::instance();
+  s._onConnectAction();
+  s._onConnectAction();  // a reconnection: no second request
+  ASSERT_TRUE(test::waitUntil([] { return GlobalVariables::ipV4() != GlobalVariables::kDefaultIpV4; }));
+  EXPECT_EQ(GlobalVariables::ipV4(), local);
+  test::spin(50);
+  EXPECT_EQ(good.requests, 1);
+
+  for (auto [status, body] : {std::pair{200, QByteArray("<html>not an address</html>")}, std::pair{500, local.toUtf8()}}) {
+    GlobalVariables::ipV4.set(GlobalVariables::kDefaultIpV4);
+    EchoServer bad(status, body);
+    AppEnv::initFromText("IP_ECHO_URL=" + bad.url());
+    WLog::reset();
+    s._getIp();
+    ASSERT_TRUE(test::waitUntil([] { return !WLog::lines().isEmpty(); })) << status;
+    EXPECT_EQ(GlobalVariables::ipV4(), GlobalVariables::kDefaultIpV4) << status;
+    EXPECT_TRUE(WLog::lines()[0].endsWith(",Failed to load IP address"));
+  }
+}
