@@ -5,15 +5,12 @@
 #include "core/message_cipher.h"
 #include "core/parameters_controller.h"
 #include "core/platform_utils.h"
+#include "core/public_address.h"
 #include "core/service_registry.h"
+#include "core/stomp_connection.h"
 #include "core/wlog.h"
 
 #include <QCoreApplication>
-#include <QHostAddress>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
-#include <QUrl>
 
 #include <cstdio>
 
@@ -172,8 +169,11 @@ void AppService::_initConnection() {
   const bool isUseCustomHost = false;
   const QString customHost;
   currentHost() = chooseHost(AppEnv::read(), isUseCustomHost, customHost);
-  // Filled in with StompConnection: create and register it (not connected),
-  // set connection, and put _onConnectAction into its connectedAction.
+  // Registered but not connected: the login window connects it.
+  auto stomp = std::make_shared<StompConnection>();
+  registry().put<StompConnection>(stomp);
+  connection.set(stomp.get());
+  stomp->connectedAction = [this] { _onConnectAction(); };
 }
 
 // 8. The permanent services, in this order.
@@ -194,29 +194,10 @@ void AppService::_initControllers() {
 void AppService::_setPlatformSourceTag() { RabbitMQConstants::SourceIdPlatform = kPlatformSourceId; }
 
 void AppService::_onConnectAction() {
-  if (ipRequested_) return;
-  ipRequested_ = true;
   _getIp();
+  if (connection) connection->connectedAction = nullptr;
 }
 
-void AppService::_getIp() {
-  const QUrl url(AppEnv::valueOr(QString::fromLatin1(Setting::IpEchoUrl), {}));
-  if (!url.isValid() || url.isEmpty()) return;
-  if (!network_) network_ = std::make_unique<QNetworkAccessManager>();
-  QNetworkRequest request(url);
-  request.setTransferTimeout(int(GlobalVariables::apiTimeOut.count()));
-  QNetworkReply* reply = network_->get(request);
-  QObject::connect(reply, &QNetworkReply::finished, reply, [reply] {
-    reply->deleteLater();
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    const QString body = QString::fromUtf8(reply->readAll()).trimmed();
-    // Only an address goes into the order requests, never an arbitrary reply.
-    if (status != 200 || QHostAddress(body).isNull()) {
-      WLog::error(QStringLiteral("Failed to load IP address"), QStringLiteral("CONNECTION"));
-      return;
-    }
-    GlobalVariables::ipV4.set(body);
-  });
-}
+void AppService::_getIp() { PublicAddress::requestOnce(); }
 
 }  // namespace tiller

@@ -11,8 +11,6 @@
 #include <optional>
 #include <stdexcept>
 
-class QNetworkAccessManager;
-
 namespace tiller {
 
 class StompConnection;
@@ -74,7 +72,8 @@ class AppService {
   static void reportError(const QString& error, const QString& stack);
 
   // Run by the connection after its first client tag: asks for the public
-  // address once per run.
+  // address, then leaves the connection's connectedAction empty, so that it
+  // runs once per run.
   void _onConnectAction();
   // Asks the echo service (setting IP_ECHO_URL) for the public address; a
   // reply with status 200 that parses as an IP address becomes GlobalVariables::ipV4.
@@ -112,8 +111,6 @@ class AppService {
 
   std::optional<PackageInfo> packageInfo_;
   std::unique_ptr<PlatformUtils> platformUtils_;
-  std::unique_ptr<QNetworkAccessManager> network_;
-  bool ipRequested_ = false;
 };
 
 }  // namespace tiller

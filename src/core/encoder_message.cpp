@@ -95,12 +95,4 @@ QString EncoderMessage::formatRoutingKeyTradeBook(const ArrayStockCode& item) { 
 QString EncoderMessage::formatRoutingKeyBrokerSummary(const ArrayStockCode& item) { return routingKey("BS.", item); }
 QString EncoderMessage::formatRoutingKeyIndex(const QString& code) { return QStringLiteral("ID.") + code; }
 
-bool EncoderMessage::isSafeKeyPart(const QString& part) {
-  for (QChar c : part) {
-    const char16_t u = c.unicode();
-    if (u == u'\r' || u == u'\n' || u == 0 || u == u':' || u == u'/') return false;
-  }
-  return true;
-}
-
 }  // namespace tiller

@@ -79,10 +79,6 @@ class EncoderMessage {
 
   // The low `bytes` bytes of v, most significant first.
   static QByteArray bigEndian(quint64 v, int bytes);
-
-  // Whether a code may go into a routing key or a destination: free of CR,
-  // LF, NUL, ':' and '/'. The subscribers check every key part.
-  static bool isSafeKeyPart(const QString& part);
 };
 
 }  // namespace tiller

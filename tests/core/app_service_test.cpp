@@ -3,7 +3,9 @@
 #include "core/global_variables.h"
 #include "core/parameters_controller.h"
 #include "core/platform_utils.h"
+#include "core/public_address.h"
 #include "core/service_registry.h"
+#include "core/stomp_connection.h"
 #include "core/wlog.h"
 #include "support/qt_wait.h"
 
@@ -163,26 +165,22 @@ TEST_F(AppServiceTest, ToolkitErrorsAreLoggedWithTheirStack) {
   EXPECT_EQ(WLog::lines().size(), 2);
 }
 
-TEST_F(AppServiceTest, PublicAddressIsAskedOnceAndUsedOnlyWhenItIsOne) {
+TEST_F(AppServiceTest, ConnectionIsRegisteredAndAsksThePublicAddressOnce) {
+  PublicAddress::reset();
   const QString local = QHostAddress(QHostAddress::LocalHost).toString();
-  EchoServer good(200, local.toUtf8() + "\n");
-  AppEnv::initFromText("IP_ECHO_URL=" + good.url());
+  EchoServer echo(200, local.toUtf8());
+  useSettings("HOST=a:1\nIP_ECHO_URL=" + echo.url().toUtf8() + "\n");
+  ASSERT_TRUE(AppService::init().isSuccess());
   AppService& s = AppService::instance();
-  s._onConnectAction();
-  s._onConnectAction();  // a reconnection: no second request
-  ASSERT_TRUE(test::waitUntil([] { return GlobalVariables::ipV4() != GlobalVariables::kDefaultIpV4; }));
-  EXPECT_EQ(GlobalVariables::ipV4(), local);
+  ASSERT_TRUE(s.connection);
+  EXPECT_EQ(s.connection.get(), registry().find<StompConnection>());
+  EXPECT_EQ(s.connection->state(), StompState::DISCONNECT);  // the login window connects it
+  ASSERT_TRUE(s.connection->connectedAction);
+  s.connection->connectedAction();
+  EXPECT_FALSE(s.connection->connectedAction);  // one-shot
+  s._onConnectAction();                          // even if run again
+  ASSERT_TRUE(test::waitUntil([&] { return GlobalVariables::ipV4() == local; }));
   test::spin(50);
-  EXPECT_EQ(good.requests, 1);
-
-  for (auto [status, body] : {std::pair{200, QByteArray("<html>not an address</html>")}, std::pair{500, local.toUtf8()}}) {
-    GlobalVariables::ipV4.set(GlobalVariables::kDefaultIpV4);
-    EchoServer bad(status, body);
-    AppEnv::initFromText("IP_ECHO_URL=" + bad.url());
-    WLog::reset();
-    s._getIp();
-    ASSERT_TRUE(test::waitUntil([] { return !WLog::lines().isEmpty(); })) << status;
-    EXPECT_EQ(GlobalVariables::ipV4(), GlobalVariables::kDefaultIpV4) << status;
-    EXPECT_TRUE(WLog::lines()[0].endsWith(",Failed to load IP address"));
-  }
+  EXPECT_EQ(echo.requests, 1);
+  PublicAddress::reset();
 }

@@ -121,10 +121,6 @@ TEST(EncoderMessage, RoutingKeys) {
   EXPECT_EQ(EncoderMessage::formatRoutingKeyTradeBook(item), "TB.BBCA.RG");
   EXPECT_EQ(EncoderMessage::formatRoutingKeyBrokerSummary(item), "BS.BBCA.RG");
   EXPECT_EQ(EncoderMessage::formatRoutingKeyIndex(QStringLiteral("LQ45")), "ID.LQ45");
-  EXPECT_TRUE(EncoderMessage::isSafeKeyPart(QStringLiteral("BBCA-W")));
-  for (const char* bad : {"BB\nCA", "BB\rCA", "A:B", "../x", "a/b"})
-    EXPECT_FALSE(EncoderMessage::isSafeKeyPart(QString::fromLatin1(bad))) << bad;
-  EXPECT_FALSE(EncoderMessage::isSafeKeyPart(QString(QChar(0)) + "A"));
 }
 
 TEST(ByteToObject, Reads) {
