@@ -1,5 +1,7 @@
 #include "core/global_variables.h"
 
+#include "core/app_env.h"
+
 namespace tiller {
 
 void GlobalVariables::reset() {
@@ -17,6 +19,14 @@ void GlobalVariables::reset() {
   termsApprovalRequired.set(false);
   lastApprovalTnc = 0;
   CurrentHost::value = QString::fromLatin1(CurrentHost::kDefault);
+  ServiceAddress::rest.clear();
+  ServiceAddress::chart.clear();
+}
+
+void ServiceAddress::setHost(const QString& host) {
+  // The ports are fixed for the terminal; the settings carry them.
+  rest = host + QLatin1Char(':') + AppEnv::valueOr(QString::fromLatin1(Setting::HttpPort), QStringLiteral("9001"));
+  chart = host + QLatin1Char(':') + AppEnv::valueOr(QString::fromLatin1(Setting::ChartPort), QStringLiteral("3000"));
 }
 
 }  // namespace tiller

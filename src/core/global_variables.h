@@ -51,6 +51,14 @@ struct CurrentHost {
 };
 inline QString& currentHost() { return CurrentHost::value; }
 
+// The HTTP service and the chart page, each as host:port on the server's host
+// with the HTTP_PORT and CHART_PORT settings. Empty until a host is set.
+struct ServiceAddress {
+  inline static QString rest;
+  inline static QString chart;
+  static void setHost(const QString& host);
+};
+
 // The platform source id that order-channel requests carry.
 struct RabbitMQConstants {
   inline static int SourceIdPlatform = 0;

@@ -1,0 +1,64 @@
+// The stored records' readers: ordered JSON, preferences, saved login, the
+// master-data tables, the hash keys and the log.
+#include "core/broker_model.h"
+#include "core/hash_key_model.h"
+#include "core/index_model.h"
+#include "core/ordered_json.h"
+#include "core/parameter_models.h"
+#include "core/sector_model.h"
+#include "core/stock_model.h"
+#include "core/user_preferences_model.h"
+#include "core/wlog.h"
+
+#include <cstdint>
+#include <cstdlib>
+
+using namespace tiller;
+
+namespace {
+
+// A record read, written and read again is the same record.
+template <class M>
+void roundTrip(const QCborMap& map) {
+  auto m = M::fromJson(map);
+  if (!m) return;
+  auto again = json::parseObject(json::write(m->toJson()));
+  if (!again) std::abort();
+  auto m2 = M::fromJson(*again);
+  if (!m2 || !(*m2 == *m)) std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+  (void)WLog::parseStored(QString::fromUtf8(bytes), QDateTime::currentDateTime());
+  auto value = json::parse(bytes);
+  if (!value) return 0;
+  // Writing is stable after one cycle (lone surrogates become U+FFFD once).
+  const QByteArray once = json::write(*value);
+  auto reread = json::parse(once);
+  if (!reread) std::abort();
+  const QByteArray twice = json::write(*reread);
+  auto third = json::parse(twice);
+  if (!third || json::write(*third) != twice) std::abort();
+  if (!value->isMap()) return 0;
+  const QCborMap map = value->toMap();
+  roundTrip<UserPreferencesModel>(map);
+  roundTrip<SaveIdModel>(map);
+  roundTrip<ListStockModel>(map);
+  roundTrip<ListIndexModel>(map);
+  roundTrip<ListBrokerModel>(map);
+  roundTrip<ListSectorModel>(map);
+  roundTrip<ListPriceFraction>(map);
+  roundTrip<ListHolidaysModel>(map);
+  roundTrip<ListSourceModel>(map);
+  if (auto members = ListMemberOfIndexListModel::fromJson(map)) {
+    auto again = ListMemberOfIndexListModel::fromJson(*json::parseObject(json::write(members->toJson())));
+    if (!again || !(*again == *members)) std::abort();
+  }
+  if (auto hashes = ListHashKeyModel::fromJson(map)) {
+    if (!ListHashKeyModel::fromJson(*json::parseObject(json::write(hashes->toJson())))) std::abort();
+  }
+  return 0;
+}
