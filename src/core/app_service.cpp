@@ -2,6 +2,8 @@
 
 #include "core/app_env.h"
 #include "core/global_variables.h"
+#include "core/keyboard_service.h"
+#include "core/local_storage.h"
 #include "core/message_cipher.h"
 #include "core/parameters_controller.h"
 #include "core/platform_utils.h"
@@ -59,6 +61,8 @@ AppService& AppService::instance() {
 void AppService::reset() {
   registry().remove<AppService>();
   slot().reset();
+  LocalStorage::reset();
+  WLog::detach();
   if (g_hookInstalled) {
     qInstallMessageHandler(g_previousHandler);
     g_hookInstalled = false;
@@ -116,9 +120,7 @@ void AppService::reportError(const QString& error, const QString& stack) {
 }
 
 // 1. The keyboard service exists from here on.
-void AppService::_initKeyboard() {
-  // Filled in with KeyboardService: touch its singleton here.
-}
+void AppService::_initKeyboard() { KeyboardService::instance(); }
 
 // 2.
 void AppService::_initPackageInfo() {
@@ -137,17 +139,14 @@ void AppService::_initPlatformUtils() {
 }
 
 // 4. The encrypted local store, then the log on it, then the stored tables.
-void AppService::_initLocalStorage() {
-  // Filled in with LocalStorage: open the encrypted store.
-}
+// A store without a usable key is no failure: the run goes on with defaults.
+void AppService::_initLocalStorage() { LocalStorage::initLocalStore(); }
 void AppService::_initAppLog() {
-  // Filled in with the stored log: WLog.config on the store, exporting
-  // through platformUtils()->saveLogFile.
+  WLog::config(LocalStorage::localStore, [this](const QString& text) {
+    if (platformUtils_) platformUtils_->saveLogFile(text);
+  });
 }
-void AppService::_initDb() {
-  // Filled in with LocalStorage: initDb loads the master-data tables and the
-  // user preferences.
-}
+void AppService::_initDb() { LocalStorage::initDb(); }
 
 // 5.
 void AppService::_initErrorHandler() {
@@ -165,10 +164,8 @@ void AppService::_initAppEnv() {
 
 // 7.
 void AppService::_initConnection() {
-  // Filled in with the stored preferences: isUseCustomHost and customHost.
-  const bool isUseCustomHost = false;
-  const QString customHost;
-  currentHost() = chooseHost(AppEnv::read(), isUseCustomHost, customHost);
+  const UserPreferencesModel& prefs = LocalStorage::userPreferencesDB;
+  currentHost() = chooseHost(AppEnv::read(), prefs.isUseCustomHost, prefs.customHost);
   // Registered but not connected: the login window connects it.
   auto stomp = std::make_shared<StompConnection>();
   registry().put<StompConnection>(stomp);

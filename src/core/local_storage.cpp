@@ -27,7 +27,7 @@ std::optional<M> load(const char* name) {
 }  // namespace
 
 bool LocalStorage::initLocalStore(const QString& folder) {
-  auto store = std::make_shared<LocalStoreService>(folder);
+  auto store = std::make_shared<LocalStoreService>(folder.isEmpty() ? storeFolder : folder);
   registry().put<LocalStoreService>(store);
   localStore = store;
   static bool exitHooked = false;

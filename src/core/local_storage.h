@@ -4,6 +4,7 @@
 // Every save replaces the in-memory copy first, then writes the store.
 
 #include "core/broker_model.h"
+#include "core/global_variables.h"
 #include "core/hash_key_model.h"
 #include "core/index_model.h"
 #include "core/parameter_models.h"
@@ -44,7 +45,8 @@ class LocalStorage {
 
   inline static std::shared_ptr<LocalStoreService> localStore;
   inline static ListHashKeyModel listHashKey;
-  inline static UserPreferencesModel userPreferencesDB;
+  // Until start-up loads it: the defaults with the built-in server.
+  inline static UserPreferencesModel userPreferencesDB{QString::fromLatin1(CurrentHost::kDefault)};
 
   inline static std::optional<ListStockModel> stockListDB;
   inline static std::optional<ListIndexModel> indexListDB;
@@ -66,9 +68,12 @@ class LocalStorage {
   // Raised by clearCache first: the master data counts as not loaded in this run.
   inline static Signal<> cacheCleared;
 
-  // Opens the container (folder: empty for the application-data folder) and
-  // registers the store permanently. False when the store is unusable (no
-  // key in the settings); the run then goes on with defaults.
+  // The folder of the container when initLocalStore is given none; empty for
+  // the user's application-data folder (tests point it elsewhere).
+  inline static QString storeFolder;
+
+  // Opens the container and registers the store permanently. False when the
+  // store is unusable (no key in the settings); the run then goes on with defaults.
   static bool initLocalStore(const QString& folder = {});
   // Loads hash keys, tables, preferences and the saved login into memory.
   static void initDb();

@@ -25,7 +25,9 @@ struct UserPreferencesModel {
   QString lastAccountId;
   QStringList mainMenu;
 
+  // The defaults, the custom host being the current message server.
   UserPreferencesModel();
+  explicit UserPreferencesModel(QString customHost) : customHost(std::move(customHost)) {}
 
   // Nothing when the record breaks the stored layout (the defaults apply then).
   static std::optional<UserPreferencesModel> fromJson(const QCborMap& json);

@@ -1,6 +1,9 @@
 #include "core/app_env.h"
 #include "core/app_service.h"
 #include "core/global_variables.h"
+#include "core/keyboard_service.h"
+#include "core/local_storage.h"
+#include "core/local_store_service.h"
 #include "core/parameters_controller.h"
 #include "core/platform_utils.h"
 #include "core/public_address.h"
@@ -11,7 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QHostAddress>
+#include <QKeyEvent>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -25,12 +30,14 @@ class AppServiceTest : public ::testing::Test {
  protected:
   void SetUp() override {
     savedConfig_ = qgetenv("TILLER_CONFIG");
+    shippedConfig_ = AppEnv::configPath();
     ASSERT_TRUE(dir_.isValid());
     AppService::reset();
     registry().reset();
     GlobalVariables::reset();
     RabbitMQConstants::SourceIdPlatform = 0;
     WLog::reset();
+    LocalStorage::storeFolder = dir_.filePath("data");
   }
   void TearDown() override {
     AppService::reset();
@@ -38,18 +45,26 @@ class AppServiceTest : public ::testing::Test {
     AppEnv::clear();
     GlobalVariables::reset();
     PlatformUtils::factory = nullptr;
+    LocalStorage::storeFolder.clear();
     qputenv("TILLER_CONFIG", savedConfig_);
   }
+  // The test's settings, with the store key and IV of the shipped ones.
   void useSettings(const QByteArray& text) {
+    ASSERT_TRUE(AppEnv::initFromFile(shippedConfig_));
+    QByteArray all = text + "\n";
+    for (const char* key : {Setting::StoreKey, Setting::StoreIv})
+      all += QByteArray(key) + "=" + AppEnv::value(QString::fromLatin1(key)).value_or(QString()).toUtf8() + "\n";
+    AppEnv::clear();
     const QString path = dir_.filePath("config");
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(text);
+    f.write(all);
     f.close();
     qputenv("TILLER_CONFIG", path.toLocal8Bit());
   }
   QTemporaryDir dir_;
   QByteArray savedConfig_;
+  QString shippedConfig_;
 };
 
 // Answers every HTTP request with one fixed reply, counting the requests.
@@ -136,10 +151,11 @@ TEST_F(AppServiceTest, MissingSettingsFileStopsStartUp) {
   EXPECT_NE(err.find("absent/config"), std::string::npos) << err;
   EXPECT_EQ(RabbitMQConstants::SourceIdPlatform, 0);  // later steps never ran
   EXPECT_FALSE(registry().isRegistered<AppService>());
-  // The error hook was installed by then: the failure is in the log.
-  ASSERT_EQ(WLog::lines().size(), 2);
-  EXPECT_TRUE(WLog::lines()[0].startsWith("EXCEPTION,ERROR,"));
-  EXPECT_TRUE(WLog::lines()[1].startsWith("EXCEPTION::STACK,ERROR,"));
+  // The store found no key; the error hook was installed by then: the failure is in the log.
+  ASSERT_EQ(WLog::lines().size(), 3);
+  EXPECT_TRUE(WLog::lines()[0].startsWith("INITIALIZE,ERROR,"));
+  EXPECT_TRUE(WLog::lines()[1].startsWith("EXCEPTION,ERROR,"));
+  EXPECT_TRUE(WLog::lines()[2].startsWith("EXCEPTION::STACK,ERROR,"));
 }
 
 TEST_F(AppServiceTest, FieldsAreSetOnce) {
@@ -183,4 +199,46 @@ TEST_F(AppServiceTest, ConnectionIsRegisteredAndAsksThePublicAddressOnce) {
   test::spin(50);
   EXPECT_EQ(echo.requests, 1);
   PublicAddress::reset();
+}
+
+TEST_F(AppServiceTest, StartUpOpensTheStoreTheLogAndTheKeyboard) {
+  useSettings("HOST=a:1\n");
+  auto* platform = new RecordingPlatformUtils;
+  PlatformUtils::factory = [platform] { return std::unique_ptr<PlatformUtils>(platform); };
+  ASSERT_TRUE(AppService::init().isSuccess());
+  ASSERT_TRUE(LocalStorage::localStore);
+  EXPECT_EQ(registry().find<LocalStoreService>(), LocalStorage::localStore.get());
+  EXPECT_TRUE(LocalStorage::localStore->filePath().startsWith(dir_.filePath("data")));
+  EXPECT_TRUE(LocalStorage::memberOfIndexDB);  // the tables were loaded
+  WLog::info("started", "INITIALIZE");
+  WLog::generateLogFile();
+  ASSERT_EQ(platform->savedLogs.size(), 1);
+  EXPECT_TRUE(platform->savedLogs[0].endsWith(",started"));
+  LocalStorage::flush();
+  EXPECT_TRUE(LocalStorage::localStore->read(StoreKey::LogApp)->contains("started"));
+  // The keyboard filter is in place.
+  int f2 = 0;
+  KeyboardService::instance().keyActions["F2"] = [&] { ++f2; };
+  QObject target;
+  QKeyEvent press(QEvent::KeyPress, Qt::Key_F2, Qt::NoModifier);
+  QCoreApplication::sendEvent(&target, &press);
+  EXPECT_EQ(f2, 1);
+  KeyboardService::instance().reset();
+}
+
+TEST_F(AppServiceTest, StoredCustomHostChoosesTheServerAndTheServiceAddresses) {
+  useSettings("HOST=cfg.example:9000\nHTTP_PORT=9001\nCHART_PORT=3000\n");
+  // A previous run saved a custom server.
+  AppEnv::init();
+  ASSERT_TRUE(LocalStorage::initLocalStore());
+  LocalStorage::userPreferencesDB.isUseCustomHost = true;
+  LocalStorage::userPreferencesDB.customHost = "mine.example:7000";
+  LocalStorage::saveUserPreference();
+  LocalStorage::reset();
+  AppEnv::clear();
+
+  ASSERT_TRUE(AppService::init().isSuccess());
+  EXPECT_EQ(currentHost(), "mine.example:7000");
+  EXPECT_EQ(ServiceAddress::rest, "mine.example:9001");
+  EXPECT_EQ(ServiceAddress::chart, "mine.example:3000");
 }
