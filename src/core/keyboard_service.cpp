@@ -9,11 +9,8 @@ using namespace Qt::StringLiterals;
 namespace tiller {
 
 KeyboardService& KeyboardService::instance() {
-  static KeyboardService* service = [] {
-    auto* s = new KeyboardService();  // lives for the run
-    s->install();
-    return s;
-  }();
+  static KeyboardService* service = new KeyboardService();  // lives for the run
+  service->install();  // once there is an application object
   return *service;
 }
 

@@ -128,6 +128,8 @@ bool StoreContainer::flush() {
   QSaveFile out(path_);
   bool ok = out.open(QIODevice::WriteOnly);
   if (ok) {
+    // The user's own data: readable by the user only.
+    out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     const QByteArray bytes = serialize(entries_);
     ok = out.write(bytes) == bytes.size();
     ok = ok ? out.commit() : (out.cancelWriting(), false);

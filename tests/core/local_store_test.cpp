@@ -141,6 +141,7 @@ TEST_F(LocalStoreTest, FirstRunGivesDefaultsAndAsksForEveryTable) {
   EXPECT_TRUE(GlobalVariables::globalTNC2Aggre());
 
   endRun();
+  EXPECT_EQ(QFile::permissions(storeFile()) & (QFileDevice::ReadGroup | QFileDevice::ReadOther), 0);
   const auto entries = fileEntries();
   ASSERT_TRUE(entries.count(LocalStoreService::kCheckEntry));
   const QString check = entries.at(LocalStoreService::kCheckEntry);
