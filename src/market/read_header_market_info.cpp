@@ -1,0 +1,31 @@
+#include "market/read_header_market_info.h"
+
+#include "core/codec_errors.h"
+#include "core/global_variables.h"
+#include "core/package_envelope.h"
+#include "market/data_proses_market_info.h"
+#include "market/market_requests.h"
+
+namespace tiller {
+
+void readHeaderMarketInfo(const QByteArray& frame) {
+  const auto header = PackageHeader::read(frame);
+  if (!header) return;
+  const auto package = PackageEnvelope::receive(frame, PackageChannel::Market);
+  if (!package) return;
+  handleHeartbeat(header->status, header->packageId);
+  try {
+    DataProsesMarketInfo::handlePackageid(*package, header->packageId);
+  } catch (const RangeError&) {
+    // A body shorter than its layout: its decoder stopped before delivering.
+  }
+}
+
+void handleHeartbeat(int status, int packageId) {
+  if (packageId != kPackageHeartbeat) return;
+  const bool panic = status & 0x0040;
+  const bool etfPanic = status & 0x0080;
+  GlobalVariables::panicMode.set(panic && etfPanic ? 4 : etfPanic ? 2 : panic ? 1 : 0);
+}
+
+}  // namespace tiller
