@@ -1,5 +1,6 @@
 // The trading terminal.
 #include "core/app_service.h"
+#include "market/market_info_message_handler.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -40,6 +41,7 @@ int main(int argc, char** argv) {
     QTextStream(stderr) << started.message() << "\n";
     return 1;
   }
+  tiller::installMarketReader(*(*started.value())->connection.get());
   // The shell replaces this with the root application on "/login".
   QLabel label(QStringLiteral("Tiller"));
   label.show();

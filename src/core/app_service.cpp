@@ -10,6 +10,7 @@
 #include "core/public_address.h"
 #include "core/service_registry.h"
 #include "core/stomp_connection.h"
+#include "core/stream_data_service.h"
 #include "core/wlog.h"
 
 #include <QCoreApplication>
@@ -176,7 +177,10 @@ void AppService::_initConnection() {
 // 8. The permanent services, in this order.
 void AppService::_initControllers() {
   // Filled in as each service exists: UserService (which creates AuthService
-  // and WatchlistService; authService comes from it), HandleStreamDataController.
+  // and WatchlistService; authService comes from it).
+  auto stream = std::make_shared<HandleStreamDataController>();
+  registry().put<HandleStreamDataController>(stream);
+  streamDataController.set(stream.get());
   auto parameters = registry().findShared<ParametersController>();
   if (!parameters) {
     parameters = std::make_shared<ParametersController>();

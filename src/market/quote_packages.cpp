@@ -9,7 +9,7 @@ namespace tiller {
 
 using E = EncoderMessage;
 
-QByteArray createQuoteRequest(const QString& clientTag, bool subscribe, const QList<ArrayStockCode>& items) {
+QByteArray createQuoteRequest(const QString& clientTag, bool subscribe, const std::vector<ArrayStockCode>& items) {
   QByteArray body = E::encodeStringField(clientTag) + E::encode1bytebool(subscribe) + E::encodeLengthList(items.size());
   for (const ArrayStockCode& item : items) {
     requireStockItem(item);
@@ -18,7 +18,7 @@ QByteArray createQuoteRequest(const QString& clientTag, bool subscribe, const QL
   return E::buildPlainPackage(kPackageQuote, body);
 }
 
-QByteArray createIndexRequest(const QString& clientTag, bool subscribe, const QList<ArrayIndexCode>& items) {
+QByteArray createIndexRequest(const QString& clientTag, bool subscribe, const std::vector<ArrayIndexCode>& items) {
   QByteArray body = E::encodeStringField(clientTag) + E::encode1bytebool(subscribe) + E::encodeLengthList(items.size());
   for (const ArrayIndexCode& item : items) body += E::encodeStringField(item.indexCode);
   return E::buildPlainPackage(kPackageIndexQuote, body);

@@ -8,7 +8,7 @@
 #include "core/market_models.h"
 
 #include <QByteArray>
-#include <QList>
+#include <vector>
 
 namespace tiller {
 
@@ -17,8 +17,8 @@ inline constexpr int kPackageQuote = 9;
 
 // Complete packages (plain header included). Throw FormatError for an item
 // without code (or, for a stock, board), so nothing half-made is sent.
-QByteArray createQuoteRequest(const QString& clientTag, bool subscribe, const QList<ArrayStockCode>& items);
-QByteArray createIndexRequest(const QString& clientTag, bool subscribe, const QList<ArrayIndexCode>& items);
+QByteArray createQuoteRequest(const QString& clientTag, bool subscribe, const std::vector<ArrayStockCode>& items);
+QByteArray createIndexRequest(const QString& clientTag, bool subscribe, const std::vector<ArrayIndexCode>& items);
 
 // The record a rebuilt package carries, read from offset 18. Throw
 // RangeError when the body is shorter than its layout; extra bytes are ignored.

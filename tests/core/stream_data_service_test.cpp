@@ -171,13 +171,13 @@ TEST(StreamStore, ChartMergeTable) {
   } cases[] = {
       {"first chart of its key is sorted", std::nullopt, {{20240103, 3}, {20240102, 2}}, {{20240102, 2}, {20240103, 3}}},
       {"newer figures replace the stored day, new days are added",
-       {{20240102, 2}, {20240103, 3}},
+       P{{20240102, 2}, {20240103, 3}},
        {{20240104, 40}, {20240103, 30}},
        {{20240102, 2}, {20240103, 30}, {20240104, 40}}},
       {"stored record without points takes all", P{}, {{20240105, 5}, {20240101, 1}}, {{20240101, 1}, {20240105, 5}}},
-      {"a date repeated in one reply keeps its last point", {{20240101, 1}}, {{20240102, 7}, {20240102, 8}},
+      {"a date repeated in one reply keeps its last point", P{{20240101, 1}}, {{20240102, 7}, {20240102, 8}},
        {{20240101, 1}, {20240102, 8}}},
-      {"an empty reply keeps the stored points", {{20240101, 1}}, {}, {{20240101, 1}}},
+      {"an empty reply keeps the stored points", P{{20240101, 1}}, {}, {{20240101, 1}}},
   };
   for (const Case& c : cases) {
     HandleStreamDataController s;

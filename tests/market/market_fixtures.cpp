@@ -5,7 +5,10 @@
 
 namespace tiller::test {
 
-QByteArray u16(quint64 v) { return QByteArray{char(v >> 8), char(v)}; }
+QByteArray u16(quint64 v) {
+  const char b[2] = {char(v >> 8), char(v)};
+  return QByteArray(b, 2);
+}
 QByteArray u32(quint64 v) { return u16(v >> 16) + u16(v); }
 QByteArray u64(quint64 v) { return u32(v >> 32) + u32(v); }
 QByteArray str(const QByteArray& latin1) { return u16(quint64(latin1.size())) + latin1; }

@@ -1,6 +1,7 @@
 #include "exchange/exchange.h"
 
 #include "core/app_env.h"
+#include "exchange/market_feed.h"
 
 #include <QFile>
 #include <QHostAddress>
@@ -70,6 +71,8 @@ bool Exchange::start(QString* error) {
   stomp_->verbose = options_.verbose;
   if (!stomp_->listen(address, static_cast<quint16>(portSetting(options_.messagePort, Setting::Host, 8088)), error))
     return false;
+  market_ = std::make_unique<MarketFeed>(*this);
+  if (options_.marketTick.count() > 0) market_->startTicking(options_.marketTick);
 
   http_ = std::make_unique<QHttpServer>();
   http_->route(QStringLiteral("/ip"), [](const QHttpServerRequest& request) {

@@ -26,6 +26,8 @@ class QHttpServer;
 
 namespace tiller::exchange {
 
+class MarketFeed;
+
 struct ExchangeOptions {
   QString host = QStringLiteral("127.0.0.1");
   // 0 lets the kernel choose; negative takes the port from the settings
@@ -38,6 +40,8 @@ struct ExchangeOptions {
   std::chrono::milliseconds heartbeatSend{5000};
   std::chrono::milliseconds heartbeatWant{5000};
   bool verbose = false;
+  // How often the market moves; 0 leaves it still until MarketFeed::step().
+  std::chrono::milliseconds marketTick{1000};
 
   // Loopback, every port chosen by the kernel: test programs run side by side.
   static ExchangeOptions forTests() {
@@ -45,6 +49,7 @@ struct ExchangeOptions {
     o.messagePort = 0;
     o.httpPort = 0;
     o.chartPort = 0;
+    o.marketTick = std::chrono::milliseconds(0);
     return o;
   }
 };
@@ -66,6 +71,8 @@ class Exchange : public QObject {
   const std::map<QString, QString>& settings() const { return settings_; }
 
   HandlerTable& handlers() { return handlers_; }
+  // The live market (after start()).
+  MarketFeed& market() { return *market_; }
   Faults& faults() { return faults_; }
   StompServer& stomp() { return *stomp_; }
   // Later endpoints (update files, forms) are routes on this server.
@@ -84,6 +91,7 @@ class Exchange : public QObject {
   HandlerTable handlers_;
   std::unique_ptr<StompServer> stomp_;
   std::unique_ptr<QHttpServer> http_;
+  std::unique_ptr<MarketFeed> market_;
   quint16 httpPort_ = 0;
 };
 

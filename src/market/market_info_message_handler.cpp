@@ -1,0 +1,129 @@
+#include "market/market_info_message_handler.h"
+
+#include "core/codec_errors.h"
+#include "core/encoder_message.h"
+#include "core/global_variables.h"
+#include "core/service_registry.h"
+#include "core/stomp_connection.h"
+#include "core/wlog.h"
+#include "market/market_requests.h"
+#include "market/quote_packages.h"
+#include "market/read_header_market_info.h"
+
+#include <functional>
+
+namespace tiller {
+
+namespace {
+
+// Builds first (a FormatError stops everything), checks every key (a code
+// with a character that would change the destination stops everything), then
+// publishes and/or moves the keys by bind kind.
+void run(BindType bindType, const std::function<QByteArray(bool subscribe)>& build, const QStringList& keys) {
+  QByteArray package;
+  if (build) {
+    try {
+      package = build(bindType != BindType::UNBIND);
+    } catch (const FormatError& e) {
+      WLog::warn(QStringLiteral("Market request not sent: ") + QString::fromUtf8(e.what()));
+      return;
+    }
+  }
+  for (const QString& key : keys)
+    if (!StompConnection::isSafeDestinationPart(key)) {
+      WLog::warn(QStringLiteral("Market request not sent: a code holds a character that is not allowed"));
+      return;
+    }
+  StompConnection* c = MarketInfoMessageHandler::connection();
+  switch (bindType) {
+    case BindType::BIND:
+      if (!c) return;
+      if (build) c->publisherRequest(package);
+      for (const QString& key : keys) c->subRealTime(key);
+      break;
+    case BindType::UNBIND:
+      if (!c) return;
+      for (const QString& key : keys) c->unsubscribeFromRealTime(key);
+      break;
+    case BindType::REQUESTONLY:
+      if (c && build) c->publisherRequest(package);
+      break;
+  }
+}
+
+void stockDetail(BindType bindType, const ArrayStockCode& item,
+                 QByteArray (*builder)(const QString&, const ArrayStockCode&, bool),
+                 QString (*key)(const ArrayStockCode&)) {
+  const QString tag = MarketInfoMessageHandler::clientTag();
+  run(
+      bindType, [&](bool subscribe) { return builder(tag, item, subscribe); }, {key(item)});
+}
+
+}  // namespace
+
+StompConnection* MarketInfoMessageHandler::connection() { return registry().find<StompConnection>(); }
+
+QString MarketInfoMessageHandler::clientTag() { return GlobalVariables::clientTag(); }
+
+void MarketInfoMessageHandler::subscribeorUnsubscribeQuoteRequest(BindType bindType,
+                                                                  const std::vector<ArrayStockCode>& items) {
+  const QString tag = clientTag();
+  QStringList keys;
+  for (const ArrayStockCode& item : items) keys.append(formatRoutingKeyQuote(item));
+  run(
+      bindType, [&](bool subscribe) { return createQuoteRequest(tag, subscribe, items); }, keys);
+}
+
+void MarketInfoMessageHandler::subscribeorUnsubscribeIndexRequest(BindType bindType,
+                                                                  const std::vector<ArrayIndexCode>& items) {
+  const QString tag = clientTag();
+  QStringList keys;
+  for (const ArrayIndexCode& item : items)
+    if (!item.indexCode.isEmpty()) keys.append(EncoderMessage::formatRoutingKeyIndex(item.indexCode));
+  run(
+      bindType, [&](bool subscribe) { return createIndexRequest(tag, subscribe, items); }, keys);
+}
+
+void MarketInfoMessageHandler::singleSubscribeorUnsubscribeIndexRequest(const QString& indexCode, BindType bindType) {
+  const QString tag = clientTag();
+  run(
+      bindType, [&](bool subscribe) { return createIndexRequest(tag, subscribe, {ArrayIndexCode{indexCode}}); },
+      {EncoderMessage::formatRoutingKeyIndex(indexCode)});
+}
+
+void MarketInfoMessageHandler::subscribeorUnsubscribeOrderBookRequest(BindType bindType, const ArrayStockCode& item) {
+  stockDetail(
+      bindType, item,
+      [](const QString& tag, const ArrayStockCode& i, bool subscribe) { return createOrderBookRequest(tag, subscribe, i); },
+      &EncoderMessage::formatRoutingKeyOrderBook);
+}
+
+void MarketInfoMessageHandler::subscribeorUnsubscribeTradeBookRequest(const ArrayStockCode& item, BindType bindType) {
+  stockDetail(bindType, item, &createTradebookMessage, &EncoderMessage::formatRoutingKeyTradeBook);
+}
+
+void MarketInfoMessageHandler::subscribeOrUnsubscribeBrokerSummaryRequest(const ArrayStockCode& item,
+                                                                          BindType bindType) {
+  stockDetail(bindType, item, &createBrokerSummaryMessage, &EncoderMessage::formatRoutingKeyBrokerSummary);
+}
+
+void MarketInfoMessageHandler::subscribeorUnsubscribeRunningTradeRequest(BindType bindType,
+                                                                         const std::vector<ArrayStockCode>& items) {
+  QStringList keys;
+  for (const ArrayStockCode& item : items) keys.append(formatRoutingKeyRunningTrade(item));
+  run(bindType, nullptr, keys);
+}
+
+void MarketInfoMessageHandler::subscribeRunningtraderoutingkey(BindType bindType) {
+  run(bindType, nullptr, {kRoutingKeyAllRunningTrades});
+}
+
+void MarketInfoMessageHandler::heartbeatRequest() {
+  const QString tag = clientTag();
+  run(
+      BindType::REQUESTONLY, [&](bool) { return createHeartbeatRequest(tag); }, {});
+}
+
+void installMarketReader(StompConnection& connection) { connection.setMarketReader(&readHeaderMarketInfo); }
+
+}  // namespace tiller
