@@ -18,6 +18,7 @@ void GlobalVariables::reset() {
   textScale = 1.0;
   termsApprovalRequired.set(false);
   lastApprovalTnc = 0;
+  isDesktopLayout.set(true);
   CurrentHost::value = QString::fromLatin1(CurrentHost::kDefault);
   ServiceAddress::rest.clear();
   ServiceAddress::chart.clear();

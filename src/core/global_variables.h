@@ -40,6 +40,10 @@ struct GlobalVariables {
   // The terms-approval byte of the last PIN validation.
   inline static int lastApprovalTnc = 0;
 
+  // Whether the multi-window desk is the layout in force; the snack bars place
+  // themselves by it. The main screen keeps it current.
+  inline static Rx<bool> isDesktopLayout{true};
+
   // Back to the defaults (tests; a fresh run starts there anyway).
   static void reset();
 };

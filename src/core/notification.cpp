@@ -29,8 +29,9 @@ void NotificationPopup::snackbarWarning(const QString& m, const QString& t, int 
 void NotificationPopup::snackbarInfo(const QString& m, const QString& t, int d, bool withIcon) {
   show({SnackbarType::INFO, m, t, d, withIcon});
 }
-void NotificationPopup::appSnackbar(const QString& m, const QString& t, SnackbarType type, SnackbarPosition pos) {
-  SnackbarRequest r{type, m, t, kDefaultDurationMs};
+void NotificationPopup::appSnackbar(const QString& m, const QString& t, SnackbarType type, SnackbarPosition pos,
+                                    int durationMs, bool withIcon) {
+  SnackbarRequest r{type, m, t, durationMs, withIcon};
   r.position = pos;
   show(std::move(r));
 }
@@ -42,6 +43,9 @@ void NotificationPopup::showWarning(const QString& subtitle, const QString& titl
 }
 void NotificationPopup::showLoading() {
   if (g_sink) g_sink->showLoading();
+}
+void NotificationPopup::closeLoading() {
+  if (g_sink) g_sink->closeLoading();
 }
 void NotificationPopup::closeSnackbars() {
   if (g_sink) g_sink->closeSnackbars();

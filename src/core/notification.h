@@ -10,7 +10,9 @@
 
 namespace tiller {
 
-enum class SnackbarPosition { Default, TopCenter };
+// Default follows the desktop-layout flag: bottom right on the desk, top centre
+// otherwise. An explicit placement moves the card; stacking still follows the flag.
+enum class SnackbarPosition { Default, TopCenter, BottomRight };
 
 struct SnackbarRequest {
   SnackbarType type = SnackbarType::INFO;
@@ -28,6 +30,7 @@ class NotificationSink {
   virtual void showWarning(const QString& subtitle, const QString& title) = 0;
   virtual void showLoading() = 0;
   virtual void closeSnackbars() {}
+  virtual void closeLoading() {}
 };
 
 class NotificationPopup {
@@ -40,9 +43,12 @@ class NotificationPopup {
   static void snackbarInfo(const QString& message, const QString& title, int durationMs = kDefaultDurationMs,
                            bool withIcon = true);
   static void appSnackbar(const QString& message, const QString& title, SnackbarType type,
-                          SnackbarPosition position = SnackbarPosition::Default);
+                          SnackbarPosition position = SnackbarPosition::Default,
+                          int durationMs = kDefaultDurationMs, bool withIcon = true);
   static void showWarning(const QString& subtitle, const QString& title = QStringLiteral("Loading"));
   static void showLoading();
+  // Closes the dialog of showLoading, if one is open.
+  static void closeLoading();
   static void closeSnackbars();
 
   // The sink is not owned; pass nullptr to uninstall.

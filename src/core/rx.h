@@ -2,7 +2,9 @@
 // Observable state: values, lists and ordered maps with listeners.
 // Everything runs on the one event loop, so nothing here locks.
 
+#ifndef Q_MOC_RUN  // moc of Qt 6.4 cannot parse the standard concepts header
 #include <concepts>
+#endif
 #include <cstdint>
 #include <functional>
 #include <map>

@@ -1,0 +1,27 @@
+#pragma once
+// Applies a text-input formatter to a line edit: every change of its text,
+// typed, pasted or set, passes through the formatter.
+
+#include "core/input_formatters.h"
+
+#include <QValidator>
+
+class QLineEdit;
+
+namespace tiller {
+
+class FormatterValidator : public QValidator {
+  Q_OBJECT
+ public:
+  FormatterValidator(TextInputFormatter& formatter, const QString& initialText, QObject* parent = nullptr);
+  State validate(QString& input, int& pos) const override;
+
+ private:
+  TextInputFormatter* formatter_;
+  mutable TextEditValue last_;
+};
+
+// The validator is owned by the field.
+FormatterValidator* applyInputFormatter(QLineEdit* field, TextInputFormatter& formatter);
+
+}  // namespace tiller

@@ -1,0 +1,36 @@
+#pragma once
+// The circular busy indicator: an arc that turns while the widget is shown.
+
+#include <QColor>
+#include <QWidget>
+
+#include <optional>
+
+class QVariantAnimation;
+
+namespace tiller {
+
+class CircularProgressIndicator : public QWidget {
+  Q_OBJECT
+ public:
+  // Without a colour it is drawn in the theme's primary colour.
+  explicit CircularProgressIndicator(int diameter = 36, double strokeWidth = 4,
+                                     std::optional<QColor> color = std::nullopt, QWidget* parent = nullptr);
+  double strokeWidth() const { return stroke_; }
+  bool isSpinning() const;
+  QSize sizeHint() const override { return QSize(diameter_, diameter_); }
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+  void showEvent(QShowEvent*) override;
+  void hideEvent(QHideEvent*) override;
+
+ private:
+  int diameter_;
+  double stroke_;
+  std::optional<QColor> color_;
+  double phase_ = 0;
+  QVariantAnimation* anim_;
+};
+
+}  // namespace tiller
