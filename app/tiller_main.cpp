@@ -1,6 +1,9 @@
 // The trading terminal.
 #include "core/app_service.h"
+#include "core/local_storage.h"
 #include "market/market_info_message_handler.h"
+#include "ui/global_style.h"
+#include "ui/snackbar.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -42,6 +45,9 @@ int main(int argc, char** argv) {
     return 1;
   }
   tiller::installMarketReader(*(*started.value())->connection.get());
+  tiller::AppTheme::install(tiller::LocalStorage::userPreferencesDB.isDarkTheme);
+  tiller::SnackbarHost notifications;
+  notifications.install();
   // The shell replaces this with the root application on "/login".
   QLabel label(QStringLiteral("Tiller"));
   label.show();

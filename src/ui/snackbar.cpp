@@ -344,6 +344,9 @@ bool SnackbarHost::eventFilter(QObject* o, QEvent* e) {
   return QObject::eventFilter(o, e);
 }
 
+NotificationDialog* SnackbarHost::loadingDialog() const { return loading_; }
+NotificationDialog* SnackbarHost::warningDialog() const { return warning_; }
+
 void SnackbarHost::showWarning(const QString& subtitle, const QString& title) {
   QWidget* parent = hostWindow();
   auto* dlg = NotificationDialog::warning(subtitle, title, parent ? parent->window() : nullptr);

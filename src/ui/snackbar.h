@@ -86,8 +86,8 @@ class SnackbarHost : public QObject, public NotificationSink {
   // Where a card rests (its card rectangle, without the shadow room).
   QRect restingRect(SnackbarCard* card) const;
 
-  NotificationDialog* loadingDialog() const { return loading_; }
-  NotificationDialog* warningDialog() const { return warning_; }
+  NotificationDialog* loadingDialog() const;
+  NotificationDialog* warningDialog() const;
 
   void showSnackbar(const SnackbarRequest& request) override;
   void showWarning(const QString& subtitle, const QString& title) override;

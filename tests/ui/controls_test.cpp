@@ -230,7 +230,9 @@ TEST(CardContainer, TakesTheCardRoleAndFollowsASwitch) {
   EXPECT_EQ(argb(card.targetColor()), 0xFFE3E6ECu);
   ASSERT_TRUE(test::waitUntil([&] { return card.shownColor() == card.targetColor(); }, 1000));
 
-  CardContainer fixed(new QLabel("x"), {.color = QColor(Qt::blue)});
+  CardContainer::Options blue;
+  blue.color = QColor(Qt::blue);
+  CardContainer fixed(new QLabel("x"), blue);
   AppTheme::setDark(true);
   EXPECT_EQ(fixed.targetColor(), QColor(Qt::blue));
 }
@@ -238,13 +240,18 @@ TEST(CardContainer, TakesTheCardRoleAndFollowsASwitch) {
 TEST(CardContainer, SingleAndDoubleTaps) {
   test::ThemeScope theme(true);
   int taps = 0, doubles = 0;
-  CardContainer plain(new QLabel("x"), {.onTap = [&] { ++taps; }});
+  CardContainer::Options tapOnly;
+  tapOnly.onTap = [&] { ++taps; };
+  CardContainer plain(new QLabel("x"), tapOnly);
   plain.resize(100, 50);
   test::click(&plain);
   EXPECT_EQ(taps, 1);
 
   taps = 0;
-  CardContainer both(new QLabel("x"), {.onTap = [&] { ++taps; }, .onDoubleTap = [&] { ++doubles; }});
+  CardContainer::Options tapAndDouble;
+  tapAndDouble.onTap = [&] { ++taps; };
+  tapAndDouble.onDoubleTap = [&] { ++doubles; };
+  CardContainer both(new QLabel("x"), tapAndDouble);
   both.resize(100, 50);
   test::doubleClick(&both);
   test::spin(QApplication::doubleClickInterval() + 100);

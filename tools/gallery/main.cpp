@@ -7,6 +7,8 @@
 #include "ui/app_buttons.h"
 #include "ui/card_container.h"
 #include "ui/color_formatters.h"
+#include "ui/formatter_cells.h"
+#include "core/string_formatters.h"
 #include "ui/global_style.h"
 #include "ui/icons.h"
 #include "ui/input_formatting.h"
@@ -104,6 +106,53 @@ class ArrowText : public QWidget {
   QString text_;
 };
 
+// Table cells as a delegate paints them, one per row, with what they stand for.
+class CellsView : public QWidget {
+ public:
+  CellsView() {
+    StringFormatterCells::sourceList = [] {
+      return std::optional<std::vector<SourceIdModel>>(
+          std::vector<SourceIdModel>{{0, QStringLiteral("WEB"), QStringLiteral("Web terminal")}});
+    };
+    StringFormatterCells::isStockExist = [](const QString& code) { return code == "BBCA"; };
+    StringFormatterCells::specialNotation = [](const QString&) { return QStringLiteral("E"); };
+    auto plain = [](const QString& text) {
+      TableCell c;
+      c.text = text;
+      return c;
+    };
+    rows_ = {
+        {"source 0", StringFormatterCells::formatSourceIdWidget(0)},
+        {"reject note", StringFormatterCells::rejectNoteInfo(QStringLiteral("Price out of range-limit 35%"))},
+        {"portfolio BBCA", StringFormatterCells::codeFormatportfolioTable1(QStringLiteral("BBCA"), "", {}, {})},
+        {"portfolio ZZZZ", StringFormatterCells::codeFormatportfolioTable1(QStringLiteral("ZZZZ"), "", {}, {})},
+        {"volume 1,234,567 sh", StringFormatterCells::volFormat(1234567)},
+        {"big value", plain(StringFormatters::formatBigValue(12345678901))},
+        {"date, time", plain(StringFormatters::formatInt2Date(20240105) + "  " + StringFormatters::formatTime(93005))},
+    };
+    setMinimumSize(360, int(rows_.size()) * 24);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    const ThemeColors c = GlobalStyle::themeColors();
+    for (int i = 0; i < int(rows_.size()); ++i) {
+      const QRect r(0, i * 24, width(), 24);
+      p.fillRect(r, i % 2 ? withOpacity(c.header, 20) : withOpacity(c.surface, 20));
+      p.setPen(withOpacity(c.textPrimary, 60));
+      p.setFont(TextStyle{std::nullopt, 11, 400}.font());
+      p.drawText(r.adjusted(8, 0, 0, 0), Qt::AlignVCenter, rows_[size_t(i)].first);
+      TableCell cell = rows_[size_t(i)].second;
+      cell.alignment = Qt::AlignRight | Qt::AlignVCenter;
+      cell.paint(p, r.adjusted(150, 0, -8, 0));
+    }
+  }
+
+ private:
+  std::vector<std::pair<QString, TableCell>> rows_;
+};
+
 QLabel* heading(const QString& text) {
   auto* l = new QLabel(text);
   l->setFont(GlobalStyle::titleTextStyle().font());
@@ -119,7 +168,10 @@ CardContainer* section(const QString& title, QWidget* content) {
   col->addWidget(heading(title));
   col->addWidget(content);
   col->addStretch(1);
-  return new CardContainer(box, {.radius = 6, .padding = QMargins(14, 12, 14, 14)});
+  CardContainer::Options o;
+  o.radius = 6;
+  o.padding = QMargins(14, 12, 14, 14);
+  return new CardContainer(box, o);
 }
 
 QWidget* line(Qt::Orientation o, std::initializer_list<QWidget*> widgets, int spacing) {
@@ -262,7 +314,9 @@ QWidget* rulesSection() {
   g->addWidget(new RoleText("Broker YP (foreign)", [] { return ColorFormatters::brokerId(1); }), 4, 2);
   g->addWidget(new RoleText("Broker CC (local)", [] { return ColorFormatters::brokerId(0); }), 5, 2);
   g->addWidget(new RoleText("Broker ZZ (unknown)", [] { return ColorFormatters::brokerId(2); }), 6, 2);
-  return section("Colour rules", w);
+  g->addWidget(new CellsView, 8, 0, 1, 4);
+  g->setRowMinimumHeight(7, 12);
+  return section("Colour rules and table cells", w);
 }
 
 QWidget* loadSection() {

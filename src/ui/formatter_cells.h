@@ -1,0 +1,66 @@
+#pragma once
+// The table cells of the formatters. A cell is a description that the table
+// delegates paint: no widget per cell, so live lists stay fast.
+
+#include "core/parameter_models.h"
+
+#include <QColor>
+#include <QPoint>
+#include <QString>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+class QPainter;
+class QRect;
+class QWidget;
+
+namespace tiller {
+
+struct TableCell {
+  QString text;
+  std::optional<QColor> color;  // the theme's textPrimary when unset
+  double size = 12;
+  int weight = 400;
+  Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
+  bool shrinkToFit = false;  // the font shrinks until the text fits
+  bool elide = false;        // one line, cut with an ellipsis
+  QString trailing;          // drawn 4 pixels after the text (special-notation marks)
+  std::optional<QString> badge;  // a round 18 x 18 badge in the text colour after the text
+  QString toolTip;
+  bool boxedToolTip = false;  // bold text on a header-coloured box, rather than the plain tool tip
+  std::function<void(const QPoint& globalPos)> onPress;
+
+  bool isEmpty() const { return text.isEmpty() && trailing.isEmpty() && !badge; }
+  QColor textColor() const;
+  void paint(QPainter& p, const QRect& rect) const;
+  // Shows the cell's tool tip at a screen position (nothing when it has none).
+  void showToolTip(const QPoint& globalPos, QWidget* over) const;
+};
+
+class StringFormatterCells {
+ public:
+  // The order-source list ("sourceDBkey"); nothing when there is none. Unset: the
+  // copy that LocalStorage holds in memory (read at start-up, replaced by each load),
+  // so that painting a cell never reads the encrypted store.
+  inline static std::function<std::optional<std::vector<SourceIdModel>>()> sourceList;
+  // Whether a code is in the stock list. Unset: the list that LocalStorage holds.
+  inline static std::function<bool(const QString& code)> isStockExist;
+  // The special-notation marks of a stock ("" for none). Unset: none.
+  inline static std::function<QString(const QString& code)> specialNotation;
+
+  static TableCell formatSourceIdWidget(std::optional<int> index);
+  static TableCell rejectNoteInfo(const std::optional<QString>& note);
+  // The stock-code cell of the portfolio: a press opens the Buy / Sell menu, which
+  // calls the caller's actions (bound to the row).
+  static TableCell codeFormatportfolioTable1(const std::optional<QString>& stockCode, const QString& toolTip,
+                                             std::function<void()> onBuy, std::function<void()> onSell);
+  static TableCell volFormat(std::optional<qint64> shares);
+
+  // The small Buy / Sell popup at a screen position; it closes itself after a choice.
+  static QWidget* showBuySellMenu(const QPoint& globalPos, std::function<void()> onBuy,
+                                  std::function<void()> onSell);
+};
+
+}  // namespace tiller
