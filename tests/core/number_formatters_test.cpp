@@ -1,3 +1,4 @@
+#include "core/local_storage.h"
 #include "core/parameters_controller.h"
 #include "core/service_registry.h"
 #include "core/string_formatters.h"
@@ -232,4 +233,21 @@ TEST(StringFormatters, StockSubtitleThroughTheStockList) {
   EXPECT_EQ(SF::getStockSubtitle("BBCA"), "Bank Central Asia Tbk.");
   EXPECT_EQ(SF::getStockSubtitle("XXXX"), "");
   SF::stockName = nullptr;
+}
+
+TEST(StringFormatters, StockSubtitleFromTheStockListInMemory) {
+  SF::stockName = nullptr;
+  LocalStorage::stockListDB.reset();
+  EXPECT_EQ(SF::getStockSubtitle("BBCA"), "");  // not loaded
+  ListStockModel list;
+  list.stockMap.emplace();
+  list.stockMap->insert("BBCA", StockModel::make(QStringLiteral("BBCA"), QStringLiteral("Bank Central Asia Tbk."),
+                                                 std::nullopt, std::nullopt, std::nullopt));
+  list.stockMap->insert("NONM", StockModel::make(QStringLiteral("NONM"), std::nullopt, std::nullopt, std::nullopt,
+                                                 std::nullopt));
+  LocalStorage::stockListDB = list;
+  EXPECT_EQ(SF::getStockSubtitle("BBCA"), "Bank Central Asia Tbk.");
+  EXPECT_EQ(SF::getStockSubtitle("NONM"), "");  // no name
+  EXPECT_EQ(SF::getStockSubtitle("XXXX"), "");
+  LocalStorage::stockListDB.reset();
 }

@@ -1,3 +1,4 @@
+#include "core/local_storage.h"
 #include "ui/app_buttons.h"
 #include "ui/formatter_cells.h"
 #include "ui_events.h"
@@ -116,4 +117,22 @@ TEST(FormatterCells, ShrinkToFitKeepsTheTextInsideItsCell) {
   p.end();
   for (int x = 41; x < 60; ++x)
     for (int y = 0; y < 20; ++y) ASSERT_EQ(qAlpha(img.pixel(x, y)), 0) << "painted outside at " << x;
+}
+
+TEST(FormatterCells, WithoutHooksTheListsInMemoryServe) {
+  test::ThemeScope theme(true);
+  LocalStorage::sourceTagDB = ListSourceModel{std::vector<SourceIdModel>{{1, QStringLiteral("API"), QStringLiteral("Api")}}};
+  ListStockModel stocks;
+  stocks.stockMap.emplace();
+  stocks.stockMap->insert("TLKM", StockModel::make(QStringLiteral("TLKM"), QStringLiteral("Telkom"), std::nullopt,
+                                                   std::nullopt, std::nullopt));
+  LocalStorage::stockListDB = stocks;
+  EXPECT_EQ(Cells::formatSourceIdWidget(0).text, "API");
+  EXPECT_TRUE(Cells::formatSourceIdWidget(1).isEmpty());
+  EXPECT_FALSE(Cells::codeFormatportfolioTable1(QStringLiteral("TLKM"), "", nullptr, nullptr).badge.has_value());
+  EXPECT_TRUE(Cells::codeFormatportfolioTable1(QStringLiteral("BBCA"), "", nullptr, nullptr).badge.has_value());
+  LocalStorage::sourceTagDB.reset();
+  LocalStorage::stockListDB.reset();
+  EXPECT_TRUE(Cells::formatSourceIdWidget(0).isEmpty());
+  EXPECT_TRUE(Cells::codeFormatportfolioTable1(QStringLiteral("TLKM"), "", nullptr, nullptr).badge.has_value());
 }
