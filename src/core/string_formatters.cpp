@@ -47,11 +47,13 @@ QString hms(qint64 v) {
 
 // |shares| / lot with up to maxDecimals decimals, rounded half up, exact at any size.
 QString lotsText(qint64 shares, qint64 lot, int maxDecimals) {
-  const __int128 scale = maxDecimals == 2 ? 100 : 1;
-  const __int128 num = __int128(shares < 0 ? -__int128(shares) : __int128(shares)) * scale;
-  const __int128 q = (num * 2 + lot) / (__int128(lot) * 2);  // half up
+  // Unsigned 128-bit: no overflow at any share count, and nothing for a sanitizer to trap.
+  using U128 = unsigned __int128;
+  const U128 scale = maxDecimals == 2 ? 100 : 1;
+  const U128 abs = shares < 0 ? U128(0) - U128(shares) : U128(shares);
+  const U128 q = (abs * scale * 2 + U128(lot)) / (U128(lot) * 2);  // half up
   QString digits;
-  for (__int128 whole = q / scale; whole > 0 || digits.isEmpty(); whole /= 10)
+  for (U128 whole = q / scale; whole > 0 || digits.isEmpty(); whole /= 10)
     digits.prepend(QChar(u'0' + int(whole % 10)));
   const int frac = int(q % scale);
   QString out = NumberText::groupDigits(digits);
