@@ -12,6 +12,7 @@ void GlobalVariables::reset() {
   apiTimeOut = std::chrono::milliseconds(15000);
   isShowDialogTNC.set(false);
   isDialogTNCPINOpen.set(false);
+  isMainDialogTNCOnScreen.set(false);
   selectedTimeoutPIN.set(60);
   panicMode.set(0);
   globalTNC2Aggre.set(true);

@@ -24,6 +24,9 @@ struct GlobalVariables {
   static constexpr int allgtc = -1;
   inline static Rx<bool> isShowDialogTNC{false};
   inline static Rx<bool> isDialogTNCPINOpen{false};
+  // The main window's terms dialog is on screen (set by the dialog, cleared
+  // when it closes or a PIN approves the terms).
+  inline static Rx<bool> isMainDialogTNCOnScreen{false};
   inline static Rx<int> selectedTimeoutPIN{60};
   inline static const std::vector<int> listPINTO{5, 10, 30, 60};
   inline static Rx<int> panicMode{0};

@@ -3,7 +3,9 @@
 #include "core/app_env.h"
 #include "exchange/market_feed.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHostAddress>
 #include <QHttpServer>
 #include <QHttpServerRequest>
@@ -65,7 +67,14 @@ bool Exchange::start(QString* error) {
     }
   }
 
+  const QString usersPath = options_.usersPath.isEmpty()
+                                ? QFileInfo(path).dir().filePath(QString::fromLatin1(Accounts::kFileName))
+                                : options_.usersPath;
+  if (!accounts_.load(usersPath, error)) return false;
+
   stomp_ = std::make_unique<StompServer>(token->second, faults_, handlers_);
+  sessionHandlers_ = std::make_unique<SessionHandlers>(*stomp_, accounts_);
+  sessionHandlers_->install(handlers_);
   stomp_->heartbeatSend = options_.heartbeatSend;
   stomp_->heartbeatWant = options_.heartbeatWant;
   stomp_->verbose = options_.verbose;

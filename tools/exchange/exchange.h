@@ -11,8 +11,10 @@
 //   ex.faults().replyDelayMs = -1;           // withhold replies from now on
 //   ex.dropSockets();
 
+#include "exchange/accounts.h"
 #include "exchange/faults.h"
 #include "exchange/handlers.h"
+#include "exchange/session_handlers.h"
 #include "exchange/stomp_server.h"
 
 #include <QObject>
@@ -37,6 +39,8 @@ struct ExchangeOptions {
   int chartPort = -1;
   // The settings file; empty means the one the terminal reads.
   QString configPath;
+  // The users; empty means "exchange-users.json" beside the settings file.
+  QString usersPath;
   std::chrono::milliseconds heartbeatSend{5000};
   std::chrono::milliseconds heartbeatWant{5000};
   bool verbose = false;
@@ -73,6 +77,9 @@ class Exchange : public QObject {
   HandlerTable& handlers() { return handlers_; }
   // The live market (after start()).
   MarketFeed& market() { return *market_; }
+  // The users, and the sign-in side of the order channel with its checks.
+  Accounts& accounts() { return accounts_; }
+  SessionHandlers& sessionHandlers() { return *sessionHandlers_; }
   Faults& faults() { return faults_; }
   StompServer& stomp() { return *stomp_; }
   // Later endpoints (update files, forms) are routes on this server.
@@ -89,7 +96,9 @@ class Exchange : public QObject {
   std::map<QString, QString> settings_;
   Faults faults_;
   HandlerTable handlers_;
+  Accounts accounts_;
   std::unique_ptr<StompServer> stomp_;
+  std::unique_ptr<SessionHandlers> sessionHandlers_;
   std::unique_ptr<QHttpServer> http_;
   std::unique_ptr<MarketFeed> market_;
   quint16 httpPort_ = 0;

@@ -1,0 +1,79 @@
+#include "order/order_channel.h"
+
+#include "core/auth_service.h"
+#include "core/error_code_handler.h"
+#include "core/service_registry.h"
+#include "core/shell_bridge.h"
+#include "core/stomp_connection.h"
+#include "order/order_message_handler.h"
+#include "order/order_reader.h"
+#include "order/session_packages.h"
+#include "order/window_handlers.h"
+
+namespace tiller {
+
+namespace {
+
+class OrderAuthRequests : public AuthRequests {
+ public:
+  void loginOrder(const QString& password, const QString& loginId) override {
+    OrderMessageHandler::loginOrder(password, loginId);
+  }
+  void validatePinRequest(std::optional<int> approvalTNC, const QString& loginId, const QString& pin) override {
+    OrderMessageHandler::validatePinRequest(approvalTNC, loginId, pin);
+  }
+  void logoutOrder(const QString& loginId) override { OrderMessageHandler::logoutOrder(loginId); }
+};
+
+// The failure handler that tells the first open window of W's page.
+template <class W, class F>
+ErrorPopup::FailureHandler toWindow(F call) {
+  return [call](int code, const QString& message) {
+    if (auto* w = NavigationHelper::controllerFor<W>(QString::fromLatin1(W::kPage))) call(*w, code, message);
+  };
+}
+
+}  // namespace
+
+void installOrderFailureHandlers() {
+  ErrorPopup::setFailureHandler(1, [](int code, const QString& m) { LoginOrderPkg::onFailed(code, m); });
+  ErrorPopup::setFailureHandler(2, [](int, const QString& m) { ValidatePinPKG::onFailed(m); });
+  ErrorPopup::setFailureHandler(
+      10, toWindow<PortfolioWindow>([](PortfolioWindow& w, int, const QString& m) { w.onReqPortfolioFailed(m); }));
+  ErrorPopup::setFailureHandler(12, toWindow<CashWithdrawWindow>([](CashWithdrawWindow& w, int c, const QString& m) {
+                                  w.onWithdrawInfoFailed(c, m);
+                                }));
+  ErrorPopup::setFailureHandler(13, toWindow<CashWithdrawWindow>([](CashWithdrawWindow& w, int, const QString& m) {
+                                  w.onWithdrawHistoryFailed(m);
+                                }));
+  ErrorPopup::setFailureHandler(14, toWindow<CashWithdrawWindow>([](CashWithdrawWindow& w, int, const QString& m) {
+                                  w.onWithdrawOrderFailed(m);
+                                }));
+  using Ex = ExerciseRightWarrantWindow;
+  ErrorPopup::setFailureHandler(
+      17, toWindow<Ex>([](Ex& w, int, const QString& m) { w.onExerciseRightWarrantInfoFailed(m); }));
+  ErrorPopup::setFailureHandler(
+      18, toWindow<Ex>([](Ex& w, int, const QString& m) { w.onExerciseRightWarrantListFailed(m); }));
+  ErrorPopup::setFailureHandler(
+      19, toWindow<Ex>([](Ex& w, int, const QString& m) { w.onExerciseRightWarrantOrderFailed(m); }));
+  ErrorPopup::setFailureHandler(
+      20, toWindow<Ex>([](Ex& w, int, const QString& m) { w.onExerciseRightWarrantCancelFailed(m); }));
+  for (int id : {128, 129, 130})
+    ErrorPopup::setFailureHandler(
+        id, toWindow<OrderWindow>([](OrderWindow& w, int, const QString& m) { w.onRequestOrderFailed(m); }));
+  for (int id : {136, 137})
+    ErrorPopup::setFailureHandler(
+        id, toWindow<GtcOrderWindow>([](GtcOrderWindow& w, int, const QString&) { w.onRequestOrderFailed(); }));
+}
+
+void installAuthRequests() {
+  if (!registry().isRegistered<AuthRequests>()) registry().put<AuthRequests>(std::make_shared<OrderAuthRequests>());
+}
+
+void installOrderChannel(StompConnection* connection) {
+  installOrderFailureHandlers();
+  installAuthRequests();
+  if (connection) connection->setOrderReader([](const QByteArray& frame) { readHeaderOrderInfo(frame); });
+}
+
+}  // namespace tiller

@@ -1,0 +1,78 @@
+#include "order/order_message_handler.h"
+
+#include "core/auth_service.h"
+#include "core/global_variables.h"
+#include "core/notification.h"
+#include "core/service_registry.h"
+#include "core/stomp_connection.h"
+#include "core/wlog.h"
+#include "order/session_packages.h"
+
+#include <stdexcept>
+
+namespace tiller {
+
+QString OrderMessageHandler::pin() {
+  auto* auth = AuthService::find();
+  return auth ? auth->validatedPin() : QString();
+}
+
+QString OrderMessageHandler::loginId() {
+  auto* auth = AuthService::find();
+  return auth ? auth->loginId() : QString();
+}
+
+QString OrderMessageHandler::clientTag() { return GlobalVariables::clientTag(); }
+
+bool OrderMessageHandler::_checkCompleteVariable(const std::function<void()>& send) {
+  if (pin().isEmpty()) {
+    NotificationPopup::snackbarFailed(kMissingPin, QStringLiteral("Failed"));
+    return false;
+  }
+  if (loginId().isEmpty()) {
+    NotificationPopup::snackbarFailed(kMissingLoginId, QStringLiteral("Failed"));
+    return false;
+  }
+  send();
+  return true;
+}
+
+void OrderMessageHandler::send(int packageId, const std::function<QByteArray()>& build) {
+  QByteArray frame;
+  try {
+    frame = build();
+  } catch (const std::exception& e) {
+    // The reason only: the values may be private.
+    WLog::warn(QStringLiteral("Order request %1 not sent: %2").arg(packageId).arg(QString::fromUtf8(e.what())));
+    return;
+  }
+  publish(frame);
+}
+
+void OrderMessageHandler::publish(const QByteArray& frame) {
+  if (publisher) {
+    publisher(frame);
+    return;
+  }
+  if (auto* connection = registry().find<StompConnection>()) connection->publisherOrder(frame);
+}
+
+void OrderMessageHandler::loginOrder(const QString& password, const QString& loginId) {
+  send(1, [&] { return createLoginMessage(clientTag(), password, loginId); });
+}
+
+void OrderMessageHandler::logoutOrder(const QString& loginId) {
+  send(255, [&] { return createLogoutMessage(clientTag(), loginId); });
+}
+
+void OrderMessageHandler::validatePinRequest(std::optional<int> approvalTNC, const QString& loginId,
+                                             const QString& pin) {
+  send(2, [&] { return createValidatePinMessage(approvalTNC, clientTag(), loginId, pin); });
+}
+
+void OrderMessageHandler::reqchangepinorpasswordRequest(const QString& oldValue, const QString& loginId,
+                                                        const QString& newValue, int isPin) {
+  send(3, [&] { return createchangepinorpasswordMessageOrder(clientTag(), oldValue, loginId, newValue, isPin); });
+}
+
+}  // namespace tiller

@@ -1,0 +1,33 @@
+#pragma once
+// The fields that open an order-channel request body, and the framing of a
+// finished body. Builders take the signed-in values as arguments; the client
+// address and the platform source id are read here at build time.
+
+#include <QByteArray>
+#include <QString>
+
+namespace tiller {
+
+namespace OrderPrefix {
+
+// client IP, login id, PIN, account id, client tag, source byte.
+QByteArray common(const QString& loginId, const QString& pin, const QString& accountId, const QString& clientTag);
+// The same without the source byte (good-till-cancelled list).
+QByteArray withoutSource(const QString& loginId, const QString& pin, const QString& accountId,
+                         const QString& clientTag);
+// client IP, login id, PIN, account id, stock code, client tag, source (trading limit).
+QByteArray withStockCode(const QString& loginId, const QString& pin, const QString& accountId,
+                         const QString& stockCode, const QString& clientTag);
+
+// Single fields, for the session packages that open their own way.
+QByteArray clientIp();   // str: GlobalVariables::ipV4
+QByteArray source();     // byte: RabbitMQConstants::SourceIdPlatform
+QByteArray str(const QString& s);
+QByteArray byte(qint64 v);  // low 8 bits
+
+}  // namespace OrderPrefix
+
+// Enciphers the body and frames it: header (flags 1), length word, cipher.
+QByteArray finishOrderRequest(int packageId, const QByteArray& body);
+
+}  // namespace tiller

@@ -1,0 +1,83 @@
+#include "order/order_reader.h"
+
+#include "core/codec_errors.h"
+#include "core/encoder_message.h"
+#include "core/error_code_handler.h"
+#include "core/notification.h"
+#include "core/package_envelope.h"
+#include "order/session_packages.h"
+
+#include <QDebug>
+
+namespace tiller {
+
+namespace {
+
+void snackbar(const char* message, const char* title) {
+  NotificationPopup::snackbarSuccess(QString::fromLatin1(message), QString::fromLatin1(title));
+}
+
+// Ids that carry nothing for the terminal.
+bool isIgnored(int id) {
+  switch (id) {
+    case 7: case 8: case 9: case 11: case 15: case 16:
+    case 21: case 22: case 23: case 24: case 25: case 26: case 28:
+    case 142: case 143: case 65535:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Ids whose decoders are not part of the terminal yet: dropped quietly.
+bool isAwaitingDecoder(int id) {
+  switch (id) {
+    case 4: case 5: case 6: case 10: case 12: case 13: case 14:
+    case 17: case 18: case 19: case 20: case 27: case 32: case 34: case 35: case 36: case 65:
+    case 128: case 129: case 130: case 131: case 132: case 133: case 134: case 135:
+    case 136: case 137: case 138: case 144: case 145:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+void DataProsesOrder::handlePackageid(const QByteArray& package, int packageId) {
+  switch (packageId) {
+    case 1: LoginOrderPkg::onSuccess(package); return;
+    case 2: ValidatePinPKG::onSuccess(package); return;
+    case 3: changepinnpasswordPKG(package); return;
+    case 64: loginorderreailtimePKG(); return;
+    case 140: snackbar("Your Break order was successful", "SUCCESS ORDER"); return;
+    case 141: snackbar("Your Trailing order was successful", "SUCCESS ORDER"); return;
+    case 146: snackbar("Your Amending was successful", "SUCCESS AMEND"); return;
+    case 147: snackbar("Your order has been successfully withdrawn", "SUCCESS WITHDRAW"); return;
+    default: break;
+  }
+  if (isIgnored(packageId) || isAwaitingDecoder(packageId)) return;
+  qInfo().noquote() << QStringLiteral("DATA DENGAN: ROUTING_KEY: , ORDER_ID: %1 TIDAK ADA").arg(packageId);
+}
+
+void readHeaderOrderInfo(const QByteArray& frame) {
+  const auto header = PackageHeader::read(frame);
+  if (!header) return;
+  // Only a frame of ours may raise an error or anything else.
+  if (header->magic != EncoderMessage::kMagic) return;
+  if (header->status != 0) {
+    errorPackage(header->status, header->packageId);
+    if (header->status != ErrorCode::TermsApproval) return;
+  }
+  const auto package = PackageEnvelope::receive(frame, PackageChannel::Order);
+  if (!package) return;
+  try {
+    DataProsesOrder::handlePackageid(*package, header->packageId);
+  } catch (const RangeError&) {
+    // Shorter than its layout: dropped, the next frame is read as usual.
+  } catch (const std::exception& e) {
+    qWarning().noquote() << "Order package" << header->packageId << "dropped:" << e.what();
+  }
+}
+
+}  // namespace tiller

@@ -1,0 +1,66 @@
+#pragma once
+// What the order-channel decoders and the error path call in the windows.
+// The screen controllers implement these; the decoders reach the first open
+// window of a page name through NavigationHelper::controllerFor<Interface>.
+// Each interface grows with the decoders that call it.
+
+#include <QString>
+
+namespace tiller {
+
+// "Order": replies and refusals of new, amend and withdraw (128 to 130).
+class OrderWindow {
+ public:
+  static constexpr const char* kPage = "Order";
+  virtual ~OrderWindow() = default;
+  virtual void onRequestOrderSuccess() = 0;
+  virtual void onRequestOrderFailed(const QString& message) = 0;
+};
+
+// "GTC Order": replies and refusals of 136 and 137.
+class GtcOrderWindow {
+ public:
+  static constexpr const char* kPage = "GTC Order";
+  virtual ~GtcOrderWindow() = default;
+  virtual void onRequestOrderSuccess() = 0;
+  virtual void onRequestOrderFailed() = 0;
+};
+
+// "Password/PIN Change": the reply of package 3 (kind 1 PIN, else password).
+class PasswordPinChangeWindow {
+ public:
+  static constexpr const char* kPage = "Password/PIN Change";
+  virtual ~PasswordPinChangeWindow() = default;
+  virtual void onRetrieveresponse(int kind) = 0;
+};
+
+// "Portfolio": refusal of package 10 (shows its own "Request Failed").
+class PortfolioWindow {
+ public:
+  static constexpr const char* kPage = "Portfolio";
+  virtual ~PortfolioWindow() = default;
+  virtual void onReqPortfolioFailed(const QString& message) = 0;
+};
+
+// "Cash Withdraw": refusals of packages 12, 13 and 14.
+class CashWithdrawWindow {
+ public:
+  static constexpr const char* kPage = "Cash Withdraw";
+  virtual ~CashWithdrawWindow() = default;
+  virtual void onWithdrawInfoFailed(int errorCode, const QString& message) = 0;
+  virtual void onWithdrawHistoryFailed(const QString& message) = 0;
+  virtual void onWithdrawOrderFailed(const QString& message) = 0;
+};
+
+// "Exercise Right/Warrant": refusals of packages 17 to 20.
+class ExerciseRightWarrantWindow {
+ public:
+  static constexpr const char* kPage = "Exercise Right/Warrant";
+  virtual ~ExerciseRightWarrantWindow() = default;
+  virtual void onExerciseRightWarrantInfoFailed(const QString& message) = 0;
+  virtual void onExerciseRightWarrantListFailed(const QString& message) = 0;
+  virtual void onExerciseRightWarrantOrderFailed(const QString& message) = 0;
+  virtual void onExerciseRightWarrantCancelFailed(const QString& message) = 0;
+};
+
+}  // namespace tiller
