@@ -1,0 +1,126 @@
+#pragma once
+// Shared pieces of the order-channel tests: a navigation with fake windows,
+// and a signed-out terminal whose order frames are captured.
+
+#include "core/app_env.h"
+#include "core/auth_service.h"
+#include "core/encoder_message.h"
+#include "core/error_code_handler.h"
+#include "core/global_variables.h"
+#include "core/local_storage.h"
+#include "core/message_cipher.h"
+#include "core/notification.h"
+#include "core/package_envelope.h"
+#include "core/service_registry.h"
+#include "core/shell_bridge.h"
+#include "core/wlog.h"
+#include "order/order_channel.h"
+#include "order/order_message_handler.h"
+#include "order/window_handlers.h"
+
+#include <QObject>
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <vector>
+
+namespace tiller::test {
+
+class FakeNavigation : public NavigationHelper {
+ public:
+  QObject* pageController(const QString& pageName) const override {
+    auto it = pages.find(pageName);
+    return it == pages.end() ? nullptr : it->second;
+  }
+  std::map<QString, QObject*> pages;
+};
+
+struct FakeOrderWindow : QObject, OrderWindow {
+  void onRequestOrderSuccess() override { ++successes; }
+  void onRequestOrderFailed(const QString& m) override { failures.push_back(m); }
+  int successes = 0;
+  std::vector<QString> failures;
+};
+struct FakeGtcWindow : QObject, GtcOrderWindow {
+  void onRequestOrderSuccess() override {}
+  void onRequestOrderFailed() override { ++failures; }
+  int failures = 0;
+};
+struct FakePortfolioWindow : QObject, PortfolioWindow {
+  void onReqPortfolioFailed(const QString& m) override { failures.push_back(m); }
+  std::vector<QString> failures;
+};
+struct FakeCashWindow : QObject, CashWithdrawWindow {
+  void onWithdrawInfoFailed(int code, const QString& m) override { calls.push_back(QStringLiteral("info %1 ").arg(code) + m); }
+  void onWithdrawHistoryFailed(const QString& m) override { calls.push_back(QStringLiteral("history ") + m); }
+  void onWithdrawOrderFailed(const QString& m) override { calls.push_back(QStringLiteral("order ") + m); }
+  std::vector<QString> calls;
+};
+struct FakePasswordWindow : QObject, PasswordPinChangeWindow {
+  void onRetrieveresponse(int kind) override { kinds.push_back(kind); }
+  std::vector<int> kinds;
+};
+
+// A fresh terminal: nobody signed in, order frames captured in `sent`.
+class OrderChannelTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!AppEnv::isLoaded()) {
+      ASSERT_TRUE(AppEnv::init());
+    }
+    MessageCipher::resetShared();
+    registry().reset();
+    LocalStorage::reset();
+    GlobalVariables::reset();
+    ShellBridge::reset();
+    NotificationPopup::clearRecorded();
+    WLog::reset();
+    installOrderChannel(nullptr);
+    userService = std::make_shared<UserService>();
+    registry().put<UserService>(userService);
+    auth = userService->authService.get();
+    OrderMessageHandler::publisher = [this](const QByteArray& f) { sent.push_back(f); };
+  }
+  void TearDown() override {
+    OrderMessageHandler::publisher = nullptr;
+    registry().reset();
+    userService.reset();
+    LocalStorage::reset();
+    GlobalVariables::reset();
+    ShellBridge::reset();
+  }
+
+  // The enciphered part of a captured request, deciphered: the body and
+  // its zero padding.
+  static QByteArray bodyOf(const QByteArray& frame) {
+    const QByteArray cipher = frame.mid(EncoderMessage::kHeaderSize + EncoderMessage::kLengthWordSize);
+    QByteArray plain(cipher.size(), Qt::Uninitialized);
+    MessageCipher::shared().decryptPrefix(cipher, plain.data(), plain.size());
+    return plain;
+  }
+  // A body as the cipher carries it: 1 to 16 zero bytes appended.
+  static QByteArray padded(const QByteArray& body) { return body + QByteArray(16 - body.size() % 16, '\0'); }
+  static int idOf(const QByteArray& frame) { return PackageHeader::read(frame)->packageId; }
+
+  FakeNavigation& installNavigation() {
+    auto nav = std::make_shared<FakeNavigation>();
+    registry().put<NavigationHelper>(nav);
+    return *nav;
+  }
+
+  static std::vector<QString> snackbars() {
+    std::vector<QString> out;
+    for (const SnackbarRequest& r : NotificationPopup::recorded()) out.push_back(r.title + ": " + r.message);
+    return out;
+  }
+
+  std::shared_ptr<UserService> userService;
+  AuthService* auth = nullptr;
+  std::vector<QByteArray> sent;
+};
+
+// A text field as the wire carries it.
+inline QByteArray wireText(const QString& s) { return EncoderMessage::encodeStringField(s); }
+
+}  // namespace tiller::test
