@@ -46,6 +46,8 @@ void AuthService::login(const QString& loginId, const QString& password) {
 }
 
 void AuthService::onLoginSuccess(const LoginOrder& reply) {
+  // A reply after the time-out, or with no login sent, answers nothing we wait for.
+  if (!loginState->isLoading()) return;
   loginState->setSuccess();
   currentLogin.set(reply);
 
@@ -73,6 +75,7 @@ void AuthService::onLoginSuccess(const LoginOrder& reply) {
 }
 
 void AuthService::onLoginFailed(int errorCode, const QString& message) {
+  if (!loginState->isLoading()) return;
   loginState->setError(message);
   WLog::error(QStringLiteral("Login failed :: %1 :: %2").arg(errorCode).arg(message), kLogName, kLoginPage);
   NotificationPopup::snackbarFailed(errorCode == 2 ? kInvalidCredentials : message, QStringLiteral("Login Failed"),

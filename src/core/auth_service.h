@@ -64,6 +64,7 @@ class AuthService {
   std::chrono::milliseconds pinMinute{std::chrono::minutes(1)};
 
   void login(const QString& loginId, const QString& password);
+  // Both apply only while a login is pending (loginState loading).
   void onLoginSuccess(const LoginOrder& reply);
   void onLoginFailed(int errorCode, const QString& message);
 

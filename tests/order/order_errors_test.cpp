@@ -61,6 +61,7 @@ TEST_F(OrderErrors, DispatchByPackage) {
       {27, 10, {}},
   };
   for (const Case& c : cases) {
+    if (c.packageId == 1) auth->login("ANDI", "pw");
     NotificationPopup::clearRecorded();
     refuse(c.packageId, c.code);
     EXPECT_EQ(snackbars(), c.snackbars) << "code " << c.code << " on package " << c.packageId;

@@ -17,6 +17,8 @@
 #include "order/order_channel.h"
 #include "order/order_message_handler.h"
 #include "order/window_handlers.h"
+#include "support/fresh_terminal.h"
+#include "support/qt_print.h"
 
 #include <QObject>
 
@@ -62,6 +64,13 @@ struct FakePasswordWindow : QObject, PasswordPinChangeWindow {
   std::vector<int> kinds;
 };
 
+// The snack bars asked for, as "title: message".
+inline std::vector<QString> recordedSnackbars() {
+  std::vector<QString> out;
+  for (const SnackbarRequest& r : NotificationPopup::recorded()) out.push_back(r.title + ": " + r.message);
+  return out;
+}
+
 // A fresh terminal: nobody signed in, order frames captured in `sent`.
 class OrderChannelTest : public ::testing::Test {
  protected:
@@ -70,12 +79,7 @@ class OrderChannelTest : public ::testing::Test {
       ASSERT_TRUE(AppEnv::init());
     }
     MessageCipher::resetShared();
-    registry().reset();
-    LocalStorage::reset();
-    GlobalVariables::reset();
-    ShellBridge::reset();
-    NotificationPopup::clearRecorded();
-    WLog::reset();
+    resetTerminalState();
     installOrderChannel(nullptr);
     userService = std::make_shared<UserService>();
     registry().put<UserService>(userService);
@@ -84,11 +88,8 @@ class OrderChannelTest : public ::testing::Test {
   }
   void TearDown() override {
     OrderMessageHandler::publisher = nullptr;
-    registry().reset();
     userService.reset();
-    LocalStorage::reset();
-    GlobalVariables::reset();
-    ShellBridge::reset();
+    resetTerminalState();
   }
 
   // The enciphered part of a captured request, deciphered: the body and
@@ -109,11 +110,7 @@ class OrderChannelTest : public ::testing::Test {
     return *nav;
   }
 
-  static std::vector<QString> snackbars() {
-    std::vector<QString> out;
-    for (const SnackbarRequest& r : NotificationPopup::recorded()) out.push_back(r.title + ": " + r.message);
-    return out;
-  }
+  static std::vector<QString> snackbars() { return recordedSnackbars(); }
 
   std::shared_ptr<UserService> userService;
   AuthService* auth = nullptr;

@@ -69,6 +69,7 @@ TEST_F(OrderReader, LoginReplyReachesAuthServiceInEveryForm) {
   };
   for (const Case& c : cases) {
     auth->currentLogin.set(LoginOrder{});
+    auth->login("ANDI", "pw");
     readHeaderOrderInfo(c.frame);
     const LoginOrder& got = auth->currentLogin();
     ASSERT_EQ(got.loginId, "ANDI") << c.form;
@@ -85,12 +86,15 @@ TEST_F(OrderReader, LoginReplyReachesAuthServiceInEveryForm) {
 }
 
 TEST_F(OrderReader, AnErrorCodeStopsTheFrame) {
+  auth->login("ANDI", "pw");
+  NotificationPopup::clearRecorded();
   readHeaderOrderInfo(PackageEnvelope::buildEncrypted(1, loginReplyBody(), 5));
   EXPECT_FALSE(auth->isSignedIn());
   EXPECT_EQ(snackbars(), std::vector<QString>{"Login Failed: Password / PIN Not Match"});
 }
 
 TEST_F(OrderReader, Code47RaisesTheFlagAndTheFrameIsStillDelivered) {
+  auth->login("ANDI", "pw");
   readHeaderOrderInfo(PackageEnvelope::buildEncrypted(1, loginReplyBody(), 47));
   EXPECT_TRUE(GlobalVariables::termsApprovalRequired());
   EXPECT_EQ(auth->loginId(), "ANDI");
@@ -102,6 +106,8 @@ TEST_F(OrderReader, Code47RaisesTheFlagAndTheFrameIsStillDelivered) {
 }
 
 TEST_F(OrderReader, AFrameWithoutOurMagicDoesNothing) {
+  auth->login("ANDI", "pw");
+  NotificationPopup::clearRecorded();
   for (quint16 code : {0, 5, 47}) {
     QByteArray f = PackageEnvelope::buildEncrypted(1, loginReplyBody(), code);
     f[0] = char(f[0] ^ 0x55);
@@ -114,6 +120,8 @@ TEST_F(OrderReader, AFrameWithoutOurMagicDoesNothing) {
 
 TEST_F(OrderReader, MalformedFramesAreDroppedAndTheNextIsRead) {
   const QByteArray good = PackageEnvelope::buildPlain(1, loginReplyBody());
+  auth->login("ANDI", "pw");
+  NotificationPopup::clearRecorded();
   readHeaderOrderInfo(good.left(17));                                            // shorter than the header
   readHeaderOrderInfo(PackageEnvelope::buildPlain(1, loginReplyBody().left(20)));  // shorter than its layout
   QByteArray badLength = PackageEnvelope::buildEncrypted(1, loginReplyBody());
@@ -156,6 +164,7 @@ TEST_F(OrderReader, ChangeReplyGoesToThePasswordWindow) {
 }
 
 TEST_F(OrderReader, LoginElsewhereSignsOut) {
+  auth->login("ANDI", "pw");
   readHeaderOrderInfo(PackageEnvelope::buildPlain(1, loginReplyBody()));
   NotificationPopup::clearRecorded();
   readHeaderOrderInfo(PackageEnvelope::buildPlain(64, {}));  // an empty body is enough

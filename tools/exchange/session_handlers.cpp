@@ -73,6 +73,8 @@ OrderRequestFields SessionHandlers::readPrefix(const QByteArray& package, bool w
 }
 
 bool SessionHandlers::authorize(RequestContext& ctx, quint16 packageId, const OrderRequestFields& fields) {
+  quint16 status = 0;
+  if (answeredByForcedError(ctx, packageId, &status)) return false;
   const QString acting = actingLogin(ctx.session());
   if (acting.isEmpty() || acting.compare(fields.loginId, Qt::CaseInsensitive) != 0) {
     server_.log(QStringLiteral("order %1 refused: not the session's login id").arg(packageId));
@@ -89,6 +91,7 @@ bool SessionHandlers::authorize(RequestContext& ctx, quint16 packageId, const Or
     replyError(ctx, packageId, ErrorCodes::RecordNotFound);
     return false;
   }
+  if (status) replyStatus_[packageId] = status;
   return true;
 }
 
@@ -117,6 +120,15 @@ bool SessionHandlers::answeredByForcedError(RequestContext& ctx, quint16 package
   }
   replyError(ctx, packageId, *code);
   return true;
+}
+
+void SessionHandlers::reply(RequestContext& ctx, quint16 packageId, const QByteArray& body) {
+  quint16 status = 0;
+  if (auto it = replyStatus_.find(packageId); it != replyStatus_.end()) {
+    status = it->second;
+    replyStatus_.erase(it);
+  }
+  ctx.reply(Channel::Order, orderReply(packageId, body, status));
 }
 
 QByteArray SessionHandlers::orderReply(quint16 packageId, const QByteArray& body, quint16 status) {

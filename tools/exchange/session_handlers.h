@@ -10,7 +10,7 @@
 //   ex.handlers().add(Channel::Order, 131, [&](RequestContext& ctx, const Request& r) {
 //     const OrderRequestFields f = SessionHandlers::readPrefix(r.package);
 //     if (!ex.sessionHandlers().authorize(ctx, r.packageId, f)) return;  // refused, error sent
-//     ctx.reply(Channel::Order, SessionHandlers::orderReply(131, body));
+//     ex.sessionHandlers().reply(ctx, r.packageId, body);
 //   });
 
 #include "core/rx.h"
@@ -62,8 +62,12 @@ class SessionHandlers : public QObject {
 
   // True when the request's login id is the session's, its PIN that user's
   // and its account (when not empty) one of theirs; otherwise replies with
-  // the error (2 for another user or account, 5 for a wrong PIN) and is false.
+  // the error (2 for another user or account, 5 for a wrong PIN) and is
+  // false. A forced error of the package (answerWithError) is sent here too.
   bool authorize(RequestContext& ctx, quint16 packageId, const OrderRequestFields& fields);
+  // The reply to an authorized request, enciphered; under code 47 when that
+  // was forced for the package.
+  void reply(RequestContext& ctx, quint16 packageId, const QByteArray& body);
 
   // client IP, login id, PIN, account id, client tag and (withSource) the
   // source byte, from offset 18. Throws RangeError on a short package.
@@ -105,6 +109,7 @@ class SessionHandlers : public QObject {
   Accounts& accounts_;
   std::map<quint64, SessionState> sessions_;
   std::map<quint16, ForcedError> forcedErrors_;
+  std::map<quint16, quint16> replyStatus_;  // a forced 47 waiting for its reply
   Subscription unhandled_;
 };
 

@@ -1,0 +1,92 @@
+// The order reader with its decoders, on frames of every form.
+// Input: 16 key bytes, package id (2), error code (2), a form byte, then the
+// body. Form 0 plain, 1 enciphered, 2 Snappy block, 3 enciphered Snappy
+// block; any other form passes the rest as the whole frame. Bit 0x40 of the
+// form byte sends a login first, bit 0x80 a PIN validation.
+#include "core/auth_service.h"
+#include "core/local_storage.h"
+#include "core/message_cipher.h"
+#include "core/notification.h"
+#include "core/package_envelope.h"
+#include "core/service_registry.h"
+#include "core/shell_bridge.h"
+#include "order/order_channel.h"
+#include "order/order_reader.h"
+#include "order/window_handlers.h"
+
+#include <QCoreApplication>
+#include <QObject>
+
+#include <cstdint>
+#include <cstdlib>
+
+using namespace tiller;
+
+namespace {
+
+struct QuietSink : NotificationSink {
+  void showSnackbar(const SnackbarRequest&) override {}
+  void showWarning(const QString&, const QString&) override {}
+  void showLoading() override {}
+};
+
+struct PasswordWindow : QObject, PasswordPinChangeWindow {
+  void onRetrieveresponse(int) override {}
+};
+
+struct Navigation : NavigationHelper {
+  QObject* pageController(const QString& page) const override {
+    return page == QLatin1String(PasswordPinChangeWindow::kPage) ? window : nullptr;
+  }
+  QObject* window = nullptr;
+};
+
+void setUpOnce() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  static int argc = 1;
+  static char name[] = "fuzz_order_reader";
+  static char* argv[] = {name, nullptr};
+  static QCoreApplication app(argc, argv);  // timers start; the loop never runs
+  static QuietSink sink;
+  NotificationPopup::installSink(&sink);
+  ShellBridge::replaceRoute = [](const QString&) {};
+  ShellBridge::closeTopDialog = [] {};
+  qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+  installOrderChannel(nullptr);
+  auto nav = std::make_shared<Navigation>();
+  static PasswordWindow window;
+  nav->window = &window;
+  registry().put<NavigationHelper>(nav);
+  registry().put<UserService>(std::make_shared<UserService>());
+  // Services leave the registry before it is destroyed at exit.
+  std::atexit([] { registry().reset(); });
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 21) return 0;
+  setUpOnce();
+  const auto* in = reinterpret_cast<const char*>(data);
+  MessageCipher::useKey(QByteArrayView(in, 16));
+  const int id = data[16] << 8 | data[17];
+  const quint16 status = quint16(data[18] << 8 | data[19]);
+  const QByteArrayView body(in + 21, qsizetype(size - 21));
+  QByteArray frame;
+  switch (data[20] & 0x3f) {
+    case 0: frame = PackageEnvelope::buildPlain(id, body, status); break;
+    case 1: frame = PackageEnvelope::buildEncrypted(id, body, status); break;
+    case 2: frame = PackageEnvelope::buildCompressed(id, body, PackageChannel::Order, status); break;
+    case 3: frame = PackageEnvelope::buildEncryptedCompressed(id, body, status); break;
+    default: frame = body.toByteArray(); break;
+  }
+  // Keep a login or a validation pending now and then, so that replies apply.
+  if (auto* auth = AuthService::find()) {
+    if (data[20] & 0x40) auth->login(QStringLiteral("F"), QStringLiteral("f"));
+    if (auth->isSignedIn() && (data[20] & 0x80)) auth->validatePin(std::nullopt, QStringLiteral("1"));
+  }
+  readHeaderOrderInfo(frame);
+  return 0;
+}
