@@ -2,6 +2,7 @@
 #include "core/app_service.h"
 #include "core/local_storage.h"
 #include "market/market_info_message_handler.h"
+#include "order/order_channel.h"
 #include "ui/global_style.h"
 #include "ui/snackbar.h"
 
@@ -45,6 +46,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   tiller::installMarketReader(*(*started.value())->connection.get());
+  tiller::installOrderChannel((*started.value())->connection.get());
   tiller::AppTheme::install(tiller::LocalStorage::userPreferencesDB.isDarkTheme);
   tiller::SnackbarHost notifications;
   notifications.install();

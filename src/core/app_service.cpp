@@ -1,6 +1,7 @@
 #include "core/app_service.h"
 
 #include "core/app_env.h"
+#include "core/auth_service.h"
 #include "core/global_variables.h"
 #include "core/keyboard_service.h"
 #include "core/local_storage.h"
@@ -176,8 +177,10 @@ void AppService::_initConnection() {
 
 // 8. The permanent services, in this order.
 void AppService::_initControllers() {
-  // Filled in as each service exists: UserService (which creates AuthService
-  // and WatchlistService; authService comes from it).
+  // UserService creates AuthService (and, once it exists, WatchlistService).
+  auto users = std::make_shared<UserService>();
+  registry().put<UserService>(users);
+  authService.set(users->authService.get());
   auto stream = std::make_shared<HandleStreamDataController>();
   registry().put<HandleStreamDataController>(stream);
   streamDataController.set(stream.get());
