@@ -1,5 +1,6 @@
 // Receiving order-channel packages: decipher (and unpack) then read every
 // field of the body through the cursor, as a list decoder would.
+#include "bench_support.h"
 #include "core/app_env.h"
 #include "core/byte_to_object.h"
 #include "core/encoder_message.h"
@@ -40,16 +41,8 @@ qint64 readOrderList(const QByteArray& package) {
   return sum;
 }
 
-void setUpKey() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  QString error;
-  if (!AppEnv::init(&error)) std::fprintf(stderr, "%s\n", qPrintable(error));
-}
-
 void receive(benchmark::State& state, bool compressed) {
-  setUpKey();
+  bench::setUpKey();
   const QByteArray body = orderListBody(int(state.range(0)));
   QByteArray package;
   if (compressed) {

@@ -3,14 +3,23 @@
 #include "core/service_registry.h"
 
 #include <algorithm>
+#include <cstring>
 #include <map>
 
 namespace tiller {
 
 namespace {
 
-constexpr auto sameStock = [](const auto& a, const auto& b) { return a.stockCode == b.stockCode && a.board == b.board; };
-constexpr auto sameIndex = [](const auto& a, const auto& b) { return a.indexCode == b.indexCode; };
+// Exact comparison of UTF-16 code units, inline: the scans run for every
+// live package.
+inline bool sameText(const QString& a, const QString& b) {
+  const qsizetype n = a.size();
+  return n == b.size() && (a.constData() == b.constData() || std::memcmp(a.constData(), b.constData(), size_t(n) * 2) == 0);
+}
+constexpr auto sameStock = [](const auto& a, const auto& b) {
+  return sameText(a.stockCode, b.stockCode) && sameText(a.board, b.board);
+};
+constexpr auto sameIndex = [](const auto& a, const auto& b) { return sameText(a.indexCode, b.indexCode); };
 
 template <class T>
 std::vector<T> only(T&& r) {

@@ -7,6 +7,7 @@
 #include "core/stomp_connection.h"
 #include "core/wlog.h"
 #include "market/market_requests.h"
+#include "market/one_shot_requests.h"
 #include "market/quote_packages.h"
 #include "market/read_header_market_info.h"
 
@@ -57,6 +58,14 @@ void stockDetail(BindType bindType, const ArrayStockCode& item,
   const QString tag = MarketInfoMessageHandler::clientTag();
   run(
       bindType, [&](bool subscribe) { return builder(tag, item, subscribe); }, {key(item)});
+}
+
+// Publishes the package that build makes with the current client tag.
+template <class Build>
+void oneShot(Build build) {
+  const QString tag = GlobalVariables::clientTag();
+  run(
+      BindType::REQUESTONLY, [&](bool) { return build(tag); }, {});
 }
 
 }  // namespace
@@ -118,10 +127,67 @@ void MarketInfoMessageHandler::subscribeRunningtraderoutingkey(BindType bindType
   run(bindType, nullptr, {kRoutingKeyAllRunningTrades});
 }
 
-void MarketInfoMessageHandler::heartbeatRequest() {
-  const QString tag = clientTag();
-  run(
-      BindType::REQUESTONLY, [&](bool) { return createHeartbeatRequest(tag); }, {});
+void MarketInfoMessageHandler::heartbeatRequest() { oneShot(&createHeartbeatRequest); }
+
+void MarketInfoMessageHandler::stockListRequest() { oneShot(&createStocklistRequest); }
+void MarketInfoMessageHandler::indexListRequest() { oneShot(&createIndexListRequest); }
+void MarketInfoMessageHandler::brokerlistRequest() { oneShot(&createbrokerListRequest); }
+void MarketInfoMessageHandler::hashkeyRequest() { oneShot(&createHashKeyMessage); }
+void MarketInfoMessageHandler::sectorListRequest() { oneShot(&createSectorlistRequest); }
+
+void MarketInfoMessageHandler::memberofindexlistRequest(const QString& indexCode) {
+  oneShot([&](const QString& tag) { return creatememberofIndexListRequest(tag, indexCode); });
+}
+
+void MarketInfoMessageHandler::parameterRequest(ParameterRequest type) {
+  oneShot([&](const QString& tag) { return createParameterRequest(tag, type); });
+}
+
+void MarketInfoMessageHandler::stockGroupListRequest(const QString& loginId) {
+  oneShot([&](const QString& tag) { return createStockGroupListNameRequest(tag, loginId); });
+}
+
+void MarketInfoMessageHandler::stockGroupListMemberRequest(const QStringList& groupNames, const QString& loginId) {
+  oneShot([&](const QString& tag) { return createRequestStockGroupListMember(tag, groupNames, loginId); });
+}
+
+void MarketInfoMessageHandler::stockGroupListMemberUpdateRequest(
+    const QString& defaultGroupName, const QString& loginId,
+    const std::vector<std::pair<QString, QStringList>>& groups) {
+  oneShot([&](const QString& tag) {
+    return createRequestUpdateStockGroupListMember(tag, defaultGroupName, loginId, groups);
+  });
+}
+
+void MarketInfoMessageHandler::templateGroupListRequest(const QString& loginId) {
+  oneShot([&](const QString& tag) { return createTemplateGroupListMessage(tag, loginId); });
+}
+
+void MarketInfoMessageHandler::templateGroupListMemberRequest(const QStringList& templateNames,
+                                                              const QString& loginId) {
+  oneShot([&](const QString& tag) { return createTemplateGroupListMembersMessage(tag, templateNames, loginId); });
+}
+
+void MarketInfoMessageHandler::subscribeorUnsubscribedailychartDatasRequest(const QString& board, qint64 number,
+                                                                            const QString& stockCode) {
+  oneShot([&](const QString& tag) { return createDailyChartDataRequest(board, tag, number, stockCode); });
+}
+
+void MarketInfoMessageHandler::subscribeorUnsubscribedailyindexchartDatasRequest(const QString& indexCode,
+                                                                                 qint64 number) {
+  oneShot([&](const QString& tag) { return createDailyIndexChartDataRequest(tag, indexCode, number); });
+}
+
+void MarketInfoMessageHandler::requestbrokerRankings(const QString& fromDate, int rankingType, int sortCode,
+                                                     const QString& toDate, const QString& board,
+                                                     const QString& stockCode) {
+  oneShot([&](const QString& tag) {
+    return createBrokerRankingMessage(tag, fromDate, board, rankingType, sortCode, stockCode, toDate);
+  });
+}
+
+void MarketInfoMessageHandler::stockRankingRequest(int rankingType) {
+  oneShot([&](const QString& tag) { return createStockRankingtRequest(tag, rankingType); });
 }
 
 void installMarketReader(StompConnection& connection) { connection.setMarketReader(&readHeaderMarketInfo); }

@@ -14,7 +14,9 @@
 #include "core/enums.h"
 
 #include <QString>
+#include <QStringList>
 
+#include <utility>
 #include <vector>
 
 namespace tiller {
@@ -43,6 +45,28 @@ class MarketInfoMessageHandler {
 
   // Package 65535; the reply's status bits set the panic mode.
   static void heartbeatRequest();
+
+  // One-shot requests: each publishes one package; the reply comes later
+  // through the reader, and whoever waits for it runs its own time-out.
+  static void stockListRequest();
+  static void indexListRequest();
+  static void brokerlistRequest();
+  static void memberofindexlistRequest(const QString& indexCode);
+  static void hashkeyRequest();
+  static void sectorListRequest();
+  static void parameterRequest(ParameterRequest type);
+  static void stockGroupListRequest(const QString& loginId);
+  static void stockGroupListMemberRequest(const QStringList& groupNames, const QString& loginId);
+  static void stockGroupListMemberUpdateRequest(const QString& defaultGroupName, const QString& loginId,
+                                                const std::vector<std::pair<QString, QStringList>>& groups);
+  static void templateGroupListRequest(const QString& loginId);
+  static void templateGroupListMemberRequest(const QStringList& templateNames, const QString& loginId);
+  static void subscribeorUnsubscribedailychartDatasRequest(const QString& board, qint64 number,
+                                                           const QString& stockCode);
+  static void subscribeorUnsubscribedailyindexchartDatasRequest(const QString& indexCode, qint64 number);
+  static void requestbrokerRankings(const QString& fromDate, int rankingType, int sortCode, const QString& toDate,
+                                    const QString& board = {}, const QString& stockCode = {});
+  static void stockRankingRequest(int rankingType);
 };
 
 // Hands every market frame of the connection to the market reader.

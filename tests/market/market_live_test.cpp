@@ -182,5 +182,29 @@ TEST_F(MarketLive, DetailAndRunningTradeKeys) {
   EXPECT_EQ(connection->realtimeCount("RT.*.*"), 0);
 }
 
+TEST_F(MarketLive, OneShotRequestsPublishOncePerCall) {
+  using H = MarketInfoMessageHandler;
+  H::stockListRequest();
+  H::indexListRequest();
+  H::brokerlistRequest();
+  H::memberofindexlistRequest("LQ45");
+  H::hashkeyRequest();
+  H::sectorListRequest();
+  H::parameterRequest(ParameterRequest::PRICE);
+  H::stockGroupListRequest("u1");
+  H::stockGroupListMemberRequest({"Fav"}, "u1");
+  H::stockGroupListMemberUpdateRequest("Fav", "u1", {{"Fav", {"BBCA"}}});
+  H::templateGroupListRequest("u1");
+  H::templateGroupListMemberRequest({"Main.web"}, "u1");
+  H::subscribeorUnsubscribedailychartDatasRequest("RG", 0, "BBRI");
+  H::subscribeorUnsubscribedailyindexchartDatasRequest("LQ45", 0);
+  H::requestbrokerRankings("2024/01/02", 0, 1, "2024/01/31");
+  H::stockRankingRequest(8);
+  H::requestbrokerRankings("2024/01/02", 1, 1, "2024/01/31", "RG", "");  // no stock: not sent
+  EXPECT_TRUE(waitUntil([&] { return requestsSent == 16; }));
+  spin(30);
+  EXPECT_EQ(requestsSent, 16);
+}
+
 }  // namespace
 }  // namespace tiller

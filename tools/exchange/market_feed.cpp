@@ -234,13 +234,13 @@ void MarketFeed::stopTicking() {
 
 bool MarketFeed::ticking() const { return timer_ && timer_->isActive(); }
 
-QByteArray MarketFeed::wrap(int packageId, const QByteArray& body, quint16 status) const {
+QByteArray MarketFeed::wrapAs(PackageForm form, int packageId, const QByteArray& body, quint16 status) {
   auto snappyBlock = [&] {
     std::string out;
     snappy::Compress(body.constData(), size_t(body.size()), &out);
     return QByteArray(out.data(), qsizetype(out.size()));
   };
-  switch (packageForm) {
+  switch (form) {
     case PackageForm::Plain: return PackageEnvelope::buildPlain(packageId, body, status);
     case PackageForm::Encrypted: return PackageEnvelope::buildEncrypted(packageId, body, status);
     case PackageForm::Compressed:

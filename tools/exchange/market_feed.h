@@ -58,8 +58,11 @@ class MarketFeed : public QObject {
   // Moves a stock's last price by hand (tests), within nothing; indices follow.
   void setLastPrice(const QString& code, qint64 price);
 
-  // The package in the current form.
-  QByteArray wrap(int packageId, const QByteArray& body, quint16 status = 0) const;
+  // The package in the current form, or in a given one.
+  QByteArray wrap(int packageId, const QByteArray& body, quint16 status = 0) const {
+    return wrapAs(packageForm, packageId, body, status);
+  }
+  static QByteArray wrapAs(PackageForm form, int packageId, const QByteArray& body, quint16 status = 0);
 
   // Reply bodies (after the header), every field laid out, also those that
   // the terminal skips.

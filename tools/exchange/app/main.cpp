@@ -35,6 +35,8 @@ int main(int argc, char** argv) {
        QStringLiteral("port")},
       {QStringLiteral("config"), QStringLiteral("Settings file (default: assets/config next to the program)."),
        QStringLiteral("file")},
+      {QStringLiteral("market-tick"), QStringLiteral("Milliseconds between market moves; 0 keeps prices still (default 1000)."),
+       QStringLiteral("ms"), QStringLiteral("1000")},
       {QStringLiteral("quiet"), QStringLiteral("Log nothing but failures.")},
   });
   parser.process(app);
@@ -47,9 +49,12 @@ int main(int argc, char** argv) {
   options.messagePort = portOption(parser, QStringLiteral("message-port"), &ok);
   options.httpPort = portOption(parser, QStringLiteral("http-port"), &ok);
   options.chartPort = portOption(parser, QStringLiteral("chart-port"), &ok);
+  const int tick = parser.value(QStringLiteral("market-tick")).toInt(&ok);
+  ok = ok && tick >= 0;
+  options.marketTick = std::chrono::milliseconds(tick);
   QTextStream err(stderr);
   if (!ok) {
-    err << "tiller-exchange: a port must be a number from 0 to 65535\n";
+    err << "tiller-exchange: a port must be a number from 0 to 65535, the market tick a number of ms\n";
     return 2;
   }
 

@@ -1,0 +1,21 @@
+#pragma once
+// Shared by the benchmark programs.
+
+#include "core/app_env.h"
+#include "core/message_cipher.h"
+
+#include <cstdio>
+
+namespace tiller::bench {
+
+// Loads the shipped settings once, so enciphered packages use the message key.
+inline void setUpKey() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  QString error;
+  if (!AppEnv::init(&error)) std::fprintf(stderr, "%s\n", qPrintable(error));
+  MessageCipher::resetShared();
+}
+
+}  // namespace tiller::bench
