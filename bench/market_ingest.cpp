@@ -85,6 +85,25 @@ void ingest(benchmark::State& state, PackageForm form) {
   registry().reset();
 }
 
+// The same stream without the STOMP layer: reader, decoder and store only.
+void BM_MarketReaderOnly(benchmark::State& state) {
+  bench::setUpKey();
+  registry().reset();
+  auto& store = registry().emplace<HandleStreamDataController>();
+  std::vector<QByteArray> packages;
+  StompParser unwrap([&](const StompFrame& f) { packages.push_back(*StompConnection::packageOf(f)); });
+  for (const QByteArray& w : quoteStream(int(state.range(0)), 20, PackageForm::Plain)) unwrap.parseData(w);
+  size_t i = 0;
+  for (auto _ : state) {
+    readHeaderMarketInfo(packages[i]);
+    if (++i == packages.size()) i = 0;
+  }
+  state.SetItemsProcessed(state.iterations());
+  state.counters["stored"] = double(store.listQuote.size());
+  registry().reset();
+}
+BENCHMARK(BM_MarketReaderOnly)->Arg(100)->Arg(150);
+
 // 50 stocks: a quote window set well inside the store's cap; 150: more
 // stocks than the cap, so every push appends and evicts.
 void BM_MarketIngestPlain(benchmark::State& s) { ingest(s, PackageForm::Plain); }

@@ -14,7 +14,12 @@ namespace {
 // live package.
 inline bool sameText(const QString& a, const QString& b) {
   const qsizetype n = a.size();
-  return n == b.size() && (a.constData() == b.constData() || std::memcmp(a.constData(), b.constData(), size_t(n) * 2) == 0);
+  if (n != b.size()) return false;
+  const QChar* pa = a.constData();
+  const QChar* pb = b.constData();
+  if (n == 0 || pa == pb) return true;
+  // Codes mostly differ in their first letter: settle those without a call.
+  return pa[0] == pb[0] && std::memcmp(pa + 1, pb + 1, size_t(n - 1) * sizeof(QChar)) == 0;
 }
 constexpr auto sameStock = [](const auto& a, const auto& b) {
   return sameText(a.stockCode, b.stockCode) && sameText(a.board, b.board);

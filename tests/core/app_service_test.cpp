@@ -8,6 +8,7 @@
 #include "core/platform_utils.h"
 #include "core/public_address.h"
 #include "core/service_registry.h"
+#include "core/stream_data_service.h"
 #include "core/stomp_connection.h"
 #include "core/wlog.h"
 #include "support/qt_wait.h"
@@ -133,6 +134,8 @@ TEST_F(AppServiceTest, StartUpRunsEveryStep) {
   EXPECT_EQ(s.parametersController.get(), registry().find<ParametersController>());
   EXPECT_EQ(s.parametersController->lotSize(), 100);
   EXPECT_TRUE(s.parametersController->priceFractions.empty());
+  ASSERT_TRUE(s.streamDataController);
+  EXPECT_EQ(s.streamDataController.get(), HandleStreamDataController::find());
 }
 
 TEST_F(AppServiceTest, EmptyHostSettingGivesTheDefault) {
