@@ -3,6 +3,7 @@
 #include "core/app_env.h"
 #include "core/auth_service.h"
 #include "core/global_variables.h"
+#include "core/initialize_service.h"
 #include "core/keyboard_service.h"
 #include "core/local_storage.h"
 #include "core/message_cipher.h"
@@ -191,7 +192,11 @@ void AppService::_initControllers() {
   }
   parametersController.set(parameters.get());
   // Filled in as each service exists: ApiHttpClient, OrderService,
-  // StockRankingDataService, UpdateService, InitializeService.
+  // StockRankingDataService, UpdateService.
+  auto loader = std::make_shared<InitializeService>();
+  registry().put<InitializeService>(loader);
+  initializeService.set(loader.get());
+  loader->onInit();
 }
 
 // 9.

@@ -31,4 +31,9 @@ std::optional<ListBrokerModel> ListBrokerModel::fromJson(const QCborMap& json) {
 
 QCborMap ListBrokerModel::toJson() const { return json::writeModelMap(brokerMap); }
 
+BrokerModel ListBrokerModel::getBroker(const QString& code) const {
+  const BrokerModel* b = brokerMap ? brokerMap->find(code) : nullptr;
+  return b ? *b : BrokerModel{};
+}
+
 }  // namespace tiller

@@ -23,6 +23,8 @@ struct BrokerModel {
 struct ListBrokerModel {
   std::optional<OrderedMap<QString, BrokerModel>> brokerMap;
 
+  // The broker, or a BrokerModel with every field empty.
+  BrokerModel getBroker(const QString& code) const;
   bool isEmpty() const { return !brokerMap || brokerMap->empty(); }
   static std::optional<ListBrokerModel> fromJson(const QCborMap& json);
   QCborMap toJson() const;

@@ -32,6 +32,26 @@ std::optional<ListIndexModel> ListIndexModel::fromJson(const QCborMap& json) {
 
 QCborMap ListIndexModel::toJson() const { return json::writeModelMap(indexMap); }
 
+IndexModel ListIndexModel::getIndex(const QString& code) const {
+  const IndexModel* i = indexMap ? indexMap->find(code) : nullptr;
+  return i ? *i : IndexModel{};
+}
+
+std::vector<IndexModel> ListIndexModel::listIndex() const {
+  std::vector<IndexModel> out;
+  if (!indexMap) return out;
+  for (const auto& [code, index] : *indexMap) out.push_back(index);
+  return out;
+}
+
+std::vector<IndexModel> ListIndexModel::search(const QString& text) const {
+  std::vector<IndexModel> out;
+  if (text.isEmpty() || !indexMap) return out;
+  for (const auto& [code, index] : *indexMap)
+    if (index.indexCode.contains(text, Qt::CaseInsensitive)) out.push_back(index);
+  return out;
+}
+
 std::optional<MemberOfIndexListModel> MemberOfIndexListModel::fromJson(const QCborMap& json) {
   const QCborValue code = json.value("indexCode"_L1);
   if (!code.isString()) return std::nullopt;
@@ -66,5 +86,10 @@ std::optional<ListMemberOfIndexListModel> ListMemberOfIndexListModel::fromJson(c
 }
 
 QCborMap ListMemberOfIndexListModel::toJson() const { return json::writeModelMap(memberMap); }
+
+MemberOfIndexListModel ListMemberOfIndexListModel::getMember(const QString& code) const {
+  const MemberOfIndexListModel* m = memberMap ? memberMap->find(code) : nullptr;
+  return m ? *m : MemberOfIndexListModel{};
+}
 
 }  // namespace tiller

@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <optional>
+#include <vector>
 
 namespace tiller {
 
@@ -24,6 +25,11 @@ struct IndexModel {
 struct ListIndexModel {
   std::optional<OrderedMap<QString, IndexModel>> indexMap;
 
+  // The index, or one with empty code, hash key and members.
+  IndexModel getIndex(const QString& code) const;
+  std::vector<IndexModel> listIndex() const;
+  // Indices whose code contains text, ignoring case, in list order; nothing for an empty text.
+  std::vector<IndexModel> search(const QString& text) const;
   bool isEmpty() const { return !indexMap || indexMap->empty(); }
   static std::optional<ListIndexModel> fromJson(const QCborMap& json);
   QCborMap toJson() const;
@@ -41,6 +47,9 @@ struct MemberOfIndexListModel {
 
 struct ListMemberOfIndexListModel {
   std::optional<OrderedMap<QString, MemberOfIndexListModel>> memberMap;
+
+  // The members of the index, or a record with empty code and no member list.
+  MemberOfIndexListModel getMember(const QString& code) const;
 
   // On failure, error (when given) names the offending entry.
   static std::optional<ListMemberOfIndexListModel> fromJson(const QCborMap& json, QString* error = nullptr);

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <optional>
+#include <vector>
 
 namespace tiller {
 
@@ -23,6 +24,7 @@ struct SectorModel {
 struct ListSectorModel {
   std::optional<OrderedMap<QString, SectorModel>> sectorMap;
 
+  std::vector<SectorModel> listSector() const;
   bool isEmpty() const { return !sectorMap || sectorMap->empty(); }
   static std::optional<ListSectorModel> fromJson(const QCborMap& json);
   QCborMap toJson() const;

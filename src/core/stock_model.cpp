@@ -58,4 +58,32 @@ std::optional<ListStockModel> ListStockModel::fromJson(const QCborMap& json) {
 
 QCborMap ListStockModel::toJson() const { return json::writeModelMap(stockMap); }
 
+StockModel ListStockModel::getStock(const QString& code) const {
+  const StockModel* s = findStock(code);
+  return s ? *s : StockModel{};
+}
+
+StockModel ListStockModel::firstStock() const {
+  return isEmpty() ? StockModel{} : stockMap->entries().front().second;
+}
+
+std::vector<StockModel> ListStockModel::listStocks() const {
+  std::vector<StockModel> out;
+  if (!stockMap) return out;
+  out.reserve(stockMap->size());
+  for (const auto& [code, stock] : *stockMap) out.push_back(stock);
+  return out;
+}
+
+std::vector<StockModel> ListStockModel::search(const QString& text) const {
+  std::vector<StockModel> out;
+  if (text.isEmpty() || !stockMap) return out;
+  const auto contains = [&](const std::optional<QString>& field) {
+    return field && field->contains(text, Qt::CaseInsensitive);
+  };
+  for (const auto& [code, stock] : *stockMap)
+    if (contains(stock.code) || contains(stock.name)) out.push_back(stock);
+  return out;
+}
+
 }  // namespace tiller

@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <optional>
+#include <vector>
 
 namespace tiller {
 
@@ -34,7 +35,16 @@ struct StockModel {
 struct ListStockModel {
   std::optional<OrderedMap<QString, StockModel>> stockMap;
 
-  const StockModel* getStock(const QString& code) const { return stockMap ? stockMap->find(code) : nullptr; }
+  // The stock, or an empty StockModel when the code is not listed.
+  StockModel getStock(const QString& code) const;
+  const StockModel* findStock(const QString& code) const { return stockMap ? stockMap->find(code) : nullptr; }
+  bool isStockExist(const QString& code) const { return stockMap && stockMap->contains(code); }
+  // The first stock of the list, or an empty StockModel.
+  StockModel firstStock() const;
+  std::vector<StockModel> listStocks() const;
+  // Stocks whose code or name contains text, ignoring case, in list order;
+  // nothing for an empty text.
+  std::vector<StockModel> search(const QString& text) const;
   bool isEmpty() const { return !stockMap || stockMap->empty(); }
 
   static std::optional<ListStockModel> fromJson(const QCborMap& json);

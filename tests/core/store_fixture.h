@@ -34,6 +34,7 @@ class StoreFixture : public ::testing::Test {
     GlobalVariables::reset();
   }
 
+ public:
   // One start-up: store, log, tables and preferences.
   void startRun() {
     clean();
