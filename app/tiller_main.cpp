@@ -5,6 +5,7 @@
 #include "order/order_channel.h"
 #include "ui/global_style.h"
 #include "ui/snackbar.h"
+#include "market/master_data_packages.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -50,6 +51,7 @@ int main(int argc, char** argv) {
   tiller::AppTheme::install(tiller::LocalStorage::userPreferencesDB.isDarkTheme);
   tiller::SnackbarHost notifications;
   notifications.install();
+  tiller::installMasterDataRequests();
   // The shell replaces this with the root application on "/login".
   QLabel label(QStringLiteral("Tiller"));
   label.show();

@@ -2,6 +2,7 @@
 
 #include "core/app_env.h"
 #include "exchange/market_feed.h"
+#include "exchange/master_data.h"
 
 #include <QDir>
 #include <QFile>
@@ -81,6 +82,7 @@ bool Exchange::start(QString* error) {
   if (!stomp_->listen(address, static_cast<quint16>(portSetting(options_.messagePort, Setting::Host, 8088)), error))
     return false;
   market_ = std::make_unique<MarketFeed>(*this);
+  masterData_ = std::make_unique<MasterDataServer>(*this);
   if (options_.marketTick.count() > 0) market_->startTicking(options_.marketTick);
 
   http_ = std::make_unique<QHttpServer>();

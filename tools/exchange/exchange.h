@@ -29,6 +29,7 @@ class QHttpServer;
 namespace tiller::exchange {
 
 class MarketFeed;
+class MasterDataServer;
 
 struct ExchangeOptions {
   QString host = QStringLiteral("127.0.0.1");
@@ -80,6 +81,8 @@ class Exchange : public QObject {
   // The users, and the sign-in side of the order channel with its checks.
   Accounts& accounts() { return accounts_; }
   SessionHandlers& sessionHandlers() { return *sessionHandlers_; }
+  // The master-data tables, their packages and fault switches (after start()).
+  MasterDataServer& masterData() { return *masterData_; }
   Faults& faults() { return faults_; }
   StompServer& stomp() { return *stomp_; }
   // Later endpoints (update files, forms) are routes on this server.
@@ -101,6 +104,7 @@ class Exchange : public QObject {
   std::unique_ptr<SessionHandlers> sessionHandlers_;
   std::unique_ptr<QHttpServer> http_;
   std::unique_ptr<MarketFeed> market_;
+  std::unique_ptr<MasterDataServer> masterData_;
   quint16 httpPort_ = 0;
 };
 

@@ -38,7 +38,8 @@ MarketUniverse::MarketUniverse() {
     IndexInfo index{f[0], f[1], qRound64(f[2].toDouble() * 1000), f[3].toLongLong() * 1'000'000'000'000LL, {}};
     const QString members = f[4];
     for (const StockInfo& s : stocks_)
-      if (members == QLatin1String("*") || (members == QLatin1String("Main") && s.listingBoard == members))
+      if (members == QLatin1String("*") || s.listingBoard == members ||
+          members == QLatin1String("sector:") + s.sectorId)
         index.members.append(s.code);
     if (index.members.isEmpty()) {
       // An explicit list: keep the universe's order, so every table agrees.

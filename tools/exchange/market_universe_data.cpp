@@ -338,12 +338,16 @@ WMUU|Widodo Makmur Unggas Tbk.|D|Development|50
 YELO|Yelooo Integra Datanet Tbk.|I|Acceleration|15
 ZINC|Kapuas Prima Coal Tbk.|B|Development|50)";
 
-// code|name|previous level (points)|base market value (trillion rupiah)|members ("*": all, "Main": the main board)
+// code|name|previous level (points)|base market value (trillion rupiah)|members ("*": all, a listing
+// board such as "Main", "sector:" and a sector id, or the codes)
 const char* const kIndices = R"(COMPOSITE|Indeks Harga Saham Gabungan|7185.412|12250|*
 LQ45|Indeks LQ45|905.238|5260|ACES ADRO AKRA AMRT ANTM ARTO ASII BBCA BBNI BBRI BBTN BMRI BRIS BRPT BUKA CPIN EMTK ESSA EXCL GGRM GOTO HRUM ICBP INCO INDF INKP INTP ISAT ITMG JSMR KLBF MAPI MBMA MDKA MEDC PGAS PGEO PTBA SIDO SMGR SRTG TLKM TOWR UNTR UNVR
 JII|Jakarta Islamic Index|521.774|2310|ACES ADRO AKRA ANTM BRIS BRPT CPIN ESSA EXCL HRUM ICBP INCO INDF INKP INTP ISAT ITMG KLBF MAPI MBMA MDKA MEDC PGAS PGEO PTBA SIDO SMGR TLKM UNTR UNVR
 IDX30|Indeks IDX30|462.815|4530|ADRO AKRA AMRT ANTM ASII BBCA BBNI BBRI BBTN BMRI BRIS BRPT CPIN GOTO ICBP INCO INDF INKP ISAT ITMG KLBF MDKA MEDC PGAS PTBA SMGR TLKM TOWR UNTR UNVR
-MBX|Indeks Papan Utama|1984.506|11840|Main)";
+MBX|Indeks Papan Utama|1984.506|11840|Main
+DBX|Indeks Papan Pengembangan|1204.337|310|Development
+IDXBUMN20|Indeks IDX BUMN20|371.642|2980|ADHI ANTM BBNI BBRI BBTN BMRI BRIS ELSA JSMR KAEF PGAS PGEO PTBA PTPP SMGR TINS TLKM WIKA WSKT WTON
+IDXFINANCE|Indeks Sektor Keuangan|1412.905|4870|sector:G)";
 
 // code|name|type
 const char* const kBrokers = R"(AI|UOB Kay Hian Sekuritas|Foreign
