@@ -2,10 +2,10 @@
 #include "core/app_service.h"
 #include "core/local_storage.h"
 #include "market/market_info_message_handler.h"
+#include "market/master_data_packages.h"
 #include "order/order_channel.h"
 #include "ui/global_style.h"
 #include "ui/snackbar.h"
-#include "market/master_data_packages.h"
 
 #include <QApplication>
 #include <QLabel>

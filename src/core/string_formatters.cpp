@@ -269,7 +269,7 @@ QString StringFormatters::initialName(const QString& name) {
 QString StringFormatters::getStockSubtitle(const QString& code) {
   if (stockName) return stockName(code);
   if (!LocalStorage::stockListDB) return {};
-  const StockModel* s = LocalStorage::stockListDB->getStock(code);
+  const StockModel* s = LocalStorage::stockListDB->findStock(code);
   return s ? s->name.value_or(QString()) : QString();
 }
 

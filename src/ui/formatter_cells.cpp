@@ -136,7 +136,7 @@ TableCell StringFormatterCells::codeFormatportfolioTable1(const std::optional<QS
   cell.text = *stockCode;
   cell.elide = true;
   const bool listed = isStockExist ? isStockExist(*stockCode)
-                                   : LocalStorage::stockListDB && LocalStorage::stockListDB->getStock(*stockCode);
+                                   : LocalStorage::stockListDB && LocalStorage::stockListDB->isStockExist(*stockCode);
   if (listed) {
     cell.trailing = specialNotation ? specialNotation(*stockCode) : QString();
     cell.toolTip = toolTip;

@@ -1,0 +1,145 @@
+// From sign-in to the main route: the login reply starts the master-data
+// loader, which fills the store through the real connection; the next login
+// of the run goes straight on, and the next run downloads only the lot size.
+#include "core/initialize_service.h"
+#include "core/local_storage.h"
+#include "core/parameters_controller.h"
+#include "core/stomp_connection.h"
+#include "exchange/master_data.h"
+#include "market/market_info_message_handler.h"
+#include "market/master_data_packages.h"
+#include "order_fixture.h"
+#include "support/live_exchange.h"
+
+#include <QTemporaryDir>
+
+namespace tiller::test {
+namespace {
+
+using exchange::TableFault;
+using namespace Qt::StringLiterals;
+
+class MasterDataSignIn : public LiveExchange {
+ protected:
+  void SetUp() override {
+    LiveExchange::SetUp();
+    ASSERT_TRUE(dir.isValid());
+    registry().reset();
+    NotificationPopup::clearRecorded();
+    MessageCipher::resetShared();
+    registry().put<StompConnection>(std::shared_ptr<StompConnection>(connection.get(), [](StompConnection*) {}));
+    installOrderChannel(connection.get());
+    installMarketReader(*connection);
+    installMasterDataRequests();
+    ASSERT_TRUE(connectAndWait());
+    andi = *exchange->accounts().find("ANDI");
+    newRun();
+  }
+  void TearDown() override {
+    loader.reset();
+    users.reset();
+    registry().reset();
+    LocalStorage::reset();
+    GlobalVariables::requestTimeOut = std::chrono::milliseconds(15000);
+    LiveExchange::TearDown();
+  }
+  // A run of the terminal on the same store: its services anew, and the
+  // login window's step after a login.
+  void newRun() {
+    LocalStorage::flush();
+    LocalStorage::reset();
+    ASSERT_TRUE(LocalStorage::initLocalStore(dir.path()));
+    LocalStorage::initDb();
+    users = std::make_shared<UserService>();
+    registry().put<UserService>(users);
+    auth = users->authService.get();
+    params = std::make_shared<ParametersController>();
+    registry().put<ParametersController>(params);
+    loader = std::make_shared<InitializeService>();
+    registry().put<InitializeService>(loader);
+    loader->onInit();
+    routedToMain = 0;
+    auth->onLoginSuccessAction = [this](const LoginOrder&) { loader->initConfig([this] { ++routedToMain; }); };
+    GlobalVariables::requestTimeOut = std::chrono::milliseconds(1500);
+  }
+  bool signIn() {
+    auth->login(andi.loginId, andi.password);
+    return waitUntil([&] { return auth->isSignedIn() || auth->loginState->isError(); }) && auth->isSignedIn();
+  }
+  bool settle() {
+    return waitUntil([&] { return routedToMain > 0 || (loader->isFailed() && !loader->isDownloading()); }, 10000);
+  }
+  int masterRequests() const {
+    int n = 0;
+    for (int id : {3, 4, 5, 6, 14, 15, 47}) n += exchange->masterData().requestCount(id);
+    return n;
+  }
+
+  QTemporaryDir dir;
+  std::shared_ptr<UserService> users;
+  AuthService* auth = nullptr;
+  std::shared_ptr<ParametersController> params;
+  std::shared_ptr<InitializeService> loader;
+  exchange::UserRecord andi;
+  int routedToMain = 0;
+};
+
+TEST_F(MasterDataSignIn, SignInLoadsTheTablesThenOpensTheMainRoute) {
+  std::vector<bool> overlay;
+  auto sub = loader->isLoaderVisible.listen([&](bool v) { overlay.push_back(v); });
+  ASSERT_TRUE(signIn());
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(routedToMain, 1);
+  EXPECT_EQ(overlay, (std::vector<bool>{true, false}));
+  EXPECT_EQ(loader->statusText(), u"All data downloaded successfully "_s);
+  ASSERT_TRUE(LocalStorage::stockListDB);
+  EXPECT_TRUE(LocalStorage::stockListDB->isStockExist(u"TLKM"_s));
+  EXPECT_FALSE(LocalStorage::indexListDB->isEmpty());
+  EXPECT_FALSE(LocalStorage::brokerListDB->isEmpty());
+  EXPECT_FALSE(LocalStorage::sectorListDB->isEmpty());
+  EXPECT_FALSE(LocalStorage::priceFractionDB->isEmpty());
+  EXPECT_FALSE(LocalStorage::holidaysDB->isEmpty());
+  EXPECT_FALSE(LocalStorage::sourceTagDB->isEmpty());
+  EXPECT_EQ(params->lotSize(), 100);
+
+  // Logging out and in again in the same run goes straight to the main route.
+  const int sent = masterRequests();
+  auth->logOut();
+  ASSERT_TRUE(signIn());
+  ASSERT_TRUE(waitUntil([&] { return routedToMain == 2; }));
+  spin(50);
+  EXPECT_EQ(masterRequests(), sent);
+
+  // The next run of the terminal asks for the hash codes and the lot size only.
+  auth->logOut();
+  newRun();
+  ASSERT_TRUE(signIn());
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(routedToMain, 1);
+  EXPECT_EQ(masterRequests(), sent + 2);
+  EXPECT_EQ(exchange->masterData().requestCount(47), 5);
+}
+
+TEST_F(MasterDataSignIn, AFailedTableWithStoredDataGoesOnWithIt) {
+  ASSERT_TRUE(signIn());
+  ASSERT_TRUE(settle());
+  auth->logOut();
+
+  // The broker list changed, but the exchange does not send it.
+  exchange->masterData().tables.brokers.push_back({u"ZZ"_s, u"Sekuritas Baru"_s, 0});
+  exchange->masterData().setFault(HashEnum::BrokerData, TableFault::Withhold);
+  newRun();
+  ASSERT_TRUE(signIn());
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(routedToMain, 0);
+  EXPECT_TRUE(loader->isFailed());
+  EXPECT_EQ(loader->statusText(), u"Error Downloading BrokerData"_s);
+  loader->onActivateUsingOldLocalData();
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(routedToMain, 1);
+  EXPECT_EQ(loader->statusText(), u"All data loaded successfully"_s);
+  EXPECT_FALSE(LocalStorage::brokerListDB->getBroker(u"ZZ"_s).brokerCode);
+}
+
+}  // namespace
+}  // namespace tiller::test
