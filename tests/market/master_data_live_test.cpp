@@ -10,6 +10,7 @@
 #include "market/market_info_message_handler.h"
 #include "market/master_data_packages.h"
 #include "support/live_exchange.h"
+#include "support/master_data_run.h"
 #include "support/qt_print.h"
 
 #include <gtest/gtest.h>
@@ -37,6 +38,7 @@ class MasterDataLive : public test::LiveExchange {
   }
   void TearDown() override {
     loader.reset();
+    run = {};
     LocalStorage::reset();
     registry().reset();
     GlobalVariables::requestTimeOut = std::chrono::milliseconds(15000);
@@ -44,17 +46,10 @@ class MasterDataLive : public test::LiveExchange {
   }
   // A run of the terminal: the store read anew, a new loader.
   void newRun() {
-    LocalStorage::flush();
-    LocalStorage::reset();
-    ASSERT_TRUE(LocalStorage::initLocalStore(dir.path()));
-    LocalStorage::initDb();
-    params = std::make_shared<ParametersController>();
-    registry().put<ParametersController>(params);
-    loader = std::make_shared<InitializeService>();
-    registry().put<InitializeService>(loader);
-    loader->onInit();
+    run.start(dir.path());
+    params = run.params;
+    loader = run.loader;
     completions = 0;
-    GlobalVariables::requestTimeOut = std::chrono::milliseconds(1500);
   }
   bool settle(int ms = 10000) {
     return waitUntil([&] { return loader->isInitialized || (loader->isFailed() && !loader->isDownloading()); }, ms);
@@ -76,6 +71,7 @@ class MasterDataLive : public test::LiveExchange {
   }
 
   QTemporaryDir dir;
+  test::MasterDataRun run;
   std::shared_ptr<ParametersController> params;
   std::shared_ptr<InitializeService> loader;
   int completions = 0;

@@ -10,6 +10,7 @@
 #include "market/master_data_packages.h"
 #include "order_fixture.h"
 #include "support/live_exchange.h"
+#include "support/master_data_run.h"
 
 #include <QTemporaryDir>
 
@@ -37,6 +38,7 @@ class MasterDataSignIn : public LiveExchange {
   }
   void TearDown() override {
     loader.reset();
+    run = {};
     users.reset();
     registry().reset();
     LocalStorage::reset();
@@ -46,21 +48,14 @@ class MasterDataSignIn : public LiveExchange {
   // A run of the terminal on the same store: its services anew, and the
   // login window's step after a login.
   void newRun() {
-    LocalStorage::flush();
-    LocalStorage::reset();
-    ASSERT_TRUE(LocalStorage::initLocalStore(dir.path()));
-    LocalStorage::initDb();
+    run.start(dir.path());
+    params = run.params;
+    loader = run.loader;
     users = std::make_shared<UserService>();
     registry().put<UserService>(users);
     auth = users->authService.get();
-    params = std::make_shared<ParametersController>();
-    registry().put<ParametersController>(params);
-    loader = std::make_shared<InitializeService>();
-    registry().put<InitializeService>(loader);
-    loader->onInit();
     routedToMain = 0;
     auth->onLoginSuccessAction = [this](const LoginOrder&) { loader->initConfig([this] { ++routedToMain; }); };
-    GlobalVariables::requestTimeOut = std::chrono::milliseconds(1500);
   }
   bool signIn() {
     auth->login(andi.loginId, andi.password);
@@ -76,6 +71,7 @@ class MasterDataSignIn : public LiveExchange {
   }
 
   QTemporaryDir dir;
+  MasterDataRun run;
   std::shared_ptr<UserService> users;
   AuthService* auth = nullptr;
   std::shared_ptr<ParametersController> params;
