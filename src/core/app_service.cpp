@@ -7,6 +7,7 @@
 #include "core/keyboard_service.h"
 #include "core/local_storage.h"
 #include "core/message_cipher.h"
+#include "core/order_service.h"
 #include "core/parameters_controller.h"
 #include "core/platform_utils.h"
 #include "core/public_address.h"
@@ -191,7 +192,11 @@ void AppService::_initControllers() {
     registry().put<ParametersController>(parameters);
   }
   parametersController.set(parameters.get());
-  // Filled in as each service exists: ApiHttpClient, OrderService,
+  // After UserService: it clears the user's orders and balances at log-out.
+  auto orders = std::make_shared<OrderService>(users->authService.get());
+  registry().put<OrderService>(orders);
+  orderService.set(orders.get());
+  // Filled in as each service exists: ApiHttpClient,
   // StockRankingDataService, UpdateService.
   auto loader = std::make_shared<InitializeService>();
   registry().put<InitializeService>(loader);
