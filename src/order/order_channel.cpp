@@ -6,6 +6,7 @@
 #include "core/shell_bridge.h"
 #include "core/stomp_connection.h"
 #include "order/order_message_handler.h"
+#include "order/order_packages.h"
 #include "order/order_reader.h"
 #include "order/session_packages.h"
 #include "order/window_handlers.h"
@@ -59,8 +60,7 @@ void installOrderFailureHandlers() {
   ErrorPopup::setFailureHandler(
       20, toWindow<Ex>([](Ex& w, int, const QString& m) { w.onExerciseRightWarrantCancelFailed(m); }));
   for (int id : {128, 129, 130})
-    ErrorPopup::setFailureHandler(
-        id, toWindow<OrderWindow>([](OrderWindow& w, int, const QString& m) { w.onRequestOrderFailed(m); }));
+    ErrorPopup::setFailureHandler(id, [](int, const QString& m) { RequestOrderPKG::onFailed(m); });
   for (int id : {136, 137})
     ErrorPopup::setFailureHandler(
         id, toWindow<GtcOrderWindow>([](GtcOrderWindow& w, int, const QString&) { w.onRequestOrderFailed(); }));

@@ -75,4 +75,58 @@ void OrderMessageHandler::reqchangepinorpasswordRequest(const QString& oldValue,
   send(3, [&] { return createchangepinorpasswordMessageOrder(clientTag(), oldValue, loginId, newValue, isPin); });
 }
 
+namespace {
+OrderSender sender(const QString& accountId) {
+  return OrderSender{accountId, OrderMessageHandler::clientTag(), OrderMessageHandler::loginId(),
+                     OrderMessageHandler::pin()};
+}
+}  // namespace
+
+void OrderMessageHandler::reqOrderMessage(const QString& accountId, BoardEnum board, TypeTransaction transaction,
+                                          int expiry, qint64 price, const QString& stockCode, qint64 lots,
+                                          const OrderOptions& options) {
+  _checkCompleteVariable([&] {
+    send(128, [&] {
+      return createOrderMessage(sender(accountId), board, transaction, expiry, price, stockCode, lots, options);
+    });
+  });
+}
+
+void OrderMessageHandler::reqAmendMessage(const QString& accountId, BoardEnum board, TypeTransaction transaction,
+                                          const QString& idxId, qint64 newPrice, qint64 newLots,
+                                          const QString& orderId, const QString& stockCode) {
+  _checkCompleteVariable([&] {
+    send(129, [&] {
+      return createamendorderMessage(sender(accountId), board, transaction, idxId, newPrice, newLots, orderId,
+                                     stockCode);
+    });
+  });
+}
+
+void OrderMessageHandler::reqWithdrawMessage(const QString& accountId, BoardEnum board, TypeTransaction transaction,
+                                             const QString& idxId, const QString& orderId, qint64 price,
+                                             const QString& stockCode) {
+  _checkCompleteVariable([&] {
+    send(130, [&] {
+      return createwithdraworderMessage(sender(accountId), board, transaction, idxId, orderId, price, stockCode);
+    });
+  });
+}
+
+void OrderMessageHandler::reqOrderListMessage(const QString& accountId) {
+  _checkCompleteVariable([&] {
+    send(131, [&] { return createorderlistMessage(accountId, clientTag(), loginId(), pin()); });
+  });
+}
+
+void OrderMessageHandler::reqTradeListMessage(const QString& accountId) {
+  _checkCompleteVariable([&] {
+    send(132, [&] { return createtradelistMessage(accountId, clientTag(), loginId(), pin()); });
+  });
+}
+
+void OrderMessageHandler::requestrejectedMessage(const QString& accountId, const QString& orderId) {
+  send(133, [&] { return createrequestrejectedMessage(sender(accountId), orderId); });
+}
+
 }  // namespace tiller

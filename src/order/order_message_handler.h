@@ -14,6 +14,9 @@
 //     });
 //   }
 
+#include "core/enums.h"
+#include "order/order_packages.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -33,6 +36,21 @@ class OrderMessageHandler {
   static void validatePinRequest(std::optional<int> approvalTNC, const QString& loginId, const QString& pin);
   static void reqchangepinorpasswordRequest(const QString& oldValue, const QString& loginId,
                                             const QString& newValue, int isPin);
+
+  // Orders (guarded). Volumes in lots.
+  static void reqOrderMessage(const QString& accountId, BoardEnum board, TypeTransaction transaction, int expiry,
+                              qint64 price, const QString& stockCode, qint64 lots, const OrderOptions& options = {});
+  static void reqAmendMessage(const QString& accountId, BoardEnum board, TypeTransaction transaction,
+                              const QString& idxId, qint64 newPrice, qint64 newLots, const QString& orderId,
+                              const QString& stockCode);
+  static void reqWithdrawMessage(const QString& accountId, BoardEnum board, TypeTransaction transaction,
+                                 const QString& idxId, const QString& orderId, qint64 price, const QString& stockCode);
+  // The day's lists of an account (guarded).
+  static void reqOrderListMessage(const QString& accountId);
+  static void reqTradeListMessage(const QString& accountId);
+  // Why an order was rejected. Not guarded: sent with whatever login id
+  // and PIN there are.
+  static void requestrejectedMessage(const QString& accountId, const QString& orderId);
 
   // The values of the prefix, read anew for every request.
   static QString pin();      // the validated PIN, "" when none

@@ -26,6 +26,9 @@ QByteArray withStockCode(const QString& loginId, const QString& pin, const QStri
   return clientIp() + str(loginId) + str(pin) + str(accountId) + str(stockCode) + str(clientTag) + source();
 }
 
+int boardCode(BoardEnum board) { return board == BoardEnum::ALL ? 0 : Board::code(board); }
+int sideCode(TypeTransaction transaction) { return transaction == TypeTransaction::SELL ? 1 : 0; }
+
 }  // namespace OrderPrefix
 
 QByteArray finishOrderRequest(int packageId, const QByteArray& body) {

@@ -3,6 +3,8 @@
 // finished body. Builders take the signed-in values as arguments; the client
 // address and the platform source id are read here at build time.
 
+#include "core/enums.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -24,6 +26,10 @@ QByteArray clientIp();   // str: GlobalVariables::ipV4
 QByteArray source();     // byte: RabbitMQConstants::SourceIdPlatform
 QByteArray str(const QString& s);
 QByteArray byte(qint64 v);  // low 8 bits
+
+// Wire codes: board RG 0, TN 1, NG 2, anything else 0; side SELL 1, else 0.
+int boardCode(BoardEnum board);
+int sideCode(TypeTransaction transaction);
 
 }  // namespace OrderPrefix
 

@@ -5,6 +5,7 @@
 #include "core/error_code_handler.h"
 #include "core/notification.h"
 #include "core/package_envelope.h"
+#include "order/order_packages.h"
 #include "order/session_packages.h"
 
 #include <QDebug>
@@ -33,8 +34,8 @@ bool isIgnored(int id) {
 bool isAwaitingDecoder(int id) {
   switch (id) {
     case 4: case 5: case 6: case 10: case 12: case 13: case 14:
-    case 17: case 18: case 19: case 20: case 27: case 32: case 34: case 35: case 36: case 65:
-    case 128: case 129: case 130: case 131: case 132: case 133: case 134: case 135:
+    case 17: case 18: case 19: case 20: case 27: case 32: case 65:
+    case 134: case 135:
     case 136: case 137: case 138: case 144: case 145:
       return true;
     default:
@@ -49,7 +50,25 @@ void DataProsesOrder::handlePackageid(const QByteArray& package, int packageId) 
     case 1: LoginOrderPkg::onSuccess(package); return;
     case 2: ValidatePinPKG::onSuccess(package); return;
     case 3: changepinnpasswordPKG(package); return;
+    case 34:
+    case 35: realtimeOrderlistPKG(package); return;
+    case 36: tradedorderrealtimePKG(package); return;
     case 64: loginorderreailtimePKG(); return;
+    case 128:
+      RequestOrderPKG::onSuccess();
+      snackbar("Your order was successful", "SUCCESS ORDER");
+      return;
+    case 129:
+      RequestOrderPKG::onSuccess();
+      snackbar("Your request was successful", "SUCCESS AMEND");
+      return;
+    case 130:
+      RequestOrderPKG::onSuccess();
+      snackbar("Your order was successful", "SUCCESS WITHDRAW");
+      return;
+    case 131: orderListReq(package); return;
+    case 132: tradeListReq(package); return;
+    case 133: rejectedmessageorderPKG(package); return;
     case 140: snackbar("Your Break order was successful", "SUCCESS ORDER"); return;
     case 141: snackbar("Your Trailing order was successful", "SUCCESS ORDER"); return;
     case 146: snackbar("Your Amending was successful", "SUCCESS AMEND"); return;

@@ -4,17 +4,35 @@
 // window of a page name through NavigationHelper::controllerFor<Interface>.
 // Each interface grows with the decoders that call it.
 
+#include "core/order_models.h"
+
 #include <QString>
 
 namespace tiller {
 
-// "Order": replies and refusals of new, amend and withdraw (128 to 130).
+// "Order": replies and refusals of new, amend and withdraw (128 to 130),
+// and the live order notices (34, 35).
 class OrderWindow {
  public:
   static constexpr const char* kPage = "Order";
   virtual ~OrderWindow() = default;
+  // Closes the loading dialog, sets the order state to success, focuses the price.
   virtual void onRequestOrderSuccess() = 0;
+  // The same with the error state and the message.
   virtual void onRequestOrderFailed(const QString& message) = 0;
+  // Implementations call mergeNoticeInOrderWindow (order/order_packages.h)
+  // with the account the window shows.
+  virtual void realtimeOrderReply(const ArrayOrderListModel& row, const QString& accountId) = 0;
+};
+
+// "Order List": the live order notices while no "Order" window is open.
+class OrderListWindow {
+ public:
+  static constexpr const char* kPage = "Order List";
+  virtual ~OrderListWindow() = default;
+  // Implementations call mergeNoticeInOrderList with the account the window
+  // shows and, when it returns true, refresh their own copy of the list.
+  virtual void realtimeOrderListT(const QString& accountId, const ArrayOrderListModel& row) = 0;
 };
 
 // "GTC Order": replies and refusals of 136 and 137.

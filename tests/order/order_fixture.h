@@ -10,12 +10,14 @@
 #include "core/local_storage.h"
 #include "core/message_cipher.h"
 #include "core/notification.h"
+#include "core/order_service.h"
 #include "core/package_envelope.h"
 #include "core/service_registry.h"
 #include "core/shell_bridge.h"
 #include "core/wlog.h"
 #include "order/order_channel.h"
 #include "order/order_message_handler.h"
+#include "order/order_packages.h"
 #include "order/window_handlers.h"
 #include "support/fresh_terminal.h"
 #include "support/qt_print.h"
@@ -38,11 +40,29 @@ class FakeNavigation : public NavigationHelper {
   std::map<QString, QObject*> pages;
 };
 
+// An "Order" window showing `account`: merges notices as the real one does.
 struct FakeOrderWindow : QObject, OrderWindow {
   void onRequestOrderSuccess() override { ++successes; }
   void onRequestOrderFailed(const QString& m) override { failures.push_back(m); }
+  void realtimeOrderReply(const ArrayOrderListModel& row, const QString& accountId) override {
+    ++notices;
+    mergeNoticeInOrderWindow(account, row, accountId);
+  }
   int successes = 0;
+  int notices = 0;
+  QString account;
   std::vector<QString> failures;
+};
+// An "Order List" window showing `account`, with its own copy of the list.
+struct FakeOrderListWindow : QObject, OrderListWindow {
+  void realtimeOrderListT(const QString& accountId, const ArrayOrderListModel& row) override {
+    ++notices;
+    if (!mergeNoticeInOrderList(account, row, accountId)) return;
+    if (auto* s = OrderService::find()) copy = s->dataOrderList.valueOr(account);
+  }
+  int notices = 0;
+  QString account;
+  OrderListModel copy;
 };
 struct FakeGtcWindow : QObject, GtcOrderWindow {
   void onRequestOrderSuccess() override {}

@@ -1,0 +1,289 @@
+#include "order/order_packages.h"
+
+#include "core/byte_to_object.h"
+#include "core/codec_errors.h"
+#include "core/encoder_message.h"
+#include "core/notification.h"
+#include "core/order_service.h"
+#include "core/parameters_controller.h"
+#include "core/service_registry.h"
+#include "core/shell_bridge.h"
+#include "order/order_prefix.h"
+#include "order/window_handlers.h"
+
+#include <limits>
+
+namespace tiller {
+
+namespace {
+
+using namespace OrderPrefix;
+using E = EncoderMessage;
+
+constexpr int kNewOrder = 128;
+constexpr int kAmend = 129;
+constexpr int kWithdraw = 130;
+constexpr int kOrderList = 131;
+constexpr int kTradeList = 132;
+constexpr int kRejectionReason = 133;
+constexpr qsizetype kBody = 18;
+constexpr int kRejectionSnackbarMs = 4000;
+
+QByteArray prefix(const OrderSender& w) { return common(w.loginId, w.pin, w.accountId, w.clientTag); }
+
+QByteArray price32(qint64 price) {
+  if (price < 0 || price > qint64(std::numeric_limits<quint32>::max())) throw FormatError("price out of range");
+  return E::set32(price);
+}
+
+// Lots in shares at the lot size of this moment.
+QByteArray shares64(qint64 lots) {
+  auto* parameters = registry().find<ParametersController>();
+  const qint64 lotSize = parameters ? parameters->lotSize() : ParametersController::kDefaultLotSize;
+  qint64 shares = 0;
+  if (__builtin_mul_overflow(lots, lotSize, &shares)) throw FormatError("volume out of range");
+  return E::set64(shares);
+}
+
+// The head of every list reply: two unused texts, then the account id.
+QString readHead(ByteToObject& r) {
+  r.readString();
+  r.readString();
+  return r.readString();
+}
+
+// The order fields up to the board, shared by the list row and the notice.
+void readRowStart(ByteToObject& r, ArrayOrderListModel& o) {
+  o.status = r.encrypt1();
+  o.orderId = r.readString();
+  o.amendId = r.readString();
+  o.idxId = r.readString();
+  o.orderDate = r.encrypt4();
+  o.orderTime = r.encrypt4();
+  o.sendTime = r.encrypt4();
+  o.exCode = r.readString();
+  o.board = r.readString();
+  o.expiry = r.encrypt1();
+}
+
+void readRowVolumes(ByteToObject& r, ArrayOrderListModel& o) {
+  o.stockCode = r.readString();
+  o.price = r.encrypt4();
+  o.orderVolume = r.encrypt8();
+  o.remainingVolume = r.encrypt8();
+  o.tradedVolume = r.encrypt8();
+  o.inputUser = r.readString();
+  o.ctrParty = r.readString();
+  o.sourceId = r.encrypt1();
+}
+
+ArrayOrderListModel readOrderRow(ByteToObject& r) {
+  ArrayOrderListModel o;
+  readRowStart(r, o);
+  o.command = r.encrypt1();
+  readRowVolumes(r, o);
+  o.sid = r.readString();
+  r.readString();  // kept only by the historical list
+  return o;
+}
+
+ArrayTradeListModel readTradeRow(ByteToObject& r) {
+  ArrayTradeListModel t;
+  t.orderId = r.readString();
+  r.readString();
+  r.readString();
+  t.tradeDate = r.encrypt4();
+  t.tradeTime = r.encrypt4();
+  t.exCode = r.readString();
+  t.board = r.readString();
+  t.expiry = r.encrypt1();
+  t.command = r.encrypt1();
+  t.stockCode = r.readString();
+  t.price = r.encrypt4();
+  t.volume = r.encrypt8();
+  r.readString();
+  r.encrypt1();
+  return t;
+}
+
+// Row by row, reserving nothing: a count beyond the rows that follow stops
+// at the first short read.
+template <class Row, class Read>
+std::vector<Row> readRows(ByteToObject& r, Read read) {
+  const qint64 n = r.encrypt4();
+  std::vector<Row> rows;
+  for (qint64 i = 0; i < n; ++i) rows.push_back(read(r));
+  return rows;
+}
+
+bool mergeNotice(const QString& windowAccountId, const ArrayOrderListModel& row, const QString& accountId,
+                 bool announce) {
+  if (accountId != windowAccountId) return false;
+  auto* service = OrderService::find();
+  if (!service) return false;
+  const auto merged = service->mergeRealtimeOrder(accountId, row);
+  if (merged == OrderService::Merge::Ignored) return false;
+  if (announce) OrderService::announceRejection(row);
+  return true;
+}
+
+}  // namespace
+
+qint64 timeOrderValue(int hours, int minutes, int seconds) { return hours * 10000 + minutes * 100 + seconds; }
+
+QByteArray createOrderMessage(const OrderSender& who, BoardEnum board, TypeTransaction transaction, int expiry,
+                              qint64 price, const QString& stockCode, qint64 lots, const OrderOptions& o) {
+  QByteArray body = prefix(who);
+  body += byte(boardCode(board)) + byte(sideCode(transaction)) + str(stockCode);
+  body += price32(price) + shares64(lots);
+  body += byte(o.randomSplit) + E::set32(o.nSplit);
+  body += byte(o.activPriceStep) + E::set32(o.priceStep);
+  body += byte(o.activAutoOrder) + E::set32(o.autoOrderPriceStep);
+  body += byte(o.prevSameOrder) + byte(expiry) + E::set32(o.timeOrder);
+  body += E::uint16(o.splitDelay) + byte(o.brandomizeDelay);
+  return finishOrderRequest(kNewOrder, body);
+}
+
+QByteArray createamendorderMessage(const OrderSender& who, BoardEnum board, TypeTransaction transaction,
+                                   const QString& idxId, qint64 newPrice, qint64 newLots, const QString& orderId,
+                                   const QString& stockCode) {
+  QByteArray body = prefix(who);
+  body += byte(boardCode(board)) + byte(sideCode(transaction)) + str(orderId) + str(idxId) + str(stockCode);
+  body += price32(newPrice) + shares64(newLots);
+  return finishOrderRequest(kAmend, body);
+}
+
+QByteArray createwithdraworderMessage(const OrderSender& who, BoardEnum board, TypeTransaction transaction,
+                                      const QString& idxId, const QString& orderId, qint64 price,
+                                      const QString& stockCode) {
+  QByteArray body = prefix(who);
+  body += byte(boardCode(board)) + byte(sideCode(transaction)) + str(orderId) + str(idxId) + str(stockCode);
+  body += price32(price);
+  return finishOrderRequest(kWithdraw, body);
+}
+
+QByteArray createorderlistMessage(const QString& accountId, const QString& clientTag, const QString& loginId,
+                                  const QString& pin) {
+  return finishOrderRequest(kOrderList, common(loginId, pin, accountId, clientTag));
+}
+
+QByteArray createtradelistMessage(const QString& accountId, const QString& clientTag, const QString& loginId,
+                                  const QString& pin) {
+  return finishOrderRequest(kTradeList, common(loginId, pin, accountId, clientTag));
+}
+
+QByteArray createrequestrejectedMessage(const OrderSender& who, const QString& orderId) {
+  return finishOrderRequest(kRejectionReason, prefix(who) + str(orderId));
+}
+
+void RequestOrderPKG::onGetController(const std::function<void(OrderWindow&)>& callback) {
+  if (auto* window = NavigationHelper::controllerFor<OrderWindow>(QString::fromLatin1(OrderWindow::kPage)))
+    callback(*window);
+}
+
+void RequestOrderPKG::onSuccess() {
+  onGetController([](OrderWindow& w) { w.onRequestOrderSuccess(); });
+}
+
+void RequestOrderPKG::onFailed(const QString& message) {
+  onGetController([&](OrderWindow& w) { w.onRequestOrderFailed(message); });
+}
+
+OrderListReply decodeOrderList(const QByteArray& package) {
+  ByteToObject r(package, kBody);
+  OrderListReply reply;
+  reply.accountId = readHead(r);
+  reply.rows = readRows<ArrayOrderListModel>(r, readOrderRow);
+  return reply;
+}
+
+std::vector<ArrayTradeListModel> decodeTradeList(const QByteArray& package) {
+  ByteToObject r(package, kBody);
+  readHead(r);
+  return readRows<ArrayTradeListModel>(r, readTradeRow);
+}
+
+OrderNotice decodeOrderNotice(const QByteArray& package) {
+  ByteToObject r(package, kBody);
+  OrderNotice n;
+  readRowStart(r, n.row);
+  n.accountId = r.readString();
+  r.readString();
+  r.encrypt1();
+  n.row.command = r.encrypt1();
+  readRowVolumes(r, n.row);
+  r.encrypt1();
+  n.row.sid = r.readString();
+  r.readString();
+  return n;
+}
+
+RejectionReason decodeRejectionReason(const QByteArray& package) {
+  ByteToObject r(package, kBody);
+  readHead(r);
+  RejectionReason reason;
+  reason.subject = r.readString();
+  reason.reason = r.readString();
+  return reason;
+}
+
+void orderListReq(const QByteArray& package) {
+  OrderListReply reply = decodeOrderList(package);
+  if (auto* service = OrderService::find())
+    service->dataOrderList.put(reply.accountId, OrderListModel{reply.accountId, std::move(reply.rows)});
+}
+
+void tradeListReq(const QByteArray& package) {
+  std::vector<ArrayTradeListModel> rows = decodeTradeList(package);
+  if (auto* service = OrderService::find()) service->dataTradeList.set(TradeListModel{std::move(rows)});
+}
+
+void realtimeOrderlistPKG(const QByteArray& package) {
+  const OrderNotice notice = decodeOrderNotice(package);
+  if (!registry().isRegistered<NavigationHelper>()) return;
+  if (auto* order = NavigationHelper::controllerFor<OrderWindow>(QString::fromLatin1(OrderWindow::kPage))) {
+    order->realtimeOrderReply(notice.row, notice.accountId);
+    return;
+  }
+  if (auto* list = NavigationHelper::controllerFor<OrderListWindow>(QString::fromLatin1(OrderListWindow::kPage)))
+    list->realtimeOrderListT(notice.accountId, notice.row);
+}
+
+void tradedorderrealtimePKG(const QByteArray& package) {
+  ByteToObject r(package, kBody);
+  r.readString();
+  r.readString();
+  r.readString();
+  r.encrypt4();
+  r.encrypt4();
+  r.readString();
+  r.readString();
+  r.encrypt1();
+  r.readString();
+  r.readString();
+  r.encrypt1();
+  r.encrypt1();
+  r.readString();
+  r.encrypt4();
+  r.encrypt8();
+  r.readString();
+  r.encrypt1();
+}
+
+void rejectedmessageorderPKG(const QByteArray& package) {
+  const RejectionReason reason = decodeRejectionReason(package);
+  NotificationPopup::snackbarInfo(reason.reason, QStringLiteral("Reject Message ") + reason.subject,
+                                  kRejectionSnackbarMs, false);
+}
+
+bool mergeNoticeInOrderWindow(const QString& windowAccountId, const ArrayOrderListModel& row,
+                              const QString& accountId) {
+  return mergeNotice(windowAccountId, row, accountId, true);
+}
+
+bool mergeNoticeInOrderList(const QString& windowAccountId, const ArrayOrderListModel& row,
+                            const QString& accountId) {
+  return mergeNotice(windowAccountId, row, accountId, false);
+}
+
+}  // namespace tiller
