@@ -14,6 +14,7 @@
 #include "core/package_envelope.h"
 #include "core/service_registry.h"
 #include "core/shell_bridge.h"
+#include "core/stomp_connection.h"
 #include "core/wlog.h"
 #include "order/order_channel.h"
 #include "order/order_message_handler.h"
@@ -136,6 +137,16 @@ class OrderChannelTest : public ::testing::Test {
   AuthService* auth = nullptr;
   std::vector<QByteArray> sent;
 };
+
+// The start of a terminal on a live connection: empty registry and store,
+// no snack bars, the shipped key, the connection registered.
+inline void prepareLiveTerminal(StompConnection* connection) {
+  registry().reset();
+  LocalStorage::reset();
+  NotificationPopup::clearRecorded();
+  MessageCipher::resetShared();
+  registry().put<StompConnection>(std::shared_ptr<StompConnection>(connection, [](StompConnection*) {}));
+}
 
 // A text field as the wire carries it.
 inline QByteArray wireText(const QString& s) { return EncoderMessage::encodeStringField(s); }

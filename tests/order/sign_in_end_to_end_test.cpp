@@ -21,11 +21,7 @@ class SignInEndToEnd : public LiveExchange {
 
   void SetUp() override {
     LiveExchange::SetUp();
-    registry().reset();
-    LocalStorage::reset();
-    NotificationPopup::clearRecorded();
-    MessageCipher::resetShared();
-    registry().put<StompConnection>(std::shared_ptr<StompConnection>(connection.get(), [](StompConnection*) {}));
+    prepareLiveTerminal(connection.get());
     users = std::make_shared<UserService>();
     registry().put<UserService>(users);
     auth = users->authService.get();

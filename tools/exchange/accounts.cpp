@@ -1,6 +1,7 @@
 #include "exchange/accounts.h"
 
 #include <QFile>
+#include <algorithm>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -57,10 +58,16 @@ bool Accounts::loadJson(const QByteArray& json, QString* error) {
     u.permissions = quint32(o.value(QStringLiteral("permissions")).toInteger());
     for (const QJsonValue& av : o.value(QStringLiteral("accounts")).toArray()) {
       const QJsonObject a = av.toObject();
-      u.accounts.push_back({a.value(QStringLiteral("accountId")).toString(),
+      LinkedAccount account{a.value(QStringLiteral("accountId")).toString(),
                             a.value(QStringLiteral("accountName")).toString(),
                             a.value(QStringLiteral("onlineFeeBuy")).toInt() & 0xFFFF,
-                            a.value(QStringLiteral("onlineFeeSell")).toInt() & 0xFFFF});
+                            a.value(QStringLiteral("onlineFeeSell")).toInt() & 0xFFFF,
+                            std::max<qint64>(0, a.value(QStringLiteral("tradingLimit")).toInteger()),
+                            {}};
+      const QJsonObject holdings = a.value(QStringLiteral("holdings")).toObject();
+      for (auto it = holdings.begin(); it != holdings.end(); ++it)
+        if (it.value().toInteger() > 0) account.holdings[it.key()] = it.value().toInteger();
+      u.accounts.push_back(std::move(account));
     }
     users.push_back(std::move(u));
   }

@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -15,6 +16,8 @@ struct LinkedAccount {
   QString accountName;
   int onlineFeeBuy = 0;   // ten-thousandths, as on the wire
   int onlineFeeSell = 0;  // ten-thousandths
+  qint64 tradingLimit = 0;  // rupiah the account may buy for at the start of the day
+  std::map<QString, qint64> holdings;  // stock code -> shares at the start of the day
 };
 
 struct UserRecord {
@@ -36,7 +39,7 @@ class Accounts {
 
   // {"users": [{"loginId", "password", "pin", "reference", "lot", "loginType",
   //   "permissions", "accounts": [{"accountId", "accountName", "onlineFeeBuy",
-  //   "onlineFeeSell"}]}]}. false with a reason when it cannot be used.
+  //   "onlineFeeSell", "tradingLimit", "holdings": {"BBCA": shares}}]}]}. false with a reason when it cannot be used.
   bool load(const QString& path, QString* error = nullptr);
   bool loadJson(const QByteArray& json, QString* error = nullptr);
 

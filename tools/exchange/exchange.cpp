@@ -3,6 +3,7 @@
 #include "core/app_env.h"
 #include "exchange/market_feed.h"
 #include "exchange/master_data.h"
+#include "exchange/order_desk.h"
 
 #include <QDir>
 #include <QFile>
@@ -83,6 +84,7 @@ bool Exchange::start(QString* error) {
     return false;
   market_ = std::make_unique<MarketFeed>(*this);
   masterData_ = std::make_unique<MasterDataServer>(*this);
+  orders_ = std::make_unique<OrderDesk>(*this);
   if (options_.marketTick.count() > 0) market_->startTicking(options_.marketTick);
 
   http_ = std::make_unique<QHttpServer>();

@@ -30,6 +30,7 @@ namespace tiller::exchange {
 
 class MarketFeed;
 class MasterDataServer;
+class OrderDesk;
 
 struct ExchangeOptions {
   QString host = QStringLiteral("127.0.0.1");
@@ -78,6 +79,8 @@ class Exchange : public QObject {
   HandlerTable& handlers() { return handlers_; }
   // The live market (after start()).
   MarketFeed& market() { return *market_; }
+  // Orders, their books, lists and notices (after start()).
+  OrderDesk& orders() { return *orders_; }
   // The users, and the sign-in side of the order channel with its checks.
   Accounts& accounts() { return accounts_; }
   SessionHandlers& sessionHandlers() { return *sessionHandlers_; }
@@ -105,6 +108,7 @@ class Exchange : public QObject {
   std::unique_ptr<QHttpServer> http_;
   std::unique_ptr<MarketFeed> market_;
   std::unique_ptr<MasterDataServer> masterData_;
+  std::unique_ptr<OrderDesk> orders_;
   quint16 httpPort_ = 0;
 };
 

@@ -138,10 +138,15 @@ void MarketFeed::trade(Stock& s, qint64 price, qint64 volume) {
 }
 
 void MarketFeed::setLastPrice(const QString& code, qint64 price) {
+  recordTrade(code, MarketUniverse::onFraction(price), MarketUniverse::kLotSize);
+  if (stockIndex_.count(code)) moved.emit(code);
+}
+
+void MarketFeed::recordTrade(const QString& code, qint64 price, qint64 volume) {
   auto it = stockIndex_.find(code);
-  if (it == stockIndex_.end()) return;
+  if (it == stockIndex_.end() || price < 1 || volume < 1) return;
   Stock& s = stocks_[it->second];
-  trade(s, MarketUniverse::onFraction(price), MarketUniverse::kLotSize);
+  trade(s, price, volume);
   recomputeIndices();
   pushIfWatched(quoteKey(s.q.stockCode, s.q.board), wrap(kQuote, encodeQuote(s.q)));
 }
@@ -176,6 +181,10 @@ void MarketFeed::step() {
     pushIfWatched(quoteKey(q.stockCode, q.board), wrap(kQuote, encodeQuote(q)));
   }
   recomputeIndices();
+  for (size_t i : changed) {
+    const QString code = stocks_[i].q.stockCode;  // listeners may trade and push
+    moved.emit(code);
+  }
 }
 
 void MarketFeed::recomputeIndices() {

@@ -12,6 +12,7 @@
 //   ex.handlers().add(Channel::Request, 10, ...);  // more market packages
 
 #include "core/market_models.h"
+#include "core/rx.h"
 
 #include <QObject>
 #include <QRandomGenerator>
@@ -55,8 +56,14 @@ class MarketFeed : public QObject {
   // trades), an index of the universe. Unknown codes give nothing.
   std::optional<QuoteModel> quote(const QString& code, const QString& board = QStringLiteral("RG")) const;
   std::optional<IndexQuoteModel> indexQuote(const QString& code) const;
-  // Moves a stock's last price by hand (tests), within nothing; indices follow.
+  // Moves a stock's last price by hand (tests), within nothing; indices
+  // follow, and it counts as a move.
   void setLastPrice(const QString& code, qint64 price);
+  // A trade of the order book on the regular board: the quote takes its
+  // price and volume, the indices follow, and both are pushed.
+  void recordTrade(const QString& code, qint64 price, qint64 volume);
+  // After each step, once per stock whose quote the step moved, and after setLastPrice.
+  Signal<QString> moved;
 
   // The package in the current form, or in a given one.
   QByteArray wrap(int packageId, const QByteArray& body, quint16 status = 0) const {

@@ -41,9 +41,21 @@ struct OrderRequestFields {
 namespace ErrorCodes {
 inline constexpr quint16 RecordNotFound = 2;
 inline constexpr quint16 PasswordPinNotMatch = 5;
+inline constexpr quint16 NotEnoughLimit = 9;
+inline constexpr quint16 NoShares = 10;
+inline constexpr quint16 RejectedOrder = 11;
+inline constexpr quint16 AmendingOrder = 12;
+inline constexpr quint16 WithdrawingOrder = 13;
+inline constexpr quint16 WithdrawnOrder = 14;
+inline constexpr quint16 MatchedOrder = 15;
+inline constexpr quint16 InvalidVolume = 25;
+inline constexpr quint16 CrossOrder = 27;
+inline constexpr quint16 InvalidStockCode = 28;
 inline constexpr quint16 AlreadyUsedBefore = 30;
+inline constexpr quint16 SameOrder = 31;
 inline constexpr quint16 MinChars = 33;
 inline constexpr quint16 MaxChars = 36;
+inline constexpr quint16 ConditionNotMatch = 40;
 inline constexpr quint16 TermsApproval = 47;
 }  // namespace ErrorCodes
 
