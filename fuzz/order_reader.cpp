@@ -2,15 +2,19 @@
 // Input: 16 key bytes, package id (2), error code (2), a form byte, then the
 // body. Form 0 plain, 1 enciphered, 2 Snappy block, 3 enciphered Snappy
 // block; any other form passes the rest as the whole frame. Bit 0x40 of the
-// form byte sends a login first, bit 0x80 a PIN validation.
+// form byte sends a login first, bit 0x80 a PIN validation. The low bit of
+// the last key byte hands order notices to the order list instead of the
+// order window.
 #include "core/auth_service.h"
 #include "core/local_storage.h"
 #include "core/message_cipher.h"
 #include "core/notification.h"
+#include "core/order_service.h"
 #include "core/package_envelope.h"
 #include "core/service_registry.h"
 #include "core/shell_bridge.h"
 #include "order/order_channel.h"
+#include "order/order_packages.h"
 #include "order/order_reader.h"
 #include "order/window_handlers.h"
 
@@ -34,12 +38,35 @@ struct PasswordWindow : QObject, PasswordPinChangeWindow {
   void onRetrieveresponse(int) override {}
 };
 
+// Order notices merge into the account "A01" shown by these windows.
+struct OrderWindowStub : QObject, OrderWindow {
+  void onRequestOrderSuccess() override {}
+  void onRequestOrderFailed(const QString&) override {}
+  void realtimeOrderReply(const ArrayOrderListModel& row, const QString& accountId) override {
+    mergeNoticeInOrderWindow(QStringLiteral("A01"), row, accountId);
+  }
+};
+struct OrderListStub : QObject, OrderListWindow {
+  void realtimeOrderListT(const QString& accountId, const ArrayOrderListModel& row) override {
+    mergeNoticeInOrderList(QStringLiteral("A01"), row, accountId);
+  }
+};
+
 struct Navigation : NavigationHelper {
   QObject* pageController(const QString& page) const override {
-    return page == QLatin1String(PasswordPinChangeWindow::kPage) ? window : nullptr;
+    if (page == QLatin1String(PasswordPinChangeWindow::kPage)) return window;
+    // Now the order window, now the order list receives the notices.
+    if (page == QLatin1String(OrderWindow::kPage)) return orderFirst ? order : nullptr;
+    if (page == QLatin1String(OrderListWindow::kPage)) return list;
+    return nullptr;
   }
   QObject* window = nullptr;
+  QObject* order = nullptr;
+  QObject* list = nullptr;
+  bool orderFirst = true;
 };
+
+Navigation* g_navigation = nullptr;
 
 void setUpOnce() {
   static bool done = false;
@@ -57,9 +84,15 @@ void setUpOnce() {
   installOrderChannel(nullptr);
   auto nav = std::make_shared<Navigation>();
   static PasswordWindow window;
+  static OrderWindowStub order;
+  static OrderListStub list;
   nav->window = &window;
+  nav->order = &order;
+  nav->list = &list;
+  g_navigation = nav.get();
   registry().put<NavigationHelper>(nav);
   registry().put<UserService>(std::make_shared<UserService>());
+  registry().put<OrderService>(std::make_shared<OrderService>());
   // Services leave the registry before it is destroyed at exit.
   std::atexit([] { registry().reset(); });
 }
@@ -86,6 +119,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (auto* auth = AuthService::find()) {
     if (data[20] & 0x40) auth->login(QStringLiteral("F"), QStringLiteral("f"));
     if (auth->isSignedIn() && (data[20] & 0x80)) auth->validatePin(std::nullopt, QStringLiteral("1"));
+  }
+  g_navigation->orderFirst = (data[15] & 1) == 0;
+  // Notices merge across runs; keep the lists small.
+  if (auto* orders = OrderService::find()) {
+    const OrderListModel* list = orders->dataOrderList.find(QStringLiteral("A01"));
+    if (list && list->list && list->list->size() > 64) orders->clearUserData();
   }
   readHeaderOrderInfo(frame);
   return 0;

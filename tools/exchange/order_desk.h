@@ -30,6 +30,7 @@
 #include "exchange/handlers.h"
 #include "exchange/order_book.h"
 #include "exchange/session_handlers.h"
+#include "exchange/stomp_server.h"  // RequestContext holds a Session
 
 #include <QObject>
 #include <QString>
