@@ -49,8 +49,9 @@ int main(int argc, char** argv) {
   options.messagePort = portOption(parser, QStringLiteral("message-port"), &ok);
   options.httpPort = portOption(parser, QStringLiteral("http-port"), &ok);
   options.chartPort = portOption(parser, QStringLiteral("chart-port"), &ok);
-  const int tick = parser.value(QStringLiteral("market-tick")).toInt(&ok);
-  ok = ok && tick >= 0;
+  bool tickOk = false;
+  const int tick = parser.value(QStringLiteral("market-tick")).toInt(&tickOk);
+  ok = ok && tickOk && tick >= 0;
   options.marketTick = std::chrono::milliseconds(tick);
   QTextStream err(stderr);
   if (!ok) {
