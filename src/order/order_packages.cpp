@@ -26,7 +26,6 @@ constexpr int kWithdraw = 130;
 constexpr int kOrderList = 131;
 constexpr int kTradeList = 132;
 constexpr int kRejectionReason = 133;
-constexpr qsizetype kBody = 18;
 constexpr int kRejectionSnackbarMs = 4000;
 
 QByteArray prefix(const OrderSender& w) { return common(w.loginId, w.pin, w.accountId, w.clientTag); }
@@ -190,7 +189,7 @@ void RequestOrderPKG::onFailed(const QString& message) {
 }
 
 OrderListReply decodeOrderList(const QByteArray& package) {
-  ByteToObject r(package, kBody);
+  ByteToObject r(package, E::kHeaderSize);
   OrderListReply reply;
   reply.accountId = readHead(r);
   reply.rows = readRows<ArrayOrderListModel>(r, readOrderRow);
@@ -198,13 +197,13 @@ OrderListReply decodeOrderList(const QByteArray& package) {
 }
 
 std::vector<ArrayTradeListModel> decodeTradeList(const QByteArray& package) {
-  ByteToObject r(package, kBody);
+  ByteToObject r(package, E::kHeaderSize);
   readHead(r);
   return readRows<ArrayTradeListModel>(r, readTradeRow);
 }
 
 OrderNotice decodeOrderNotice(const QByteArray& package) {
-  ByteToObject r(package, kBody);
+  ByteToObject r(package, E::kHeaderSize);
   OrderNotice n;
   readRowStart(r, n.row);
   n.accountId = r.readString();
@@ -219,7 +218,7 @@ OrderNotice decodeOrderNotice(const QByteArray& package) {
 }
 
 RejectionReason decodeRejectionReason(const QByteArray& package) {
-  ByteToObject r(package, kBody);
+  ByteToObject r(package, E::kHeaderSize);
   readHead(r);
   RejectionReason reason;
   reason.subject = r.readString();
@@ -250,7 +249,7 @@ void realtimeOrderlistPKG(const QByteArray& package) {
 }
 
 void tradedorderrealtimePKG(const QByteArray& package) {
-  ByteToObject r(package, kBody);
+  ByteToObject r(package, E::kHeaderSize);
   r.readString();
   r.readString();
   r.readString();

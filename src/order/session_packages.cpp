@@ -3,6 +3,7 @@
 #include "core/auth_service.h"
 #include "core/byte_to_object.h"
 #include "core/codec_errors.h"
+#include "core/encoder_message.h"
 #include "core/global_variables.h"
 #include "core/shell_bridge.h"
 #include "order/order_prefix.h"
@@ -15,7 +16,6 @@ constexpr int kLogin = 1;
 constexpr int kValidatePin = 2;
 constexpr int kChangePinOrPassword = 3;
 constexpr int kLogout = 255;
-constexpr qsizetype kBody = 18;
 }  // namespace
 
 using namespace OrderPrefix;
@@ -43,7 +43,7 @@ QByteArray createchangepinorpasswordMessageOrder(const QString& clientTag, const
 }
 
 LoginOrder LoginOrderPkg::_decodeData(const QByteArray& package) {
-  ByteToObject r(package, kBody);
+  ByteToObject r(package, EncoderMessage::kHeaderSize);
   LoginOrder o;
   o.loginId = r.readString();
   o.reference = r.readString();
@@ -81,7 +81,7 @@ void LoginOrderPkg::onFailed(int errorCode, const QString& message) {
 
 bool ValidatePinPKG::_decodeData(const QByteArray& package) {
   try {
-    ByteToObject r(package, kBody);
+    ByteToObject r(package, EncoderMessage::kHeaderSize);
     r.readString();
     r.readString();
     return true;
@@ -103,7 +103,7 @@ void ValidatePinPKG::onFailed(const QString& message) {
 }
 
 void changepinnpasswordPKG(const QByteArray& package) {
-  ByteToObject r(package, kBody);
+  ByteToObject r(package, EncoderMessage::kHeaderSize);
   r.readString();
   const int kind = r.encrypt1();
   r.readString();

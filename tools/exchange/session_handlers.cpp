@@ -14,7 +14,6 @@ constexpr quint16 kValidatePin = 2;
 constexpr quint16 kChange = 3;
 constexpr quint16 kLoginElsewhere = 64;
 constexpr quint16 kLogout = 255;
-constexpr qsizetype kBody = 18;
 constexpr int kMaxSecret = 16;
 constexpr int kMinPassword = 6;
 
@@ -60,7 +59,7 @@ QString SessionHandlers::actingLogin(const Session* session) const {
 }
 
 OrderRequestFields SessionHandlers::readPrefix(const QByteArray& package, bool withSource) {
-  ByteToObject r(package, kBody);
+  ByteToObject r(package, EncoderMessage::kHeaderSize);
   OrderRequestFields f;
   f.clientIp = r.readString();
   f.loginId = r.readString();
@@ -164,7 +163,7 @@ void SessionHandlers::onLogin(RequestContext& ctx, const Request& r) {
   if (!ctx.session()) return;
   quint16 status = 0;
   if (answeredByForcedError(ctx, r.packageId, &status)) return;
-  ByteToObject in(r.package, kBody);
+  ByteToObject in(r.package, EncoderMessage::kHeaderSize);
   in.readString();  // client IP
   const QString loginId = in.readString();
   const QString password = in.readString();
@@ -187,7 +186,7 @@ void SessionHandlers::onValidatePin(RequestContext& ctx, const Request& r) {
   if (!ctx.session()) return;
   quint16 status = 0;
   if (answeredByForcedError(ctx, r.packageId, &status)) return;
-  ByteToObject in(r.package, kBody);
+  ByteToObject in(r.package, EncoderMessage::kHeaderSize);
   in.readString();  // client IP
   const QString loginId = in.readString();
   const QString pin = in.readString();
@@ -202,7 +201,7 @@ void SessionHandlers::onChange(RequestContext& ctx, const Request& r) {
   if (!ctx.session()) return;
   quint16 status = 0;
   if (answeredByForcedError(ctx, r.packageId, &status)) return;
-  ByteToObject in(r.package, kBody);
+  ByteToObject in(r.package, EncoderMessage::kHeaderSize);
   in.readString();  // client IP
   const QString loginId = in.readString();
   const int isPin = in.encrypt1();
@@ -234,7 +233,7 @@ void SessionHandlers::onChange(RequestContext& ctx, const Request& r) {
 
 void SessionHandlers::onLogout(RequestContext& ctx, const Request& r) {
   if (!ctx.session()) return;
-  ByteToObject in(r.package, kBody);
+  ByteToObject in(r.package, EncoderMessage::kHeaderSize);
   in.readString();  // client IP
   const QString loginId = in.readString();
   const QString acting = actingLogin(ctx.session());
