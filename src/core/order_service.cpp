@@ -47,10 +47,7 @@ QString OrderService::getPin() const {
   return auth ? auth->validatedPin() : QString();
 }
 
-int OrderService::lotSize() const {
-  auto* p = parameters();
-  return p ? p->lotSize() : ParametersController::kDefaultLotSize;
-}
+int OrderService::lotSize() const { return ParametersController::currentLotSize(); }
 
 std::optional<TradingLimitModel> OrderService::getTradingLimit(const std::optional<QString>& accountId,
                                                                const QString& stockCode) const {

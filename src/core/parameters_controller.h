@@ -12,6 +12,9 @@ class ParametersController {
  public:
   static constexpr int kDefaultLotSize = 100;
 
+  // The lot size of the registered controller; kDefaultLotSize without one.
+  static int currentLotSize();
+
   Rx<int> lotSize{kDefaultLotSize};  // shares per lot
   RxList<PriceFraction> priceFractions;  // in the server's order
   RxList<HolidaysModel> holidays;

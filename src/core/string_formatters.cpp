@@ -4,7 +4,6 @@
 #include "core/local_storage.h"
 #include "core/number_text.h"
 #include "core/parameters_controller.h"
-#include "core/service_registry.h"
 
 #include <QRegularExpression>
 
@@ -146,8 +145,7 @@ qint64 StringFormatters::cleanStringToInt(const QString& text) {
 // ---------------------------------------------------------------------- lots
 
 int StringFormatters::getLots() {
-  if (auto* p = registry().find<ParametersController>()) return p->lotSize.value();
-  return ParametersController::kDefaultLotSize;
+  return ParametersController::currentLotSize();
 }
 
 qint64 StringFormatters::formatIntLot(std::optional<qint64> shares) {

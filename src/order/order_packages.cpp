@@ -37,8 +37,7 @@ QByteArray price32(qint64 price) {
 
 // Lots in shares at the lot size of this moment.
 QByteArray shares64(qint64 lots) {
-  auto* parameters = registry().find<ParametersController>();
-  const qint64 lotSize = parameters ? parameters->lotSize() : ParametersController::kDefaultLotSize;
+  const qint64 lotSize = ParametersController::currentLotSize();
   qint64 shares = 0;
   if (__builtin_mul_overflow(lots, lotSize, &shares)) throw FormatError("volume out of range");
   return E::set64(shares);
