@@ -84,8 +84,10 @@ const UserRecord* Accounts::find(const QString& loginId) const {
 UserRecord* Accounts::findMutable(const QString& loginId) { return const_cast<UserRecord*>(find(loginId)); }
 
 bool Accounts::sameSecret(const QString& a, const QString& b) {
-  const QByteArray x = a.toUtf8();
-  const QByteArray y = b.toUtf8();
+  return sameSecret(QByteArrayView(a.toUtf8()), QByteArrayView(b.toUtf8()));
+}
+
+bool Accounts::sameSecret(QByteArrayView x, QByteArrayView y) {
   unsigned diff = unsigned(x.size() ^ y.size());
   const qsizetype n = std::max(x.size(), y.size());
   for (qsizetype i = 0; i < n; ++i) {

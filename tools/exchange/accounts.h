@@ -3,6 +3,7 @@
 // with their online fees. They come from a data file ("exchange-users.json"
 // beside the settings), never from the source.
 
+#include <QByteArrayView>
 #include <QString>
 
 #include <map>
@@ -53,7 +54,9 @@ class Accounts {
 
   const std::vector<UserRecord>& users() const { return users_; }
 
+  // Compare in time independent of where the texts (as UTF-8) or bytes differ.
   static bool sameSecret(const QString& a, const QString& b);
+  static bool sameSecret(QByteArrayView a, QByteArrayView b);
 
  private:
   UserRecord* findMutable(const QString& loginId);

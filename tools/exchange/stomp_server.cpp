@@ -1,6 +1,7 @@
 #include "exchange/stomp_server.h"
 
 #include "core/package_envelope.h"
+#include "exchange/accounts.h"
 
 #include <QDebug>
 #include <QJsonDocument>
@@ -22,14 +23,6 @@ namespace {
 qint64 nowMs() {
   using namespace std::chrono;
   return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-}
-
-// Compares without leaking where the first difference is.
-bool sameSecret(const QByteArray& a, const QByteArray& b) {
-  if (a.size() != b.size()) return false;
-  unsigned char diff = 0;
-  for (qsizetype i = 0; i < a.size(); ++i) diff |= static_cast<unsigned char>(a[i] ^ b[i]);
-  return diff == 0;
 }
 
 // Runs fn after delayMs on ctx's loop: at once for 0, never for a negative delay.
@@ -203,8 +196,8 @@ void Session::onConnect(const StompFrame& frame) {
     sendError(QStringLiteral("Already connected"), true);
     return;
   }
-  const QByteArray expected = (QStringLiteral("Bearer ") + server_->token()).toUtf8();
-  if (!sameSecret(frame.headers.value(QStringLiteral("Authorization")).toUtf8(), expected)) {
+  if (!Accounts::sameSecret(frame.headers.value(QStringLiteral("Authorization")),
+                            QStringLiteral("Bearer ") + server_->token())) {
     sendError(QStringLiteral("Unauthorized"), true);
     return;
   }
@@ -424,7 +417,8 @@ void StompServer::checkHandshake(QTcpSocket* s) {
     const qsizetype colon = line.indexOf(':');
     if (colon > 0 && line.left(colon).trimmed().toLower() == "authorization") authorization = line.mid(colon + 1).trimmed();
   }
-  if (!sameSecret(authorization, (QStringLiteral("Bearer ") + token_).toUtf8())) {
+  const QByteArray expected = (QStringLiteral("Bearer ") + token_).toUtf8();
+  if (!Accounts::sameSecret(QByteArrayView(authorization), QByteArrayView(expected))) {
     rejectHandshake(s, "401 Unauthorized");
     return;
   }
