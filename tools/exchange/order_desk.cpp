@@ -3,6 +3,9 @@
 #include "core/byte_to_object.h"
 #include "core/codec_errors.h"
 #include "core/encoder_message.h"
+#include "core/enums.h"
+#include "core/login_order.h"
+#include "core/string_formatters.h"
 #include "exchange/exchange.h"
 #include "exchange/market_feed.h"
 #include "exchange/market_universe.h"
@@ -27,7 +30,6 @@ constexpr quint16 kWithdraw = 130;
 constexpr quint16 kOrderList = 131;
 constexpr quint16 kTradeList = 132;
 constexpr quint16 kRejectionReason = 133;
-constexpr qint64 kFeeScale = 10000;
 constexpr int kHouseLevels = 5;
 const QString kRegular = QStringLiteral("RG");
 const QString kExCode = QStringLiteral("IDX");
@@ -35,16 +37,15 @@ const QString kExCode = QStringLiteral("IDX");
 QByteArray str(const QString& s) { return E::encodeStringField(s); }
 QByteArray byte(qint64 v) { return E::encode1byte(v); }
 
-qint64 today() { return QDate::currentDate().toString(QStringLiteral("yyyyMMdd")).toLongLong(); }
-qint64 nowTime() { return QTime::currentTime().toString(QStringLiteral("HHmmss")).toLongLong(); }
+constexpr qint64 kFeeScale = LinkAccount::kFeeScale;
 
+qint64 today() { return StringFormatters::formatDateyyyymmddtoInt(QDateTime::currentDateTime()); }
+qint64 nowTime() { return StringFormatters::formatdatetimetoInt(QDateTime::currentDateTime()); }
+
+// The board of a wire code; empty for a code that names none.
 QString boardName(int code) {
-  switch (code) {
-    case 0: return QStringLiteral("RG");
-    case 1: return QStringLiteral("TN");
-    case 2: return QStringLiteral("NG");
-    default: return {};
-  }
+  const auto board = Board::fromCode(code);
+  return board && *board != BoardEnum::ALL ? Board::name(*board) : QString();
 }
 
 bool isLive(int status) { return status == OrderStatus::Open; }
