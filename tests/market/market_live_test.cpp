@@ -24,7 +24,7 @@ class MarketLive : public test::LiveExchange {
  protected:
   void SetUp() override {
     LiveExchange::SetUp();
-    registry().put<StompConnection>(std::shared_ptr<StompConnection>(connection.get(), [](StompConnection*) {}));
+    test::registerConnection(connection.get());
     store = &registry().emplace<HandleStreamDataController>();
     installMarketReader(*connection);
     frames = exchange->stomp().frameReceived.listen([this](const exchange::Session*, const StompFrame& f) {

@@ -30,7 +30,7 @@ class MasterDataLive : public test::LiveExchange {
   void SetUp() override {
     LiveExchange::SetUp();
     ASSERT_TRUE(dir.isValid());
-    registry().put<StompConnection>(std::shared_ptr<StompConnection>(connection.get(), [](StompConnection*) {}));
+    test::registerConnection(connection.get());
     installMarketReader(*connection);
     installMasterDataRequests();
     ASSERT_TRUE(connectAndWait());

@@ -25,10 +25,7 @@ class MasterDataSignIn : public LiveExchange {
   void SetUp() override {
     LiveExchange::SetUp();
     ASSERT_TRUE(dir.isValid());
-    registry().reset();
-    NotificationPopup::clearRecorded();
-    MessageCipher::resetShared();
-    registry().put<StompConnection>(std::shared_ptr<StompConnection>(connection.get(), [](StompConnection*) {}));
+    prepareLiveTerminal(connection.get());
     installOrderChannel(connection.get());
     installMarketReader(*connection);
     installMasterDataRequests();
@@ -57,10 +54,7 @@ class MasterDataSignIn : public LiveExchange {
     routedToMain = 0;
     auth->onLoginSuccessAction = [this](const LoginOrder&) { loader->initConfig([this] { ++routedToMain; }); };
   }
-  bool signIn() {
-    auth->login(andi.loginId, andi.password);
-    return waitUntil([&] { return auth->isSignedIn() || auth->loginState->isError(); }) && auth->isSignedIn();
-  }
+  bool signIn() { return test::signIn(*auth, andi.loginId, andi.password); }
   bool settle() {
     return waitUntil([&] { return routedToMain > 0 || (loader->isFailed() && !loader->isDownloading()); }, 10000);
   }

@@ -1,5 +1,5 @@
 #pragma once
-// Shared pieces of the order-channel tests: a navigation with fake windows,
+// Shared parts of the order-channel tests: a navigation with fake windows,
 // and a signed-out terminal whose order frames are captured.
 
 #include "core/app_env.h"
@@ -22,6 +22,7 @@
 #include "order/window_handlers.h"
 #include "support/fresh_terminal.h"
 #include "support/qt_print.h"
+#include "support/qt_wait.h"
 
 #include <QObject>
 
@@ -92,6 +93,15 @@ inline std::vector<QString> recordedSnackbars() {
   return out;
 }
 
+// Waits until a snack bar "title: message" has been asked for.
+inline bool waitForSnackbar(const QString& text) {
+  return waitUntil([&] {
+    for (const QString& s : recordedSnackbars())
+      if (s == text) return true;
+    return false;
+  });
+}
+
 // A fresh terminal: nobody signed in, order frames captured in `sent`.
 class OrderChannelTest : public ::testing::Test {
  protected:
@@ -137,16 +147,6 @@ class OrderChannelTest : public ::testing::Test {
   AuthService* auth = nullptr;
   std::vector<QByteArray> sent;
 };
-
-// The start of a terminal on a live connection: empty registry and store,
-// no snack bars, the shipped key, the connection registered.
-inline void prepareLiveTerminal(StompConnection* connection) {
-  registry().reset();
-  LocalStorage::reset();
-  NotificationPopup::clearRecorded();
-  MessageCipher::resetShared();
-  registry().put<StompConnection>(std::shared_ptr<StompConnection>(connection, [](StompConnection*) {}));
-}
 
 // A text field as the wire carries it.
 inline QByteArray wireText(const QString& s) { return EncoderMessage::encodeStringField(s); }

@@ -38,8 +38,7 @@ class OrdersEndToEnd : public LiveExchange {
     ASSERT_TRUE(connectAndWait());
 
     const exchange::UserRecord andi = *exchange->accounts().find("ANDI");
-    auth->login(andi.loginId, andi.password);
-    ASSERT_TRUE(waitUntil([&] { return auth->isSignedIn(); }));
+    ASSERT_TRUE(signIn(*auth, andi.loginId, andi.password));
     auth->validatePin(std::nullopt, andi.pin);
     ASSERT_TRUE(waitUntil([&] { return auth->isPinValid(); }));
     ASSERT_EQ(auth->selectedAccount().accountId, kAccount);
@@ -70,13 +69,6 @@ class OrdersEndToEnd : public LiveExchange {
     return out;
   }
   bool waitForShape(const std::vector<QString>& want) { return waitUntil([&] { return shape() == want; }); }
-  bool waitForSnackbar(const QString& text) {
-    return waitUntil([&] {
-      for (const QString& s : recordedSnackbars())
-        if (s == text) return true;
-      return false;
-    });
-  }
   // The server's list, fetched again: it must be what the notices built.
   void expectListAsServerHasIt() {
     const std::vector<ArrayOrderListModel> built = rows();

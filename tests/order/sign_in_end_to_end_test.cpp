@@ -44,10 +44,7 @@ class SignInEndToEnd : public LiveExchange {
     LiveExchange::TearDown();
   }
 
-  bool signIn(const exchange::UserRecord& u) {
-    auth->login(u.loginId, u.password);
-    return waitUntil([&] { return auth->isSignedIn() || auth->loginState->isError(); }) && auth->isSignedIn();
-  }
+  bool signIn(const exchange::UserRecord& u) { return test::signIn(*auth, u.loginId, u.password); }
   bool validate(const QString& pin) {
     auth->pinState.update([](StateUtils& s) { s.setLoading(); });
     auth->validatePin(std::nullopt, pin);
@@ -68,13 +65,6 @@ class SignInEndToEnd : public LiveExchange {
   void sendForged(const QString& loginId, const QString& pin, const QString& accountId) {
     OrderMessageHandler::publish(
         finishOrderRequest(kGuarded, OrderPrefix::common(loginId, pin, accountId, GlobalVariables::clientTag())));
-  }
-  bool waitForSnackbar(const QString& text) {
-    return waitUntil([&] {
-      for (const QString& s : recordedSnackbars())
-        if (s == text) return true;
-      return false;
-    });
   }
   exchange::Session* mySession() const {
     for (exchange::Session* s : exchange->stomp().sessions())

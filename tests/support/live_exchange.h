@@ -4,7 +4,12 @@
 // programs that use it link tiller_exchange.
 
 #include "core/app_env.h"
+#include "core/auth_service.h"
 #include "core/global_variables.h"
+#include "core/local_storage.h"
+#include "core/message_cipher.h"
+#include "core/notification.h"
+#include "core/service_registry.h"
 #include "core/shell_bridge.h"
 #include "core/stomp_connection.h"
 #include "core/wlog.h"
@@ -23,6 +28,27 @@ inline StompConfig fastStompTimings() {
   c.reconnectDelay = std::chrono::milliseconds(100);
   c.connectionTimeout = std::chrono::milliseconds(3000);
   return c;
+}
+
+// Registers a connection that the test owns: the registry never deletes it.
+inline void registerConnection(StompConnection* connection) {
+  registry().put<StompConnection>(std::shared_ptr<StompConnection>(connection, [](StompConnection*) {}));
+}
+
+// The start of a terminal on a live connection: empty registry and store,
+// no snack bars, the shipped key, the connection registered.
+inline void prepareLiveTerminal(StompConnection* connection) {
+  registry().reset();
+  LocalStorage::reset();
+  NotificationPopup::clearRecorded();
+  MessageCipher::resetShared();
+  registerConnection(connection);
+}
+
+// Sends a login and waits for its answer; true when it signed in.
+inline bool signIn(AuthService& auth, const QString& loginId, const QString& password) {
+  auth.login(loginId, password);
+  return waitUntil([&] { return auth.isSignedIn() || auth.loginState->isError(); }) && auth.isSignedIn();
 }
 
 class LiveExchange : public ::testing::Test {
