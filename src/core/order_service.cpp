@@ -286,11 +286,10 @@ qint64 OrderService::calculateMaxBuy(const LinkAccount& account, qint64 price, c
 
 qint64 OrderService::calculateMaxSell(const LinkAccount& account, qint64 price, const QString& stockCode,
                                       MaxTypeEnum maxType) const {
-  if (lotSize() <= 0) return 0;
-  if (price < 1) return 1;
-  const TradingLimitModel limit = getTradingLimit(account.accountId, stockCode).value_or(TradingLimitModel{});
-  const qint64 amount = maxType == MaxTypeEnum::MAXLIMIT ? limit.rtl : limit.cashT2;
-  return maxLots(amount, price, lotSize(), 0);
+  // The buy figure with no fee: the sell rate takes no part.
+  LinkAccount withoutFee = account;
+  withoutFee.onlineFeeBuy = 0;
+  return calculateMaxBuy(withoutFee, price, stockCode, maxType);
 }
 
 void OrderService::clearUserData() {
