@@ -38,10 +38,7 @@ IndexModel ListIndexModel::getIndex(const QString& code) const {
 }
 
 std::vector<IndexModel> ListIndexModel::listIndex() const {
-  std::vector<IndexModel> out;
-  if (!indexMap) return out;
-  for (const auto& [code, index] : *indexMap) out.push_back(index);
-  return out;
+  return indexMap ? indexMap->values() : std::vector<IndexModel>{};
 }
 
 std::vector<IndexModel> ListIndexModel::search(const QString& text) const {

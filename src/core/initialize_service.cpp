@@ -228,9 +228,7 @@ void InitializeService::applyStoredPriceFractions() {
   auto* p = registry().find<ParametersController>();
   const auto& stored = LocalStorage::priceFractionDB;
   if (!p || !stored || stored->isEmpty()) return;
-  std::vector<PriceFraction> rows;
-  for (const auto& [price, row] : *stored->fractionMap) rows.push_back(row);
-  p->priceFractions.set(std::move(rows));
+  p->priceFractions.set(stored->fractionMap->values());
 }
 
 void InitializeService::complete() {

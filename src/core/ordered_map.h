@@ -56,6 +56,12 @@ class OrderedMap {
     for (const auto& e : entries_) out.push_back(e.first);
     return out;
   }
+  std::vector<V> values() const {
+    std::vector<V> out;
+    out.reserve(entries_.size());
+    for (const auto& e : entries_) out.push_back(e.second);
+    return out;
+  }
 
   bool operator==(const OrderedMap& o) const { return entries_ == o.entries_; }
 

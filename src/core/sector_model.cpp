@@ -32,10 +32,7 @@ std::optional<ListSectorModel> ListSectorModel::fromJson(const QCborMap& json) {
 QCborMap ListSectorModel::toJson() const { return json::writeModelMap(sectorMap); }
 
 std::vector<SectorModel> ListSectorModel::listSector() const {
-  std::vector<SectorModel> out;
-  if (!sectorMap) return out;
-  for (const auto& [id, sector] : *sectorMap) out.push_back(sector);
-  return out;
+  return sectorMap ? sectorMap->values() : std::vector<SectorModel>{};
 }
 
 }  // namespace tiller

@@ -68,11 +68,7 @@ StockModel ListStockModel::firstStock() const {
 }
 
 std::vector<StockModel> ListStockModel::listStocks() const {
-  std::vector<StockModel> out;
-  if (!stockMap) return out;
-  out.reserve(stockMap->size());
-  for (const auto& [code, stock] : *stockMap) out.push_back(stock);
-  return out;
+  return stockMap ? stockMap->values() : std::vector<StockModel>{};
 }
 
 std::vector<StockModel> ListStockModel::search(const QString& text) const {

@@ -22,14 +22,6 @@ ByteToObject bodyOf(const QByteArray& package) { return ByteToObject(package, E:
 
 InitializeService* loader() { return InitializeService::find(); }
 
-template <class T>
-std::vector<T> values(const OrderedMap<QString, T>& map) {
-  std::vector<T> out;
-  out.reserve(map.size());
-  for (const auto& [key, value] : map) out.push_back(value);
-  return out;
-}
-
 }  // namespace
 
 std::optional<ParameterRequest> parameterFromWire(qint64 wireType) {
@@ -213,7 +205,7 @@ void parameterPKG(const QByteArray& package) {
   auto* params = registry().find<ParametersController>();
   auto* l = loader();
   if (const auto* fractions = std::get_if<ListPriceFraction>(&*reply)) {
-    if (params) params->priceFractions.set(values(*fractions->fractionMap));
+    if (params) params->priceFractions.set(fractions->fractionMap->values());
     if (l) l->priceFractionRequest.setSuccess(*fractions);
   } else if (const auto* lot = std::get_if<qint64>(&*reply)) {
     if (l) l->lotSizeRequest.setSuccess(*lot);
