@@ -17,7 +17,9 @@ using namespace std::chrono_literals;
 class StompClientTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!AppEnv::isLoaded()) ASSERT_TRUE(AppEnv::init());
+    if (!AppEnv::isLoaded()) {
+      ASSERT_TRUE(AppEnv::init());
+    }
   }
   void startExchange(std::chrono::milliseconds send, std::chrono::milliseconds want) {
     auto o = exchange::ExchangeOptions::forTests();

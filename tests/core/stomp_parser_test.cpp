@@ -56,7 +56,9 @@ TEST(StompParser, SplitAndMergedFrames) {
     }
     for (const auto& m : tc.messages) {
       c.parser.parseData(m);
-      if (&m != &tc.messages.back()) EXPECT_LT(c.frames.size(), size_t(tc.commands.size()));
+      if (&m != &tc.messages.back()) {
+        EXPECT_LT(c.frames.size(), size_t(tc.commands.size()));
+      }
     }
     ASSERT_EQ(c.frames.size(), size_t(tc.commands.size()));
     for (int i = 0; i < tc.commands.size(); ++i) EXPECT_EQ(c.frames[size_t(i)].command, tc.commands[i]);

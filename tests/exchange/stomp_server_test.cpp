@@ -79,7 +79,9 @@ class RawClient {
 class StompServerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!AppEnv::isLoaded()) ASSERT_TRUE(AppEnv::init());
+    if (!AppEnv::isLoaded()) {
+      ASSERT_TRUE(AppEnv::init());
+    }
     ex = std::make_unique<Exchange>(ExchangeOptions::forTests());
     QString error;
     ASSERT_TRUE(ex->start(&error)) << error.toStdString();

@@ -26,7 +26,8 @@ class SignInEndToEnd : public LiveExchange {
     registry().put<UserService>(users);
     auth = users->authService.get();
     installOrderChannel(connection.get());
-    // A guarded order package as later handlers will check it.
+    // The order-list package in place of the desk's handler: checked as every order
+    // request is, it records the account instead of answering with a list.
     exchange->handlers().add(Channel::Order, kGuarded, [this](RequestContext& ctx, const Request& r) {
       const auto f = exchange::SessionHandlers::readPrefix(r.package);
       if (!exchange->sessionHandlers().authorize(ctx, r.packageId, f)) return;
@@ -79,9 +80,9 @@ class SignInEndToEnd : public LiveExchange {
 };
 
 TEST_F(SignInEndToEnd, WrongPasswordIsRefusedTheRightOneSignsInWithTheAccounts) {
-  EXPECT_FALSE(signIn({andi.loginId, andi.password + "x"}));
+  EXPECT_FALSE(test::signIn(*auth, andi.loginId, andi.password + "x"));
   EXPECT_TRUE(waitForSnackbar("Login Failed: Please enter valid UserId and Password"));
-  EXPECT_FALSE(signIn({"NOBODY", andi.password}));
+  EXPECT_FALSE(test::signIn(*auth, "NOBODY", andi.password));
 
   ASSERT_TRUE(signIn(andi));
   const std::vector<LinkAccount> linked = auth->listLinkedAccount();
