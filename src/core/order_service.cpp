@@ -130,10 +130,8 @@ void OrderService::setMapRxSpeedOrder(const SpeedOrderBookModel& book) {
 void OrderService::setMapRxSpeedOrderFromRealtime(const SpeedOrderBookModel& book) {
   auto it = mapRxSpeedOrderData.find(speedKey(book.accountId, book.stockCode));
   if (it == mapRxSpeedOrderData.end() || !it->second || !it->second->value()) return;
-  SpeedOrderBookModel stored = *it->second->value();
-  stored.rows = book.rows;
-  it->second->set(std::move(stored));
-  it->second->refresh();
+  // Listeners hear of it once, changed or not.
+  it->second->update([&](std::optional<SpeedOrderBookModel>& stored) { stored->rows = book.rows; });
 }
 
 void OrderService::removeUnusedSpeedOrderData() {

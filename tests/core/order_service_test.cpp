@@ -211,7 +211,9 @@ TEST_F(OrderServiceTest, SpeedOrderBooksAreSharedUpdatedLiveAndDroppedWhenUnwatc
   service->setMapRxSpeedOrderFromRealtime(SpeedOrderBookModel{"A1", "BBCA", 1, {}});
   EXPECT_EQ(book->value()->rtl, 777);
   EXPECT_TRUE(book->value()->rows.empty());
-  EXPECT_GE(heard, 1);
+  EXPECT_EQ(heard, 1);
+  service->setMapRxSpeedOrderFromRealtime(SpeedOrderBookModel{"A1", "BBCA", 1, {}});
+  EXPECT_EQ(heard, 2) << "an unchanged book is still announced";
   service->setMapRxSpeedOrderFromRealtime(SpeedOrderBookModel{"A9", "BBCA", 1, {}});
   EXPECT_FALSE(service->mapRxSpeedOrderData.count("A9-BBCA"));
 
