@@ -314,7 +314,8 @@ TEST_F(StompConnectionTest, WrongBearerTokenSaysSo) {
   const QString token = AppEnv::value(Setting::StompToken).value_or(QString());
   AppEnv::initFromText(QString(settings).replace("STOMP_TOKEN=" + token, "STOMP_TOKEN=wrongtoken"));
   connection->initConnection();
-  const bool shown = waitUntil([&] { return connection->statusText().contains("401"); });
+  // Not just "401": the kernel-chosen port in "Trying connect to ..." may hold those digits.
+  const bool shown = waitUntil([&] { return connection->statusText().startsWith("Server refused"); });
   AppEnv::initFromText(settings);
   ASSERT_TRUE(shown) << connection->statusText().toStdString();
   EXPECT_EQ(connection->statusText(), "Server refused the connection (401 Unauthorized)");
