@@ -234,7 +234,11 @@ qint64 OrderService::getPriceFraction(qint64 price) const {
   if (!p) return 1;
   const auto& list = p->priceFractions.value();
   for (auto it = list.rbegin(); it != list.rend(); ++it)
-    if (it->price.value_or(0) < price) return it->fraction.value_or(0);
+    if (it->price.value_or(0) < price) {
+      // A row without a usable step would stall the price field and divide by zero in step checks.
+      const qint64 step = it->fraction.value_or(0);
+      return step >= 1 ? step : 1;
+    }
   return 1;
 }
 

@@ -87,6 +87,13 @@ TEST_F(OrderServiceTest, PriceStepTakesTheStepOfTheLastBoundStrictlyBelowThePric
   EXPECT_EQ(service->getPriceFraction(6000), 1);
 }
 
+TEST_F(OrderServiceTest, PriceStepIsNeverBelowOne) {
+  setFractions({{0, 1}, {200, 0}, {500, -5}});
+  EXPECT_EQ(service->getPriceFraction(300), 1);
+  EXPECT_EQ(service->getPriceFraction(600), 1);
+  EXPECT_EQ(service->getPriceFraction(100), 1);
+}
+
 TEST_F(OrderServiceTest, FeeAndNetAreExactIntegers) {
   auth->selectedAccount.set(account("A1", 15, 25));
   EXPECT_EQ(service->calculateFee(1000, 3, TypeTransaction::BUY), 450);
