@@ -1,6 +1,6 @@
 // The trading terminal.
-#include "core/app_service.h"
-#include "core/local_storage.h"
+#include "core/service/app_service.h"
+#include "core/store/local_storage.h"
 #include "market/market_info_message_handler.h"
 #include "market/master_data_packages.h"
 #include "order/order_channel.h"

@@ -1,8 +1,8 @@
 #pragma once
 // Shared by the benchmark programs.
 
-#include "core/app_env.h"
-#include "core/message_cipher.h"
+#include "core/base/app_env.h"
+#include "core/wire/message_cipher.h"
 
 #include <cstdio>
 

@@ -1,11 +1,11 @@
 // Receiving order-channel packages: decipher (and unpack) then read every
 // field of the body through the cursor, as a list decoder would.
 #include "bench_support.h"
-#include "core/app_env.h"
-#include "core/byte_to_object.h"
-#include "core/encoder_message.h"
-#include "core/message_cipher.h"
-#include "core/package_envelope.h"
+#include "core/base/app_env.h"
+#include "core/wire/byte_to_object.h"
+#include "core/wire/encoder_message.h"
+#include "core/wire/message_cipher.h"
+#include "core/wire/package_envelope.h"
 
 #include <benchmark/benchmark.h>
 #include <snappy.h>

@@ -3,12 +3,12 @@
 // market reader, the quote decoder and the real-time store (with a listener,
 // as a quote table would have). One item is one quote package.
 #include "bench_support.h"
-#include "core/app_env.h"
-#include "core/message_cipher.h"
-#include "core/service_registry.h"
-#include "core/stomp_connection.h"
-#include "core/stomp_parser.h"
-#include "core/stream_data_service.h"
+#include "core/base/app_env.h"
+#include "core/wire/message_cipher.h"
+#include "core/base/service_registry.h"
+#include "core/stomp/stomp_connection.h"
+#include "core/stomp/stomp_parser.h"
+#include "core/service/stream_data_service.h"
 #include "exchange/market_feed.h"
 #include "exchange/market_universe.h"
 #include "market/read_header_market_info.h"

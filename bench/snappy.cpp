@@ -1,6 +1,6 @@
 // Snappy block decoding: our decoder against libsnappy on the same blocks.
 // After the runs it prints our speed as a share of libsnappy's per block.
-#include "core/snappy_decompressor.h"
+#include "core/wire/snappy_decompressor.h"
 
 #include <benchmark/benchmark.h>
 #include <snappy.h>

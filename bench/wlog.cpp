@@ -1,10 +1,10 @@
 // Cost of logging: 10,000 events through the real store, and what one write
 // of the full log costs (what every event would pay if writes were not coalesced).
-#include "core/app_env.h"
-#include "core/local_storage.h"
-#include "core/local_store_service.h"
-#include "core/store_container.h"
-#include "core/wlog.h"
+#include "core/base/app_env.h"
+#include "core/store/local_storage.h"
+#include "core/store/local_store_service.h"
+#include "core/store/store_container.h"
+#include "core/store/wlog.h"
 
 #include <benchmark/benchmark.h>
 

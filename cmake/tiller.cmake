@@ -1,9 +1,10 @@
-# One static library per folder: every .cpp of the folder (not its subfolders).
-# A folder without sources yet gives an interface library, so dependents link.
+# One static library per folder: every .cpp of the folder and its subfolders
+# (a library split by concern, or one folder per page). A folder without
+# sources yet gives an interface library, so dependents link.
 function(tiller_library name dir)
   cmake_parse_arguments(ARG "" "" "DEPS;INCLUDE" ${ARGN})
-  file(GLOB _src CONFIGURE_DEPENDS ${dir}/*.cpp)
-  file(GLOB _hdr CONFIGURE_DEPENDS ${dir}/*.h)
+  file(GLOB_RECURSE _src CONFIGURE_DEPENDS ${dir}/*.cpp)
+  file(GLOB_RECURSE _hdr CONFIGURE_DEPENDS ${dir}/*.h)
   if(_src)
     add_library(${name} STATIC ${_src} ${_hdr})
     target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src ${ARG_INCLUDE})
@@ -15,10 +16,11 @@ function(tiller_library name dir)
   endif()
 endfunction()
 
-# One test program per folder of tests/, every *_test.cpp in it, sharing the Qt-aware main.
+# One test program per folder of tests/ (with its subfolders), every *_test.cpp
+# in it, sharing the Qt-aware main.
 function(tiller_tests name dir)
   cmake_parse_arguments(ARG "GUI" "" "DEPS" ${ARGN})
-  file(GLOB _src CONFIGURE_DEPENDS ${dir}/*_test.cpp ${dir}/*.h ${dir}/*.cpp)
+  file(GLOB_RECURSE _src CONFIGURE_DEPENDS ${dir}/*_test.cpp ${dir}/*.h ${dir}/*.cpp)
   if(NOT _src)
     return()
   endif()

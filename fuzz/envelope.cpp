@@ -2,11 +2,11 @@
 // Input: 16 key bytes, a control byte, then either a whole frame (bit 1 clear)
 // or a length word and a plaintext that the target enciphers itself (bit 1
 // set), so that the rules after deciphering are reached too.
-#include "core/byte_to_object.h"
-#include "core/codec_errors.h"
-#include "core/encoder_message.h"
-#include "core/message_cipher.h"
-#include "core/package_envelope.h"
+#include "core/wire/byte_to_object.h"
+#include "core/wire/codec_errors.h"
+#include "core/wire/encoder_message.h"
+#include "core/wire/message_cipher.h"
+#include "core/wire/package_envelope.h"
 
 #include <cstdint>
 #include <cstdlib>

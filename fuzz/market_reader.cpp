@@ -2,13 +2,13 @@
 // Input: a control byte, a package id, a status word, then either a whole
 // frame (form 0) or a body that the target wraps itself (plain, enciphered,
 // compressed or both), so that every receive rule and every decoder is reached.
-#include "core/codec_errors.h"
-#include "core/encoder_message.h"
-#include "core/global_variables.h"
-#include "core/message_cipher.h"
-#include "core/package_envelope.h"
-#include "core/service_registry.h"
-#include "core/stream_data_service.h"
+#include "core/wire/codec_errors.h"
+#include "core/wire/encoder_message.h"
+#include "core/base/global_variables.h"
+#include "core/wire/message_cipher.h"
+#include "core/wire/package_envelope.h"
+#include "core/base/service_registry.h"
+#include "core/service/stream_data_service.h"
 #include "exchange/market_feed.h"
 #include "market/quote_packages.h"
 #include "market/read_header_market_info.h"

@@ -5,14 +5,14 @@
 // form byte sends a login first, bit 0x80 a PIN validation. The low bit of
 // the last key byte hands order notices to the order list instead of the
 // order window.
-#include "core/auth_service.h"
-#include "core/local_storage.h"
-#include "core/message_cipher.h"
-#include "core/notification.h"
-#include "core/order_service.h"
-#include "core/package_envelope.h"
-#include "core/service_registry.h"
-#include "core/shell_bridge.h"
+#include "core/service/auth_service.h"
+#include "core/store/local_storage.h"
+#include "core/wire/message_cipher.h"
+#include "core/bridge/notification.h"
+#include "core/service/order_service.h"
+#include "core/wire/package_envelope.h"
+#include "core/base/service_registry.h"
+#include "core/bridge/shell_bridge.h"
 #include "order/order_channel.h"
 #include "order/order_packages.h"
 #include "order/order_reader.h"

@@ -1,6 +1,6 @@
 // Snappy blocks from outside: any input either decodes or is refused, and the
 // two entry points agree.
-#include "core/snappy_decompressor.h"
+#include "core/wire/snappy_decompressor.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,6 +1,6 @@
 // Feeds arbitrary bytes to the STOMP parser, split into messages at a
 // position taken from the input, with escaping on or off.
-#include "core/stomp_parser.h"
+#include "core/stomp/stomp_parser.h"
 
 #include <cstddef>
 #include <cstdint>

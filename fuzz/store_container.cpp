@@ -1,7 +1,7 @@
 // The local store's file reader and value decipherer on arbitrary bytes.
-#include "core/app_env.h"
-#include "core/local_store_service.h"
-#include "core/store_container.h"
+#include "core/base/app_env.h"
+#include "core/store/local_store_service.h"
+#include "core/store/store_container.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,14 +1,14 @@
 // The stored records' readers: ordered JSON, preferences, saved login, the
 // master-data tables, the hash keys and the log.
-#include "core/broker_model.h"
-#include "core/hash_key_model.h"
-#include "core/index_model.h"
-#include "core/ordered_json.h"
-#include "core/parameter_models.h"
-#include "core/sector_model.h"
-#include "core/stock_model.h"
-#include "core/user_preferences_model.h"
-#include "core/wlog.h"
+#include "core/model/broker_model.h"
+#include "core/model/hash_key_model.h"
+#include "core/model/index_model.h"
+#include "core/store/ordered_json.h"
+#include "core/model/parameter_models.h"
+#include "core/model/sector_model.h"
+#include "core/model/stock_model.h"
+#include "core/store/user_preferences_model.h"
+#include "core/store/wlog.h"
 
 #include <cstdint>
 #include <cstdlib>

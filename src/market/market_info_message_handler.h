@@ -10,8 +10,8 @@
 // (no CR, LF, NUL, ':' or '/'); an operation with a bad one does nothing.
 // Nothing is returned or reported to the caller.
 
-#include "core/array_stock_code.h"
-#include "core/enums.h"
+#include "core/model/array_stock_code.h"
+#include "core/base/enums.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,7 +1,7 @@
 #include "market/market_requests.h"
 
-#include "core/codec_errors.h"
-#include "core/encoder_message.h"
+#include "core/wire/codec_errors.h"
+#include "core/wire/encoder_message.h"
 
 namespace tiller {
 

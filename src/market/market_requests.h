@@ -3,7 +3,7 @@
 // body begins with the client tag as a text field; the header is plain
 // (flags 0, total length 18 + body). Market requests are never enciphered.
 
-#include "core/array_stock_code.h"
+#include "core/model/array_stock_code.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,13 +1,13 @@
 #include "market/master_data_packages.h"
 
-#include "core/byte_to_object.h"
-#include "core/encoder_message.h"
-#include "core/hash_master_data.h"
-#include "core/index_handler.h"
-#include "core/initialize_service.h"
-#include "core/master_data_requests.h"
-#include "core/parameters_controller.h"
-#include "core/service_registry.h"
+#include "core/wire/byte_to_object.h"
+#include "core/wire/encoder_message.h"
+#include "core/masterdata/hash_master_data.h"
+#include "core/masterdata/index_handler.h"
+#include "core/masterdata/initialize_service.h"
+#include "core/bridge/master_data_requests.h"
+#include "core/service/parameters_controller.h"
+#include "core/base/service_registry.h"
 #include "market/market_info_message_handler.h"
 
 #include <limits>

@@ -5,14 +5,14 @@
 // entries that hand each reply to the waiting step of the master-data
 // loader. The requests are built in one_shot_requests.h.
 
-#include "core/broker_model.h"
-#include "core/enums.h"
-#include "core/hash_key_model.h"
-#include "core/index_model.h"
-#include "core/ordered_map.h"
-#include "core/parameter_models.h"
-#include "core/sector_model.h"
-#include "core/stock_model.h"
+#include "core/model/broker_model.h"
+#include "core/base/enums.h"
+#include "core/model/hash_key_model.h"
+#include "core/model/index_model.h"
+#include "core/base/ordered_map.h"
+#include "core/model/parameter_models.h"
+#include "core/model/sector_model.h"
+#include "core/model/stock_model.h"
 #include "market/one_shot_requests.h"
 
 #include <QByteArray>

@@ -1,8 +1,8 @@
 #include "market/one_shot_requests.h"
 
-#include "core/codec_errors.h"
-#include "core/encoder_message.h"
-#include "core/string_formatters.h"
+#include "core/wire/codec_errors.h"
+#include "core/wire/encoder_message.h"
+#include "core/text/string_formatters.h"
 
 namespace tiller {
 

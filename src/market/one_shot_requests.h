@@ -4,7 +4,7 @@
 // Builders throw FormatError for an input they cannot write, so nothing
 // half-made is sent.
 
-#include "core/enums.h"
+#include "core/base/enums.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,8 +1,8 @@
 #include "market/quote_packages.h"
 
-#include "core/byte_to_object.h"
-#include "core/encoder_message.h"
-#include "core/stream_data_service.h"
+#include "core/wire/byte_to_object.h"
+#include "core/wire/encoder_message.h"
+#include "core/service/stream_data_service.h"
 #include "market/market_requests.h"
 
 namespace tiller {

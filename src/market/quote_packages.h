@@ -4,8 +4,8 @@
 // one package per instrument and pushes a fresh one on the instrument's
 // real-time key whenever its figures change.
 
-#include "core/array_stock_code.h"
-#include "core/market_models.h"
+#include "core/model/array_stock_code.h"
+#include "core/model/market_models.h"
 
 #include <QByteArray>
 #include <vector>

@@ -1,8 +1,8 @@
 #include "market/read_header_market_info.h"
 
-#include "core/codec_errors.h"
-#include "core/global_variables.h"
-#include "core/package_envelope.h"
+#include "core/wire/codec_errors.h"
+#include "core/base/global_variables.h"
+#include "core/wire/package_envelope.h"
 #include "market/data_proses_market_info.h"
 #include "market/market_requests.h"
 

@@ -1,11 +1,11 @@
 #include "order/order_message_handler.h"
 
-#include "core/auth_service.h"
-#include "core/global_variables.h"
-#include "core/notification.h"
-#include "core/service_registry.h"
-#include "core/stomp_connection.h"
-#include "core/wlog.h"
+#include "core/service/auth_service.h"
+#include "core/base/global_variables.h"
+#include "core/bridge/notification.h"
+#include "core/base/service_registry.h"
+#include "core/stomp/stomp_connection.h"
+#include "core/store/wlog.h"
 #include "order/session_packages.h"
 
 #include <stdexcept>

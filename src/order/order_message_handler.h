@@ -14,7 +14,7 @@
 //     });
 //   }
 
-#include "core/enums.h"
+#include "core/base/enums.h"
 #include "order/order_packages.h"
 
 #include <QByteArray>

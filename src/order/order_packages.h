@@ -8,8 +8,8 @@
 // lot size at build time). A price outside 0..4294967295 or a volume that
 // does not fit throws FormatError: the request is then not sent.
 
-#include "core/enums.h"
-#include "core/order_models.h"
+#include "core/base/enums.h"
+#include "core/model/order_models.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,7 +1,7 @@
 #include "order/order_prefix.h"
 
-#include "core/encoder_message.h"
-#include "core/global_variables.h"
+#include "core/wire/encoder_message.h"
+#include "core/base/global_variables.h"
 
 namespace tiller {
 

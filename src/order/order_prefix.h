@@ -3,7 +3,7 @@
 // finished body. Builders take the signed-in values as arguments; the client
 // address and the platform source id are read here at build time.
 
-#include "core/enums.h"
+#include "core/base/enums.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,10 +1,10 @@
 #include "order/order_reader.h"
 
-#include "core/codec_errors.h"
-#include "core/encoder_message.h"
-#include "core/error_code_handler.h"
-#include "core/notification.h"
-#include "core/package_envelope.h"
+#include "core/wire/codec_errors.h"
+#include "core/wire/encoder_message.h"
+#include "core/service/error_code_handler.h"
+#include "core/bridge/notification.h"
+#include "core/wire/package_envelope.h"
 #include "order/order_packages.h"
 #include "order/session_packages.h"
 

@@ -1,11 +1,11 @@
 #include "order/session_packages.h"
 
-#include "core/auth_service.h"
-#include "core/byte_to_object.h"
-#include "core/codec_errors.h"
-#include "core/encoder_message.h"
-#include "core/global_variables.h"
-#include "core/shell_bridge.h"
+#include "core/service/auth_service.h"
+#include "core/wire/byte_to_object.h"
+#include "core/wire/codec_errors.h"
+#include "core/wire/encoder_message.h"
+#include "core/base/global_variables.h"
+#include "core/bridge/shell_bridge.h"
 #include "order/order_prefix.h"
 #include "order/window_handlers.h"
 

@@ -3,7 +3,7 @@
 // PIN: login (1), PIN validation (2), change of PIN or password (3), the
 // login-elsewhere notice (64) and logout (255, whose reply is not decoded).
 
-#include "core/login_order.h"
+#include "core/model/login_order.h"
 
 #include <QByteArray>
 #include <QString>

@@ -4,7 +4,7 @@
 // window of a page name through NavigationHelper::controllerFor<Interface>.
 // Each interface grows with the decoders that call it.
 
-#include "core/order_models.h"
+#include "core/model/order_models.h"
 
 #include <QString>
 

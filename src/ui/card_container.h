@@ -1,7 +1,7 @@
 #pragma once
 // The tappable card that many windows are built from.
 
-#include "core/rx.h"
+#include "core/base/rx.h"
 #include "ui/theme.h"
 
 #include <QMargins>

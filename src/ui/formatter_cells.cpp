@@ -1,7 +1,7 @@
 #include "ui/formatter_cells.h"
 
-#include "core/local_storage.h"
-#include "core/string_formatters.h"
+#include "core/store/local_storage.h"
+#include "core/text/string_formatters.h"
 #include "ui/app_buttons.h"
 #include "ui/global_style.h"
 

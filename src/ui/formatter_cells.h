@@ -2,7 +2,7 @@
 // The table cells of the formatters. A cell is a description that the table
 // delegates paint: no widget per cell, so live lists stay fast.
 
-#include "core/parameter_models.h"
+#include "core/model/parameter_models.h"
 
 #include <QColor>
 #include <QPoint>

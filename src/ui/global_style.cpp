@@ -1,6 +1,6 @@
 #include "ui/global_style.h"
 
-#include "core/input_formatters.h"
+#include "core/text/input_formatters.h"
 
 #include <QApplication>
 #include <QPainter>

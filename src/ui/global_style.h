@@ -3,7 +3,7 @@
 // that every screen reads from it. Nothing here caches a colour: each call
 // resolves it from the theme in force, so a switch shows at the next paint.
 
-#include "core/rx.h"
+#include "core/base/rx.h"
 #include "ui/theme.h"
 
 #include <QPalette>

@@ -2,7 +2,7 @@
 // Applies a text-input formatter to a line edit: every change of its text,
 // typed, pasted or set, passes through the formatter.
 
-#include "core/input_formatters.h"
+#include "core/text/input_formatters.h"
 
 #include <QValidator>
 

@@ -2,7 +2,7 @@
 // Small reusable controls: the tab bar, the segmented control, the expandable
 // card, the refresh icon and the ticker.
 
-#include "core/rx.h"
+#include "core/base/rx.h"
 #include "ui/icons.h"
 
 #include <QList>

@@ -1,6 +1,6 @@
 #include "ui/snackbar.h"
 
-#include "core/global_variables.h"
+#include "core/base/global_variables.h"
 #include "ui/animation.h"
 #include "ui/global_style.h"
 #include "ui/icons.h"

@@ -3,8 +3,8 @@
 // front, and the warning and processing dialogs. SnackbarHost is the sink that
 // the core's NotificationPopup sends every request to once it is installed.
 
-#include "core/notification.h"
-#include "core/rx.h"
+#include "core/bridge/notification.h"
+#include "core/base/rx.h"
 
 #include <QColor>
 #include <QList>

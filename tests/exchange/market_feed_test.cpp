@@ -1,5 +1,5 @@
-#include "core/encoder_message.h"
-#include "core/package_envelope.h"
+#include "core/wire/encoder_message.h"
+#include "core/wire/package_envelope.h"
 #include "exchange/exchange.h"
 #include "exchange/market_feed.h"
 #include "exchange/market_universe.h"

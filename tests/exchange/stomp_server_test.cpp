@@ -1,6 +1,6 @@
-#include "core/app_env.h"
-#include "core/encoder_message.h"
-#include "core/stomp_parser.h"
+#include "core/base/app_env.h"
+#include "core/wire/encoder_message.h"
+#include "core/stomp/stomp_parser.h"
 #include "exchange/exchange.h"
 #include "support/qt_wait.h"
 

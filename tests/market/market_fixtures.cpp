@@ -1,7 +1,7 @@
 #include "market/market_fixtures.h"
 
-#include "core/app_env.h"
-#include "core/message_cipher.h"
+#include "core/base/app_env.h"
+#include "core/wire/message_cipher.h"
 
 namespace tiller::test {
 

@@ -3,7 +3,7 @@
 // kept or not, holds its own value, so a decoder that reads a field at the
 // wrong offset or with the wrong width gets a wrong number.
 
-#include "core/market_models.h"
+#include "core/model/market_models.h"
 
 #include <QByteArray>
 

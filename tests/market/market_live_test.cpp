@@ -1,8 +1,8 @@
 // End to end: the terminal's market requests through the real connection to
 // the in-process exchange, its replies and live pushes through the reader and
 // the decoders into the real-time store.
-#include "core/service_registry.h"
-#include "core/stream_data_service.h"
+#include "core/base/service_registry.h"
+#include "core/service/stream_data_service.h"
 #include "exchange/market_feed.h"
 #include "market/market_info_message_handler.h"
 #include "support/live_exchange.h"

@@ -1,11 +1,11 @@
 // End to end: the master-data loader through the real connection to the
 // in-process exchange, into the encrypted store, and the next runs.
-#include "core/initialize_service.h"
-#include "core/local_storage.h"
-#include "core/local_store_service.h"
-#include "core/master_data_requests.h"
-#include "core/parameters_controller.h"
-#include "core/service_registry.h"
+#include "core/masterdata/initialize_service.h"
+#include "core/store/local_storage.h"
+#include "core/store/local_store_service.h"
+#include "core/bridge/master_data_requests.h"
+#include "core/service/parameters_controller.h"
+#include "core/base/service_registry.h"
 #include "exchange/master_data.h"
 #include "market/market_info_message_handler.h"
 #include "market/master_data_packages.h"

@@ -1,8 +1,8 @@
-#include "core/codec_errors.h"
-#include "core/encoder_message.h"
-#include "core/package_envelope.h"
-#include "core/service_registry.h"
-#include "core/stream_data_service.h"
+#include "core/wire/codec_errors.h"
+#include "core/wire/encoder_message.h"
+#include "core/wire/package_envelope.h"
+#include "core/base/service_registry.h"
+#include "core/service/stream_data_service.h"
 #include "market/market_fixtures.h"
 #include "market/quote_packages.h"
 

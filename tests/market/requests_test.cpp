@@ -1,6 +1,6 @@
-#include "core/codec_errors.h"
-#include "core/encoder_message.h"
-#include "core/package_envelope.h"
+#include "core/wire/codec_errors.h"
+#include "core/wire/encoder_message.h"
+#include "core/wire/package_envelope.h"
 #include "market/market_requests.h"
 #include "market/one_shot_requests.h"
 

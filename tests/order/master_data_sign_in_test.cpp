@@ -1,10 +1,10 @@
 // From sign-in to the main route: the login reply starts the master-data
 // loader, which fills the store through the real connection; the next login
 // of the run goes straight on, and the next run downloads only the lot size.
-#include "core/initialize_service.h"
-#include "core/local_storage.h"
-#include "core/parameters_controller.h"
-#include "core/stomp_connection.h"
+#include "core/masterdata/initialize_service.h"
+#include "core/store/local_storage.h"
+#include "core/service/parameters_controller.h"
+#include "core/stomp/stomp_connection.h"
 #include "exchange/master_data.h"
 #include "market/market_info_message_handler.h"
 #include "market/master_data_packages.h"

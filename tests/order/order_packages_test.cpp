@@ -1,9 +1,9 @@
 // The order packages byte by byte: new, amend and withdraw requests, the
 // day's lists and the live notices as the server lays them, the replies'
 // snack bars and where each notice goes.
-#include "core/byte_to_object.h"
-#include "core/codec_errors.h"
-#include "core/parameters_controller.h"
+#include "core/wire/byte_to_object.h"
+#include "core/wire/codec_errors.h"
+#include "core/service/parameters_controller.h"
 #include "exchange/order_desk.h"
 #include "order/order_prefix.h"
 #include "order/order_reader.h"

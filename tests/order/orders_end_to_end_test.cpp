@@ -3,8 +3,8 @@
 // that trades and moves the quote, a rejected order and its reason, and the
 // refusals of the server's checks, each seen in the live notices, the day's
 // order and trade lists, the snack bars and the "Order" window.
-#include "core/parameters_controller.h"
-#include "core/stream_data_service.h"
+#include "core/service/parameters_controller.h"
+#include "core/service/stream_data_service.h"
 #include "exchange/market_feed.h"
 #include "exchange/market_universe.h"
 #include "exchange/order_desk.h"

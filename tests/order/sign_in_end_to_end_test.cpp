@@ -1,8 +1,8 @@
 // Signing in through the real connection and the in-process exchange: the
 // users of its data file, the PIN and its expiry, the server's checks,
 // errors on demand, log-out and the login-elsewhere notice.
-#include "core/local_storage.h"
-#include "core/stomp_connection.h"
+#include "core/store/local_storage.h"
+#include "core/stomp/stomp_connection.h"
 #include "order/order_prefix.h"
 #include "order/session_packages.h"
 #include "order_fixture.h"

@@ -2,12 +2,12 @@
 // Puts back the shared state of the terminal between tests: the registry,
 // the store in memory, the globals, the shell's records, snack bars and log.
 
-#include "core/global_variables.h"
-#include "core/local_storage.h"
-#include "core/notification.h"
-#include "core/service_registry.h"
-#include "core/shell_bridge.h"
-#include "core/wlog.h"
+#include "core/base/global_variables.h"
+#include "core/store/local_storage.h"
+#include "core/bridge/notification.h"
+#include "core/base/service_registry.h"
+#include "core/bridge/shell_bridge.h"
+#include "core/store/wlog.h"
 
 namespace tiller::test {
 

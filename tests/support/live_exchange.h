@@ -3,16 +3,16 @@
 // StompConnection pointed at it with short timings. Header-only: test
 // programs that use it link tiller_exchange.
 
-#include "core/app_env.h"
-#include "core/auth_service.h"
-#include "core/global_variables.h"
-#include "core/local_storage.h"
-#include "core/message_cipher.h"
-#include "core/notification.h"
-#include "core/service_registry.h"
-#include "core/shell_bridge.h"
-#include "core/stomp_connection.h"
-#include "core/wlog.h"
+#include "core/base/app_env.h"
+#include "core/service/auth_service.h"
+#include "core/base/global_variables.h"
+#include "core/store/local_storage.h"
+#include "core/wire/message_cipher.h"
+#include "core/bridge/notification.h"
+#include "core/base/service_registry.h"
+#include "core/bridge/shell_bridge.h"
+#include "core/stomp/stomp_connection.h"
+#include "core/store/wlog.h"
 #include "exchange/exchange.h"
 #include "support/qt_wait.h"
 

@@ -3,11 +3,11 @@
 // anew from a folder, then the trading parameters and the loader registered.
 // Header-only.
 
-#include "core/global_variables.h"
-#include "core/initialize_service.h"
-#include "core/local_storage.h"
-#include "core/parameters_controller.h"
-#include "core/service_registry.h"
+#include "core/base/global_variables.h"
+#include "core/masterdata/initialize_service.h"
+#include "core/store/local_storage.h"
+#include "core/service/parameters_controller.h"
+#include "core/base/service_registry.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "core/local_storage.h"
+#include "core/store/local_storage.h"
 #include "ui/app_buttons.h"
 #include "ui/formatter_cells.h"
 #include "ui_events.h"

@@ -1,5 +1,5 @@
-#include "core/global_variables.h"
-#include "core/notification.h"
+#include "core/base/global_variables.h"
+#include "core/bridge/notification.h"
 #include "support/qt_wait.h"
 #include "ui/app_buttons.h"
 #include "ui/notification_dialog.h"

@@ -1,6 +1,6 @@
 #include "exchange/exchange.h"
 
-#include "core/app_env.h"
+#include "core/base/app_env.h"
 #include "exchange/market_feed.h"
 #include "exchange/master_data.h"
 #include "exchange/order_desk.h"

@@ -1,9 +1,9 @@
 #include "exchange/market_feed.h"
 
-#include "core/byte_to_object.h"
-#include "core/codec_errors.h"
-#include "core/encoder_message.h"
-#include "core/package_envelope.h"
+#include "core/wire/byte_to_object.h"
+#include "core/wire/codec_errors.h"
+#include "core/wire/encoder_message.h"
+#include "core/wire/package_envelope.h"
 #include "exchange/exchange.h"
 #include "exchange/market_universe.h"
 

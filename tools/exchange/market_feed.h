@@ -11,8 +11,8 @@
 //   m.heartbeatStatus = 0x0040;             // panic bit in heartbeat replies
 //   ex.handlers().add(Channel::Request, 10, ...);  // more market packages
 
-#include "core/market_models.h"
-#include "core/rx.h"
+#include "core/model/market_models.h"
+#include "core/base/rx.h"
 
 #include <QObject>
 #include <QRandomGenerator>

@@ -1,8 +1,8 @@
 #include "exchange/master_data.h"
 
-#include "core/byte_to_object.h"
-#include "core/codec_errors.h"
-#include "core/encoder_message.h"
+#include "core/wire/byte_to_object.h"
+#include "core/wire/codec_errors.h"
+#include "core/wire/encoder_message.h"
 #include "exchange/exchange.h"
 #include "exchange/market_feed.h"
 #include "exchange/market_universe.h"

@@ -12,7 +12,7 @@
 //   m.setFault(HashEnum::StockData, TableFault::Empty, 1);   // only the next reply is empty
 //   m.setMemberFault("LQ45", TableFault::Truncate, 1);
 
-#include "core/enums.h"
+#include "core/base/enums.h"
 
 #include <QByteArray>
 #include <QString>

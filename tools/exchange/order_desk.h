@@ -25,8 +25,8 @@
 //   if (quint16 e = desk.checkNew(o)) { refuse(e); return; }
 //   const QString orderId = desk.accept(o);  // notices, matching, quote
 
-#include "core/order_models.h"
-#include "core/rx.h"
+#include "core/model/order_models.h"
+#include "core/base/rx.h"
 #include "exchange/handlers.h"
 #include "exchange/order_book.h"
 #include "exchange/session_handlers.h"

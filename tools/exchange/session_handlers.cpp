@@ -1,9 +1,9 @@
 #include "exchange/session_handlers.h"
 
-#include "core/byte_to_object.h"
-#include "core/codec_errors.h"
-#include "core/encoder_message.h"
-#include "core/package_envelope.h"
+#include "core/wire/byte_to_object.h"
+#include "core/wire/codec_errors.h"
+#include "core/wire/encoder_message.h"
+#include "core/wire/package_envelope.h"
 #include "exchange/stomp_server.h"
 
 namespace tiller::exchange {

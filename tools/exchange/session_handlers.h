@@ -13,7 +13,7 @@
 //     ex.sessionHandlers().reply(ctx, r.packageId, body);
 //   });
 
-#include "core/rx.h"
+#include "core/base/rx.h"
 #include "exchange/accounts.h"
 #include "exchange/handlers.h"
 

@@ -1,6 +1,6 @@
 #include "exchange/stomp_server.h"
 
-#include "core/package_envelope.h"
+#include "core/wire/package_envelope.h"
 #include "exchange/accounts.h"
 
 #include <QDebug>

@@ -4,8 +4,8 @@
 // MESSAGE, UNSUBSCRIBE by id and by destination, SEND, RECEIPT, the
 // client-tag handshake and the routing of request packages to handlers.
 
-#include "core/rx.h"
-#include "core/stomp_parser.h"
+#include "core/base/rx.h"
+#include "core/stomp/stomp_parser.h"
 #include "exchange/faults.h"
 #include "exchange/handlers.h"
 

@@ -2,13 +2,13 @@
 // of the terminal. "--png DIR" writes one picture per theme (and of the two
 // notice dialogs) and exits; without it the window stays open with a theme switch.
 
-#include "core/global_variables.h"
-#include "core/notification.h"
+#include "core/base/global_variables.h"
+#include "core/bridge/notification.h"
 #include "ui/app_buttons.h"
 #include "ui/card_container.h"
 #include "ui/color_formatters.h"
 #include "ui/formatter_cells.h"
-#include "core/string_formatters.h"
+#include "core/text/string_formatters.h"
 #include "ui/global_style.h"
 #include "ui/icons.h"
 #include "ui/input_formatting.h"

@@ -1,0 +1,51 @@
+#pragma once
+// What the core needs of the windows above it. The shell installs these at
+// start-up; without them (headless tests) calls do nothing but are recorded.
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace tiller {
+
+// Finds the controller of the first open window of a page name. The shell
+// registers its implementation in the service registry while "/main" lives;
+// callers check that it is registered and do nothing otherwise.
+class NavigationHelper {
+ public:
+  virtual ~NavigationHelper() = default;
+  virtual QObject* pageController(const QString& pageName) const = 0;
+
+  // The controller of the first open window of pageName, as interface T.
+  template <class T>
+  static T* controllerFor(const QString& pageName);
+};
+
+class ShellBridge {
+ public:
+  // Replace the whole route stack (log-out goes to "/login").
+  inline static std::function<void(const QString&)> replaceRoute;
+  // Close the topmost dialog on screen.
+  inline static std::function<void()> closeTopDialog;
+
+  static void goTo(const QString& route);
+  static void closeDialog();
+
+  // Routes asked for while nothing was installed.
+  inline static QStringList recordedRoutes;
+  inline static int recordedDialogCloses = 0;
+  static void reset();
+};
+
+}  // namespace tiller
+
+#include "core/base/service_registry.h"
+
+template <class T>
+T* tiller::NavigationHelper::controllerFor(const QString& pageName) {
+  auto* nav = ServiceRegistry::instance().find<NavigationHelper>();
+  if (!nav) return nullptr;
+  return dynamic_cast<T*>(nav->pageController(pageName));
+}

@@ -1,0 +1,64 @@
+#include "core/model/order_models.h"
+
+#include <array>
+
+namespace tiller {
+
+namespace {
+template <size_t N>
+QString pick(const std::array<const char*, N>& table, int code) {
+  return code >= 0 && size_t(code) < N ? QString::fromLatin1(table[size_t(code)]) : QString();
+}
+}  // namespace
+
+QString OrderStatus::name(int status) {
+  static constexpr std::array<const char*, 7> k{"Rejected", "Open",     "Matched", "Amending",
+                                                "Withdrawing", "Withdrawn", "Amended"};
+  return pick(k, status);
+}
+
+QString OrderStatus::letter(int status) {
+  static constexpr std::array<const char*, 7> k{"R", "O", "M", "A", "W", "W", "A"};
+  return pick(k, status);
+}
+
+QString OrderCommand::name(int command) {
+  static constexpr std::array<const char*, 5> k{"Buy Order", "Sell Order", "Margin Buy", "Short Sell",
+                                                "Price Stab (Buy)"};
+  return pick(k, command);
+}
+
+bool OrderCommand::isSell(int command) { return command == Sell || command == ShortSell; }
+
+QString OrderExpiry::name(int expiry) {
+  static constexpr std::array<const char*, 4> k{"Day Order", "Session Order", "Fill And Kill", "Fill Or Kill"};
+  return pick(k, expiry);
+}
+
+QString OrderExpiry::formName(int expiry) {
+  static constexpr std::array<const char*, 4> k{"Day Order", "Session", "Fill And Kill", "Fill Or Kill"};
+  return pick(k, expiry);
+}
+
+}  // namespace tiller
+
+#include "core/model/advanced_order_models.h"
+
+namespace tiller {
+
+QString AdvancedOrderStatus::name(int status) {
+  switch (status) {
+    case Unsubscribe: return QStringLiteral("Unsubscribe");
+    case Open: return QStringLiteral("Open");
+    case Done: return QStringLiteral("Done");
+    case Withdrawn: return QStringLiteral("Withdrawn");
+    default: return {};
+  }
+}
+
+QString AdvancedOrderStatus::letter(int status) {
+  const QString n = name(status);
+  return n.isEmpty() ? QString() : n.left(1);
+}
+
+}  // namespace tiller

@@ -1,0 +1,34 @@
+#pragma once
+// The sector list, stored under "sectorList", keyed by the sector id as text.
+
+#include "core/base/ordered_map.h"
+
+#include <QCborMap>
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+namespace tiller {
+
+struct SectorModel {
+  std::optional<qint64> sectorId;
+  std::optional<QString> sectorName;
+  std::optional<QString> industryName;
+
+  static std::optional<SectorModel> fromJson(const QCborMap& json);
+  QCborMap toJson() const;
+  bool operator==(const SectorModel&) const = default;
+};
+
+struct ListSectorModel {
+  std::optional<OrderedMap<QString, SectorModel>> sectorMap;
+
+  std::vector<SectorModel> listSector() const;
+  bool isEmpty() const { return !sectorMap || sectorMap->empty(); }
+  static std::optional<ListSectorModel> fromJson(const QCborMap& json);
+  QCborMap toJson() const;
+  bool operator==(const ListSectorModel&) const = default;
+};
+
+}  // namespace tiller

@@ -1,0 +1,192 @@
+#include "core/wire/snappy_decompressor.h"
+
+#include <cstdint>
+#include <cstring>
+
+namespace tiller {
+
+namespace {
+
+using u8 = unsigned char;
+
+// The fast copies may write up to this many bytes past the element they
+// decode; those bytes are overwritten by the next element or zeroed at the end.
+constexpr qsizetype kSlop = 16;
+
+inline void copy8(u8* dst, const u8* src) {
+  uint64_t v;
+  std::memcpy(&v, src, 8);
+  std::memcpy(dst, &v, 8);
+}
+
+inline void copy16(u8* dst, const u8* src) {
+  uint64_t a, b;
+  std::memcpy(&a, src, 8);
+  std::memcpy(&b, src + 8, 8);
+  std::memcpy(dst, &a, 8);
+  std::memcpy(dst + 8, &b, 8);
+}
+
+inline uint32_t loadLE(const u8* p, int bytes) {
+  uint32_t v = 0;
+  for (int i = 0; i < bytes; ++i) v |= uint32_t(p[i]) << (8 * i);
+  return v;
+}
+
+inline uint32_t loadLE32(const u8* p) {
+  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+
+// Copies len bytes from op - offset to op, as if one byte at a time, given
+// room for len + kSlop bytes at op. Short offsets grow the pattern first.
+inline void fastCopy(u8* op, size_t offset, size_t len) {
+  const u8* src = op - offset;
+  if (offset >= 16) {
+    copy16(op, src);
+    for (size_t done = 16; done < len; done += 16) copy16(op + done, src + done);
+    return;
+  }
+  u8* dst = op;
+  ptrdiff_t left = static_cast<ptrdiff_t>(len);
+  // Each step doubles the repeated run until it is 8 bytes long.
+  while (dst - src < 8) {
+    copy8(dst, src);
+    left -= dst - src;
+    dst += dst - src;
+  }
+  while (left > 0) {
+    copy8(dst, src);
+    src += 8;
+    dst += 8;
+    left -= 8;
+  }
+}
+
+}  // namespace
+
+SnappyDecompressor::SnappyDecompressor(const char* data, qsizetype size)
+    : input_(reinterpret_cast<const u8*>(data)), size_(size < 0 ? 0 : size) {}
+
+qint64 SnappyDecompressor::readVarint32(const char* data, qsizetype size, qsizetype* consumed) {
+  const auto* p = reinterpret_cast<const u8*>(data);
+  uint64_t value = 0;
+  qsizetype i = 0;
+  for (int shift = 0; shift < 32; shift += 7) {
+    if (i >= size) return -1;
+    const u8 b = p[i++];
+    value |= uint64_t(b & 0x7F) << shift;
+    if (b < 0x80) {
+      if (value >= (uint64_t(1) << 32)) return -1;
+      if (consumed) *consumed = i;
+      return static_cast<qint64>(value);
+    }
+  }
+  return -1;
+}
+
+qint64 SnappyDecompressor::readUncompressedLength() {
+  qsizetype used = 0;
+  const qint64 n = readVarint32(reinterpret_cast<const char*>(input_) + pos_, size_ - pos_, &used);
+  if (n < 0) return -1;
+  pos_ += used;
+  return n > kMaxUncompressedLength ? -1 : n;
+}
+
+bool SnappyDecompressor::run(u8* base, qsizetype outputLength, qsizetype* written) {
+  const u8* ip = input_ + pos_;
+  const u8* const ipEnd = input_ + size_;
+  u8* op = base;
+  u8* const opEnd = base + (outputLength < 0 ? 0 : outputLength);
+
+  while (ip < ipEnd) {
+    const uint32_t tag = *ip++;
+    const size_t avail = static_cast<size_t>(ipEnd - ip);
+    const size_t room = static_cast<size_t>(opEnd - op);
+    if ((tag & 3) == 0) {
+      size_t len = (tag >> 2) + 1;
+      if (len <= 16 && avail >= 16 && room >= 16) {
+        copy16(op, ip);
+        op += len;
+        ip += len;
+        continue;
+      }
+      if (len > 60) {
+        // The long form needs four bytes after the tag, whatever its width.
+        if (avail < 4) return false;
+        const int k = static_cast<int>(len - 60);
+        len = size_t(loadLE(ip, k)) + 1;
+        ip += k;
+      }
+      if (static_cast<size_t>(ipEnd - ip) < len || room < len) return false;
+      std::memcpy(op, ip, len);
+      op += len;
+      ip += len;
+      continue;
+    }
+
+    size_t len, offset;
+    switch (tag & 3) {
+      case 1:
+        if (avail < 1) return false;
+        len = ((tag >> 2) & 7) + 4;
+        offset = ((tag >> 5) << 8) | ip[0];
+        ip += 1;
+        break;
+      case 2:
+        if (avail < 2) return false;
+        len = (tag >> 2) + 1;
+        offset = size_t(ip[0]) | size_t(ip[1]) << 8;
+        ip += 2;
+        break;
+      default:
+        if (avail < 4) return false;
+        len = (tag >> 2) + 1;
+        offset = loadLE32(ip);
+        ip += 4;
+        break;
+    }
+    if (offset == 0 || offset > static_cast<size_t>(op - base) || len > room) return false;
+    if (room >= len + kSlop) {
+      fastCopy(op, offset, len);
+    } else if (offset >= len) {
+      std::memcpy(op, op - offset, len);
+    } else {
+      // Overlapping copy near the end of the buffer: repeat the run exactly.
+      const u8* src = op - offset;
+      for (size_t i = 0; i < len; ++i) op[i] = src[i];
+    }
+    op += len;
+  }
+  pos_ = size_;
+  *written = op - base;
+  return true;
+}
+
+bool SnappyDecompressor::uncompressToBuffer(char* output, qsizetype outputLength) {
+  auto* out = reinterpret_cast<u8*>(output);
+  qsizetype written = 0;
+  if (!run(out, outputLength, &written)) return false;
+  // Clear the scratch of the fast copies; the rest of the buffer is still zero.
+  const qsizetype dirtyEnd = std::min(outputLength, written + kSlop);
+  if (dirtyEnd > written) std::memset(out + written, 0, size_t(dirtyEnd - written));
+  return true;
+}
+
+bool SnappyDecompressor::decodeInto(char* output, qsizetype outputLength) {
+  auto* out = reinterpret_cast<u8*>(output);
+  qsizetype written = 0;
+  if (!run(out, outputLength, &written)) return false;
+  if (outputLength > written) std::memset(out + written, 0, size_t(outputLength - written));
+  return true;
+}
+
+std::optional<QByteArray> SnappyDecompressor::decompress(QByteArrayView block) {
+  SnappyDecompressor d(block);
+  const qint64 n = d.readUncompressedLength();
+  if (n < 0) return std::nullopt;
+  QByteArray out(static_cast<qsizetype>(n), Qt::Uninitialized);
+  if (!d.decodeInto(out.data(), out.size())) return std::nullopt;
+  return out;
+}
+
+}  // namespace tiller

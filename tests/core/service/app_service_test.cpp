@@ -1,0 +1,247 @@
+#include "core/base/app_env.h"
+#include "core/service/app_service.h"
+#include "core/base/global_variables.h"
+#include "core/service/keyboard_service.h"
+#include "core/store/local_storage.h"
+#include "core/store/local_store_service.h"
+#include "core/service/parameters_controller.h"
+#include "core/bridge/platform_utils.h"
+#include "core/stomp/public_address.h"
+#include "core/base/service_registry.h"
+#include "core/service/stream_data_service.h"
+#include "core/stomp/stomp_connection.h"
+#include "core/store/wlog.h"
+#include "support/qt_wait.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QHostAddress>
+#include <QKeyEvent>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+
+using namespace tiller;
+
+namespace {
+
+// Start-up against a settings file of the test's own.
+class AppServiceTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    savedConfig_ = qgetenv("TILLER_CONFIG");
+    shippedConfig_ = AppEnv::configPath();
+    ASSERT_TRUE(dir_.isValid());
+    AppService::reset();
+    registry().reset();
+    GlobalVariables::reset();
+    RabbitMQConstants::SourceIdPlatform = 0;
+    WLog::reset();
+    LocalStorage::storeFolder = dir_.filePath("data");
+  }
+  void TearDown() override {
+    AppService::reset();
+    registry().reset();
+    AppEnv::clear();
+    GlobalVariables::reset();
+    PlatformUtils::factory = nullptr;
+    LocalStorage::storeFolder.clear();
+    qputenv("TILLER_CONFIG", savedConfig_);
+  }
+  // The test's settings, with the store key and IV of the shipped ones.
+  void useSettings(const QByteArray& text) {
+    ASSERT_TRUE(AppEnv::initFromFile(shippedConfig_));
+    QByteArray all = text + "\n";
+    for (const char* key : {Setting::StoreKey, Setting::StoreIv})
+      all += QByteArray(key) + "=" + AppEnv::value(QString::fromLatin1(key)).value_or(QString()).toUtf8() + "\n";
+    AppEnv::clear();
+    const QString path = dir_.filePath("config");
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(all);
+    f.close();
+    qputenv("TILLER_CONFIG", path.toLocal8Bit());
+  }
+  QTemporaryDir dir_;
+  QByteArray savedConfig_;
+  QString shippedConfig_;
+};
+
+// Answers every HTTP request with one fixed reply, counting the requests.
+class EchoServer {
+ public:
+  EchoServer(int status, QByteArray body) {
+    server_.listen(QHostAddress::LocalHost);
+    QObject::connect(&server_, &QTcpServer::newConnection, &server_, [this, status, body] {
+      while (QTcpSocket* s = server_.nextPendingConnection()) {
+        ++requests;
+        QObject::connect(s, &QTcpSocket::readyRead, s, [s, status, body] {
+          s->readAll();
+          s->write("HTTP/1.1 " + QByteArray::number(status) + " X\r\nContent-Length: " +
+                   QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
+          s->disconnectFromHost();
+        });
+      }
+    });
+  }
+  QString url() const { return QStringLiteral("http://%1:%2/").arg(server_.serverAddress().toString()).arg(server_.serverPort()); }
+  int requests = 0;
+
+ private:
+  QTcpServer server_;
+};
+
+}  // namespace
+
+TEST(HostChoice, Table) {
+  const QString def = QString::fromLatin1(CurrentHost::kDefault);
+  EXPECT_TRUE(def.endsWith(":8088"));
+  struct Case {
+    std::optional<QString> configured;
+    bool useCustom;
+    QString custom;
+    QString expected;
+  };
+  const Case cases[] = {
+      {std::nullopt, false, "", def},
+      {QString(""), false, "", def},
+      {QString("cfg:1"), false, "mine:2", "cfg:1"},
+      {QString("cfg:1"), true, "", "cfg:1"},
+      {std::nullopt, true, "", def},
+      {QString("cfg:1"), true, "mine:2", "mine:2"},
+      {std::nullopt, true, "mine:2", "mine:2"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(AppService::chooseHost(c.configured, c.useCustom, c.custom), c.expected)
+        << c.configured.value_or("<none>").toStdString() << " " << c.useCustom << " " << c.custom.toStdString();
+}
+
+TEST_F(AppServiceTest, StartUpRunsEveryStep) {
+  useSettings("HOST = cfg.example:9000\r\nMESSAGE_KEY=ABCDEF0123456789\r\n");
+  auto* platform = new RecordingPlatformUtils;
+  PlatformUtils::factory = [platform] { return std::unique_ptr<PlatformUtils>(platform); };
+  const auto r = AppService::init();
+  ASSERT_TRUE(r.isSuccess()) << r.message().toStdString();
+  AppService& s = **r.value();
+  EXPECT_EQ(&s, &AppService::instance());
+  EXPECT_EQ(registry().find<AppService>(), &s);
+  EXPECT_EQ(currentHost(), "cfg.example:9000");
+  EXPECT_EQ(RabbitMQConstants::SourceIdPlatform, 5);
+  EXPECT_TRUE(s.packageInfo().has_value());
+  EXPECT_EQ(s.platformUtils(), platform);
+  ASSERT_TRUE(s.parametersController);
+  EXPECT_EQ(s.parametersController.get(), registry().find<ParametersController>());
+  EXPECT_EQ(s.parametersController->lotSize(), 100);
+  EXPECT_TRUE(s.parametersController->priceFractions.empty());
+  ASSERT_TRUE(s.streamDataController);
+  EXPECT_EQ(s.streamDataController.get(), HandleStreamDataController::find());
+}
+
+TEST_F(AppServiceTest, EmptyHostSettingGivesTheDefault) {
+  useSettings("HOST=\n");
+  ASSERT_TRUE(AppService::init().isSuccess());
+  EXPECT_EQ(currentHost(), CurrentHost::kDefault);
+}
+
+TEST_F(AppServiceTest, MissingSettingsFileStopsStartUp) {
+  qputenv("TILLER_CONFIG", dir_.filePath("absent/config").toLocal8Bit());
+  testing::internal::CaptureStderr();
+  const auto r = AppService::init();
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_FALSE(r.isSuccess());
+  EXPECT_EQ(r.message(), "An error occurred");
+  EXPECT_NE(err.find("absent/config"), std::string::npos) << err;
+  EXPECT_EQ(RabbitMQConstants::SourceIdPlatform, 0);  // later steps never ran
+  EXPECT_FALSE(registry().isRegistered<AppService>());
+  // The store found no key; the error hook was installed by then: the failure is in the log.
+  ASSERT_EQ(WLog::lines().size(), 3);
+  EXPECT_TRUE(WLog::lines()[0].startsWith("INITIALIZE,ERROR,"));
+  EXPECT_TRUE(WLog::lines()[1].startsWith("EXCEPTION,ERROR,"));
+  EXPECT_TRUE(WLog::lines()[2].startsWith("EXCEPTION::STACK,ERROR,"));
+}
+
+TEST_F(AppServiceTest, FieldsAreSetOnce) {
+  useSettings("HOST=a:1\n");
+  ASSERT_TRUE(AppService::init().isSuccess());
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(AppService::init().isSuccess());
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("set twice"), std::string::npos);
+  EXPECT_THROW(AppService::instance().parametersController.set(nullptr), std::logic_error);
+}
+
+TEST_F(AppServiceTest, ToolkitErrorsAreLoggedWithTheirStack) {
+  useSettings("HOST=a:1\n");
+  qCritical("before start-up");
+  EXPECT_TRUE(WLog::lines().isEmpty());
+  ASSERT_TRUE(AppService::init().isSuccess());
+  qCritical("widget failed");
+  ASSERT_EQ(WLog::lines().size(), 2);
+  EXPECT_TRUE(WLog::lines()[0].startsWith("EXCEPTION,ERROR,"));
+  EXPECT_TRUE(WLog::lines()[0].endsWith(",widget failed"));
+  EXPECT_TRUE(WLog::lines()[1].startsWith("EXCEPTION::STACK,ERROR,"));
+  qWarning("only a warning");
+  EXPECT_EQ(WLog::lines().size(), 2);
+}
+
+TEST_F(AppServiceTest, ConnectionIsRegisteredAndAsksThePublicAddressOnce) {
+  PublicAddress::reset();
+  const QString local = QHostAddress(QHostAddress::LocalHost).toString();
+  EchoServer echo(200, local.toUtf8());
+  useSettings("HOST=a:1\nIP_ECHO_URL=" + echo.url().toUtf8() + "\n");
+  ASSERT_TRUE(AppService::init().isSuccess());
+  AppService& s = AppService::instance();
+  ASSERT_TRUE(s.connection);
+  EXPECT_EQ(s.connection.get(), registry().find<StompConnection>());
+  EXPECT_EQ(s.connection->state(), StompState::DISCONNECT);  // the login window connects it
+  ASSERT_TRUE(s.connection->connectedAction);
+  s.connection->connectedAction();
+  EXPECT_FALSE(s.connection->connectedAction);  // one-shot
+  s._onConnectAction();                          // even if run again
+  ASSERT_TRUE(test::waitUntil([&] { return GlobalVariables::ipV4() == local; }));
+  test::spin(50);
+  EXPECT_EQ(echo.requests, 1);
+  PublicAddress::reset();
+}
+
+TEST_F(AppServiceTest, StartUpOpensTheStoreTheLogAndTheKeyboard) {
+  useSettings("HOST=a:1\n");
+  auto* platform = new RecordingPlatformUtils;
+  PlatformUtils::factory = [platform] { return std::unique_ptr<PlatformUtils>(platform); };
+  ASSERT_TRUE(AppService::init().isSuccess());
+  ASSERT_TRUE(LocalStorage::localStore);
+  EXPECT_EQ(registry().find<LocalStoreService>(), LocalStorage::localStore.get());
+  EXPECT_TRUE(LocalStorage::localStore->filePath().startsWith(dir_.filePath("data")));
+  EXPECT_TRUE(LocalStorage::memberOfIndexDB);  // the tables were loaded
+  WLog::info("started", "INITIALIZE");
+  WLog::generateLogFile();
+  ASSERT_EQ(platform->savedLogs.size(), 1);
+  EXPECT_TRUE(platform->savedLogs[0].endsWith(",started"));
+  LocalStorage::flush();
+  EXPECT_TRUE(LocalStorage::localStore->read(StoreKey::LogApp)->contains("started"));
+  // The keyboard filter is in place.
+  int f2 = 0;
+  KeyboardService::instance().keyActions["F2"] = [&] { ++f2; };
+  QObject target;
+  QKeyEvent press(QEvent::KeyPress, Qt::Key_F2, Qt::NoModifier);
+  QCoreApplication::sendEvent(&target, &press);
+  EXPECT_EQ(f2, 1);
+  KeyboardService::instance().reset();
+}
+
+TEST_F(AppServiceTest, StoredCustomHostChoosesTheServerAndTheServiceAddresses) {
+  useSettings("HOST=cfg.example:9000\nHTTP_PORT=9001\nCHART_PORT=3000\n");
+  // A previous run saved a custom server.
+  AppEnv::init();
+  ASSERT_TRUE(LocalStorage::initLocalStore());
+  LocalStorage::userPreferencesDB.isUseCustomHost = true;
+  LocalStorage::userPreferencesDB.customHost = "mine.example:7000";
+  LocalStorage::saveUserPreference();
+  LocalStorage::reset();
+  AppEnv::clear();
+
+  ASSERT_TRUE(AppService::init().isSuccess());
+  EXPECT_EQ(currentHost(), "mine.example:7000");
+  EXPECT_EQ(ServiceAddress::rest, "mine.example:9001");
+  EXPECT_EQ(ServiceAddress::chart, "mine.example:3000");
+}

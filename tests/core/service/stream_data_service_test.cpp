@@ -1,0 +1,228 @@
+#include "core/service/stream_data_service.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <vector>
+
+using namespace tiller;
+
+namespace {
+
+QuoteModel quote(const QString& code, const QString& board = QStringLiteral("RG"), qint64 last = 100) {
+  QuoteModel q;
+  q.stockCode = code;
+  q.board = board;
+  q.lastPrice = last;
+  return q;
+}
+QString code(int i) { return QStringLiteral("S%1").arg(i, 3, 10, QLatin1Char('0')); }
+
+template <class T>
+std::vector<QString> codes(const RxList<T>& list) {
+  std::vector<QString> out;
+  for (const T& r : list) out.push_back(r.stockCode);
+  return out;
+}
+
+DailyChartIndexDataModel indexChart(const QString& code, std::vector<std::pair<qint64, qint64>> dateClose) {
+  DailyChartIndexDataModel m;
+  m.indexCode = code;
+  for (auto [date, close] : dateClose) {
+    ArrayDailyChartIndexDataModel p;
+    p.date = date;
+    p.close = close;
+    m.points.push_back(p);
+  }
+  return m;
+}
+std::vector<std::pair<qint64, qint64>> points(const DailyChartIndexDataModel& m) {
+  std::vector<std::pair<qint64, qint64>> out;
+  for (auto& p : m.points) out.emplace_back(p.date, p.close);
+  return out;
+}
+
+}  // namespace
+
+// Capped replace-or-append of quotes (the order and trade books share the rule).
+TEST(StreamStore, QuoteOfAStoredKeyReplacesInPlace) {
+  HandleStreamDataController s;
+  s.handleStreamDataQuote(quote("BBCA"));
+  s.handleStreamDataQuote(quote("BBRI"));
+  s.handleStreamDataQuote(quote("BBCA", "RG", 200));
+  EXPECT_EQ(codes(s.listQuote), (std::vector<QString>{"BBCA", "BBRI"}));
+  EXPECT_EQ(s.listQuote.at(0).lastPrice, 200);
+}
+
+TEST(StreamStore, KeysCompareCodeAndBoardExactly) {
+  HandleStreamDataController s;
+  s.handleStreamDataQuote(quote("BBCA", "RG"));
+  s.handleStreamDataQuote(quote("BBCA", "TN"));
+  s.handleStreamDataQuote(quote("bbca", "RG"));
+  s.handleStreamDataQuote(quote("", ""));
+  s.handleStreamDataQuote(quote("", "", 7));
+  ASSERT_EQ(s.listQuote.size(), 4u);
+  EXPECT_EQ(s.listQuote.at(3).lastPrice, 7);
+}
+
+TEST(StreamStore, CapTable) {
+  // What a full list of 100 does with each kind of new record; eviction
+  // happens only when a new key is appended.
+  struct Case {
+    const char* what;
+    QString incoming;
+    size_t size;
+    QString first;
+    QString last;
+    qint64 storedPriceOf;  // index of the incoming key afterwards
+  } cases[] = {
+      {"new key evicts the oldest", "NEW", 100, code(1), "NEW", 99},
+      {"stored key replaces, nothing evicted", code(50), 100, code(0), code(99), 50},
+      {"key of the first record replaces it", code(0), 100, code(0), code(99), 0},
+      {"key of the last record replaces it", code(99), 100, code(0), code(99), 99},
+  };
+  for (const Case& c : cases) {
+    HandleStreamDataController s;
+    for (int i = 0; i < HandleStreamDataController::maxData; ++i) s.handleStreamDataQuote(quote(code(i)));
+    int notified = 0;
+    auto sub = s.listQuote.listen([&](const auto&) { ++notified; });
+    s.handleStreamDataQuote(quote(c.incoming, "RG", 555));
+    EXPECT_EQ(notified, 1) << c.what;
+    ASSERT_EQ(s.listQuote.size(), c.size) << c.what;
+    EXPECT_EQ(s.listQuote.at(0).stockCode, c.first) << c.what;
+    EXPECT_EQ(s.listQuote.value().back().stockCode, c.last) << c.what;
+    EXPECT_EQ(s.listQuote.at(size_t(c.storedPriceOf)).lastPrice, 555) << c.what;
+  }
+}
+
+TEST(StreamStore, OrderAndTradeBooksAreCappedAlike) {
+  HandleStreamDataController s;
+  for (int i = 0; i <= HandleStreamDataController::maxData; ++i) {
+    OrderBookModel ob;
+    ob.stockCode = code(i);
+    ob.board = "RG";
+    s.handleStreamDataOrderbook(ob);
+    TradeBookModel tb;
+    tb.stockCode = code(i);
+    tb.board = "RG";
+    s.handleStreamDataTradeBook(tb);
+  }
+  EXPECT_EQ(s.listOrderBook.size(), 100u);
+  EXPECT_EQ(s.listOrderBook.at(0).stockCode, code(1));
+  EXPECT_EQ(s.listTradeBook.size(), 100u);
+  EXPECT_EQ(s.listTradeBook.at(0).stockCode, code(1));
+}
+
+TEST(StreamStore, IndexQuotesAndBrokerSummariesHaveNoCap) {
+  HandleStreamDataController s;
+  for (int i = 0; i < 150; ++i) {
+    IndexQuoteModel iq;
+    iq.indexCode = code(i);
+    s.handleStreamDataIndex(iq);
+    BrokerSummaryModel bs;
+    bs.stockCode = code(i);
+    bs.board = "RG";
+    s.handleStreamDataBrokerSummary(bs);
+  }
+  IndexQuoteModel again;
+  again.indexCode = code(3);
+  again.lastPrice = 9;
+  s.handleStreamDataIndex(again);
+  EXPECT_EQ(s.listIndexQuote.size(), 150u);
+  EXPECT_EQ(s.listIndexQuote.at(3).lastPrice, 9);
+  EXPECT_EQ(s.listBrokerSummary.size(), 150u);
+}
+
+TEST(StreamStore, RunningTradesKeepTheNewest39NewestFirst) {
+  HandleStreamDataController s;
+  for (int i = 0; i < 40; ++i) {
+    RunningTradesModel t;
+    t.stockCode = "BBCA";  // the same trade twice is two trades
+    t.time = 90000 + i;
+    s.handleStreamDataRunningTrades(t);
+  }
+  ASSERT_EQ(s.listRunningTrades.size(), 39u);
+  EXPECT_EQ(s.listRunningTrades.at(0).time, 90039);
+  EXPECT_EQ(s.listRunningTrades.at(38).time, 90001);
+}
+
+TEST(StreamStore, BrokerRankingsKeepOnlyTheLastReply) {
+  HandleStreamDataController s;
+  BrokerRankingModel a, b;
+  a.listArrayBrokerRanking.push_back({"YP", 1});
+  b.listArrayBrokerRanking.push_back({"CC", 2});
+  s.handleStreamDataBrokerRankingAll(a);
+  s.handleStreamDataBrokerRankingAll(b);
+  ASSERT_EQ(s.listBrokerRanking.size(), 1u);
+  EXPECT_EQ(s.listBrokerRanking.at(0), b);
+  BrokerRankingByStockModel c;
+  s.handleStreamDataBrokerRankingByStock(c);
+  s.handleStreamDataBrokerRankingByStock(c);
+  EXPECT_EQ(s.listBrokerRankingByStock.size(), 1u);
+}
+
+TEST(StreamStore, ChartMergeTable) {
+  using P = std::vector<std::pair<qint64, qint64>>;
+  struct Case {
+    const char* what;
+    std::optional<P> stored;  // none: no stored record for the key
+    P incoming;
+    P result;
+  } cases[] = {
+      {"first chart of its key is sorted", std::nullopt, {{20240103, 3}, {20240102, 2}}, {{20240102, 2}, {20240103, 3}}},
+      {"newer figures replace the stored day, new days are added",
+       P{{20240102, 2}, {20240103, 3}},
+       {{20240104, 40}, {20240103, 30}},
+       {{20240102, 2}, {20240103, 30}, {20240104, 40}}},
+      {"stored record without points takes all", P{}, {{20240105, 5}, {20240101, 1}}, {{20240101, 1}, {20240105, 5}}},
+      {"a date repeated in one reply keeps its last point", P{{20240101, 1}}, {{20240102, 7}, {20240102, 8}},
+       {{20240101, 1}, {20240102, 8}}},
+      {"an empty reply keeps the stored points", P{{20240101, 1}}, {}, {{20240101, 1}}},
+  };
+  for (const Case& c : cases) {
+    HandleStreamDataController s;
+    s.handleStreamDataDailyIndexChart(indexChart("OTHER", {{20240101, 1}}));
+    if (c.stored) s.handleStreamDataDailyIndexChart(indexChart("LQ45", *c.stored));
+    s.handleStreamDataDailyIndexChart(indexChart("ZZZ", {}));
+    s.handleStreamDataDailyIndexChart(indexChart("LQ45", c.incoming));
+    const auto& list = s.listDailyIndexChart.value();
+    ASSERT_EQ(list.size(), 3u) << c.what;
+    EXPECT_EQ(list.back().indexCode, "LQ45") << c.what;  // every update moves its record to the end
+    EXPECT_EQ(points(list.back()), c.result) << c.what;
+  }
+}
+
+TEST(StreamStore, StockChartsAreCappedAndKeyedByCodeAndBoard) {
+  HandleStreamDataController s;
+  for (int i = 0; i <= HandleStreamDataController::maxData; ++i) {
+    DailyChartDataModel m;
+    m.stockCode = code(i);
+    m.board = "RG";
+    m.points = {{20240102}, {20240101}};
+    s.handleStreamDataDailyChart(m);
+  }
+  ASSERT_EQ(s.listDailyChart.size(), 100u);
+  EXPECT_EQ(s.listDailyChart.at(0).stockCode, code(1));
+  EXPECT_EQ(s.listDailyChart.at(0).points, (std::vector<ArrayDailyChartDataModel>{{20240101}, {20240102}}));
+  DailyChartDataModel tn;
+  tn.stockCode = code(5);
+  tn.board = "TN";
+  s.handleStreamDataDailyChart(tn);  // a new key: the oldest goes
+  EXPECT_EQ(s.listDailyChart.size(), 100u);
+  EXPECT_EQ(s.listDailyChart.at(0).stockCode, code(2));
+  DailyChartDataModel again;
+  again.stockCode = code(50);
+  again.board = "RG";
+  s.handleStreamDataDailyChart(again);  // a stored key: nothing evicted, moved to the end
+  EXPECT_EQ(s.listDailyChart.size(), 100u);
+  EXPECT_EQ(s.listDailyChart.value().back().stockCode, code(50));
+}
+
+TEST(StreamStore, ListenersSeeTheFinalStateOncePerRecord) {
+  HandleStreamDataController s;
+  std::vector<size_t> seen;
+  auto sub = s.listRunningTrades.listen([&](const auto& list) { seen.push_back(list.size()); });
+  for (int i = 0; i < 41; ++i) s.handleStreamDataRunningTrades({});
+  ASSERT_EQ(seen.size(), 41u);
+  EXPECT_EQ(seen.back(), 39u);
+}
