@@ -4,7 +4,7 @@
 // block; any other form passes the rest as the whole frame. Bit 0x40 of the
 // form byte sends a login first, bit 0x80 a PIN validation. The low bit of
 // the last key byte hands order notices to the order list instead of the
-// order window.
+// order window. The account windows are always open.
 #include "core/service/auth_service.h"
 #include "core/store/local_storage.h"
 #include "core/wire/message_cipher.h"
@@ -52,9 +52,37 @@ struct OrderListStub : QObject, OrderListWindow {
   }
 };
 
+// The account windows in one: every account reply reaches a window.
+struct AccountWindowsStub : QObject,
+                            AccountInfoWindow,
+                            PortfolioWindow,
+                            CashWithdrawWindow,
+                            ExerciseRightWarrantWindow {
+  void onGetResponse(const AccountInfoModel&) override {}
+  void onReqPortfolioSuccess(const PortfolioModel&) override {}
+  void onReqPortfolioFailed(const QString&) override {}
+  void onWithdrawInfoSuccess(const FundWithdrawInfoModel&) override {}
+  void onWithdrawInfoFailed(int, const QString&) override {}
+  void onWithdrawHistorySuccess(const FundWithdrawList&) override {}
+  void onWithdrawHistoryFailed(const QString&) override {}
+  void onWithdrawOrderSuccess(qint64) override {}
+  void onWithdrawOrderFailed(const QString&) override {}
+  void onExerciseRightWarrantInfoSuccess(const ExerciseRightWarrantInfo&) override {}
+  void onExerciseRightWarrantInfoFailed(const QString&) override {}
+  void onExerciseRightWarrantListSuccess(const ExerciseRightWarrantList&) override {}
+  void onExerciseRightWarrantListFailed(const QString&) override {}
+  void onExerciseRightWarrantOrderSuccess(qint64) override {}
+  void onExerciseRightWarrantOrderFailed(const QString&) override {}
+  void onExerciseRightWarrantCancelSuccess(qint64) override {}
+  void onExerciseRightWarrantCancelFailed(const QString&) override {}
+};
+
 struct Navigation : NavigationHelper {
   QObject* pageController(const QString& page) const override {
     if (page == QLatin1String(PasswordPinChangeWindow::kPage)) return window;
+    if (page == QLatin1String(AccountInfoWindow::kPage) || page == QLatin1String(PortfolioWindow::kPage) ||
+        page == QLatin1String(CashWithdrawWindow::kPage) || page == QLatin1String(ExerciseRightWarrantWindow::kPage))
+      return accounts;
     // Now the order window, now the order list receives the notices.
     if (page == QLatin1String(OrderWindow::kPage)) return orderFirst ? order : nullptr;
     if (page == QLatin1String(OrderListWindow::kPage)) return list;
@@ -63,6 +91,7 @@ struct Navigation : NavigationHelper {
   QObject* window = nullptr;
   QObject* order = nullptr;
   QObject* list = nullptr;
+  QObject* accounts = nullptr;
   bool orderFirst = true;
 };
 
@@ -86,9 +115,11 @@ void setUpOnce() {
   static PasswordWindow window;
   static OrderWindowStub order;
   static OrderListStub list;
+  static AccountWindowsStub accounts;
   nav->window = &window;
   nav->order = &order;
   nav->list = &list;
+  nav->accounts = &accounts;
   g_navigation = nav.get();
   registry().put<NavigationHelper>(nav);
   registry().put<UserService>(std::make_shared<UserService>());

@@ -5,6 +5,7 @@
 #include "core/base/service_registry.h"
 #include "core/bridge/shell_bridge.h"
 #include "core/stomp/stomp_connection.h"
+#include "order/account/account_packages.h"
 #include "order/order_message_handler.h"
 #include "order/order_packages.h"
 #include "order/order_reader.h"
@@ -39,26 +40,7 @@ ErrorPopup::FailureHandler toWindow(F call) {
 void installOrderFailureHandlers() {
   ErrorPopup::setFailureHandler(1, [](int code, const QString& m) { LoginOrderPkg::onFailed(code, m); });
   ErrorPopup::setFailureHandler(2, [](int, const QString& m) { ValidatePinPKG::onFailed(m); });
-  ErrorPopup::setFailureHandler(
-      10, toWindow<PortfolioWindow>([](PortfolioWindow& w, int, const QString& m) { w.onReqPortfolioFailed(m); }));
-  ErrorPopup::setFailureHandler(12, toWindow<CashWithdrawWindow>([](CashWithdrawWindow& w, int c, const QString& m) {
-                                  w.onWithdrawInfoFailed(c, m);
-                                }));
-  ErrorPopup::setFailureHandler(13, toWindow<CashWithdrawWindow>([](CashWithdrawWindow& w, int, const QString& m) {
-                                  w.onWithdrawHistoryFailed(m);
-                                }));
-  ErrorPopup::setFailureHandler(14, toWindow<CashWithdrawWindow>([](CashWithdrawWindow& w, int, const QString& m) {
-                                  w.onWithdrawOrderFailed(m);
-                                }));
-  using Ex = ExerciseRightWarrantWindow;
-  ErrorPopup::setFailureHandler(
-      17, toWindow<Ex>([](Ex& w, int, const QString& m) { w.onExerciseRightWarrantInfoFailed(m); }));
-  ErrorPopup::setFailureHandler(
-      18, toWindow<Ex>([](Ex& w, int, const QString& m) { w.onExerciseRightWarrantListFailed(m); }));
-  ErrorPopup::setFailureHandler(
-      19, toWindow<Ex>([](Ex& w, int, const QString& m) { w.onExerciseRightWarrantOrderFailed(m); }));
-  ErrorPopup::setFailureHandler(
-      20, toWindow<Ex>([](Ex& w, int, const QString& m) { w.onExerciseRightWarrantCancelFailed(m); }));
+  installAccountFailureHandlers();
   for (int id : {128, 129, 130})
     ErrorPopup::setFailureHandler(id, [](int, const QString& m) { RequestOrderPKG::onFailed(m); });
   for (int id : {136, 137})

@@ -6,6 +6,9 @@
 #include "core/base/service_registry.h"
 #include "core/stomp/stomp_connection.h"
 #include "core/store/wlog.h"
+#include "order/account/account_packages.h"
+#include "order/account/exercise_packages.h"
+#include "order/account/withdrawal_packages.h"
 #include "order/session_packages.h"
 
 #include <stdexcept>
@@ -127,6 +130,61 @@ void OrderMessageHandler::reqTradeListMessage(const QString& accountId) {
 
 void OrderMessageHandler::requestrejectedMessage(const QString& accountId, const QString& orderId) {
   send(133, [&] { return createrequestrejectedMessage(sender(accountId), orderId); });
+}
+
+void OrderMessageHandler::reqAccountInfo(const QString& accountId, const QString& loginId, const QString& pin) {
+  send(6, [&] { return createRequestAccountInfoMessageOrder(accountId, clientTag(), loginId, pin); });
+}
+
+void OrderMessageHandler::reqPortfolio(const QString& accountId, const QString& loginId, const QString& pin) {
+  send(10, [&] { return createRequestPortfolioMessageOrder(accountId, clientTag(), loginId, pin); });
+}
+
+void OrderMessageHandler::reqFundWithdrawInfo(const QString& accountId, const QString& loginId, const QString& pin) {
+  send(12, [&] { return createRequestFundWithdrawInfoMessage(accountId, clientTag(), loginId, pin); });
+}
+
+void OrderMessageHandler::reqFundWithdrawHistory(const QString& accountId, qint64 toDate, const QString& loginId,
+                                                 const QString& pin, qint64 fromDate, int status) {
+  send(13, [&] {
+    return createFundWithdrawListMessage(accountId, clientTag(), toDate, loginId, pin, fromDate, status);
+  });
+}
+
+void OrderMessageHandler::reqFundWithdraw(const QString& accountId, qint64 amount, qint64 transferDate, bool rtgs,
+                                          const QString& loginId, const QString& pin) {
+  send(14, [&] { return createFundWithdrawMessage(accountId, clientTag(), amount, transferDate, rtgs, loginId, pin); });
+}
+
+void OrderMessageHandler::reqFundWithdrawCancellation(const QString& accountId, const QString& loginId,
+                                                      const QString& pin, qint64 transferId) {
+  send(15, [&] { return createFundWithdrawCancellationMessage(accountId, clientTag(), loginId, pin, transferId); });
+}
+
+void OrderMessageHandler::reqExerciseRightWarrantInfo(const QString& accountId, const QString& loginId,
+                                                      const QString& pin) {
+  send(17, [&] { return createRequestExerciseRightWarrantInfoMessage(accountId, clientTag(), loginId, pin); });
+}
+
+void OrderMessageHandler::reqExerciseRightWarrantList(const QString& accountId, const QString& loginId,
+                                                      const QString& pin) {
+  send(18, [&] { return createRequestExerciseRightWarrantListMessage(accountId, clientTag(), loginId, pin); });
+}
+
+void OrderMessageHandler::reqExerciseRightWarrantOrder(const QString& accountId, qint64 date, qint64 shares,
+                                                       const QString& loginId, const QString& pin,
+                                                       const QString& stockCode) {
+  send(19, [&] {
+    return createRequestExerciseRightWarrantOrderMessage(accountId, clientTag(), date, shares, loginId, pin,
+                                                         stockCode);
+  });
+}
+
+void OrderMessageHandler::reqExerciseRightWarrantCancel(const QString& accountId, qint64 transactionId,
+                                                        const QString& loginId, const QString& pin) {
+  send(20, [&] {
+    return createRequestExerciseRightWarrantCancelMessage(accountId, clientTag(), transactionId, loginId, pin);
+  });
 }
 
 }  // namespace tiller

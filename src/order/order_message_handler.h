@@ -52,6 +52,25 @@ class OrderMessageHandler {
   // and PIN there are.
   static void requestrejectedMessage(const QString& accountId, const QString& orderId);
 
+  // The account windows' requests. Not guarded: each carries the login id
+  // and PIN its window passes, and the windows send only behind the PIN gate.
+  static void reqAccountInfo(const QString& accountId, const QString& loginId, const QString& pin);
+  static void reqPortfolio(const QString& accountId, const QString& loginId, const QString& pin);
+  static void reqFundWithdrawInfo(const QString& accountId, const QString& loginId, const QString& pin);
+  // Dates yyyymmdd; status the history filter (TransferStatus, All 5).
+  static void reqFundWithdrawHistory(const QString& accountId, qint64 toDate, const QString& loginId,
+                                     const QString& pin, qint64 fromDate, int status);
+  static void reqFundWithdraw(const QString& accountId, qint64 amount, qint64 transferDate, bool rtgs,
+                              const QString& loginId, const QString& pin);
+  static void reqFundWithdrawCancellation(const QString& accountId, const QString& loginId, const QString& pin,
+                                          qint64 transferId);
+  static void reqExerciseRightWarrantInfo(const QString& accountId, const QString& loginId, const QString& pin);
+  static void reqExerciseRightWarrantList(const QString& accountId, const QString& loginId, const QString& pin);
+  static void reqExerciseRightWarrantOrder(const QString& accountId, qint64 date, qint64 shares,
+                                           const QString& loginId, const QString& pin, const QString& stockCode);
+  static void reqExerciseRightWarrantCancel(const QString& accountId, qint64 transactionId, const QString& loginId,
+                                            const QString& pin);
+
   // The values of the prefix, read anew for every request.
   static QString pin();      // the validated PIN, "" when none
   static QString loginId();  // the signed-in login id, "" when nobody is

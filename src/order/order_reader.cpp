@@ -5,6 +5,9 @@
 #include "core/service/error_code_handler.h"
 #include "core/bridge/notification.h"
 #include "core/wire/package_envelope.h"
+#include "order/account/account_packages.h"
+#include "order/account/exercise_packages.h"
+#include "order/account/withdrawal_packages.h"
 #include "order/order_packages.h"
 #include "order/session_packages.h"
 
@@ -33,8 +36,7 @@ bool isIgnored(int id) {
 // Ids whose decoders are not part of the terminal yet: dropped quietly.
 bool isAwaitingDecoder(int id) {
   switch (id) {
-    case 4: case 5: case 6: case 10: case 12: case 13: case 14:
-    case 17: case 18: case 19: case 20: case 27: case 32: case 65:
+    case 4: case 5: case 27: case 32: case 65:
     case 134: case 135:
     case 136: case 137: case 138: case 144: case 145:
       return true;
@@ -73,6 +75,15 @@ void DataProsesOrder::handlePackageid(const QByteArray& package, int packageId) 
     case 141: snackbar("Your Trailing order was successful", "SUCCESS ORDER"); return;
     case 146: snackbar("Your Amending was successful", "SUCCESS AMEND"); return;
     case 147: snackbar("Your order has been successfully withdrawn", "SUCCESS WITHDRAW"); return;
+    case 6: accountInfoPkg(package); return;
+    case 10: PortfolioPkg::onSuccess(package); return;
+    case 12: FundWithdrawInfoPKG::onSuccess(package); return;
+    case 13: FundWithdrawListPKG::onSuccess(package); return;
+    case 14: FundWithdrawOrderPKG::onSuccess(package); return;
+    case 17: ExerciseRightWarrantInfoPKG::onSuccess(package); return;
+    case 18: ExerciseRightWarrantListPKG::onSuccess(package); return;
+    case 19: ExerciseRightWarrantOrderPKG::onSuccess(package); return;
+    case 20: ExerciseRightWarrantCancelPKG::onSuccess(package); return;
     default: break;
   }
   if (isIgnored(packageId) || isAwaitingDecoder(packageId)) return;

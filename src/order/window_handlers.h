@@ -4,6 +4,7 @@
 // window of a page name through NavigationHelper::controllerFor<Interface>.
 // Each interface grows with the decoders that call it.
 
+#include "core/model/account_records.h"
 #include "core/model/order_models.h"
 
 #include <QString>
@@ -52,32 +53,51 @@ class PasswordPinChangeWindow {
   virtual void onRetrieveresponse(int kind) = 0;
 };
 
-// "Portfolio": refusal of package 10 (shows its own "Request Failed").
+// "Account Info": the reply of package 6 (a refusal is not told: the
+// window's own time-out reports it).
+class AccountInfoWindow {
+ public:
+  static constexpr const char* kPage = "Account Info";
+  virtual ~AccountInfoWindow() = default;
+  virtual void onGetResponse(const AccountInfoModel& info) = 0;
+};
+
+// "Portfolio": the reply of package 10 and its refusal (the window shows its
+// own "Request Failed").
 class PortfolioWindow {
  public:
   static constexpr const char* kPage = "Portfolio";
   virtual ~PortfolioWindow() = default;
+  virtual void onReqPortfolioSuccess(const PortfolioModel& portfolio) = 0;
   virtual void onReqPortfolioFailed(const QString& message) = 0;
 };
 
-// "Cash Withdraw": refusals of packages 12, 13 and 14.
+// "Cash Withdraw": replies and refusals of packages 12, 13 and 14.
 class CashWithdrawWindow {
  public:
   static constexpr const char* kPage = "Cash Withdraw";
   virtual ~CashWithdrawWindow() = default;
+  virtual void onWithdrawInfoSuccess(const FundWithdrawInfoModel& info) = 0;
   virtual void onWithdrawInfoFailed(int errorCode, const QString& message) = 0;
+  virtual void onWithdrawHistorySuccess(const FundWithdrawList& history) = 0;
   virtual void onWithdrawHistoryFailed(const QString& message) = 0;
+  virtual void onWithdrawOrderSuccess(qint64 transferId) = 0;
   virtual void onWithdrawOrderFailed(const QString& message) = 0;
 };
 
-// "Exercise Right/Warrant": refusals of packages 17 to 20.
+// "Exercise Right/Warrant": replies and refusals of packages 17 to 20.
 class ExerciseRightWarrantWindow {
  public:
   static constexpr const char* kPage = "Exercise Right/Warrant";
   virtual ~ExerciseRightWarrantWindow() = default;
+  virtual void onExerciseRightWarrantInfoSuccess(const ExerciseRightWarrantInfo& info) = 0;
   virtual void onExerciseRightWarrantInfoFailed(const QString& message) = 0;
+  virtual void onExerciseRightWarrantListSuccess(const ExerciseRightWarrantList& list) = 0;
   virtual void onExerciseRightWarrantListFailed(const QString& message) = 0;
+  // With the id of the request just created or cancelled.
+  virtual void onExerciseRightWarrantOrderSuccess(qint64 transactionId) = 0;
   virtual void onExerciseRightWarrantOrderFailed(const QString& message) = 0;
+  virtual void onExerciseRightWarrantCancelSuccess(qint64 transactionId) = 0;
   virtual void onExerciseRightWarrantCancelFailed(const QString& message) = 0;
 };
 

@@ -71,15 +71,52 @@ struct FakeGtcWindow : QObject, GtcOrderWindow {
   void onRequestOrderFailed() override { ++failures; }
   int failures = 0;
 };
+struct FakeAccountInfoWindow : QObject, AccountInfoWindow {
+  void onGetResponse(const AccountInfoModel& info) override { replies.push_back(info); }
+  std::vector<AccountInfoModel> replies;
+};
 struct FakePortfolioWindow : QObject, PortfolioWindow {
+  void onReqPortfolioSuccess(const PortfolioModel& p) override { replies.push_back(p); }
   void onReqPortfolioFailed(const QString& m) override { failures.push_back(m); }
+  std::vector<PortfolioModel> replies;
   std::vector<QString> failures;
 };
+// Records every call as text, and the records received.
 struct FakeCashWindow : QObject, CashWithdrawWindow {
+  void onWithdrawInfoSuccess(const FundWithdrawInfoModel& i) override {
+    info = i;
+    calls.push_back(QStringLiteral("info"));
+  }
   void onWithdrawInfoFailed(int code, const QString& m) override { calls.push_back(QStringLiteral("info %1 ").arg(code) + m); }
+  void onWithdrawHistorySuccess(const FundWithdrawList& h) override {
+    history = h;
+    calls.push_back(QStringLiteral("history"));
+  }
   void onWithdrawHistoryFailed(const QString& m) override { calls.push_back(QStringLiteral("history ") + m); }
+  void onWithdrawOrderSuccess(qint64 id) override { calls.push_back(QStringLiteral("order %1").arg(id)); }
   void onWithdrawOrderFailed(const QString& m) override { calls.push_back(QStringLiteral("order ") + m); }
   std::vector<QString> calls;
+  FundWithdrawInfoModel info;
+  FundWithdrawList history;
+};
+struct FakeExerciseWindow : QObject, ExerciseRightWarrantWindow {
+  void onExerciseRightWarrantInfoSuccess(const ExerciseRightWarrantInfo& i) override {
+    info = i;
+    calls.push_back(QStringLiteral("info"));
+  }
+  void onExerciseRightWarrantInfoFailed(const QString& m) override { calls.push_back(QStringLiteral("info ") + m); }
+  void onExerciseRightWarrantListSuccess(const ExerciseRightWarrantList& l) override {
+    list = l;
+    calls.push_back(QStringLiteral("list"));
+  }
+  void onExerciseRightWarrantListFailed(const QString& m) override { calls.push_back(QStringLiteral("list ") + m); }
+  void onExerciseRightWarrantOrderSuccess(qint64 id) override { calls.push_back(QStringLiteral("order %1").arg(id)); }
+  void onExerciseRightWarrantOrderFailed(const QString& m) override { calls.push_back(QStringLiteral("order ") + m); }
+  void onExerciseRightWarrantCancelSuccess(qint64 id) override { calls.push_back(QStringLiteral("cancel %1").arg(id)); }
+  void onExerciseRightWarrantCancelFailed(const QString& m) override { calls.push_back(QStringLiteral("cancel ") + m); }
+  std::vector<QString> calls;
+  ExerciseRightWarrantInfo info;
+  ExerciseRightWarrantList list;
 };
 struct FakePasswordWindow : QObject, PasswordPinChangeWindow {
   void onRetrieveresponse(int kind) override { kinds.push_back(kind); }
