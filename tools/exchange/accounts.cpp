@@ -63,7 +63,8 @@ bool Accounts::loadJson(const QByteArray& json, QString* error) {
                             a.value(QStringLiteral("onlineFeeBuy")).toInt() & 0xFFFF,
                             a.value(QStringLiteral("onlineFeeSell")).toInt() & 0xFFFF,
                             std::max<qint64>(0, a.value(QStringLiteral("tradingLimit")).toInteger()),
-                            {}};
+                            {},
+                            a};
       const QJsonObject holdings = a.value(QStringLiteral("holdings")).toObject();
       for (auto it = holdings.begin(); it != holdings.end(); ++it)
         if (it.value().toInteger() > 0) account.holdings[it.key()] = it.value().toInteger();

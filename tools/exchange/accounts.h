@@ -4,6 +4,7 @@
 // beside the settings), never from the source.
 
 #include <QByteArrayView>
+#include <QJsonObject>
 #include <QString>
 
 #include <map>
@@ -19,6 +20,7 @@ struct LinkedAccount {
   int onlineFeeSell = 0;  // ten-thousandths
   qint64 tradingLimit = 0;  // rupiah the account may buy for at the start of the day
   std::map<QString, qint64> holdings;  // stock code -> shares at the start of the day
+  QJsonObject record;  // the account's whole entry, for the desks that read more of it
 };
 
 struct UserRecord {

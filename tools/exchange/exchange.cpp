@@ -1,6 +1,7 @@
 #include "exchange/exchange.h"
 
 #include "core/base/app_env.h"
+#include "exchange/account_desk.h"
 #include "exchange/market_feed.h"
 #include "exchange/master_data.h"
 #include "exchange/order_desk.h"
@@ -85,6 +86,7 @@ bool Exchange::start(QString* error) {
   market_ = std::make_unique<MarketFeed>(*this);
   masterData_ = std::make_unique<MasterDataServer>(*this);
   orders_ = std::make_unique<OrderDesk>(*this);
+  accountDesk_ = std::make_unique<AccountDesk>(*this);
   if (options_.marketTick.count() > 0) market_->startTicking(options_.marketTick);
 
   http_ = std::make_unique<QHttpServer>();

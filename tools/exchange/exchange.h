@@ -31,6 +31,7 @@ namespace tiller::exchange {
 class MarketFeed;
 class MasterDataServer;
 class OrderDesk;
+class AccountDesk;
 
 struct ExchangeOptions {
   QString host = QStringLiteral("127.0.0.1");
@@ -81,6 +82,8 @@ class Exchange : public QObject {
   MarketFeed& market() { return *market_; }
   // Orders, their books, lists and notices (after start()).
   OrderDesk& orders() { return *orders_; }
+  // Account information, portfolio, cash withdrawal and exercise (after start()).
+  AccountDesk& accountDesk() { return *accountDesk_; }
   // The users, and the sign-in side of the order channel with its checks.
   Accounts& accounts() { return accounts_; }
   SessionHandlers& sessionHandlers() { return *sessionHandlers_; }
@@ -109,6 +112,7 @@ class Exchange : public QObject {
   std::unique_ptr<MarketFeed> market_;
   std::unique_ptr<MasterDataServer> masterData_;
   std::unique_ptr<OrderDesk> orders_;
+  std::unique_ptr<AccountDesk> accountDesk_;
   quint16 httpPort_ = 0;
 };
 

@@ -117,6 +117,12 @@ qint64 OrderDesk::availableShares(const QString& accountId, const QString& stock
   return (it == h.end() ? 0 : it->second) - reservedShares(accountId, stockCode);
 }
 
+qint64 OrderDesk::cash(const QString& accountId) const { return state(accountId).cash; }
+
+std::map<QString, qint64> OrderDesk::holdings(const QString& accountId) const { return state(accountId).holdings; }
+
+void OrderDesk::moveCash(const QString& accountId, qint64 delta) { state(accountId).cash += delta; }
+
 // ------------------------------------------------------------ checks
 
 std::pair<qint64, qint64> OrderDesk::priceRange(qint64 prevClose) {

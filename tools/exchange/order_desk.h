@@ -89,6 +89,13 @@ class OrderDesk : public QObject {
   // Rupiah the account can still buy for, and shares it can still sell.
   qint64 availableCash(const QString& accountId) const;
   qint64 availableShares(const QString& accountId, const QString& stockCode) const;
+  // The account's cash after today's trades and what moveCash moved, and its
+  // shares by stock code.
+  qint64 cash(const QString& accountId) const;
+  std::map<QString, qint64> holdings(const QString& accountId) const;
+  // Takes cash out of the account (negative delta) or gives it back: what
+  // withdrawals and exercises block is no longer there to buy with.
+  void moveCash(const QString& accountId, qint64 delta);
   OrderBook& book(const QString& stockCode, const QString& board);
 
   // The day's auto-rejection range around a previous close.
