@@ -9,6 +9,7 @@
 #include "core/base/service_registry.h"
 #include "core/bridge/shell_bridge.h"
 #include "order/order_prefix.h"
+#include "order/reply_rows.h"
 #include "order/window_handlers.h"
 
 #include <limits>
@@ -102,16 +103,6 @@ ArrayTradeListModel readTradeRow(ByteToObject& r) {
   r.readString();
   r.encrypt1();
   return t;
-}
-
-// Row by row, reserving nothing: a count beyond the rows that follow stops
-// at the first short read.
-template <class Row, class Read>
-std::vector<Row> readRows(ByteToObject& r, Read read) {
-  const qint64 n = r.encrypt4();
-  std::vector<Row> rows;
-  for (qint64 i = 0; i < n; ++i) rows.push_back(read(r));
-  return rows;
 }
 
 bool mergeNotice(const QString& windowAccountId, const ArrayOrderListModel& row, const QString& accountId,

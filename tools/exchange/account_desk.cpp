@@ -4,7 +4,6 @@
 #include "core/model/order_models.h"
 #include "core/text/string_formatters.h"
 #include "core/wire/byte_to_object.h"
-#include "core/wire/codec_errors.h"
 #include "core/wire/encoder_message.h"
 #include "exchange/exchange.h"
 #include "exchange/market_feed.h"
@@ -58,6 +57,15 @@ qint64 nowTime() { return StringFormatters::formatdatetimetoInt(QDateTime::curre
 
 QString text(const QJsonObject& o, const char* key) { return o.value(QLatin1String(key)).toString(); }
 QJsonObject section(const LinkedAccount& a, const char* key) { return a.record.value(QLatin1String(key)).toObject(); }
+
+// What a stock's value counts for as collateral, in percent.
+int lqPercent(const QString& code) {
+  const MarketUniverse& universe = MarketUniverse::instance();
+  const IndexInfo* lq45 = universe.index(QStringLiteral("LQ45"));
+  if (lq45 && lq45->members.contains(code)) return kLqMember;
+  const StockInfo* info = universe.stock(code);
+  return info && info->listingBoard == QLatin1String("Main") ? kLqMainBoard : 0;
+}
 
 bool isOpen(int status) { return status == TransferStatus::Open; }
 // What an exercise or withdrawal still holds of the account.
@@ -190,7 +198,6 @@ PortfolioModel AccountDesk::portfolio(const QString& accountId) const {
     ArrayPortfolio& row = rows[o.stockCode];
     (OrderCommand::isSell(o.command) ? row.openSell : row.openBuy) += o.remainingVolume;
   }
-  const IndexInfo* lq45 = MarketUniverse::instance().index(QStringLiteral("LQ45"));
   PortfolioModel p;
   std::vector<ArrayPortfolio> list;
   qint64 totalCost = 0;
@@ -204,10 +211,7 @@ PortfolioModel AccountDesk::portfolio(const QString& accountId) const {
     row.marketValue = row.volume * row.lastPrice;
     row.gainLoss = (row.lastPrice - row.avgPrice) * row.volume;
     row.gainLossPercent = row.avgPrice > 0 ? (row.lastPrice - row.avgPrice) * kPercentScale / row.avgPrice : 0;
-    const StockInfo* info = MarketUniverse::instance().stock(code);
-    row.lqPercent = lq45 && lq45->members.contains(code)                       ? kLqMember
-                    : info && info->listingBoard == QLatin1String("Main") ? kLqMainBoard
-                                                                            : 0;
+    row.lqPercent = lqPercent(code);
     p.totalMarketValue += row.marketValue;
     p.totalGainLoss += row.gainLoss;
     totalCost += row.avgPrice * row.volume;
@@ -343,13 +347,7 @@ void AccountDesk::seedWithdrawals() {
 void AccountDesk::registerHandlers() {
   HandlerTable& t = exchange_.handlers();
   auto add = [&](quint16 id, void (AccountDesk::*fn)(RequestContext&, const Request&)) {
-    t.add(Channel::Order, id, [this, fn](RequestContext& ctx, const Request& r) {
-      try {
-        (this->*fn)(ctx, r);
-      } catch (const RangeError&) {
-        // A malformed request gets no answer.
-      }
-    });
+    t.add(Channel::Order, id, deskHandler(this, fn));
   };
   add(kAccountInfo, &AccountDesk::onAccountInfo);
   add(kPortfolio, &AccountDesk::onPortfolio);
@@ -379,8 +377,8 @@ void AccountDesk::onAccountInfo(RequestContext& ctx, const Request& r) {
   const auto f = admit(ctx, r, SessionHandlers::readPrefix(r.package));
   if (!f) return;
   const UserRecord& user = *exchange_.accounts().find(f->loginId);
-  exchange_.sessionHandlers().reply(ctx, r.packageId, encodeAccountInfo(accountInfo(user, *linked(f->accountId)),
-                                                                        user.reference));
+  exchange_.sessionHandlers().reply(ctx, r.packageId,
+                                    encodeAccountInfo(accountInfo(user, *linked(f->accountId)), user.reference));
 }
 
 void AccountDesk::onPortfolio(RequestContext& ctx, const Request& r) {
@@ -452,23 +450,31 @@ void AccountDesk::onWithdraw(RequestContext& ctx, const Request& r) {
 }
 
 void AccountDesk::onWithdrawCancel(RequestContext& ctx, const Request& r) {
+  cancel(ctx, r, [this](const QString& accountId, qint64 id) {
+    for (Withdrawal& w : withdrawals_)
+      if (w.accountId == accountId && w.row.transferId == id)
+        return Held{&w.row.status, &w.row.message, w.row.amount + w.row.fee};
+    return Held{};
+  });
+}
+
+void AccountDesk::cancel(RequestContext& ctx, const Request& r,
+                         const std::function<Held(const QString& accountId, qint64 id)>& find) {
   const OrderRequestFields prefix = SessionHandlers::readPrefix(r.package);
   ByteToObject in(r.package, prefix.end);
-  const qint64 transferId = in.encrypt8();
+  const qint64 id = in.encrypt8();
   const auto f = admit(ctx, r, prefix);
   if (!f) return;
-  auto it = std::find_if(withdrawals_.begin(), withdrawals_.end(), [&](const Withdrawal& w) {
-    return w.accountId == f->accountId && w.row.transferId == transferId;
-  });
-  if (it == withdrawals_.end() || !isOpen(it->row.status)) {
+  const Held held = find(f->accountId, id);
+  if (!held.status || !isOpen(*held.status)) {
     SessionHandlers::replyError(ctx, r.packageId,
-                                it == withdrawals_.end() ? ErrorCodes::RecordNotFound : ErrorCodes::ConditionNotMatch);
+                                held.status ? ErrorCodes::ConditionNotMatch : ErrorCodes::RecordNotFound);
     return;
   }
-  it->row.status = TransferStatus::Canceled;
-  it->row.message = QStringLiteral("Canceled by ") + exchange_.sessionHandlers().actingLogin(ctx.session());
-  exchange_.orders().moveCash(f->accountId, it->row.amount + it->row.fee);
-  exchange_.sessionHandlers().reply(ctx, r.packageId, head(f->accountId) + s64(transferId));
+  *held.status = TransferStatus::Canceled;
+  *held.message = QStringLiteral("Canceled by ") + exchange_.sessionHandlers().actingLogin(ctx.session());
+  exchange_.orders().moveCash(f->accountId, held.cash);
+  exchange_.sessionHandlers().reply(ctx, r.packageId, head(f->accountId) + s64(id));
 }
 
 void AccountDesk::onExerciseInfo(RequestContext& ctx, const Request& r) {
@@ -532,23 +538,12 @@ void AccountDesk::onExercise(RequestContext& ctx, const Request& r) {
 }
 
 void AccountDesk::onExerciseCancel(RequestContext& ctx, const Request& r) {
-  const OrderRequestFields prefix = SessionHandlers::readPrefix(r.package);
-  ByteToObject in(r.package, prefix.end);
-  const qint64 transactionId = in.encrypt8();
-  const auto f = admit(ctx, r, prefix);
-  if (!f) return;
-  auto it = std::find_if(exercises_.begin(), exercises_.end(), [&](const Exercise& e) {
-    return e.accountId == f->accountId && e.row.transactionId == transactionId;
+  cancel(ctx, r, [this](const QString& accountId, qint64 id) {
+    for (Exercise& e : exercises_)
+      if (e.accountId == accountId && e.row.transactionId == id)
+        return Held{&e.row.status, &e.row.message, e.row.exerciseAmount + e.row.exerciseFee};
+    return Held{};
   });
-  if (it == exercises_.end() || !isOpen(it->row.status)) {
-    SessionHandlers::replyError(ctx, r.packageId,
-                                it == exercises_.end() ? ErrorCodes::RecordNotFound : ErrorCodes::ConditionNotMatch);
-    return;
-  }
-  it->row.status = TransferStatus::Canceled;
-  it->row.message = QStringLiteral("Canceled by ") + exchange_.sessionHandlers().actingLogin(ctx.session());
-  exchange_.orders().moveCash(f->accountId, it->row.exerciseAmount + it->row.exerciseFee);
-  exchange_.sessionHandlers().reply(ctx, r.packageId, head(f->accountId) + s64(transactionId));
 }
 
 // ------------------------------------------------------------ wire
@@ -561,9 +556,9 @@ QByteArray AccountDesk::encodeAccountInfo(const AccountInfoModel& m, const QStri
   return str(m.loginId) + str(reference) + str(m.accountId) + u32(m.onlineFeeBuy) + u32(m.onlineFeeSell) +
          str(m.kseiAccountNo) + str(m.sid) + str(m.accountStatus) + str(m.idType) + str(m.idNo) + u32(0) +
          str(m.customerType) + str(m.nationality) + str(m.motherName) + str(m.job) + str(m.companyName) + u32(0) +
-         str(m.managingBranch) + str(m.bankCode) + str(m.bankAccountNo) + str(m.bankAccountName) +
-         str(m.rdnBankCode) + str(m.rdnAccountNo) + str(m.rdnAccountName) + u32(m.openingDate) + str(m.email) +
-         str(m.phone) + str(m.handphone) + str(m.officePhone) + str(m.homeAddress) + str(m.officeAddress);
+         str(m.managingBranch) + str(m.bankCode) + str(m.bankAccountNo) + str(m.bankAccountName) + str(m.rdnBankCode) +
+         str(m.rdnAccountNo) + str(m.rdnAccountName) + u32(m.openingDate) + str(m.email) + str(m.phone) +
+         str(m.handphone) + str(m.officePhone) + str(m.homeAddress) + str(m.officeAddress);
 }
 
 QByteArray AccountDesk::encodePortfolio(const PortfolioModel& p, const QString& accountId) const {
@@ -598,7 +593,8 @@ QByteArray AccountDesk::encodeWithdrawal(const ArrayFundWithdrawList& w) {
 }
 
 QByteArray AccountDesk::encodeExerciseInfo(const ExerciseRightWarrantInfo& info, const QString& accountId) const {
-  const std::vector<ArrayExerciseRightWarrantInfo> rows = info.list.value_or(std::vector<ArrayExerciseRightWarrantInfo>{});
+  const std::vector<ArrayExerciseRightWarrantInfo> rows =
+      info.list.value_or(std::vector<ArrayExerciseRightWarrantInfo>{});
   QByteArray b = head(accountId) + u32(info.cashDate1) + s64(info.cashAmount1) + u32(info.cashDate2) +
                  s64(info.cashAmount2) + u32(info.cashDate3) + s64(info.cashAmount3) + u32(tradingDay(3)) +
                  s64(cashOnDay(accountId, 3)) + u32(qint64(rows.size()));

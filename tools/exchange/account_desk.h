@@ -31,6 +31,7 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <vector>
@@ -111,6 +112,17 @@ class AccountDesk : public QObject {
   void onExerciseList(RequestContext& ctx, const Request& r);
   void onExercise(RequestContext& ctx, const Request& r);
   void onExerciseCancel(RequestContext& ctx, const Request& r);
+  // A request still open, found by its account and id.
+  struct Held {
+    int* status = nullptr;  // nullptr: no such request
+    QString* message = nullptr;
+    qint64 cash = 0;  // what it holds of the account
+  };
+  // Reads the id of a cancel (15, 20) and cancels the request that find
+  // gives: its cash goes back. Refused when there is none (2) or it is no
+  // longer open (40).
+  void cancel(RequestContext& ctx, const Request& r,
+              const std::function<Held(const QString& accountId, qint64 id)>& find);
 
   const LinkedAccount* linked(const QString& accountId) const;
   TradeDay tradeDay(const QString& accountId) const;

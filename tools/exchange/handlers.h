@@ -3,6 +3,8 @@
 // handler per (channel, package id). A handler gets the requesting session
 // and the package, and replies to that session or pushes real-time frames.
 
+#include "core/wire/codec_errors.h"
+
 #include <QByteArray>
 #include <QPointer>
 #include <QString>
@@ -52,6 +54,18 @@ class RequestContext {
 };
 
 using PackageHandler = std::function<void(RequestContext& ctx, const Request& request)>;
+
+// A handler that runs a desk's member function. A request too short for its
+// fields gets no answer.
+template <class Desk>
+PackageHandler deskHandler(Desk* desk, void (Desk::*handle)(RequestContext&, const Request&)) {
+  return [desk, handle](RequestContext& ctx, const Request& r) {
+    try {
+      (desk->*handle)(ctx, r);
+    } catch (const RangeError&) {
+    }
+  };
+}
 
 class HandlerTable {
  public:

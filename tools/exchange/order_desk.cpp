@@ -401,13 +401,7 @@ std::vector<ArrayTradeListModel> OrderDesk::tradeList(const QString& accountId) 
 void OrderDesk::registerHandlers() {
   HandlerTable& t = exchange_.handlers();
   auto add = [&](quint16 id, void (OrderDesk::*fn)(RequestContext&, const Request&)) {
-    t.add(Channel::Order, id, [this, fn](RequestContext& ctx, const Request& r) {
-      try {
-        (this->*fn)(ctx, r);
-      } catch (const RangeError&) {
-        // A malformed request gets no answer.
-      }
-    });
+    t.add(Channel::Order, id, deskHandler(this, fn));
   };
   add(kNewOrder, &OrderDesk::onNewOrder);
   add(kAmend, &OrderDesk::onAmend);

@@ -7,6 +7,7 @@
 #include "order/account/exercise_packages.h"
 #include "order/account/withdrawal_packages.h"
 #include "order/order_prefix.h"
+#include "order/reply_rows.h"
 #include "order/window_handlers.h"
 
 namespace tiller {
@@ -34,8 +35,7 @@ ArrayPortfolio readPosition(ByteToObject& r) {
 }
 
 // One settlement day: its date, then receivable, payable, blocked cash, nett.
-void readSettlement(ByteToObject& r, qint64& date, qint64& receivable, qint64& payable, qint64& blocked,
-                    qint64& nett) {
+void readSettlement(ByteToObject& r, qint64& date, qint64& receivable, qint64& payable, qint64& blocked, qint64& nett) {
   date = r.encrypt4();
   receivable = r.encrypt8();
   payable = r.encrypt8();
@@ -108,7 +108,7 @@ PortfolioModel PortfolioPkg::_decodeData(const QByteArray& package) {
   p.currentRatio = r.getDouble();
   p.marketRatio = r.getDouble();
   r.getDouble();  // not used
-  p.list = AccountWire::readRows<ArrayPortfolio>(r, readPosition);
+  p.list = readRows<ArrayPortfolio>(r, readPosition);
   p.totalMarketValue = r.encrypt8();
   p.totalGainLoss = r.encrypt8();
   p.totalGainLossPercent = r.getDouble();

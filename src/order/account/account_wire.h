@@ -9,7 +9,6 @@
 #include <QString>
 
 #include <functional>
-#include <vector>
 
 namespace tiller {
 
@@ -20,16 +19,6 @@ void skipHead(ByteToObject& r);
 
 // The s64 id that follows the head of an order or cancel reply.
 qint64 readId(const QByteArray& package);
-
-// A u32 row count, then the rows, reserving nothing: a count beyond the
-// rows that follow stops at the first short read (RangeError).
-template <class Row, class Read>
-std::vector<Row> readRows(ByteToObject& r, Read read) {
-  const qint64 n = r.encrypt4();
-  std::vector<Row> rows;
-  for (qint64 i = 0; i < n; ++i) rows.push_back(read(r));
-  return rows;
-}
 
 // A yyyymmdd date as u32. Throws FormatError outside 0..4294967295: another
 // date's low bits would be sent.

@@ -3,6 +3,7 @@
 #include "core/wire/encoder_message.h"
 #include "order/account/account_wire.h"
 #include "order/order_prefix.h"
+#include "order/reply_rows.h"
 #include "order/window_handlers.h"
 
 #include <algorithm>

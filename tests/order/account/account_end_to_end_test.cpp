@@ -161,6 +161,7 @@ TEST_F(AccountEndToEnd, PortfolioFollowsTradesAndPrices) {
   ASSERT_TRUE(bbca);
   EXPECT_EQ(bbca->volume, 50'000);
   EXPECT_EQ(bbca->avgPrice, 8650);
+  EXPECT_EQ(bbca->lqPercent, 70);  // an LQ45 stock
   EXPECT_EQ(bbca->lastPrice, quote(kBBCA).lastPrice);
   EXPECT_EQ(start.cash, kStartCash);
   EXPECT_EQ(start.cashT2, kStartCash);
@@ -293,8 +294,9 @@ TEST_F(AccountEndToEnd, WithdrawalRefusals) {
       {1'000'000, i.t3Date, "order Invalid Date."},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(nextCall(cash, [&] { OrderMessageHandler::reqFundWithdraw(kAccount, c.amount, c.date, true, login(), pin()); }),
-              c.reply);
+    EXPECT_EQ(
+        nextCall(cash, [&] { OrderMessageHandler::reqFundWithdraw(kAccount, c.amount, c.date, true, login(), pin()); }),
+        c.reply);
   // The most there is, fee included, by RTGS.
   EXPECT_TRUE(nextCall(cash, [&] {
                 OrderMessageHandler::reqFundWithdraw(kAccount, kStartCash - 30'000, i.t2Date, true, login(), pin());
@@ -339,16 +341,18 @@ TEST_F(AccountEndToEnd, RightExercisedAndCancelled) {
   EXPECT_EQ(list[0].status, TransferStatus::Open);
   EXPECT_EQ(list[0].inputBy, "ANDI");
 
-  EXPECT_EQ(nextCall(exercise, [&] { OrderMessageHandler::reqExerciseRightWarrantCancel(kAccount, id, login(), pin()); }),
-            QStringLiteral("cancel %1").arg(id));
+  EXPECT_EQ(
+      nextCall(exercise, [&] { OrderMessageHandler::reqExerciseRightWarrantCancel(kAccount, id, login(), pin()); }),
+      QStringLiteral("cancel %1").arg(id));
   list = fetchExercises();
   ASSERT_EQ(list.size(), 1u);
   EXPECT_EQ(list[0].status, TransferStatus::Canceled);
   const ExerciseRightWarrantInfo back = fetchExerciseInfo();
   EXPECT_EQ(right(back, "TLKM-R")->volumeBalance, 25'000);
   EXPECT_EQ(back.cashAmount1, kStartCash);
-  EXPECT_EQ(nextCall(exercise, [&] { OrderMessageHandler::reqExerciseRightWarrantCancel(kAccount, id, login(), pin()); }),
-            "cancel Condition Not Match");
+  EXPECT_EQ(
+      nextCall(exercise, [&] { OrderMessageHandler::reqExerciseRightWarrantCancel(kAccount, id, login(), pin()); }),
+      "cancel Condition Not Match");
 
   // Refusals of the order.
   struct Case {
@@ -363,9 +367,11 @@ TEST_F(AccountEndToEnd, RightExercisedAndCancelled) {
       {"TLKM-R", start.cashDate1, 100, "order Invalid Date."},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(nextCall(exercise, [&] {
-                OrderMessageHandler::reqExerciseRightWarrantOrder(kAccount, c.date, c.shares, login(), pin(), c.code);
-              }),
+    EXPECT_EQ(nextCall(exercise,
+                       [&] {
+                         OrderMessageHandler::reqExerciseRightWarrantOrder(kAccount, c.date, c.shares, login(), pin(),
+                                                                           c.code);
+                       }),
               c.reply);
 }
 
@@ -375,7 +381,7 @@ TEST_F(AccountEndToEnd, OnlyTheSessionsOwnLoginAndAccounts) {
     QString account, loginId, pin;
     const char* failure;
   } cases[] = {
-      {kSitiAccount, login(), pin(), "Record Not Found"},     // another user's account
+      {kSitiAccount, login(), pin(), "Record Not Found"},      // another user's account
       {kAccount, siti.loginId, siti.pin, "Record Not Found"},  // another login on this session
       {kAccount, login(), "000000", "Password / PIN Not Match"},
       {QString(), login(), pin(), "Record Not Found"},

@@ -26,8 +26,8 @@ QByteArray accountInfoBody() {
   return t("ANDI") + t("skipped text") + t("00A1001") + u32(15) + u32(25) + t("KSEI-1") + t("SID-2") + t("Active") +
          t("KTP") + t("3174-3") + u32(777) + t("Individual") + t("Indonesia") + t("Sri") + t("Engineer") +
          t("PT Nusa") + u32(888) + t("Sudirman") + t("014") + t("0123456789") + t("ANDI W") + t("008") +
-         t("4950112233") + t("YP-ANDI") + u32(20190312) + t("a@example.co.id") + t("021-1") + t("0812-2") +
-         t("021-3") + t("Jl. Kemang 18") + t("Graha Niaga 12");
+         t("4950112233") + t("YP-ANDI") + u32(20190312) + t("a@example.co.id") + t("021-1") + t("0812-2") + t("021-3") +
+         t("Jl. Kemang 18") + t("Graha Niaga 12");
 }
 
 AccountInfoModel accountInfoRecord() {
@@ -69,11 +69,13 @@ QByteArray portfolioRow(const char* code, qint64 base) {
 }
 
 ArrayPortfolio portfolioRecordRow(const char* code, qint64 base) {
-  return ArrayPortfolio{code,     base + 1, base + 2,      base + 3,     -(base + 4), base + 5,
+  return ArrayPortfolio{code,     base + 1, base + 2, base + 3,    -(base + 4), base + 5,
                         base + 6, base + 7, base + 8, -(base + 9), -(base + 10)};
 }
 
-QByteArray settlement(qint64 date, qint64 base) { return u32(date) + s64(base) + s64(base + 1) + s64(base + 2) + s64(-(base + 3)); }
+QByteArray settlement(qint64 date, qint64 base) {
+  return u32(date) + s64(base) + s64(base + 1) + s64(base + 2) + s64(-(base + 3));
+}
 
 QByteArray portfolioBody(int rows) {
   QByteArray b = head() + s64(-1'000'001) + s64(1'000'002) + s64(1'000'003) + u32(quint32(-1204)) + u32(3305) +
@@ -176,20 +178,30 @@ TEST_F(AccountReplies, PortfolioReadsSignedValuesAndEverySkippedField) {
 TEST_F(AccountReplies, WithdrawalInformationKeepsWhatTheWindowUses) {
   readHeaderOrderInfo(package(12, withdrawInfoBody()));
   ASSERT_EQ(cash.calls, std::vector<QString>{"info"});
-  const FundWithdrawInfoModel want{20260105, 101,     20260106, 102,   20260107, 103,
-                                   20260108, 100'000, 5'000,    2'500, "0123456789", "ANDI WIJAYA",
-                                   "Bank Central Asia", "KCU Sudirman"};
+  const FundWithdrawInfoModel want{.t0Date = 20260105,
+                                   .t0Cash = 101,
+                                   .t1Date = 20260106,
+                                   .t1Cash = 102,
+                                   .t2Date = 20260107,
+                                   .t2Cash = 103,
+                                   .t3Date = 20260108,
+                                   .minimumAmount = 100'000,
+                                   .clearingFee = 5'000,
+                                   .overbookingFee = 2'500,
+                                   .bankAccountId = "0123456789",
+                                   .bankAccountName = "ANDI WIJAYA",
+                                   .bankName = "Bank Central Asia",
+                                   .bankBranch = "KCU Sudirman"};
   EXPECT_EQ(cash.info, want);
 }
 
 TEST_F(AccountReplies, WithdrawalHistoryIsNewestFirstByDateThenTime) {
   // Wire order: yesterday 09:15, today 08:00, two earlier days, then a
   // second row of today 08:00.
-  readHeaderOrderInfo(package(13, withdrawHistoryBody({withdrawalRow(11, 20260104, 91500, 3),
-                                                       withdrawalRow(12, 20260105, 80000, 1),
-                                                       withdrawalRow(13, 20251231, 235959, 4),
-                                                       withdrawalRow(14, 20260102, 101010, 0),
-                                                       withdrawalRow(15, 20260105, 80000, 2)})));
+  readHeaderOrderInfo(
+      package(13, withdrawHistoryBody({withdrawalRow(11, 20260104, 91500, 3), withdrawalRow(12, 20260105, 80000, 1),
+                                       withdrawalRow(13, 20251231, 235959, 4), withdrawalRow(14, 20260102, 101010, 0),
+                                       withdrawalRow(15, 20260105, 80000, 2)})));
   ASSERT_EQ(cash.calls, std::vector<QString>{"history"});
   ASSERT_TRUE(cash.history.listWithdraw);
   std::vector<qint64> ids;
@@ -222,9 +234,14 @@ TEST_F(AccountReplies, OrderAndCancelRepliesCarryTheirIds) {
 TEST_F(AccountReplies, ExerciseInformationAndListSkipTheirUnusedFields) {
   readHeaderOrderInfo(package(17, exerciseInfoBody(1)));
   ASSERT_EQ(exercise.calls, std::vector<QString>{"info"});
-  ExerciseRightWarrantInfo want{20260105, -201, 20260106, 202, 20260107, 203,
-                                std::vector<ArrayExerciseRightWarrantInfo>{
-                                    {"TLKM-R", 2750, 25'000, 4, 1, 20251230, 20260114}}};
+  ExerciseRightWarrantInfo want{
+      .cashDate1 = 20260105,
+      .cashAmount1 = -201,
+      .cashDate2 = 20260106,
+      .cashAmount2 = 202,
+      .cashDate3 = 20260107,
+      .cashAmount3 = 203,
+      .list = std::vector<ArrayExerciseRightWarrantInfo>{{"TLKM-R", 2750, 25'000, 4, 1, 20251230, 20260114}}};
   EXPECT_EQ(exercise.info, want);
   // No rows: the four days are still read before the count.
   readHeaderOrderInfo(package(17, exerciseInfoBody(0)));
@@ -234,7 +251,7 @@ TEST_F(AccountReplies, ExerciseInformationAndListSkipTheirUnusedFields) {
   readHeaderOrderInfo(package(18, head() + u32(2) + exerciseRequestRow() + exerciseRequestRow()));
   ASSERT_TRUE(exercise.list.list);
   ASSERT_EQ(exercise.list.list->size(), 2u);
-  const ArrayExerciseRightWarrantList row{4'000'002, 20260105, 93015, 20260106, 20260107, "TLKM-R", 2750,
+  const ArrayExerciseRightWarrantList row{4'000'002, 20260105,  93015, 20260106, 20260107, "TLKM-R", 2750,
                                           1'000,     2'750'000, 5'000, 1,        "ANDI",   "Waiting"};
   EXPECT_EQ(exercise.list.list->at(0), row);
   EXPECT_EQ(exercise.list.list->at(1), row);
@@ -278,7 +295,8 @@ TEST_F(AccountReplies, WithoutTheWindowRepliesAreDropped) {
 }
 
 TEST_F(AccountReplies, RefusalsReachTheirWindowsWithoutTheGenericSnackbar) {
-  const std::pair<int, quint16> refusals[] = {{10, 3}, {12, 50}, {13, 49}, {14, 48}, {17, 2}, {18, 1}, {19, 8}, {20, 40}};
+  const std::pair<int, quint16> refusals[] = {{10, 3}, {12, 50}, {13, 49}, {14, 48},
+                                              {17, 2}, {18, 1},  {19, 8},  {20, 40}};
   for (const auto& [id, code] : refusals) readHeaderOrderInfo(PackageEnvelope::buildPlain(id, {}, code));
   EXPECT_EQ(portfolio.failures, std::vector<QString>{"Account Expired"});
   EXPECT_EQ(cash.calls, (std::vector<QString>{"info 50 Not Enough Cash.", "history Invalid Date.",

@@ -41,8 +41,9 @@ TEST_F(AccountRequests, EachRequestLaysItsFieldsAfterThePrefix) {
       {"withdrawal by RTGS: date, amount, flag",
        [&] { OrderMessageHandler::reqFundWithdraw(acc, 1'500'000, 20260107, true, login, pin); }, 14,
        E::set32(20260107) + E::set64(1'500'000) + E::encode1byte(1)},
-      {"withdrawal without RTGS", [&] { OrderMessageHandler::reqFundWithdraw(acc, 250'000, 20260108, false, login, pin); },
-       14, E::set32(20260108) + E::set64(250'000) + E::encode1byte(0)},
+      {"withdrawal without RTGS",
+       [&] { OrderMessageHandler::reqFundWithdraw(acc, 250'000, 20260108, false, login, pin); }, 14,
+       E::set32(20260108) + E::set64(250'000) + E::encode1byte(0)},
       {"withdrawal cancel", [&] { OrderMessageHandler::reqFundWithdrawCancellation(acc, login, pin, 3000007); }, 15,
        E::set64(3000007)},
       {"exercise information", [&] { OrderMessageHandler::reqExerciseRightWarrantInfo(acc, login, pin); }, 17, {}},
@@ -59,8 +60,7 @@ TEST_F(AccountRequests, EachRequestLaysItsFieldsAfterThePrefix) {
     c.send();
     ASSERT_EQ(sent.size(), 1u) << c.what;
     EXPECT_EQ(idOf(sent[0]), c.id) << c.what;
-    EXPECT_EQ(bodyOf(sent[0]).toHex(' ').toStdString(), padded(prefix() + c.fields).toHex(' ').toStdString())
-        << c.what;
+    EXPECT_EQ(bodyOf(sent[0]).toHex(' ').toStdString(), padded(prefix() + c.fields).toHex(' ').toStdString()) << c.what;
   }
 }
 
