@@ -1,3 +1,5 @@
+#include "core/http/api_http_client.h"
+#include "core/update/update_service.h"
 #include "core/base/app_env.h"
 #include "core/service/app_service.h"
 #include "core/base/global_variables.h"
@@ -136,6 +138,11 @@ TEST_F(AppServiceTest, StartUpRunsEveryStep) {
   EXPECT_TRUE(s.parametersController->priceFractions.empty());
   ASSERT_TRUE(s.streamDataController);
   EXPECT_EQ(s.streamDataController.get(), HandleStreamDataController::find());
+  ASSERT_TRUE(s.apiHttpClient);
+  EXPECT_EQ(s.apiHttpClient.get(), registry().find<ApiHttpClient>());
+  EXPECT_EQ(ApiHttpClient::baseAddress(), "http://cfg.example:9001/");  // HTTP_PORT absent: the default port
+  ASSERT_TRUE(s.updateService);
+  EXPECT_EQ(s.updateService.get(), registry().find<UpdateService>());
 }
 
 TEST_F(AppServiceTest, EmptyHostSettingGivesTheDefault) {
