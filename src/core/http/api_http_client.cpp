@@ -68,8 +68,10 @@ void ApiHttpClient::send(const ApiRequest& call, QObject* context, Done done, Pr
 
   QNetworkReply* reply = manager_->sendCustomRequest(request, call.method, call.body);
 
-  // Connect time-out: stopped once the request is on its way. Only a
-  // connection that never comes up is timed; a slow reply is not.
+  // Connect time-out: stopped once the server shows it is there. Qt's network
+  // access tells of no established connection (requestSent does not come for
+  // every request), so the first headers of the reply count; a reply that is
+  // slow after its headers is never cut.
   auto* connectTimer = new QTimer(reply);
   connectTimer->setSingleShot(true);
   auto timedOut = std::make_shared<bool>(false);

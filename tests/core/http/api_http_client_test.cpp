@@ -172,15 +172,19 @@ TEST_F(ApiHttpTest, HostThatNeverAnswersTimesOutOnConnect) {
   EXPECT_EQ(r.message(), "Connection timeout with API server");
 }
 
-TEST_F(ApiHttpTest, SlowReplyOnAnOpenConnectionIsNotAConnectTimeout) {
-  // Connected at once, answers after the connect time-out has passed.
+TEST_F(ApiHttpTest, SlowBodyAfterTheHeadersIsNotAConnectTimeout) {
+  // Headers at once, the body after the connect time-out has passed.
   QTcpServer slow;
   ASSERT_TRUE(slow.listen(QHostAddress::LocalHost, 0));
   QObject::connect(&slow, &QTcpServer::newConnection, &slow, [&] {
     QTcpSocket* s = slow.nextPendingConnection();
-    QTimer::singleShot(500, s, [s] {
-      s->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 11\r\nConnection: close\r\n\r\n{\"data\":[]}");
-      s->disconnectFromHost();
+    QObject::connect(s, &QTcpSocket::readyRead, s, [s] {
+      s->readAll();
+      s->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 11\r\nConnection: close\r\n\r\n");
+      QTimer::singleShot(500, s, [s] {
+        s->write("{\"data\":[]}");
+        s->disconnectFromHost();
+      });
     });
   });
   ServiceAddress::rest = QStringLiteral("127.0.0.1:%1").arg(slow.serverPort());

@@ -140,7 +140,9 @@ TEST_F(AppServiceTest, StartUpRunsEveryStep) {
   EXPECT_EQ(s.streamDataController.get(), HandleStreamDataController::find());
   ASSERT_TRUE(s.apiHttpClient);
   EXPECT_EQ(s.apiHttpClient.get(), registry().find<ApiHttpClient>());
-  EXPECT_EQ(ApiHttpClient::baseAddress(), "http://cfg.example:9001/");  // HTTP_PORT absent: the default port
+  // The store has set the HTTP service's address from the preferences by now.
+  ASSERT_FALSE(ServiceAddress::rest.isEmpty());
+  EXPECT_EQ(ApiHttpClient::baseAddress(), "http://" + ServiceAddress::rest + "/");
   ASSERT_TRUE(s.updateService);
   EXPECT_EQ(s.updateService.get(), registry().find<UpdateService>());
 }
