@@ -6,12 +6,17 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include "support/temp_files.h"
+
 #include <gtest/gtest.h>
 
 #include <signal.h>
 
 namespace tiller::updater {
 namespace {
+
+using test::readFile;
+using test::writeFile;
 
 const QString kRule(44, QLatin1Char('='));
 
@@ -42,17 +47,6 @@ class FakePlatform : public UpdaterPlatform {
     return starts;
   }
 };
-
-bool writeFile(const QString& path, const QByteArray& bytes) {
-  QDir().mkpath(QFileInfo(path).absolutePath());
-  QFile f(path);
-  return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
-
-QByteArray readFile(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 class UpdaterTest : public ::testing::Test {
  protected:

@@ -10,6 +10,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include "support/temp_files.h"
+
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -19,20 +21,12 @@
 namespace tiller {
 namespace {
 
+using test::readFile;
+using test::writeFile;
+
 #ifdef Q_OS_LINUX
 
 using test::waitUntil;
-
-QByteArray readFile(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-bool writeFile(const QString& path, const QByteArray& bytes) {
-  QDir().mkpath(QFileInfo(path).absolutePath());
-  QFile f(path);
-  return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
 
 bool copyProgram(const QString& from, const QString& to, const QByteArray& extra = {}) {
   const QByteArray bytes = readFile(from);

@@ -6,6 +6,8 @@
 #include <QJsonDocument>
 #include <QTemporaryDir>
 
+#include "support/temp_files.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -13,18 +15,10 @@
 namespace tiller {
 namespace {
 
+using test::readFile;
+using test::writeFile;
+
 using test::waitUntil;
-
-bool writeFile(const QString& path, const QByteArray& bytes) {
-  QDir().mkpath(QFileInfo(path).absolutePath());
-  QFile f(path);
-  return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
-
-QByteArray readFile(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 AppFileHash listed(const QString& name, const QByteArray& bytes) { return {name, ReleaseFiles::md5Hex(bytes)}; }
 
