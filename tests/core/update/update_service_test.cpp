@@ -256,6 +256,28 @@ TEST_F(UpdateServiceTest, UpdaterGoesStraightIntoTheInstallation) {
   EXPECT_EQ(names(service->changedFiles), QStringList{"tools/update"});
 }
 
+TEST_F(UpdateServiceTest, LosingTheMessageServerShowsTheFileAsNotStartedWhileItGoesOn) {
+  test::registerConnection(connection.get());
+  struct Unregister {
+    ~Unregister() { registry().remove<StompConnection>(); }
+  } unregister;
+  UpdateService watching(&client);
+  watching.installFolder = service->installFolder;
+  ASSERT_TRUE(writeFile(inRelease("tiller"), "program"));
+  std::optional<bool> need;
+  watching.isNeedUpdate([&](bool n) { need = n; });
+  ASSERT_TRUE(waitUntil([&] { return need.has_value(); }));
+  watching.startDownloadFile();
+  ASSERT_EQ(watching.currentFile(), "tiller");
+  EXPECT_EQ(watching.downloadProgress.valueOr("tiller"), 0.1);
+  connection->state.set(StompState::CONNECTING);
+  EXPECT_EQ(watching.downloadProgress.valueOr("tiller"), 0.0);
+  EXPECT_EQ(watching.currentFile(), "");
+  ASSERT_TRUE(waitUntil([&] { return watching.isDownloadComplete() || watching.isDownloadFailed(); }));
+  EXPECT_TRUE(watching.isDownloadComplete());
+  EXPECT_EQ(readFile(inInstall("temp/tiller")), "program");
+}
+
 TEST_F(UpdateServiceTest, TotalProgressCountsFailedFilesAsNothing) {
   EXPECT_DOUBLE_EQ(service->calculateTotalProgress(), 0.0);
   service->downloadProgress.put("a", 1.0);
