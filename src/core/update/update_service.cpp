@@ -53,7 +53,11 @@ UpdateService::~UpdateService() = default;
 
 void UpdateService::requestServerAppHasKey(std::function<void()> done) {
   const quint64 generation = ++generation_;
-  inFlight_ = false;
+  if (inFlight_) {
+    // A new check drops the file on its way: its reply no longer counts.
+    inFlight_ = false;
+    isDownloading.set(false);
+  }
   repository_.getAppFileHashKey(this, [this, generation, done = std::move(done)](const Result<std::vector<AppFileHash>>& r) {
     if (generation != generation_) return;
     if (!r.isSuccess()) {
