@@ -53,6 +53,7 @@ bool Accounts::loadJson(const QByteArray& json, QString* error) {
       return false;
     }
     u.reference = o.value(QStringLiteral("reference")).toString();
+    u.email = o.value(QStringLiteral("email")).toString();
     u.lot = quint32(o.value(QStringLiteral("lot")).toInt(100));
     u.loginType = o.value(QStringLiteral("loginType")).toInt() & 0xFF;
     u.permissions = quint32(o.value(QStringLiteral("permissions")).toInteger());

@@ -28,6 +28,7 @@ struct UserRecord {
   QString password;
   QString pin;
   QString reference;
+  QString email;  // where the forgotten-password and PIN forms say they send to
   quint32 lot = 100;
   int loginType = 0;
   quint32 permissions = 0;
@@ -40,7 +41,7 @@ class Accounts {
  public:
   static constexpr const char* kFileName = "exchange-users.json";
 
-  // {"users": [{"loginId", "password", "pin", "reference", "lot", "loginType",
+  // {"users": [{"loginId", "password", "pin", "reference", "email", "lot", "loginType",
   //   "permissions", "accounts": [{"accountId", "accountName", "onlineFeeBuy",
   //   "onlineFeeSell", "tradingLimit", "holdings": {"BBCA": shares}}]}]}. false with a reason when it cannot be used.
   bool load(const QString& path, QString* error = nullptr);

@@ -93,6 +93,10 @@ bool Exchange::start(QString* error) {
   http_->route(QStringLiteral("/ip"), [](const QHttpServerRequest& request) {
     return QHttpServerResponse(QByteArrayLiteral("text/plain"), callerAddress(request).toUtf8());
   });
+  auto httpToken = settings_.find(QString::fromLatin1(Setting::HttpToken));
+  httpService_ = std::make_unique<HttpService>(httpToken == settings_.end() ? QString() : httpToken->second, accounts_);
+  httpService_->setReleaseFolder(options_.releaseFolder);
+  httpService_->install(*http_);
   const int wantedHttp = portSetting(options_.httpPort, Setting::HttpPort, 9001);
   httpPort_ = http_->listen(address, static_cast<quint16>(wantedHttp));
   if (httpPort_ == 0) {

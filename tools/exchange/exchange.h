@@ -14,6 +14,7 @@
 #include "exchange/accounts.h"
 #include "exchange/faults.h"
 #include "exchange/handlers.h"
+#include "exchange/http_service.h"
 #include "exchange/session_handlers.h"
 #include "exchange/stomp_server.h"
 
@@ -49,6 +50,8 @@ struct ExchangeOptions {
   bool verbose = false;
   // How often the market moves; 0 leaves it still until MarketFeed::step().
   std::chrono::milliseconds marketTick{1000};
+  // The release the HTTP service offers for updates; empty offers none.
+  QString releaseFolder;
 
   // Loopback, every port chosen by the kernel: test programs run side by side.
   static ExchangeOptions forTests() {
@@ -91,8 +94,10 @@ class Exchange : public QObject {
   MasterDataServer& masterData() { return *masterData_; }
   Faults& faults() { return faults_; }
   StompServer& stomp() { return *stomp_; }
-  // Later endpoints (update files, forms) are routes on this server.
+  // Later endpoints are routes on this server.
   QHttpServer& http() { return *http_; }
+  // The release files and the forms on the HTTP port (after start()).
+  HttpService& httpService() { return *httpService_; }
 
   void pushRealtime(const QString& key, const QByteArray& package) { stomp_->pushRealtime(key, package); }
   void dropSockets() { stomp_->dropSockets(); }
@@ -109,6 +114,7 @@ class Exchange : public QObject {
   std::unique_ptr<StompServer> stomp_;
   std::unique_ptr<SessionHandlers> sessionHandlers_;
   std::unique_ptr<QHttpServer> http_;
+  std::unique_ptr<HttpService> httpService_;
   std::unique_ptr<MarketFeed> market_;
   std::unique_ptr<MasterDataServer> masterData_;
   std::unique_ptr<OrderDesk> orders_;

@@ -3,6 +3,7 @@
 #include "core/base/app_env.h"
 #include "core/service/auth_service.h"
 #include "core/base/global_variables.h"
+#include "core/http/api_http_client.h"
 #include "core/masterdata/initialize_service.h"
 #include "core/service/keyboard_service.h"
 #include "core/store/local_storage.h"
@@ -15,6 +16,7 @@
 #include "core/stomp/stomp_connection.h"
 #include "core/service/stream_data_service.h"
 #include "core/store/wlog.h"
+#include "core/update/update_service.h"
 
 #include <QCoreApplication>
 
@@ -192,12 +194,18 @@ void AppService::_initControllers() {
     registry().put<ParametersController>(parameters);
   }
   parametersController.set(parameters.get());
+  // The local store has set the HTTP service's host by now (step 4).
+  auto http = std::make_shared<ApiHttpClient>();
+  registry().put<ApiHttpClient>(http);
+  apiHttpClient.set(http.get());
   // After UserService: it clears the user's orders and balances at log-out.
   auto orders = std::make_shared<OrderService>(users->authService.get());
   registry().put<OrderService>(orders);
   orderService.set(orders.get());
-  // Filled in as each service exists: ApiHttpClient,
-  // StockRankingDataService, UpdateService.
+  // Filled in as each service exists: StockRankingDataService.
+  auto update = std::make_shared<UpdateService>(http.get());
+  registry().put<UpdateService>(update);
+  updateService.set(update.get());
   auto loader = std::make_shared<InitializeService>();
   registry().put<InitializeService>(loader);
   initializeService.set(loader.get());

@@ -1,3 +1,5 @@
+#include "core/http/api_http_client.h"
+#include "core/update/update_service.h"
 #include "core/base/app_env.h"
 #include "core/service/app_service.h"
 #include "core/base/global_variables.h"
@@ -136,6 +138,13 @@ TEST_F(AppServiceTest, StartUpRunsEveryStep) {
   EXPECT_TRUE(s.parametersController->priceFractions.empty());
   ASSERT_TRUE(s.streamDataController);
   EXPECT_EQ(s.streamDataController.get(), HandleStreamDataController::find());
+  ASSERT_TRUE(s.apiHttpClient);
+  EXPECT_EQ(s.apiHttpClient.get(), registry().find<ApiHttpClient>());
+  // The store has set the HTTP service's address from the preferences by now.
+  ASSERT_FALSE(ServiceAddress::rest.isEmpty());
+  EXPECT_EQ(ApiHttpClient::baseAddress(), "http://" + ServiceAddress::rest + "/");
+  ASSERT_TRUE(s.updateService);
+  EXPECT_EQ(s.updateService.get(), registry().find<UpdateService>());
 }
 
 TEST_F(AppServiceTest, EmptyHostSettingGivesTheDefault) {

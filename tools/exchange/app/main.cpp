@@ -38,6 +38,8 @@ int main(int argc, char** argv) {
       {QStringLiteral("market-tick"), QStringLiteral("Milliseconds between market moves; 0 keeps prices still (default 1000)."),
        QStringLiteral("ms"), QStringLiteral("1000")},
       {QStringLiteral("quiet"), QStringLiteral("Log nothing but failures.")},
+      {QStringLiteral("release"), QStringLiteral("Folder whose files the HTTP service offers as the current release."),
+       QStringLiteral("folder")},
   });
   parser.process(app);
 
@@ -45,6 +47,7 @@ int main(int argc, char** argv) {
   options.host = parser.value(QStringLiteral("host"));
   options.configPath = parser.value(QStringLiteral("config"));
   options.verbose = !parser.isSet(QStringLiteral("quiet"));
+  options.releaseFolder = parser.value(QStringLiteral("release"));
   bool ok = true;
   options.messagePort = portOption(parser, QStringLiteral("message-port"), &ok);
   options.httpPort = portOption(parser, QStringLiteral("http-port"), &ok);

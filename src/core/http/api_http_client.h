@@ -1,0 +1,96 @@
+#pragma once
+// The client of the broker's HTTP service: one QNetworkAccessManager with the
+// service's base address, the bearer token of the settings and a connect
+// time-out. Calls never throw: every outcome is a body or a failure text.
+
+#include "core/base/result.h"
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <utility>
+#include <vector>
+
+class QNetworkAccessManager;
+class QNetworkRequest;
+
+namespace tiller {
+
+struct ApiRequest {
+  QByteArray method = QByteArrayLiteral("GET");
+  QString path;  // after the base address, no leading "/"
+  std::vector<std::pair<QString, QString>> query;
+  QByteArray body;
+  QByteArray contentType = QByteArrayLiteral("application/json");
+};
+
+// Adds the headers every request carries and writes its log line.
+class ApiHttpInterceptor {
+ public:
+  static void onRequest(QNetworkRequest& request, const ApiRequest& call, const QString& base);
+  // method :: base + path :: parameter {name: value, ...}
+  static QString logLine(const ApiRequest& call, const QString& base);
+};
+
+class ApiHttpClient : public QObject {
+ public:
+  using Done = std::function<void(const Result<QByteArray>&)>;
+  using Progress = std::function<void(qint64 received, qint64 total)>;
+
+  explicit ApiHttpClient(QObject* parent = nullptr);
+  ~ApiHttpClient() override;
+
+  // "http://" + host:port + "/": ServiceAddress::rest once the store or the
+  // connection settings have set it, else the message server's host with the
+  // HTTP_PORT setting. Read at every request, so a changed server applies at once.
+  static QString baseAddress();
+
+  // Sends the request. done runs once, on the event loop, with the body of a
+  // successful reply or the failure's text; never when context (if given) or
+  // the client is gone by then. A failure is also passed to the error hook.
+  void send(const ApiRequest& request, QObject* context, Done done, Progress progress = {});
+
+ private:
+  QNetworkAccessManager* manager_;
+};
+
+// The base of the repositories: the reply as a JSON object or as bytes,
+// turned into a value by the caller's converter.
+class ApiHttpBase {
+ public:
+  // A reply that is JSON but not in the form a call expects.
+  inline static const QString kUnexpectedReply = QStringLiteral("The API server sent a reply in an unexpected form");
+
+  explicit ApiHttpBase(ApiHttpClient* client) : client_(client) {}
+
+ protected:
+  template <class T>
+  using Convert = std::function<Result<T>(const QJsonObject&)>;
+
+  template <class T>
+  void makeRequest(const ApiRequest& request, QObject* context, Convert<T> convert,
+                   std::function<void(const Result<T>&)> done) {
+    client_->send(request, context, [convert = std::move(convert), done = std::move(done), path = request.path](
+                                        const Result<QByteArray>& reply) {
+      if (!reply.isSuccess()) return done(Failed{reply.message()});
+      const auto object = jsonObject(*reply.value(), path);
+      if (!object.isSuccess()) return done(Failed{object.message()});
+      done(convert(*object.value()));
+    });
+  }
+
+  void makeRequestBinary(const ApiRequest& request, QObject* context, ApiHttpClient::Progress progress,
+                         ApiHttpClient::Done done) {
+    client_->send(request, context, std::move(done), std::move(progress));
+  }
+
+  // The body as a JSON object, or ApiHttpExceptions::kNotJson (reported to the error hook).
+  static Result<QJsonObject> jsonObject(const QByteArray& body, const QString& path);
+
+  ApiHttpClient* client_;
+};
+
+}  // namespace tiller

@@ -1,0 +1,52 @@
+#include "core/update/release_files.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+
+#include <algorithm>
+
+namespace tiller::ReleaseFiles {
+
+bool isSafeName(const QString& name) {
+  if (name.isEmpty()) return false;
+  for (const QChar c : name)
+    if (c.unicode() < 0x20 || c.unicode() == 0x7F || c == QLatin1Char('\\') || c == QLatin1Char(':')) return false;
+  const QStringList parts = name.split(QLatin1Char('/'));
+  return std::none_of(parts.begin(), parts.end(), [](const QString& p) {
+    return p.isEmpty() || p == QLatin1String(".") || p == QLatin1String("..");
+  });
+}
+
+QString md5Hex(const QByteArray& bytes) {
+  return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex());
+}
+
+std::optional<QString> md5OfFile(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+  QCryptographicHash hash(QCryptographicHash::Md5);
+  if (!hash.addData(&file)) return std::nullopt;
+  return QString::fromLatin1(hash.result().toHex());
+}
+
+std::vector<AppFileHash> hashFolder(const QString& folder) {
+  std::vector<AppFileHash> out;
+  const QDir root(folder);
+  if (folder.isEmpty() || !root.exists()) return out;
+  QDirIterator it(root.absolutePath(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    it.next();
+    const QFileInfo info = it.fileInfo();
+    if (!info.isFile()) continue;
+    const auto digest = md5OfFile(info.filePath());
+    if (!digest) continue;
+    out.push_back({root.relativeFilePath(info.filePath()), *digest});
+  }
+  // Listing order is the file system's; a stable order reads better in logs.
+  std::sort(out.begin(), out.end(), [](const AppFileHash& a, const AppFileHash& b) { return a.fileName < b.fileName; });
+  return out;
+}
+
+}  // namespace tiller::ReleaseFiles

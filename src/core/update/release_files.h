@@ -1,0 +1,30 @@
+#pragma once
+// Files of a release on disk: their digests, and which listed names may be
+// written at all.
+
+#include "core/http/app_file_hash.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+namespace tiller::ReleaseFiles {
+
+// A listed name stays inside the folder it is written to: relative, parts
+// separated by "/", none of them empty, "." or "..", and no backslash, colon
+// (drive letters, streams) or control character anywhere.
+bool isSafeName(const QString& name);
+
+// MD5 as 32 lower-case hexadecimal digits.
+QString md5Hex(const QByteArray& bytes);
+// The digest of a file's bytes, read in pieces; nothing when it cannot be read.
+std::optional<QString> md5OfFile(const QString& path);
+
+// Every file below folder (sub-folders included, links to folders not
+// followed) with its name relative to folder, "/" between parts, and its
+// digest. Empty when the folder does not exist; unreadable files are left out.
+std::vector<AppFileHash> hashFolder(const QString& folder);
+
+}  // namespace tiller::ReleaseFiles

@@ -1,0 +1,87 @@
+#pragma once
+// Keeps the installed terminal equal to the release the server publishes:
+// compares the installation with the server's file list, downloads what
+// differs into the "temp" folder (last listed first), and starts the updater,
+// which replaces the files and restarts the terminal. The update screen reads
+// the observables below and calls startDownloadFile (also its retry) and
+// restartApp.
+
+#include "core/base/rx.h"
+#include "core/http/update_app_repository.h"
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+namespace tiller {
+
+class UpdateService : public QObject {
+ public:
+  inline static const QString kCheckFailedTitle = QStringLiteral("Checking HasKey Failed");
+  inline static const QString kDownloadFailedTitle = QStringLiteral("Download Failed");
+  inline static const QString kRestartFailedTitle = QStringLiteral("Restart Failed");
+
+  explicit UpdateService(ApiHttpClient* client, QObject* parent = nullptr);
+  ~UpdateService() override;
+
+  // The installation: the terminal's own folder, with a trailing "/".
+  QString installFolder;
+  QString updateFolder = QStringLiteral("temp");
+  QString updaterFile;  // "update" with the platform's program suffix
+  QString appFile;      // "tiller" with the platform's program suffix
+
+  std::vector<AppFileHash> serverFiles;
+  std::vector<AppFileHash> installedFiles;
+  std::vector<AppFileHash> tempFiles;
+  std::vector<AppFileHash> changedFiles;
+  std::vector<AppFileHash> pendingFiles;
+  // file name as listed -> 0..1 while loading, 1 done, -1 failed.
+  RxMap<QString, double> downloadProgress;
+  Rx<QString> currentFile;
+  int currentIndex = -1;
+  bool isServerListRead = false;
+  QString serverListError;
+  Rx<bool> isDownloading{false};
+  Rx<bool> isDownloadFailed{false};
+  Rx<bool> isDownloadComplete{false};
+  Rx<bool> isRestarting{false};
+  // The text of the last failed download (also shown in the snack bar).
+  Rx<QString> downloadError;
+
+  // Reads the server list, then compares; done(true) when files differ.
+  // done(false) also when the list cannot be read: serverListError says why.
+  void isNeedUpdate(std::function<void(bool)> done);
+  // Downloads the last pending file, or completes when none is left.
+  void startDownloadFile();
+  // The mean of the progress entries, failed ones counted as 0.
+  double calculateTotalProgress() const;
+  // Starts the updater with the installation as its working directory.
+  // false (and a snack bar) when it cannot be started.
+  bool restartApp();
+
+  void requestServerAppHasKey(std::function<void()> done);
+  void checkingHashKey();
+
+  // Where a listed file is written: "temp/<name>", the updater itself straight
+  // into the installation. Empty for a name that would leave the folder.
+  QString targetPath(const QString& fileName) const;
+  // The updater's arguments: the download folder as "/temp" ("\temp" on
+  // Windows) and the terminal's program file.
+  QStringList updaterArguments() const;
+
+ private:
+  void requestFile(const AppFileHash& file);
+  void fileArrived(const AppFileHash& file, const QByteArray& bytes);
+  void fileFailed(const AppFileHash& file, const QString& error);
+  void setProgress(const QString& fileName, double value);
+
+  UpdateAppRepository repository_;
+  // A reply for an older request (a new check or download since) is ignored.
+  quint64 generation_ = 0;
+  bool inFlight_ = false;  // a file is being downloaded
+  Subscription connectionState_;
+};
+
+}  // namespace tiller

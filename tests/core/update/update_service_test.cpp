@@ -1,0 +1,299 @@
+#include "core/update/update_service.h"
+#include "core/update/release_files.h"
+#include "support/live_exchange.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QTemporaryDir>
+
+#include "support/temp_files.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace tiller {
+namespace {
+
+using test::readFile;
+using test::writeFile;
+
+using test::waitUntil;
+
+AppFileHash listed(const QString& name, const QByteArray& bytes) { return {name, ReleaseFiles::md5Hex(bytes)}; }
+
+QStringList names(const std::vector<AppFileHash>& files) {
+  QStringList out;
+  for (const auto& f : files) out << f.fileName;
+  return out;
+}
+
+TEST(ReleaseFiles, NamesThatCouldLeaveTheFolderAreRefused) {
+  for (const QString& ok : QStringList{"tiller", "lib/libQt6Core.so.6", "assets/config", "a b/c-d_e.f", "..name", "name.."})
+    EXPECT_TRUE(ReleaseFiles::isSafeName(ok)) << ok.toStdString();
+  for (const QString& bad : QStringList{"", "/etc/passwd", "../tiller", "lib/../../x", "..", ".", "./tiller", "lib//x", "lib/",
+                            "C:/Windows/x.dll", "C:x", "lib\\..\\..\\x", "\\\\server\\share\\x", "a\nb",
+                            QString("a") + QChar(0) + "b", "file.txt:stream"})
+    EXPECT_FALSE(ReleaseFiles::isSafeName(bad)) << bad.toStdString();
+}
+
+TEST(ReleaseFiles, HashesEveryFileWithNamesRelativeToTheFolder) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(writeFile(dir.filePath("a.txt"), "alpha"));
+  ASSERT_TRUE(writeFile(dir.filePath("sub/deeper/b.bin"), "beta"));
+  ASSERT_TRUE(writeFile(dir.filePath(".hidden"), ""));
+  const auto files = ReleaseFiles::hashFolder(dir.path());
+  EXPECT_EQ(files, (std::vector<AppFileHash>{{".hidden", "d41d8cd98f00b204e9800998ecf8427e"},
+                                             {"a.txt", "2c1743a391305fbf367df8e4f069f9f9"},
+                                             {"sub/deeper/b.bin", "987bcab01b929eb2c07877b224215c92"}}));
+  EXPECT_TRUE(ReleaseFiles::hashFolder(dir.filePath("absent")).empty());
+}
+
+// An installation folder, a release on the exchange and the service between them.
+class UpdateServiceTest : public test::LiveExchange {
+ protected:
+  void SetUp() override {
+    LiveExchange::SetUp();
+    ASSERT_TRUE(install.isValid() && release.isValid());
+    ServiceAddress::rest = QStringLiteral("127.0.0.1:%1").arg(exchange->httpPort());
+    exchange->httpService().setReleaseFolder(release.path());
+    NotificationPopup::clearRecorded();
+    service = std::make_unique<UpdateService>(&client);
+    service->installFolder = install.path() + "/";
+    service->updaterFile = "update";
+    service->appFile = "tiller";
+  }
+  void TearDown() override {
+    service.reset();
+    LiveExchange::TearDown();
+  }
+
+  bool needUpdate() {
+    std::optional<bool> out;
+    service->isNeedUpdate([&](bool need) { out = need; });
+    EXPECT_TRUE(waitUntil([&] { return out.has_value(); }, 10000));
+    return out.value_or(false);
+  }
+  // Runs the download loop until it completes or fails.
+  void download() {
+    service->startDownloadFile();
+    EXPECT_TRUE(waitUntil([&] { return service->isDownloadComplete() || service->isDownloadFailed(); }, 10000));
+  }
+  QString inInstall(const QString& name) const { return install.filePath(name); }
+  QString inRelease(const QString& name) const { return release.filePath(name); }
+
+  QTemporaryDir install;
+  QTemporaryDir release;
+  ApiHttpClient client;
+  std::unique_ptr<UpdateService> service;
+};
+
+TEST_F(UpdateServiceTest, ComparisonOfInstallationDownloadFolderAndServerList) {
+  struct Case {
+    const char* what;
+    std::optional<QByteArray> installed;  // the installation's copy of "app.bin"
+    std::optional<QByteArray> downloaded;  // the one in "temp"
+    bool changed;
+    bool pending;
+  };
+  const QByteArray current = "release 2";
+  const Case cases[] = {
+      {"equal to the release", current, std::nullopt, false, false},
+      {"older in the installation", QByteArray("release 1"), std::nullopt, true, true},
+      {"missing from the installation", std::nullopt, std::nullopt, true, true},
+      {"already downloaded", QByteArray("release 1"), current, true, false},
+      {"downloaded but damaged", QByteArray("release 1"), QByteArray("releas"), true, true},
+  };
+  for (const Case& c : cases) {
+    QDir(install.path()).removeRecursively();
+    QDir().mkpath(install.path());
+    if (c.installed) {
+      ASSERT_TRUE(writeFile(inInstall("app.bin"), *c.installed));
+    }
+    if (c.downloaded) {
+      ASSERT_TRUE(writeFile(inInstall("temp/app.bin"), *c.downloaded));
+    }
+    ASSERT_TRUE(writeFile(inInstall("same.txt"), "same"));
+    service->serverFiles = {listed("same.txt", "same"), listed("app.bin", current)};
+    service->checkingHashKey();
+    EXPECT_EQ(names(service->changedFiles), c.changed ? QStringList{"app.bin"} : QStringList{}) << c.what;
+    EXPECT_EQ(names(service->pendingFiles), c.pending ? QStringList{"app.bin"} : QStringList{}) << c.what;
+  }
+}
+
+TEST_F(UpdateServiceTest, ReleaseEqualToTheInstallationNeedsNoUpdate) {
+  for (const char* name : {"tiller", "lib/core.so"}) {
+    ASSERT_TRUE(writeFile(inRelease(name), name));
+    ASSERT_TRUE(writeFile(inInstall(name), name));
+  }
+  EXPECT_FALSE(needUpdate());
+  EXPECT_TRUE(service->isServerListRead);
+  ASSERT_EQ(service->downloadProgress.size(), 2u);
+  for (const auto& [name, progress] : service->downloadProgress) EXPECT_EQ(progress, 1.0) << name.toStdString();
+  EXPECT_DOUBLE_EQ(service->calculateTotalProgress(), 1.0);
+}
+
+TEST_F(UpdateServiceTest, EmptyReleaseNeedsNoUpdate) {
+  EXPECT_FALSE(needUpdate());
+  EXPECT_TRUE(service->isServerListRead);
+}
+
+TEST_F(UpdateServiceTest, UnreadableListGivesFalseWithTheError) {
+  ASSERT_TRUE(writeFile(inRelease("tiller"), "x"));
+  ASSERT_TRUE(needUpdate());
+  exchange->httpService().answerWith("auto-update/get-list-hash-binary-file", 500, R"({"message":"db down"})");
+  EXPECT_FALSE(needUpdate());
+  EXPECT_FALSE(service->isServerListRead);
+  EXPECT_EQ(service->serverListError, "Error 500 : Internal server error - db down");
+  EXPECT_EQ(names(service->serverFiles), QStringList{"tiller"});  // kept as it was
+}
+
+TEST_F(UpdateServiceTest, DownloadsTheLastListedFileFirst) {
+  ASSERT_TRUE(writeFile(inRelease("a.txt"), "first listed"));
+  ASSERT_TRUE(writeFile(inRelease("lib/b.so"), "second listed"));
+  ASSERT_TRUE(writeFile(inRelease("tiller"), "third listed"));
+  ASSERT_TRUE(needUpdate());
+  ASSERT_EQ(names(service->pendingFiles), (QStringList{"a.txt", "lib/b.so", "tiller"}));
+  std::vector<QString> started;
+  auto sub = service->currentFile.listen([&](const QString& f) {
+    if (!f.isEmpty()) started.push_back(f);
+  });
+  download();
+  EXPECT_TRUE(service->isDownloadComplete());
+  EXPECT_FALSE(service->isDownloading());
+  EXPECT_EQ(exchange->httpService().fileRequests(), (QStringList{"tiller", "lib/b.so", "a.txt"}));
+  EXPECT_EQ(started, (std::vector<QString>{"tiller", "lib/b.so", "a.txt"}));
+  EXPECT_EQ(readFile(inInstall("temp/lib/b.so")), "second listed");
+  EXPECT_EQ(readFile(inInstall("temp/tiller")), "third listed");
+  EXPECT_TRUE(service->pendingFiles.empty());
+  EXPECT_DOUBLE_EQ(service->calculateTotalProgress(), 1.0);
+  // A second check finds everything downloaded: nothing left to fetch.
+  EXPECT_TRUE(needUpdate());
+  EXPECT_TRUE(service->pendingFiles.empty());
+  EXPECT_EQ(service->changedFiles.size(), 3u);
+}
+
+TEST_F(UpdateServiceTest, FailedFileIsRetriedByTheRetryButton) {
+  ASSERT_TRUE(writeFile(inRelease("a.txt"), "a"));
+  ASSERT_TRUE(writeFile(inRelease("b.txt"), "b"));
+  exchange->httpService().failFile("b.txt");
+  ASSERT_TRUE(needUpdate());
+  download();
+  ASSERT_TRUE(service->isDownloadFailed());
+  EXPECT_FALSE(service->isDownloading());
+  EXPECT_EQ(service->downloadProgress.valueOr("b.txt"), -1.0);
+  EXPECT_EQ(service->downloadProgress.valueOr("a.txt"), 0.0);  // never started
+  EXPECT_DOUBLE_EQ(service->calculateTotalProgress(), 0.0);
+  EXPECT_EQ(service->downloadError(), "Error 500 : Internal server error - Storage unavailable");
+  ASSERT_EQ(NotificationPopup::recorded().size(), 1u);
+  const SnackbarRequest& bar = NotificationPopup::recorded()[0];
+  EXPECT_EQ(bar.title, "Download Failed");
+  EXPECT_EQ(bar.message, service->downloadError());
+  EXPECT_EQ(bar.type, SnackbarType::WARNING);
+  EXPECT_EQ(bar.position, SnackbarPosition::TopCenter);
+
+  download();  // retry
+  EXPECT_TRUE(service->isDownloadComplete());
+  EXPECT_EQ(exchange->httpService().fileRequests(), (QStringList{"b.txt", "b.txt", "a.txt"}));
+  EXPECT_EQ(readFile(inInstall("temp/b.txt")), "b");
+}
+
+TEST_F(UpdateServiceTest, FileThatDoesNotMatchItsDigestFails) {
+  ASSERT_TRUE(writeFile(inRelease("tiller"), "the real program"));
+  exchange->httpService().failFile("tiller", 1, exchange::FileFault::Corrupt);
+  ASSERT_TRUE(needUpdate());
+  download();
+  ASSERT_TRUE(service->isDownloadFailed());
+  EXPECT_EQ(service->downloadError(), "The downloaded file tiller does not match its MD5");
+  EXPECT_FALSE(QFile::exists(inInstall("temp/tiller")));
+  download();
+  EXPECT_TRUE(service->isDownloadComplete());
+  EXPECT_EQ(readFile(inInstall("temp/tiller")), "the real program");
+}
+
+TEST_F(UpdateServiceTest, WriteErrorFailsTheFile) {
+  ASSERT_TRUE(writeFile(inRelease("tiller"), "program"));
+  ASSERT_TRUE(writeFile(inInstall("temp"), "a file where the download folder should be"));
+  ASSERT_TRUE(needUpdate());
+  download();
+  ASSERT_TRUE(service->isDownloadFailed());
+  EXPECT_TRUE(service->downloadError().startsWith("Cannot write ")) << service->downloadError().toStdString();
+  EXPECT_EQ(names(service->pendingFiles), QStringList{"tiller"});
+}
+
+TEST_F(UpdateServiceTest, ListedNamesThatWouldLeaveTheInstallationAreNeverFetched) {
+  const QByteArray bytes = "payload";
+  QJsonArray list;
+  for (const QString name : {"../outside.txt", "/tmp/abs.txt", "C:/Windows/evil.dll", "lib\\..\\..\\x.txt",
+                             "lib/../../y.txt", "", "ok.txt"})
+    list.append(listed(name, bytes).toJson());
+  exchange->httpService().answerWith("auto-update/get-list-hash-binary-file", 200,
+                                     QJsonDocument(QJsonObject{{"data", list}}).toJson());
+  ASSERT_TRUE(writeFile(inRelease("ok.txt"), bytes));
+  ASSERT_TRUE(needUpdate());
+  EXPECT_EQ(names(service->serverFiles), QStringList{"ok.txt"});
+  download();
+  EXPECT_TRUE(service->isDownloadComplete());
+  EXPECT_EQ(exchange->httpService().fileRequests(), QStringList{"ok.txt"});
+  EXPECT_TRUE(service->targetPath("../outside.txt").isEmpty());
+  QDir parent(install.path());
+  parent.cdUp();
+  EXPECT_FALSE(QFile::exists(parent.filePath("outside.txt")));
+}
+
+TEST_F(UpdateServiceTest, UpdaterGoesStraightIntoTheInstallation) {
+  ASSERT_TRUE(writeFile(inRelease("update"), "#!/bin/sh\nexit 0\n"));
+  ASSERT_TRUE(writeFile(inRelease("tools/update"), "not the updater"));
+  ASSERT_TRUE(needUpdate());
+  download();
+  ASSERT_TRUE(service->isDownloadComplete());
+  EXPECT_EQ(readFile(inInstall("update")), "#!/bin/sh\nexit 0\n");
+  EXPECT_TRUE(QFileInfo(inInstall("update")).isExecutable());
+  EXPECT_FALSE(QFile::exists(inInstall("temp/update")));
+  EXPECT_EQ(readFile(inInstall("temp/tools/update")), "not the updater");
+  // Once there, the next check finds it equal.
+  EXPECT_TRUE(needUpdate());
+  EXPECT_EQ(names(service->changedFiles), QStringList{"tools/update"});
+}
+
+TEST_F(UpdateServiceTest, LosingTheMessageServerShowsTheFileAsNotStartedWhileItGoesOn) {
+  test::registerConnection(connection.get());
+  struct Unregister {
+    ~Unregister() { registry().remove<StompConnection>(); }
+  } unregister;
+  UpdateService watching(&client);
+  watching.installFolder = service->installFolder;
+  ASSERT_TRUE(writeFile(inRelease("tiller"), "program"));
+  std::optional<bool> need;
+  watching.isNeedUpdate([&](bool n) { need = n; });
+  ASSERT_TRUE(waitUntil([&] { return need.has_value(); }));
+  watching.startDownloadFile();
+  ASSERT_EQ(watching.currentFile(), "tiller");
+  EXPECT_EQ(watching.downloadProgress.valueOr("tiller"), 0.1);
+  connection->state.set(StompState::CONNECTING);
+  EXPECT_EQ(watching.downloadProgress.valueOr("tiller"), 0.0);
+  EXPECT_EQ(watching.currentFile(), "");
+  ASSERT_TRUE(waitUntil([&] { return watching.isDownloadComplete() || watching.isDownloadFailed(); }));
+  EXPECT_TRUE(watching.isDownloadComplete());
+  EXPECT_EQ(readFile(inInstall("temp/tiller")), "program");
+}
+
+TEST_F(UpdateServiceTest, TotalProgressCountsFailedFilesAsNothing) {
+  EXPECT_DOUBLE_EQ(service->calculateTotalProgress(), 0.0);
+  service->downloadProgress.put("a", 1.0);
+  service->downloadProgress.put("b", 0.5);
+  service->downloadProgress.put("c", -1.0);
+  EXPECT_DOUBLE_EQ(service->calculateTotalProgress(), 0.5);
+}
+
+TEST_F(UpdateServiceTest, UpdaterIsStartedWithAnArgumentList) {
+  EXPECT_EQ(service->updaterArguments(), (QStringList{QDir::separator() + QStringLiteral("temp"), "tiller"}));
+  // No updater in the folder: the restart fails visibly instead of hanging.
+  EXPECT_FALSE(service->restartApp());
+  EXPECT_FALSE(service->isRestarting());
+  ASSERT_FALSE(NotificationPopup::recorded().empty());
+  EXPECT_EQ(NotificationPopup::recorded().back().title, "Restart Failed");
+}
+
+}  // namespace
+}  // namespace tiller
