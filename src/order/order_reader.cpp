@@ -5,6 +5,11 @@
 #include "core/service/error_code_handler.h"
 #include "core/bridge/notification.h"
 #include "core/wire/package_envelope.h"
+#include "order/advanced/advanced_list_packages.h"
+#include "order/advanced/advanced_packages.h"
+#include "order/advanced/history_packages.h"
+#include "order/balances/balance_packages.h"
+#include "order/balances/speed_order_packages.h"
 #include "order/order_packages.h"
 #include "order/session_packages.h"
 
@@ -33,10 +38,8 @@ bool isIgnored(int id) {
 // Ids whose decoders are not part of the terminal yet: dropped quietly.
 bool isAwaitingDecoder(int id) {
   switch (id) {
-    case 4: case 5: case 6: case 10: case 12: case 13: case 14:
-    case 17: case 18: case 19: case 20: case 27: case 32: case 65:
-    case 134: case 135:
-    case 136: case 137: case 138: case 144: case 145:
+    case 6: case 10: case 12: case 13: case 14:
+    case 17: case 18: case 19: case 20:
       return true;
     default:
       return false;
@@ -73,6 +76,25 @@ void DataProsesOrder::handlePackageid(const QByteArray& package, int packageId) 
     case 141: snackbar("Your Trailing order was successful", "SUCCESS ORDER"); return;
     case 146: snackbar("Your Amending was successful", "SUCCESS AMEND"); return;
     case 147: snackbar("Your order has been successfully withdrawn", "SUCCESS WITHDRAW"); return;
+    // Balances, the speed-order book, advanced orders and history.
+    case 4: tradingLimitPKGorder(package); return;
+    case 5: stockbalancPKG(package); return;
+    case 27: singleStockBalancePKG(package); return;
+    case 32: speedorderbookPKG(package); return;
+    case 65: speedorderbookRealtimePKG(package); return;
+    case 134: historicalOrderlistPKG(package); return;
+    case 135: historicaltradeListReq(package); return;
+    case 136:
+      snackbar("Your GTC order was successful", "SUCCESS ORDER");
+      RequestGTCOrderPKG::onSuccess();
+      return;
+    case 137:
+      snackbar("Your GTC order has been successfully canceled", "SUCCESS CANCEL");
+      RequestGTCOrderPKG::onSuccess();
+      return;
+    case 138: gtcorderListReq(package); return;
+    case 144: breakOrderListReq(package); return;
+    case 145: trailingOrderListReq(package); return;
     default: break;
   }
   if (isIgnored(packageId) || isAwaitingDecoder(packageId)) return;
