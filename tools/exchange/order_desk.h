@@ -90,6 +90,17 @@ class OrderDesk : public QObject {
   qint64 availableCash(const QString& accountId) const;
   qint64 availableShares(const QString& accountId, const QString& stockCode) const;
   OrderBook& book(const QString& stockCode, const QString& board);
+  // Settled cash, and shares held (open sells not taken off).
+  qint64 cash(const QString& accountId) const;
+  std::map<QString, qint64> holdings(const QString& accountId) const;
+  // Shares at the best bid and at the best offer of the regular board, the
+  // market's own included (laid first, as at a market move).
+  std::pair<qint64, qint64> bestVolumes(const QString& stockCode);
+
+  // After every change of an order (each notice, each fill): its order id.
+  Signal<QString> orderChanged;
+  // After each fill has been booked: the account and its trade.
+  Signal<QString, ArrayTradeListModel> traded;
 
   // The day's auto-rejection range around a previous close.
   static std::pair<qint64, qint64> priceRange(qint64 prevClose);
@@ -97,7 +108,7 @@ class OrderDesk : public QObject {
   // Wire layouts, every field laid out.
   static QByteArray encodeOrderRow(const ArrayOrderListModel& row);
   static QByteArray encodeOrderNotice(const ArrayOrderListModel& row, const QString& accountId);
-  static QByteArray encodeTradeRow(const ArrayTradeListModel& row);
+  static QByteArray encodeTradeRow(const ArrayTradeListModel& row, int sourceId = 0);
   static QByteArray encodeTradedNotice(const DeskOrder& order, const ArrayTradeListModel& trade,
                                        const QString& tradeId);
   // Three head texts (the third the account id), the count, the rows.
