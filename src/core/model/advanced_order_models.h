@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace tiller {
@@ -164,6 +165,10 @@ struct ArrayHistoricalTradeListModel : ArrayTradeListModel {
 // window shows a reply only for the account it asked for.
 template <class Row>
 struct RowList {
+  RowList() = default;
+  RowList(std::optional<std::vector<Row>> rows, QString account = {})
+      : list(std::move(rows)), accountId(std::move(account)) {}
+
   std::optional<std::vector<Row>> list;
   QString accountId;
   bool operator==(const RowList&) const = default;
