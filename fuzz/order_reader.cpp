@@ -46,6 +46,10 @@ struct OrderWindowStub : QObject, OrderWindow {
     mergeNoticeInOrderWindow(QStringLiteral("A01"), row, accountId);
   }
 };
+struct GtcStub : QObject, GtcOrderWindow {
+  void onRequestOrderSuccess() override {}
+  void onRequestOrderFailed() override {}
+};
 struct OrderListStub : QObject, OrderListWindow {
   void realtimeOrderListT(const QString& accountId, const ArrayOrderListModel& row) override {
     mergeNoticeInOrderList(QStringLiteral("A01"), row, accountId);
@@ -86,12 +90,14 @@ struct Navigation : NavigationHelper {
     // Now the order window, now the order list receives the notices.
     if (page == QLatin1String(OrderWindow::kPage)) return orderFirst ? order : nullptr;
     if (page == QLatin1String(OrderListWindow::kPage)) return list;
+    if (page == QLatin1String(GtcOrderWindow::kPage)) return gtc;
     return nullptr;
   }
   QObject* window = nullptr;
   QObject* order = nullptr;
   QObject* list = nullptr;
   QObject* accounts = nullptr;
+  QObject* gtc = nullptr;
   bool orderFirst = true;
 };
 
@@ -120,6 +126,11 @@ void setUpOnce() {
   nav->order = &order;
   nav->list = &list;
   nav->accounts = &accounts;
+  static GtcStub gtc;
+  nav->window = &window;
+  nav->order = &order;
+  nav->list = &list;
+  nav->gtc = &gtc;
   g_navigation = nav.get();
   registry().put<NavigationHelper>(nav);
   registry().put<UserService>(std::make_shared<UserService>());
@@ -152,10 +163,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (auth->isSignedIn() && (data[20] & 0x80)) auth->validatePin(std::nullopt, QStringLiteral("1"));
   }
   g_navigation->orderFirst = (data[15] & 1) == 0;
-  // Notices merge across runs; keep the lists small.
+  // Notices and balances merge across runs; keep what is stored small.
   if (auto* orders = OrderService::find()) {
     const OrderListModel* list = orders->dataOrderList.find(QStringLiteral("A01"));
-    if (list && list->list && list->list->size() > 64) orders->clearUserData();
+    if ((list && list->list && list->list->size() > 64) || orders->listTradingLimitData.size() > 64 ||
+        orders->listStockBalanceData.size() > 64 || orders->singleStockBalance.size() > 64 ||
+        orders->mapRxSpeedOrderData.size() > 64)
+      orders->clearUserData();
   }
   readHeaderOrderInfo(frame);
   return 0;

@@ -6,6 +6,7 @@
 #include "core/bridge/shell_bridge.h"
 #include "core/stomp/stomp_connection.h"
 #include "order/account/account_packages.h"
+#include "order/advanced/advanced_packages.h"
 #include "order/order_message_handler.h"
 #include "order/order_packages.h"
 #include "order/order_reader.h"
@@ -43,9 +44,7 @@ void installOrderFailureHandlers() {
   installAccountFailureHandlers();
   for (int id : {128, 129, 130})
     ErrorPopup::setFailureHandler(id, [](int, const QString& m) { RequestOrderPKG::onFailed(m); });
-  for (int id : {136, 137})
-    ErrorPopup::setFailureHandler(
-        id, toWindow<GtcOrderWindow>([](GtcOrderWindow& w, int, const QString&) { w.onRequestOrderFailed(); }));
+  for (int id : {136, 137}) ErrorPopup::setFailureHandler(id, [](int, const QString&) { RequestGTCOrderPKG::onFailed(); });
 }
 
 void installAuthRequests() {

@@ -78,12 +78,9 @@ void OrderMessageHandler::reqchangepinorpasswordRequest(const QString& oldValue,
   send(3, [&] { return createchangepinorpasswordMessageOrder(clientTag(), oldValue, loginId, newValue, isPin); });
 }
 
-namespace {
-OrderSender sender(const QString& accountId) {
-  return OrderSender{accountId, OrderMessageHandler::clientTag(), OrderMessageHandler::loginId(),
-                     OrderMessageHandler::pin()};
+OrderSender OrderMessageHandler::sender(const QString& accountId) {
+  return OrderSender{accountId, clientTag(), loginId(), pin()};
 }
-}  // namespace
 
 void OrderMessageHandler::reqOrderMessage(const QString& accountId, BoardEnum board, TypeTransaction transaction,
                                           int expiry, qint64 price, const QString& stockCode, qint64 lots,

@@ -15,6 +15,8 @@
 //   }
 
 #include "core/base/enums.h"
+#include "order/advanced/advanced_packages.h"
+#include "order/balances/speed_order_packages.h"
 #include "order/order_packages.h"
 
 #include <QByteArray>
@@ -75,6 +77,8 @@ class OrderMessageHandler {
   static QString pin();      // the validated PIN, "" when none
   static QString loginId();  // the signed-in login id, "" when nobody is
   static QString clientTag();
+  // The prefix values of a request for accountId, read now.
+  static OrderSender sender(const QString& accountId);
 
   // The guard: without a PIN shows "Missing PIN", else without a login id
   // "Missing LoginId" (failure snack bars titled "Failed") and sends
@@ -86,6 +90,35 @@ class OrderMessageHandler {
   static void send(int packageId, const std::function<QByteArray()>& build);
   // To the connection's order destination; dropped when there is none.
   static void publish(const QByteArray& frame);
+
+  // --- balances and the speed-order book (order/balances). Guarded but for 146.
+  static void requestTradingLimit(const QString& accountId, const QString& stockCode);
+  static void requestStockBalance(const QString& accountId);
+  static void requestSingleStockbalance(const QString& accountId, BoardEnum board, const QString& stockCode);
+  // Inside the guard, nothing is sent for an empty account id or stock code.
+  static void subscribeorUnsubscribeSpeedorderbookRequest(const QString& accountId, BoardEnum board,
+                                                          BindType bindType, const QString& stockCode);
+  static void reqAmendSpeedOrderMessage(const QString& accountId, const std::vector<PriceMove>& bidMoves,
+                                        BoardEnum board, const std::vector<PriceMove>& offerMoves,
+                                        const QString& stockCode);
+  static void reqwithdrawSpeedorderMessage(const QString& accountId, const std::vector<qint64>& bidPrices,
+                                           BoardEnum board, TypeTransaction transaction,
+                                           const std::vector<qint64>& offerPrices, const QString& stockCode);
+
+  // --- good-till-cancelled, break and trailing orders, their lists, and the
+  // historical lists (order/advanced). Guarded: 136, 137 and 138 only.
+  static void reqGTCOrderMessage(const QString& accountId, const GtcOrderRequest& order);
+  static void reqGTCCancelMessage(const QString& accountId, const QString& gtcId);
+  static void reqGTCOrderListMessage(const QString& accountId, int status);
+  static void reqBreakOrderMessage(const QString& accountId, const BreakOrderRequest& order);
+  static void reqTrailingOrderMessage(const QString& accountId, const TrailingOrderRequest& order);
+  static void reqBreakCancelMessage(const QString& accountId, const QString& orderId);
+  static void reqTrailingCancelMessage(const QString& accountId, const QString& orderId);
+  static void reqBreakOrderListMessage(const QString& accountId, int status);
+  static void reqTrailingOrderListMessage(const QString& accountId, int status);
+  // kind 0: orders (134), anything else: trades (135). Dates yyyymmdd.
+  static void reqhistoricalListMessage(const QString& accountId, qint64 fromDate, const QString& loginId,
+                                       const QString& pin, qint64 toDate, int kind);
 
   // Receives frames instead of the connection when set (tests).
   inline static std::function<void(const QByteArray&)> publisher;

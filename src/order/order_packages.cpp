@@ -12,14 +12,14 @@
 #include "order/reply_rows.h"
 #include "order/window_handlers.h"
 
-#include <limits>
-
 namespace tiller {
 
 namespace {
 
 using namespace OrderPrefix;
 using E = EncoderMessage;
+using ReplyRows::readHead;
+using ReplyRows::readRows;
 
 constexpr int kNewOrder = 128;
 constexpr int kAmend = 129;
@@ -31,77 +31,15 @@ constexpr int kRejectionSnackbarMs = 4000;
 
 QByteArray prefix(const OrderSender& w) { return common(w.loginId, w.pin, w.accountId, w.clientTag); }
 
-QByteArray price32(qint64 price) {
-  if (price < 0 || price > qint64(std::numeric_limits<quint32>::max())) throw FormatError("price out of range");
-  return E::set32(price);
-}
-
-// Lots in shares at the lot size of this moment.
-QByteArray shares64(qint64 lots) {
-  const qint64 lotSize = ParametersController::currentLotSize();
-  qint64 shares = 0;
-  if (__builtin_mul_overflow(lots, lotSize, &shares)) throw FormatError("volume out of range");
-  return E::set64(shares);
-}
-
-// The head of every list reply: two unused texts, then the account id.
-QString readHead(ByteToObject& r) {
-  r.readString();
-  r.readString();
-  return r.readString();
-}
-
-// The order fields up to the board, shared by the list row and the notice.
-void readRowStart(ByteToObject& r, ArrayOrderListModel& o) {
-  o.status = r.encrypt1();
-  o.orderId = r.readString();
-  o.amendId = r.readString();
-  o.idxId = r.readString();
-  o.orderDate = r.encrypt4();
-  o.orderTime = r.encrypt4();
-  o.sendTime = r.encrypt4();
-  o.exCode = r.readString();
-  o.board = r.readString();
-  o.expiry = r.encrypt1();
-}
-
-void readRowVolumes(ByteToObject& r, ArrayOrderListModel& o) {
-  o.stockCode = r.readString();
-  o.price = r.encrypt4();
-  o.orderVolume = r.encrypt8();
-  o.remainingVolume = r.encrypt8();
-  o.tradedVolume = r.encrypt8();
-  o.inputUser = r.readString();
-  o.ctrParty = r.readString();
-  o.sourceId = r.encrypt1();
-}
-
 ArrayOrderListModel readOrderRow(ByteToObject& r) {
   ArrayOrderListModel o;
-  readRowStart(r, o);
-  o.command = r.encrypt1();
-  readRowVolumes(r, o);
-  o.sid = r.readString();
-  r.readString();  // kept only by the historical list
+  ReplyRows::readOrderRow(r, o);  // its last text is kept only by the historical list
   return o;
 }
 
 ArrayTradeListModel readTradeRow(ByteToObject& r) {
   ArrayTradeListModel t;
-  t.orderId = r.readString();
-  r.readString();
-  r.readString();
-  t.tradeDate = r.encrypt4();
-  t.tradeTime = r.encrypt4();
-  t.exCode = r.readString();
-  t.board = r.readString();
-  t.expiry = r.encrypt1();
-  t.command = r.encrypt1();
-  t.stockCode = r.readString();
-  t.price = r.encrypt4();
-  t.volume = r.encrypt8();
-  r.readString();
-  r.encrypt1();
+  ReplyRows::readTradeRow(r, t);
   return t;
 }
 
@@ -195,12 +133,12 @@ std::vector<ArrayTradeListModel> decodeTradeList(const QByteArray& package) {
 OrderNotice decodeOrderNotice(const QByteArray& package) {
   ByteToObject r(package, E::kHeaderSize);
   OrderNotice n;
-  readRowStart(r, n.row);
+  ReplyRows::readOrderStart(r, n.row);
   n.accountId = r.readString();
   r.readString();
   r.encrypt1();
   n.row.command = r.encrypt1();
-  readRowVolumes(r, n.row);
+  ReplyRows::readOrderVolumes(r, n.row);
   r.encrypt1();
   n.row.sid = r.readString();
   r.readString();

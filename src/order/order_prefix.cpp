@@ -2,6 +2,10 @@
 
 #include "core/wire/encoder_message.h"
 #include "core/base/global_variables.h"
+#include "core/service/parameters_controller.h"
+#include "core/wire/codec_errors.h"
+
+#include <limits>
 
 namespace tiller {
 
@@ -24,6 +28,18 @@ QByteArray common(const QString& loginId, const QString& pin, const QString& acc
 QByteArray withStockCode(const QString& loginId, const QString& pin, const QString& accountId,
                          const QString& stockCode, const QString& clientTag) {
   return clientIp() + str(loginId) + str(pin) + str(accountId) + str(stockCode) + str(clientTag) + source();
+}
+
+QByteArray price32(qint64 price) {
+  if (price < 0 || price > qint64(std::numeric_limits<quint32>::max())) throw FormatError("price out of range");
+  return EncoderMessage::set32(price);
+}
+
+QByteArray shares64(qint64 lots) {
+  const qint64 lotSize = ParametersController::currentLotSize();
+  qint64 shares = 0;
+  if (__builtin_mul_overflow(lots, lotSize, &shares)) throw FormatError("volume out of range");
+  return EncoderMessage::set64(shares);
 }
 
 int boardCode(BoardEnum board) { return board == BoardEnum::ALL ? 0 : Board::code(board); }

@@ -8,6 +8,11 @@
 #include "order/account/account_packages.h"
 #include "order/account/exercise_packages.h"
 #include "order/account/withdrawal_packages.h"
+#include "order/advanced/advanced_list_packages.h"
+#include "order/advanced/advanced_packages.h"
+#include "order/advanced/history_packages.h"
+#include "order/balances/balance_packages.h"
+#include "order/balances/speed_order_packages.h"
 #include "order/order_packages.h"
 #include "order/session_packages.h"
 
@@ -27,18 +32,6 @@ bool isIgnored(int id) {
     case 7: case 8: case 9: case 11: case 15: case 16:
     case 21: case 22: case 23: case 24: case 25: case 26: case 28:
     case 142: case 143: case 65535:
-      return true;
-    default:
-      return false;
-  }
-}
-
-// Ids whose decoders are not part of the terminal yet: dropped quietly.
-bool isAwaitingDecoder(int id) {
-  switch (id) {
-    case 4: case 5: case 27: case 32: case 65:
-    case 134: case 135:
-    case 136: case 137: case 138: case 144: case 145:
       return true;
     default:
       return false;
@@ -84,9 +77,28 @@ void DataProsesOrder::handlePackageid(const QByteArray& package, int packageId) 
     case 18: ExerciseRightWarrantListPKG::onSuccess(package); return;
     case 19: ExerciseRightWarrantOrderPKG::onSuccess(package); return;
     case 20: ExerciseRightWarrantCancelPKG::onSuccess(package); return;
+    // Balances, the speed-order book, advanced orders and history.
+    case 4: tradingLimitPKGorder(package); return;
+    case 5: stockbalancPKG(package); return;
+    case 27: singleStockBalancePKG(package); return;
+    case 32: speedorderbookPKG(package); return;
+    case 65: speedorderbookRealtimePKG(package); return;
+    case 134: historicalOrderlistPKG(package); return;
+    case 135: historicaltradeListReq(package); return;
+    case 136:
+      snackbar("Your GTC order was successful", "SUCCESS ORDER");
+      RequestGTCOrderPKG::onSuccess();
+      return;
+    case 137:
+      snackbar("Your GTC order has been successfully canceled", "SUCCESS CANCEL");
+      RequestGTCOrderPKG::onSuccess();
+      return;
+    case 138: gtcorderListReq(package); return;
+    case 144: breakOrderListReq(package); return;
+    case 145: trailingOrderListReq(package); return;
     default: break;
   }
-  if (isIgnored(packageId) || isAwaitingDecoder(packageId)) return;
+  if (isIgnored(packageId)) return;
   qInfo().noquote() << QStringLiteral("DATA DENGAN: ROUTING_KEY: , ORDER_ID: %1 TIDAK ADA").arg(packageId);
 }
 

@@ -36,12 +36,16 @@ class OrderListWindow {
   virtual void realtimeOrderListT(const QString& accountId, const ArrayOrderListModel& row) = 0;
 };
 
-// "GTC Order": replies and refusals of 136 and 137.
+// "GTC Order": replies and refusals of 136 and 137, also those of a cancel
+// sent from another window (replies carry no request id).
 class GtcOrderWindow {
  public:
   static constexpr const char* kPage = "GTC Order";
   virtual ~GtcOrderWindow() = default;
+  // Asks again for the window's list (OrderMessageHandler::reqGTCOrderListMessage
+  // with its account and status 0), closes the loading dialog, focuses the price.
   virtual void onRequestOrderSuccess() = 0;
+  // Closes the loading dialog and focuses the price; the error path shows the text.
   virtual void onRequestOrderFailed() = 0;
 };
 

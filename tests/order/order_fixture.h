@@ -11,6 +11,7 @@
 #include "core/wire/message_cipher.h"
 #include "core/bridge/notification.h"
 #include "core/service/order_service.h"
+#include "core/service/parameters_controller.h"
 #include "core/wire/package_envelope.h"
 #include "core/base/service_registry.h"
 #include "core/bridge/shell_bridge.h"
@@ -19,6 +20,7 @@
 #include "order/order_channel.h"
 #include "order/order_message_handler.h"
 #include "order/order_packages.h"
+#include "order/order_prefix.h"
 #include "order/window_handlers.h"
 #include "support/fresh_terminal.h"
 #include "support/qt_print.h"
@@ -187,5 +189,43 @@ class OrderChannelTest : public ::testing::Test {
 
 // A text field as the wire carries it.
 inline QByteArray wireText(const QString& s) { return EncoderMessage::encodeStringField(s); }
+// Numbers as the wire carries them.
+inline QByteArray u8(int v) { return EncoderMessage::encode1byte(v); }
+inline QByteArray u16(qint64 v) { return EncoderMessage::uint16(v); }
+inline QByteArray u32(qint64 v) { return EncoderMessage::set32(v); }
+inline QByteArray u64(qint64 v) { return EncoderMessage::set64(v); }
+// A reply package as the reader hands it to a decoder: header, plain body.
+inline QByteArray package(int id, const QByteArray& body) { return PackageEnvelope::buildPlain(id, body); }
+
+// ANDI signed in with a validated PIN, client tag "TAG1", the trading
+// parameters and the order service registered.
+class SignedInOrderTest : public OrderChannelTest {
+ protected:
+  void SetUp() override {
+    OrderChannelTest::SetUp();
+    parameters = &registry().emplace<ParametersController>();
+    service = &registry().put<OrderService>(std::make_shared<OrderService>(auth));
+    LoginOrder login;
+    login.loginId = QStringLiteral("ANDI");
+    auth->currentLogin.set(login);
+    auth->validatedPin.set(QStringLiteral("123456"));
+    GlobalVariables::clientTag.set(QStringLiteral("TAG1"));
+  }
+  // The request body after the common prefix.
+  QByteArray afterPrefix(const QByteArray& frame, const QString& account = QStringLiteral("A01")) const {
+    const QByteArray prefix = OrderPrefix::common("ANDI", "123456", account, "TAG1");
+    const QByteArray body = bodyOf(frame);
+    EXPECT_TRUE(body.startsWith(prefix));
+    return body.mid(prefix.size());
+  }
+  // The whole enciphered part of a request whose body is the common prefix,
+  // then `fields`.
+  static QByteArray bodyWith(const QByteArray& fields, const QString& account = QStringLiteral("A01")) {
+    return padded(OrderPrefix::common("ANDI", "123456", account, "TAG1") + fields);
+  }
+
+  ParametersController* parameters = nullptr;
+  OrderService* service = nullptr;
+};
 
 }  // namespace tiller::test

@@ -12,12 +12,6 @@
 namespace tiller::test {
 namespace {
 
-using E = EncoderMessage;
-
-QByteArray u8(int v) { return E::encode1byte(v); }
-QByteArray u16(qint64 v) { return E::uint16(v); }
-QByteArray u32(qint64 v) { return E::set32(v); }
-QByteArray u64(qint64 v) { return E::set64(v); }
 
 ArrayOrderListModel sampleRow(const QString& orderId = QStringLiteral("1000001"), int status = OrderStatus::Open) {
   ArrayOrderListModel r;
@@ -44,31 +38,7 @@ ArrayOrderListModel sampleRow(const QString& orderId = QStringLiteral("1000001")
   return r;
 }
 
-QByteArray package(int id, const QByteArray& body) { return PackageEnvelope::buildPlain(id, body); }
-
-class OrderPackages : public OrderChannelTest {
- protected:
-  void SetUp() override {
-    OrderChannelTest::SetUp();
-    parameters = &registry().emplace<ParametersController>();
-    service = &registry().put<OrderService>(std::make_shared<OrderService>(auth));
-    LoginOrder login;
-    login.loginId = QStringLiteral("ANDI");
-    auth->currentLogin.set(login);
-    auth->validatedPin.set(QStringLiteral("123456"));
-    GlobalVariables::clientTag.set(QStringLiteral("TAG1"));
-  }
-  // The request body after the common prefix.
-  QByteArray afterPrefix(const QByteArray& frame, const QString& account = QStringLiteral("A01")) const {
-    const QByteArray prefix = OrderPrefix::common("ANDI", "123456", account, "TAG1");
-    const QByteArray body = bodyOf(frame);
-    EXPECT_TRUE(body.startsWith(prefix));
-    return body.mid(prefix.size());
-  }
-
-  ParametersController* parameters = nullptr;
-  OrderService* service = nullptr;
-};
+class OrderPackages : public SignedInOrderTest {};
 
 TEST_F(OrderPackages, NewOrderLaysEveryFieldAndSendsSharesOfTheCurrentLotSize) {
   OrderOptions o;

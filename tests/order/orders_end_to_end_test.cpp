@@ -3,64 +3,26 @@
 // that trades and moves the quote, a rejected order and its reason, and the
 // refusals of the server's checks, each seen in the live notices, the day's
 // order and trade lists, the snack bars and the "Order" window.
-#include "core/service/parameters_controller.h"
-#include "core/service/stream_data_service.h"
-#include "exchange/market_feed.h"
-#include "exchange/market_universe.h"
-#include "exchange/order_desk.h"
-#include "market/market_info_message_handler.h"
-#include "order_fixture.h"
-#include "support/live_exchange.h"
+#include "live_order_fixture.h"
 
 namespace tiller::test {
 namespace {
 
-const QString kAccount = QStringLiteral("00A1001");
-const QString kBBCA = QStringLiteral("BBCA");
-
-class OrdersEndToEnd : public LiveExchange {
+class OrdersEndToEnd : public LiveOrderTest {
  protected:
   void SetUp() override {
-    LiveExchange::SetUp();
-    prepareLiveTerminal(connection.get());
-    parameters = &registry().emplace<ParametersController>();
-    store = &registry().emplace<HandleStreamDataController>();
-    users = std::make_shared<UserService>();
-    registry().put<UserService>(users);
-    auth = users->authService.get();
-    service = &registry().put<OrderService>(std::make_shared<OrderService>(auth));
-    auto navigation = std::make_shared<FakeNavigation>();
-    registry().put<NavigationHelper>(navigation);
+    LiveOrderTest::SetUp();
+    if (HasFatalFailure()) return;
     navigation->pages[OrderWindow::kPage] = &window;
     window.account = kAccount;
-    installOrderChannel(connection.get());
-    installMarketReader(*connection);
-    ASSERT_TRUE(connectAndWait());
-
-    const exchange::UserRecord andi = *exchange->accounts().find("ANDI");
-    ASSERT_TRUE(signIn(*auth, andi.loginId, andi.password));
-    auth->validatePin(std::nullopt, andi.pin);
-    ASSERT_TRUE(waitUntil([&] { return auth->isPinValid(); }));
-    ASSERT_EQ(auth->selectedAccount().accountId, kAccount);
     MarketInfoMessageHandler::subscribeorUnsubscribeQuoteRequest(BindType::BIND, {{kBBCA, "RG"}});
     ASSERT_TRUE(waitUntil([&] { return quote() != nullptr; }));
-  }
-  void TearDown() override {
-    registry().reset();
-    users.reset();
-    LocalStorage::reset();
-    LiveExchange::TearDown();
   }
 
   const QuoteModel* quote() const {
     for (const QuoteModel& q : store->listQuote)
       if (q.stockCode == kBBCA && q.board == "RG") return &q;
     return nullptr;
-  }
-  QuoteModel marketQuote() { return *exchange->market().quote(kBBCA); }
-  std::vector<ArrayOrderListModel> rows() const {
-    const OrderListModel* list = service->dataOrderList.find(kAccount);
-    return list && list->list ? *list->list : std::vector<ArrayOrderListModel>{};
   }
   // "orderId:status" of every row, top first.
   std::vector<QString> shape() const {
@@ -86,13 +48,7 @@ class OrdersEndToEnd : public LiveExchange {
   void buy(qint64 price, qint64 lots, int expiry = OrderExpiry::DayOrder) {
     OrderMessageHandler::reqOrderMessage(kAccount, BoardEnum::RG, TypeTransaction::BUY, expiry, price, kBBCA, lots);
   }
-  static qint64 step(qint64 price) { return exchange::MarketUniverse::priceFraction(price); }
 
-  ParametersController* parameters = nullptr;
-  HandleStreamDataController* store = nullptr;
-  std::shared_ptr<UserService> users;
-  AuthService* auth = nullptr;
-  OrderService* service = nullptr;
   FakeOrderWindow window;
 };
 
@@ -279,9 +235,8 @@ TEST_F(OrdersEndToEnd, AnotherUsersSessionCannotTouchTheOrders) {
 TEST_F(OrdersEndToEnd, LogOutClearsTheListsAndNoticesGoToTheOrderListWindow) {
   FakeOrderListWindow list;
   list.account = kAccount;
-  auto* nav = static_cast<FakeNavigation*>(registry().find<NavigationHelper>());
-  nav->pages.erase(OrderWindow::kPage);
-  nav->pages[OrderListWindow::kPage] = &list;
+  navigation->pages.erase(OrderWindow::kPage);
+  navigation->pages[OrderListWindow::kPage] = &list;
   buy(marketQuote().bidPrice, 1);
   ASSERT_TRUE(waitUntil([&] { return list.copy.list && list.copy.list->size() == 1; }));
   EXPECT_EQ(window.notices, 0);

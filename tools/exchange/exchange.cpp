@@ -5,6 +5,10 @@
 #include "exchange/market_feed.h"
 #include "exchange/master_data.h"
 #include "exchange/order_desk.h"
+#include "exchange/trading/account_balances.h"
+#include "exchange/trading/advanced_orders.h"
+#include "exchange/trading/order_history.h"
+#include "exchange/trading/speed_orders.h"
 
 #include <QDir>
 #include <QFile>
@@ -87,6 +91,10 @@ bool Exchange::start(QString* error) {
   masterData_ = std::make_unique<MasterDataServer>(*this);
   orders_ = std::make_unique<OrderDesk>(*this);
   accountDesk_ = std::make_unique<AccountDesk>(*this);
+  balances_ = std::make_unique<AccountBalances>(*this);
+  speedOrders_ = std::make_unique<SpeedOrders>(*this);
+  advancedOrders_ = std::make_unique<AdvancedOrders>(*this);
+  history_ = std::make_unique<OrderHistory>(*this);
   if (options_.marketTick.count() > 0) market_->startTicking(options_.marketTick);
 
   http_ = std::make_unique<QHttpServer>();

@@ -33,6 +33,10 @@ class MarketFeed;
 class MasterDataServer;
 class OrderDesk;
 class AccountDesk;
+class AccountBalances;
+class SpeedOrders;
+class AdvancedOrders;
+class OrderHistory;
 
 struct ExchangeOptions {
   QString host = QStringLiteral("127.0.0.1");
@@ -92,6 +96,12 @@ class Exchange : public QObject {
   SessionHandlers& sessionHandlers() { return *sessionHandlers_; }
   // The master-data tables, their packages and fault switches (after start()).
   MasterDataServer& masterData() { return *masterData_; }
+  // Trading limits and balances, the speed-order book, good-till-cancelled,
+  // break and trailing orders, and the history (after start()).
+  AccountBalances& balances() { return *balances_; }
+  SpeedOrders& speedOrders() { return *speedOrders_; }
+  AdvancedOrders& advancedOrders() { return *advancedOrders_; }
+  OrderHistory& history() { return *history_; }
   Faults& faults() { return faults_; }
   StompServer& stomp() { return *stomp_; }
   // Later endpoints are routes on this server.
@@ -119,6 +129,10 @@ class Exchange : public QObject {
   std::unique_ptr<MasterDataServer> masterData_;
   std::unique_ptr<OrderDesk> orders_;
   std::unique_ptr<AccountDesk> accountDesk_;
+  std::unique_ptr<AccountBalances> balances_;
+  std::unique_ptr<SpeedOrders> speedOrders_;
+  std::unique_ptr<AdvancedOrders> advancedOrders_;
+  std::unique_ptr<OrderHistory> history_;
   quint16 httpPort_ = 0;
 };
 

@@ -5,12 +5,10 @@
 #include "core/wire/encoder_message.h"
 #include "core/base/enums.h"
 #include "core/model/login_order.h"
-#include "core/text/string_formatters.h"
 #include "exchange/exchange.h"
 #include "exchange/market_feed.h"
 #include "exchange/market_universe.h"
-
-#include <QDateTime>
+#include "exchange/trading/trading_common.h"
 
 #include <algorithm>
 #include <limits>
@@ -39,14 +37,9 @@ QByteArray byte(qint64 v) { return E::encode1byte(v); }
 
 constexpr qint64 kFeeScale = LinkAccount::kFeeScale;
 
-qint64 today() { return StringFormatters::formatDateyyyymmddtoInt(QDateTime::currentDateTime()); }
-qint64 nowTime() { return StringFormatters::formatdatetimetoInt(QDateTime::currentDateTime()); }
-
-// The board of a wire code; empty for a code that names none.
-QString boardName(int code) {
-  const auto board = Board::fromCode(code);
-  return board && *board != BoardEnum::ALL ? Board::name(*board) : QString();
-}
+using Trading::boardName;
+using Trading::nowTime;
+using Trading::today;
 
 bool isLive(int status) { return status == OrderStatus::Open; }
 
@@ -62,10 +55,7 @@ OrderDesk::~OrderDesk() = default;
 // ------------------------------------------------------------ accounts
 
 const LinkedAccount* OrderDesk::linked(const QString& accountId) const {
-  for (const UserRecord& u : exchange_.accounts().users())
-    for (const LinkedAccount& a : u.accounts)
-      if (a.accountId == accountId) return &a;
-  return nullptr;
+  return Trading::linkedAccount(exchange_.accounts(), accountId);
 }
 
 OrderDesk::AccountState& OrderDesk::state(const QString& accountId) const {
@@ -122,6 +112,21 @@ qint64 OrderDesk::cash(const QString& accountId) const { return state(accountId)
 std::map<QString, qint64> OrderDesk::holdings(const QString& accountId) const { return state(accountId).holdings; }
 
 void OrderDesk::moveCash(const QString& accountId, qint64 delta) { state(accountId).cash += delta; }
+
+std::pair<qint64, qint64> OrderDesk::bestVolumes(const QString& stockCode) {
+  OrderBook& b = book(stockCode, kRegular);
+  layHouseOrders(stockCode, kRegular, b);
+  match(stockCode, kRegular, b.cross());
+  auto atBest = [](const std::vector<BookEntry>& side) {
+    qint64 total = 0;
+    for (const BookEntry& e : side) {
+      if (e.price != side.front().price) break;
+      total += e.remaining;
+    }
+    return total;
+  };
+  return {atBest(b.bids()), atBest(b.offers())};
+}
 
 // ------------------------------------------------------------ checks
 
@@ -362,14 +367,18 @@ void OrderDesk::applyFill(const QString& orderId, const Fill& f) {
   trades_[d.accountId].push_back(t);
   sendToUser(d.loginId, SessionHandlers::orderReply(kTradedNotice,
                                                     encodeTradedNotice(d, t, QString::number(++nextTrade_))));
+  traded.emit(d.accountId, t);
   if (d.row.remainingVolume == 0) {
     d.row.status = OrderStatus::Matched;
     notify(d, kNewOrderNotice);
+  } else {
+    orderChanged.emit(orderId);
   }
 }
 
 void OrderDesk::notify(const DeskOrder& d, int packageId) {
   sendToUser(d.loginId, SessionHandlers::orderReply(quint16(packageId), encodeOrderNotice(d.row, d.accountId)));
+  orderChanged.emit(d.row.orderId);
 }
 
 void OrderDesk::sendToUser(const QString& loginId, const QByteArray& package) {
@@ -517,13 +526,13 @@ void OrderDesk::onRejectionReason(RequestContext& ctx, const Request& r) {
     SessionHandlers::replyError(ctx, r.packageId, ErrorCodes::RecordNotFound);
     return;
   }
-  sh.reply(ctx, r.packageId, listHead(f.accountId, 0).chopped(4) + str(d->row.stockCode) + str(d->rejectReason));
+  sh.reply(ctx, r.packageId, Trading::head(f.accountId) + str(d->row.stockCode) + str(d->rejectReason));
 }
 
 // ------------------------------------------------------------ wire
 
 QByteArray OrderDesk::listHead(const QString& accountId, qint64 count) {
-  return str(QStringLiteral("OK")) + str(QString()) + str(accountId) + E::set32(count);
+  return Trading::head(accountId) + E::set32(count);
 }
 
 QByteArray OrderDesk::encodeOrderRow(const ArrayOrderListModel& o) {
@@ -542,10 +551,10 @@ QByteArray OrderDesk::encodeOrderNotice(const ArrayOrderListModel& o, const QStr
          str(o.ctrParty) + byte(o.sourceId) + byte(0) + str(o.sid) + str(QStringLiteral("-"));
 }
 
-QByteArray OrderDesk::encodeTradeRow(const ArrayTradeListModel& t) {
+QByteArray OrderDesk::encodeTradeRow(const ArrayTradeListModel& t, int sourceId) {
   return str(t.orderId) + str(QString()) + str(QString()) + E::set32(t.tradeDate) + E::set32(t.tradeTime) +
          str(t.exCode) + str(t.board) + byte(t.expiry) + byte(t.command) + str(t.stockCode) + E::set32(t.price) +
-         E::set64(t.volume) + str(QString()) + byte(0);
+         E::set64(t.volume) + str(QString()) + byte(sourceId);
 }
 
 QByteArray OrderDesk::encodeTradedNotice(const DeskOrder& d, const ArrayTradeListModel& t, const QString& tradeId) {

@@ -97,6 +97,14 @@ class OrderDesk : public QObject {
   // withdrawals and exercises block is no longer there to buy with.
   void moveCash(const QString& accountId, qint64 delta);
   OrderBook& book(const QString& stockCode, const QString& board);
+  // Shares at the best bid and at the best offer of the regular board, the
+  // market's own included (laid first, as at a market move).
+  std::pair<qint64, qint64> bestVolumes(const QString& stockCode);
+
+  // After every change of an order (each notice, each fill): its order id.
+  Signal<QString> orderChanged;
+  // After each fill has been booked: the account and its trade.
+  Signal<QString, ArrayTradeListModel> traded;
 
   // The day's auto-rejection range around a previous close.
   static std::pair<qint64, qint64> priceRange(qint64 prevClose);
@@ -104,7 +112,7 @@ class OrderDesk : public QObject {
   // Wire layouts, every field laid out.
   static QByteArray encodeOrderRow(const ArrayOrderListModel& row);
   static QByteArray encodeOrderNotice(const ArrayOrderListModel& row, const QString& accountId);
-  static QByteArray encodeTradeRow(const ArrayTradeListModel& row);
+  static QByteArray encodeTradeRow(const ArrayTradeListModel& row, int sourceId = 0);
   static QByteArray encodeTradedNotice(const DeskOrder& order, const ArrayTradeListModel& trade,
                                        const QString& tradeId);
   // Three head texts (the third the account id), the count, the rows.

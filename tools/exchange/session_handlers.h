@@ -57,6 +57,7 @@ inline constexpr quint16 MinChars = 33;
 inline constexpr quint16 MaxChars = 36;
 inline constexpr quint16 ConditionNotMatch = 40;
 inline constexpr quint16 TermsApproval = 47;
+inline constexpr quint16 InvalidDate = 49;
 }  // namespace ErrorCodes
 
 class SessionHandlers : public QObject {

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace tiller {
@@ -20,6 +21,52 @@ inline constexpr int Withdrawn = 5;
 QString name(int status);    // "Unsubscribe", "Open", "Done", "Withdrawn"; else ""
 QString letter(int status);  // "U", "O", "D", "W"; else ""
 }  // namespace AdvancedOrderStatus
+
+// The status filter sent with the list requests (the lists' drop-down index).
+namespace AdvancedListFilter {
+inline constexpr int All = 0;
+inline constexpr int Open = 1;
+inline constexpr int Executed = 2;
+inline constexpr int Withdrawn = 3;
+inline constexpr int RmsRejected = 4;
+QString name(int filter);  // "All", "Open", "Executed", "Withdrawn", "RMS Rejected"; else ""
+}  // namespace AdvancedListFilter
+
+// The price a break or trailing condition watches. Break orders use 0 to 3.
+namespace ConditionPrice {
+inline constexpr int BestBid = 0;
+inline constexpr int BestOffer = 1;
+inline constexpr int Last = 2;
+inline constexpr int Average = 3;
+inline constexpr int High = 4;
+inline constexpr int Lowest = 5;
+// "Best Bid Price", "Best Offer Price", "Last Price", "Avg Price", "High Price", "Lowest Price"; else ""
+QString name(int type);
+}  // namespace ConditionPrice
+
+// The conditions of a break order. The two comparators are coded differently.
+namespace BreakCondition {
+inline constexpr int PriceEquals = 0;  // only ever shown by the lists
+inline constexpr int PriceBelow = 1;
+inline constexpr int PriceAbove = 2;
+QString priceCriteriaName(int criteria);  // "Equals (=)", "Lower (<)", "Bigger (>)"; else ""
+inline constexpr int VolumeNone = 0;
+inline constexpr int TradedVolume = 1;
+inline constexpr int BestBidVolume = 2;
+inline constexpr int BestOfferVolume = 3;
+QString volumeTypeName(int type);  // "None", "Traded Volume", "Best Bid Volume", "Best Offer Volume"; else ""
+inline constexpr int VolumeAtMost = 0;
+inline constexpr int VolumeAtLeast = 1;
+QString volumeCriteriaName(int criteria);  // "Lower than (<=)", "Bigger than (>=)"; else ""
+}  // namespace BreakCondition
+
+// The start price of a trailing order: the best offer (buy) or bid (sell)
+// plus 0 to 5 price steps.
+namespace TrailingStart {
+inline constexpr int MaxOffset = 5;
+// "Best Offer Price", "Best Bid Price +3", ...; "" outside 0..5.
+QString name(int offset, bool buy);
+}  // namespace TrailingStart
 
 struct ArrayGTCOrderListModel {
   QString gtcId;
@@ -114,9 +161,16 @@ struct ArrayHistoricalTradeListModel : ArrayTradeListModel {
   bool operator==(const ArrayHistoricalTradeListModel&) const = default;
 };
 
+// The rows of one reply, and the account of the reply's head, so that a
+// window shows a reply only for the account it asked for.
 template <class Row>
 struct RowList {
+  RowList() = default;
+  RowList(std::optional<std::vector<Row>> rows, QString account = {})
+      : list(std::move(rows)), accountId(std::move(account)) {}
+
   std::optional<std::vector<Row>> list;
+  QString accountId;
   bool operator==(const RowList&) const = default;
 };
 
@@ -125,5 +179,26 @@ using BreakOrderListModel = RowList<ArrayBreakOrderList>;
 using TrailingOrderListModel = RowList<ArrayTrailingOrderListModel>;
 using HistoricalOrderListModel = RowList<ArrayHistoricalOrderListModel>;
 using HistoricalTradeListModel = RowList<ArrayHistoricalTradeListModel>;
+
+// Totals of the historical lists, filled by their windows; unset when new.
+struct TotalValueHistoricalOrder {
+  std::optional<qint64> totalValue;  // buy plus sell value
+  std::optional<qint64> buyValue;
+  std::optional<qint64> sellValue;
+  std::optional<qint64> buyLot;
+  std::optional<qint64> sellLot;
+  bool operator==(const TotalValueHistoricalOrder&) const = default;
+};
+
+struct TotalValueHistoricalTrades {
+  std::optional<qint64> totalValue;  // buy plus sell value
+  std::optional<qint64> buyValue;
+  std::optional<qint64> sellValue;
+  std::optional<qint64> nettValue;  // sell minus buy value
+  std::optional<qint64> buyLot;
+  std::optional<qint64> sellLot;
+  std::optional<qint64> nettLot;  // sell minus buy lots
+  bool operator==(const TotalValueHistoricalTrades&) const = default;
+};
 
 }  // namespace tiller

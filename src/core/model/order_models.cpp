@@ -62,3 +62,39 @@ QString AdvancedOrderStatus::letter(int status) {
 }
 
 }  // namespace tiller
+
+namespace tiller {
+
+QString AdvancedListFilter::name(int filter) {
+  static constexpr std::array<const char*, 5> k{"All", "Open", "Executed", "Withdrawn", "RMS Rejected"};
+  return pick(k, filter);
+}
+
+QString ConditionPrice::name(int type) {
+  static constexpr std::array<const char*, 6> k{"Best Bid Price", "Best Offer Price", "Last Price",
+                                                "Avg Price",      "High Price",       "Lowest Price"};
+  return pick(k, type);
+}
+
+QString BreakCondition::priceCriteriaName(int criteria) {
+  static constexpr std::array<const char*, 3> k{"Equals (=)", "Lower (<)", "Bigger (>)"};
+  return pick(k, criteria);
+}
+
+QString BreakCondition::volumeTypeName(int type) {
+  static constexpr std::array<const char*, 4> k{"None", "Traded Volume", "Best Bid Volume", "Best Offer Volume"};
+  return pick(k, type);
+}
+
+QString BreakCondition::volumeCriteriaName(int criteria) {
+  static constexpr std::array<const char*, 2> k{"Lower than (<=)", "Bigger than (>=)"};
+  return pick(k, criteria);
+}
+
+QString TrailingStart::name(int offset, bool buy) {
+  if (offset < 0 || offset > MaxOffset) return {};
+  const QString base = buy ? QStringLiteral("Best Offer Price") : QStringLiteral("Best Bid Price");
+  return offset == 0 ? base : base + QStringLiteral(" +%1").arg(offset);
+}
+
+}  // namespace tiller

@@ -108,7 +108,7 @@ PortfolioModel PortfolioPkg::_decodeData(const QByteArray& package) {
   p.currentRatio = r.getDouble();
   p.marketRatio = r.getDouble();
   r.getDouble();  // not used
-  p.list = readRows<ArrayPortfolio>(r, readPosition);
+  p.list = ReplyRows::readRows<ArrayPortfolio>(r, readPosition);
   p.totalMarketValue = r.encrypt8();
   p.totalGainLoss = r.encrypt8();
   p.totalGainLossPercent = r.getDouble();

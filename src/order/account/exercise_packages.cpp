@@ -93,14 +93,14 @@ ExerciseRightWarrantInfo ExerciseRightWarrantInfoPKG::_decodeData(const QByteArr
   info.cashAmount3 = r.encrypt8();
   r.encrypt4();  // a fourth day and its cash, not used
   r.encrypt8();
-  info.list = readRows<ArrayExerciseRightWarrantInfo>(r, readRight);
+  info.list = ReplyRows::readRows<ArrayExerciseRightWarrantInfo>(r, readRight);
   return info;
 }
 
 ExerciseRightWarrantList ExerciseRightWarrantListPKG::_decodeData(const QByteArray& package) {
   ByteToObject r(package, E::kHeaderSize);
   skipHead(r);
-  return ExerciseRightWarrantList{readRows<ArrayExerciseRightWarrantList>(r, readRequest)};
+  return ExerciseRightWarrantList{ReplyRows::readRows<ArrayExerciseRightWarrantList>(r, readRequest)};
 }
 
 qint64 ExerciseRightWarrantOrderPKG::_decodeData(const QByteArray& package) { return readId(package); }

@@ -107,7 +107,7 @@ FundWithdrawList FundWithdrawListPKG::_decodeData(const QByteArray& package) {
   r.encrypt1();  // not used
   r.encrypt4();
   r.encrypt4();
-  return FundWithdrawList{readRows<ArrayFundWithdrawList>(r, readWithdrawal)};
+  return FundWithdrawList{ReplyRows::readRows<ArrayFundWithdrawList>(r, readWithdrawal)};
 }
 
 void sortWithdrawHistory(std::vector<ArrayFundWithdrawList>& rows) {
