@@ -303,23 +303,26 @@ AppCheckBox::AppCheckBox(std::function<void(bool)> onChanged, bool value, QWidge
 void AppCheckBox::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
-  const ThemeColors c = GlobalStyle::themeColors();
+  const Theme& t = GlobalStyle::theme();
   const double side = std::min(width(), height()) - 2;
-  const QRectF box((width() - side) / 2 + 1, (height() - side) / 2 + 1, side - 2, side - 2);
+  const QRectF box((width() - side) / 2, (height() - side) / 2, side, side);
+  const double radius = std::min(t.checkBox.radius, side / 2);
   if (isChecked()) {
     p.setPen(Qt::NoPen);
-    p.setBrush(GlobalStyle::theme().primary);
-    p.drawRoundedRect(box.adjusted(-1, -1, 1, 1), 4, 4);
-    Icons::paint(p, box.adjusted(1, 1, -1, -1), IconKind::Check, QColor(Qt::white));
+    p.setBrush(t.primary);
+    p.drawRoundedRect(box, radius, radius);
+    Icons::paint(p, box.adjusted(2, 2, -2, -2), IconKind::Check, t.checkBox.check);
   } else {
-    p.setPen(QPen(c.neutral, 2.5));
+    // The theme's outline, drawn inside the box.
+    const double w = t.checkBox.sideWidth;
+    p.setPen(QPen(t.checkBox.side, w));
     p.setBrush(Qt::NoBrush);
-    p.drawRoundedRect(box, 3.5, 3.5);
+    p.drawRoundedRect(box.adjusted(w / 2, w / 2, -w / 2, -w / 2), radius - w / 2, radius - w / 2);
   }
   if (underMouse() || hasFocus()) {
     p.setPen(Qt::NoPen);
-    p.setBrush(GlobalStyle::theme().checkBox.overlay);
-    p.drawRoundedRect(rect(), 6, 6);
+    p.setBrush(t.checkBox.overlay);
+    p.drawRoundedRect(rect(), radius, radius);
   }
 }
 

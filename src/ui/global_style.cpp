@@ -1,12 +1,12 @@
 #include "ui/global_style.h"
 
 #include "core/text/input_formatters.h"
+#include "ui/app_style.h"
 
 #include <QApplication>
 #include <QPainter>
 #include <QPainterPath>
 #include <QStyle>
-#include <QStyleFactory>
 
 namespace tiller {
 
@@ -34,8 +34,7 @@ void applyToApplication() {
   auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
   const Theme* t = AppTheme::current();
   if (!app || !t) return;
-  if (!app->style() || app->style()->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) != 0)
-    app->setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+  installAppStyle();
   QFont font(themeFontFamily());
   font.setPixelSize(14);
   app->setFont(font);
@@ -193,14 +192,17 @@ QString AppTheme::styleSheet(const Theme& t) {
            "QPushButton:pressed { background-color: %5; }\n"
            "QPushButton:disabled { background-color: %6; color: %7; }\n"
            "QPushButton[outlined=\"true\"] { background-color: transparent; color: %8; border: %9 solid %10;"
-           " min-width: %11px; min-height: %12px; padding: 0 12px; }\n")
+           " padding: 0 12px; }\n")
            .arg(cssColor(t.raisedButton.fill), cssColor(t.raisedButton.text), px(t.raisedButton.radius),
                 cssColor(lerpColor(t.raisedButton.fill, t.primary, 0.15)),
                 cssColor(lerpColor(t.raisedButton.fill, t.primary, 0.3)), cssColor(t.disabled),
                 cssColor(withOpacity(c.textPrimary, 40)), cssColor(t.outlinedButton.text), px(t.outlinedButton.sideWidth))
-           .arg(cssColor(t.outlinedButton.side))
-           .arg(t.outlinedButton.minimumSize.width())
-           .arg(t.outlinedButton.minimumSize.height());
+           .arg(cssColor(t.outlinedButton.side));
+  // Only the themes that set a minimum size give one; the other keeps the toolkit's.
+  if (const auto min = t.outlinedButton.minimumSize)
+    s += QStringLiteral("QPushButton[outlined=\"true\"] { min-width: %1px; min-height: %2px; }\n")
+             .arg(min->width())
+             .arg(min->height());
   s += QStringLiteral(
            "QHeaderView { background: transparent; }\n"
            "QHeaderView::section { background-color: %1; color: %2; border: none; border-right: 1px solid %3;"

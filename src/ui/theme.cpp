@@ -383,7 +383,6 @@ Theme lightTheme() {
   t.checkBox.side = withOpacity(rgba(0xFF171B21), 20);
   t.toolTip.box = withOpacity(rgba(0xFF171B21), 90);
   t.toolTip.text = rgba(0xFFF0F0F0);
-  t.toolTip.waitMs = 0;  // the toolkit's own wait
 
   t.displayLarge = style(0xFF171B21, 16, 700);
   t.displayMedium = style(0xFF4C5460, 14, 600);

@@ -154,7 +154,7 @@ struct Theme {
     QColor text, side;
     double sideWidth = 1, radius = 4;
     std::optional<QColor> disabledFill;
-    QSize minimumSize{100, 40};
+    std::optional<QSize> minimumSize;  // the toolkit's own when unset
     TextStyle label;
   } outlinedButton;
   struct {
@@ -167,8 +167,9 @@ struct Theme {
   } checkBox;
   struct {
     QColor box, text;
-    double textSize = 11, radius = 4, offset = 10;
-    int waitMs = 600;
+    double textSize = 11, radius = 4;
+    int offset = 10;               // gap between the control and the tip
+    std::optional<int> waitMs;     // the toolkit's own wait when unset
   } toolTip;
 
   // The type scale the screens start from.

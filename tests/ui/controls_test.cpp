@@ -3,13 +3,18 @@
 #include "ui/card_container.h"
 #include "ui/global_style.h"
 #include "ui/small_controls.h"
+#include "ui/app_style.h"
 #include "ui_events.h"
 
 #include <gtest/gtest.h>
 
 #include <QEnterEvent>
 #include <QHelpEvent>
+#include <QImage>
 #include <QLabel>
+#include <QProxyStyle>
+#include <QPushButton>
+#include <QToolTip>
 #include <QTimer>
 
 #include <memory>
@@ -259,4 +264,102 @@ TEST(CardContainer, SingleAndDoubleTaps) {
   EXPECT_EQ(taps, 0);
   test::click(&both);
   ASSERT_TRUE(test::waitUntil([&] { return taps == 1; }, 2000));
+}
+
+namespace {
+
+// The control painted alone on a transparent image.
+QImage renderAlone(QWidget& w) {
+  QImage img(w.size(), QImage::Format_ARGB32);
+  img.fill(Qt::transparent);
+  w.render(&img, QPoint(), QRegion(), QWidget::DrawChildren);
+  return img;
+}
+
+}  // namespace
+
+TEST(AppCheckBox, DrawsTheThemesMarkAndOutline) {
+  for (bool dark : {true, false}) {
+    SCOPED_TRACE(dark ? "dark" : "light");
+    test::ThemeScope theme(dark);
+    const Theme& t = GlobalStyle::theme();
+    std::unique_ptr<AppCheckBox> box(BasicButton::checkBox(nullptr, true));
+    box->resize(24, 24);
+    // Ticked: the mark is drawn in the theme's check-mark colour.
+    QImage img = renderAlone(*box);
+    int markPixels = 0;
+    const QColor mark = t.checkBox.check;
+    for (int y = 0; y < img.height(); ++y)
+      for (int x = 0; x < img.width(); ++x) {
+        const QColor c = img.pixelColor(x, y);
+        markPixels += std::abs(c.red() - mark.red()) < 40 && std::abs(c.green() - mark.green()) < 40 &&
+                      std::abs(c.blue() - mark.blue()) < 40;
+      }
+    EXPECT_GT(markPixels, 8);
+    // Not ticked: only the outline, in the theme's side colour (a faint one in both themes).
+    box->setChecked(false);
+    img = renderAlone(*box);
+    int outline = 0;
+    QColor strongest(0, 0, 0, 0);
+    for (int y = 0; y < img.height(); ++y)
+      for (int x = 0; x < img.width(); ++x) {
+        const QColor c = img.pixelColor(x, y);
+        outline += c.alpha() > 0;
+        if (c.alpha() > strongest.alpha()) strongest = c;
+      }
+    EXPECT_GT(outline, 20);
+    EXPECT_LE(strongest.alpha(), t.checkBox.side.alpha());
+    EXPECT_NEAR(strongest.red(), t.checkBox.side.red(), 12);
+    EXPECT_NEAR(strongest.blue(), t.checkBox.side.blue(), 12);
+  }
+}
+
+TEST(AppStyle, ToolTipsWaitAsTheThemeSaysAndStandTheirGapBelowTheControl) {
+  {
+    test::ThemeScope dark(true);
+    EXPECT_EQ(QApplication::style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay), 600);
+  }
+  {
+    test::ThemeScope light(false);  // the toolkit's own wait
+    EXPECT_EQ(QApplication::style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay),
+              QProxyStyle().styleHint(QStyle::SH_ToolTip_WakeUpDelay));
+  }
+  test::ThemeScope dark(true);
+  QWidget button;
+  button.setToolTip("backquote (`)");
+  button.setGeometry(200, 100, 120, 30);
+  button.show();
+  QHelpEvent help(QEvent::ToolTip, QPoint(3, 3), button.mapToGlobal(QPoint(3, 3)));
+  QApplication::sendEvent(&button, &help);
+  QWidget* tip = nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->inherits("QTipLabel") && w->isVisible()) tip = w;
+  ASSERT_NE(tip, nullptr);
+  const QRect control(button.mapToGlobal(QPoint(0, 0)), button.size());
+  const QRect placed(tip->pos(), tip->frameGeometry().size());
+  EXPECT_EQ(placed.top(), control.bottom() + 1 + 10);
+  EXPECT_NEAR(placed.center().x(), control.center().x(), 1);
+  QToolTip::hideText();
+
+  // No room below: above the control; never off the screen's sides.
+  const QRect screen(0, 0, 800, 600);
+  EXPECT_EQ(toolTipPosition(QRect(10, 570, 100, 20), QSize(80, 24), 10, screen), QPoint(10 + 50 - 40, 570 - 10 - 24));
+  EXPECT_EQ(toolTipPosition(QRect(760, 100, 40, 20), QSize(80, 24), 10, screen).x(), 720);
+}
+
+TEST(AppStyle, OutlinedButtonsHaveTheirMinimumSizeOnlyInTheDarkTheme) {
+  for (bool dark : {true, false}) {
+    test::ThemeScope theme(dark);
+    QPushButton b("OK");
+    b.setProperty("outlined", true);
+    b.ensurePolished();
+    const QSize hint = b.minimumSizeHint().expandedTo(b.minimumSize());
+    if (dark) {
+      EXPECT_GE(hint.width(), 100);
+      EXPECT_GE(hint.height(), 40);
+    } else {
+      EXPECT_LT(hint.width(), 100);
+      EXPECT_LT(hint.height(), 40);
+    }
+  }
 }
