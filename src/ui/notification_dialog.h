@@ -23,6 +23,8 @@ class WarningAnimation : public QWidget {
   double phase_ = 0;
 };
 
+// The notice is modal and lies on a dimmed barrier over its window (the
+// screen without one); a click on the barrier closes it.
 class NotificationDialog : public QDialog {
   Q_OBJECT
  public:
@@ -40,19 +42,30 @@ class NotificationDialog : public QDialog {
   static NotificationDialog* warning(const QString& subtitle, const QString& title, QWidget* parent);
   static NotificationDialog* loading(QWidget* parent);
 
+  static QColor barrierColor() { return QColor::fromRgba(0x8A000000); }  // black at 54 %
+
+  // The dialog box itself, centred on the barrier.
+  QWidget* box() const { return box_; }
   QLabel* titleLabel() const { return title_; }
   QLabel* subtitleLabel() const { return subtitle_; }
   AppGenerateButton* okButton() const { return ok_; }
-  // The processing notice closes only through its caller.
+  // Escape does not close the processing notice; its caller or the barrier does.
   bool closableByUser() const { return !content_.hideSubmit; }
 
   void reject() override;
 
  protected:
   void paintEvent(QPaintEvent*) override;
+  void resizeEvent(QResizeEvent*) override;
+  void showEvent(QShowEvent*) override;
+  void mousePressEvent(QMouseEvent* e) override;
+  bool eventFilter(QObject* o, QEvent* e) override;
 
  private:
+  void coverParent();
+
   Content content_;
+  QWidget* box_;
   QLabel* title_ = nullptr;
   QLabel* subtitle_ = nullptr;
   AppGenerateButton* ok_ = nullptr;

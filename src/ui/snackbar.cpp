@@ -8,6 +8,8 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QMouseEvent>
+#include <QWheelEvent>
 #include <QGraphicsOpacityEffect>
 #include <QPainter>
 #include <QPainterPath>
@@ -96,9 +98,11 @@ int SnackbarCard::textLeft() const { return kPadH + (hasIcon() ? 2 * kIconOuter 
 void SnackbarCard::layoutText() {
   const int textWidth = std::max(40, cardWidth_ - 90);
   lines_ = wrapLines(request_.message, messageFont(), textWidth, 3);
-  const int available = cardWidth_ - textLeft() - kPadH;
-  title_ = QFontMetrics(titleFont()).elidedText(request_.title, Qt::ElideRight, std::max(0, available));
   const QFontMetrics tm(titleFont()), mm(messageFont());
+  // A title wider than the card is not cut: the content scrolls sideways.
+  int widest = tm.horizontalAdvance(request_.title);
+  for (const QString& line : lines_) widest = std::max(widest, mm.horizontalAdvance(line));
+  contentWidth_ = textLeft() + widest + kPadH;
   int textHeight = tm.height() + 2 + int(lines_.size()) * mm.lineSpacing();
   if (request_.title.isEmpty()) textHeight -= tm.height() + 2;
   const int inner = std::max(hasIcon() ? 2 * kIconOuter : 0, textHeight);
@@ -111,7 +115,13 @@ void SnackbarCard::paintEvent(QPaintEvent*) {
   const QColor base = kindColor(request_.type);
   const QRectF card(kShadow, kShadow, cardWidth_, cardHeight_);
 
-  // A soft shadow of the kind's colour at 20 %, blur 12.
+  // A soft shadow of the kind's colour at 20 %, blur 12, around the card only:
+  // under the card it would show through and make the card more opaque.
+  QPainterPath shape;
+  shape.addRoundedRect(card, 4, 4);
+  QPainterPath around;
+  around.addRect(QRectF(rect()));
+  p.setClipPath(around.subtracted(shape));
   for (int i = kShadow; i > 0; i -= 2) {
     QColor c = withOpacity(base, 20.0 * std::pow(1.0 - double(i) / kShadow, 2) / 3.0);
     QPainterPath s;
@@ -119,14 +129,16 @@ void SnackbarCard::paintEvent(QPaintEvent*) {
     p.fillPath(s, c);
   }
 
-  QPainterPath shape;
-  shape.addRoundedRect(card, 4, 4);
-  p.fillPath(shape, withOpacity(base, 80));
+  p.setClipping(false);
+
+  // The gradient is the fill: 90 % at the bottom centre to 80 % at its radius.
   QRadialGradient glow(QPointF(card.center().x(), card.bottom()), std::min(card.width(), card.height()));
   glow.setColorAt(0, withOpacity(base, 90));
   glow.setColorAt(1, withOpacity(base, 80));
   p.fillPath(shape, glow);
 
+  p.setClipPath(shape);
+  p.translate(-scroll_, 0);
   const QColor white(Qt::white);
   int x = int(card.left()) + kPadH;
   const double midY = card.top() + cardHeight_ / 2.0;
@@ -148,7 +160,7 @@ void SnackbarCard::paintEvent(QPaintEvent*) {
   if (!request_.title.isEmpty()) {
     p.setFont(titleFont());
     p.setPen(withOpacity(white, 95));
-    p.drawText(QPointF(x, y + tm.ascent()), title_);
+    p.drawText(QPointF(x, y + tm.ascent()), request_.title);
     y += tm.height() + 2;
   }
   p.setFont(messageFont());
@@ -160,6 +172,32 @@ void SnackbarCard::paintEvent(QPaintEvent*) {
 }
 
 void SnackbarCard::mouseDoubleClickEvent(QMouseEvent*) { Q_EMIT doubleClicked(); }
+
+int SnackbarCard::maxScrollOffset() const { return std::max(0, contentWidth_ - cardWidth_); }
+
+void SnackbarCard::setScrollOffset(int offset) {
+  const int clamped = std::clamp(offset, 0, maxScrollOffset());
+  if (clamped == scroll_) return;
+  scroll_ = clamped;
+  update();
+}
+
+void SnackbarCard::wheelEvent(QWheelEvent* e) {
+  if (maxScrollOffset() == 0) return QWidget::wheelEvent(e);
+  const QPoint d = e->pixelDelta().isNull() ? e->angleDelta() / 4 : e->pixelDelta();
+  setScrollOffset(scroll_ - (d.x() != 0 ? d.x() : d.y()));
+  e->accept();
+}
+
+void SnackbarCard::mousePressEvent(QMouseEvent* e) {
+  dragFrom_ = e->position().x() + scroll_;
+  QWidget::mousePressEvent(e);
+}
+
+void SnackbarCard::mouseMoveEvent(QMouseEvent* e) {
+  if (e->buttons() & Qt::LeftButton) setScrollOffset(int(std::lround(dragFrom_ - e->position().x())));
+  QWidget::mouseMoveEvent(e);
+}
 
 // ---------------------------------------------------------------- SnackbarHost
 

@@ -39,6 +39,10 @@ class SnackbarCard : public QWidget {
   // The message as shown: wrapped to the card width less 90, at most 3 lines.
   QStringList messageLines() const { return lines_; }
   QTimer* timeoutTimer() const { return timer_; }
+  // The content scrolls sideways (wheel or drag) when it is wider than the card.
+  int scrollOffset() const { return scroll_; }
+  int maxScrollOffset() const;
+  void setScrollOffset(int offset);
   bool isClosing() const { return closing_; }
   void setClosing() { closing_ = true; }
 
@@ -49,6 +53,9 @@ class SnackbarCard : public QWidget {
  protected:
   void paintEvent(QPaintEvent*) override;
   void mouseDoubleClickEvent(QMouseEvent*) override;
+  void mousePressEvent(QMouseEvent* e) override;
+  void mouseMoveEvent(QMouseEvent* e) override;
+  void wheelEvent(QWheelEvent* e) override;
 
  private:
   void layoutText();
@@ -57,7 +64,9 @@ class SnackbarCard : public QWidget {
   int cardWidth_;
   int cardHeight_ = 0;
   QStringList lines_;
-  QString title_;
+  int contentWidth_ = 0;
+  int scroll_ = 0;
+  double dragFrom_ = 0;
   QTimer* timer_;
   bool closing_ = false;
 };

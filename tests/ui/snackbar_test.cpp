@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QLabel>
+#include <QWheelEvent>
 #include <QTimer>
 
 using namespace tiller;
@@ -140,6 +142,73 @@ TEST_F(SnackbarTest, IconAndMessageLayout) {
   EXPECT_TRUE(host.snackbars().back()->messageLines().back().endsWith(QChar(0x2026)));
 }
 
+TEST_F(SnackbarTest, CardsAreEightyToNinetyPercentOpaque) {
+  for (SnackbarType kind : {SnackbarType::SUCCESS, SnackbarType::FAILED, SnackbarType::WARNING, SnackbarType::INFO}) {
+    SnackbarCard card({kind, "m", "t", 6000, false}, 300);
+    QImage img(card.size(), QImage::Format_ARGB32);
+    img.fill(Qt::transparent);
+    card.render(&img);
+    const QColor base = SnackbarCard::kindColor(kind);
+    const int k = SnackbarCard::kShadow;
+    int lowest = 255, highest = 0;
+    // Inside the card, away from its rounded corners and its text.
+    for (int y = k + 3; y < k + card.cardHeight() - 3; ++y)
+      for (int x : {k + 3, k + card.cardWidth() / 2, k + card.cardWidth() - 4}) {
+        const QColor c = img.pixelColor(x, y);
+        if (std::abs(c.red() - base.red()) > 8) continue;  // a glyph
+        lowest = std::min(lowest, c.alpha());
+        highest = std::max(highest, c.alpha());
+      }
+    EXPECT_GE(lowest, 203) << int(kind);  // 80 %
+    EXPECT_LE(highest, 230) << int(kind);  // 90 %
+  }
+}
+
+TEST_F(SnackbarTest, ATitleTooLongForItsCardScrollsInsteadOfBeingCut) {
+  const QString title = "Order BBCA 1,000 lot at 9,250 on the regular board has been matched in full";
+  NotificationPopup::snackbarSuccess("Matched", title);
+  SnackbarCard* card = host.snackbars().value(0);
+  ASSERT_NE(card, nullptr);
+  const int titleWidth = QFontMetrics(TextStyle{std::nullopt, 14, 600}.font()).horizontalAdvance(title);
+  EXPECT_GT(card->textLeft() + titleWidth, card->cardWidth());
+  EXPECT_GE(card->maxScrollOffset(), card->textLeft() + titleWidth - card->cardWidth());
+  EXPECT_EQ(card->scrollOffset(), 0);
+  QWheelEvent wheel(QPointF(30, 30), card->mapToGlobal(QPointF(30, 30)), QPoint(-60, 0), QPoint(-120, 0),
+                    Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(card, &wheel);
+  EXPECT_EQ(card->scrollOffset(), std::min(60, card->maxScrollOffset()));
+  card->setScrollOffset(100000);
+  EXPECT_EQ(card->scrollOffset(), card->maxScrollOffset());
+  // A short title needs no scrolling.
+  NotificationPopup::snackbarSuccess("Saved", "Done");
+  EXPECT_EQ(host.snackbars().back()->maxScrollOffset(), 0);
+}
+
+TEST_F(SnackbarTest, NoticesLieOnADimmedBarrierThatClosesThemOnAClick) {
+  NotificationPopup::showWarning("Please insert correct exercise balance", "Your cash is not enough");
+  QPointer<NotificationDialog> warning = host.warningDialog();
+  ASSERT_TRUE(warning);
+  EXPECT_EQ(warning->geometry(), window.geometry());  // the barrier covers the window
+  const QRect box = warning->box()->geometry();
+  EXPECT_TRUE(QRect(QPoint(0, 0), warning->size()).contains(box));
+  QImage img(warning->size(), QImage::Format_ARGB32);
+  img.fill(Qt::transparent);
+  warning->render(&img);
+  EXPECT_EQ(img.pixelColor(5, 5).alpha(), NotificationDialog::barrierColor().alpha());
+  EXPECT_EQ(img.pixelColor(5, 5).rgb() & 0xFFFFFF, 0u);
+  test::click(warning, box.center());  // inside the box: stays
+  EXPECT_TRUE(warning->isVisible());
+  test::click(warning, QPoint(5, 5));
+  ASSERT_TRUE(test::waitUntil([&] { return warning.isNull(); }, 1000));
+
+  NotificationPopup::showLoading();
+  QPointer<NotificationDialog> loading = host.loadingDialog();
+  ASSERT_TRUE(loading);
+  test::click(loading, QPoint(5, loading->height() - 5));
+  ASSERT_TRUE(test::waitUntil([&] { return loading.isNull(); }, 1000));
+  NotificationPopup::closeLoading();  // its caller closing it later does nothing more
+}
+
 TEST_F(SnackbarTest, WarningDialogDefaultsAndOkCloses) {
   NotificationPopup::showWarning({});
   QPointer<NotificationDialog> dlg = host.warningDialog();
@@ -149,9 +218,9 @@ TEST_F(SnackbarTest, WarningDialogDefaultsAndOkCloses) {
   EXPECT_EQ(dlg->subtitleLabel(), nullptr);
   ASSERT_NE(dlg->okButton(), nullptr);
   EXPECT_TRUE(dlg->isModal());
-  EXPECT_GE(dlg->width(), 100);
-  EXPECT_LE(dlg->width(), 500);
-  EXPECT_GE(dlg->height(), 150);
+  EXPECT_GE(dlg->box()->width(), 100);
+  EXPECT_LE(dlg->box()->width(), 500);
+  EXPECT_GE(dlg->box()->height(), 150);
   test::click(dlg->okButton());
   ASSERT_TRUE(test::waitUntil([&] { return dlg.isNull(); }, 1000));
 
@@ -161,7 +230,7 @@ TEST_F(SnackbarTest, WarningDialogDefaultsAndOkCloses) {
   host.warningDialog()->close();
 }
 
-TEST_F(SnackbarTest, ProcessingDialogClosesOnlyThroughItsCaller) {
+TEST_F(SnackbarTest, ProcessingDialogHasNoButtonAndEscapeLeavesIt) {
   NotificationPopup::showLoading();
   QPointer<NotificationDialog> dlg = host.loadingDialog();
   ASSERT_TRUE(dlg);

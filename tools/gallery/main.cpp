@@ -388,20 +388,19 @@ bool writePngs(const QString& dir) {
     spin(900);
     ok &= g.grab().save(dir + "/gallery-" + name + ".png");
 
-    // The notices, side by side on the page colour.
-    auto* warning = NotificationDialog::warning("Please insert correct exercise balance", "Your cash is not enough", nullptr);
-    auto* loading = NotificationDialog::loading(nullptr);
+    // The notices on their barrier over the gallery: the warning in the middle, the processing one beside it.
+    auto* warning = NotificationDialog::warning("Please insert correct exercise balance", "Your cash is not enough", &g);
+    auto* loading = NotificationDialog::loading(&g);
     warning->show();
     loading->show();
     spin(400);
-    const QPixmap a = warning->grab(), b = loading->grab();
-    QPixmap both(a.width() + b.width() + 60, std::max(a.height(), b.height()) + 40);
-    both.fill(GlobalStyle::themeColors().backdrop);
-    QPainter p(&both);
-    p.drawPixmap(20, 20, a);
-    p.drawPixmap(40 + a.width(), 20, b);
+    QPixmap shot = g.grab();
+    QPainter p(&shot);
+    p.drawPixmap(0, 0, warning->grab());
+    const QRect box = warning->box()->geometry();
+    p.drawPixmap(box.right() + 24, box.top(), loading->box()->grab());
     p.end();
-    ok &= both.save(dir + "/dialogs-" + name + ".png");
+    ok &= shot.save(dir + "/dialogs-" + name + ".png");
     delete warning;
     delete loading;
     host.uninstall();
