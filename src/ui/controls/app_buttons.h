@@ -1,7 +1,7 @@
 #pragma once
 // The terminal's buttons: the generic tappable box and its factories.
 
-#include "ui/theme.h"
+#include "ui/theme/theme.h"
 
 #include <QAbstractButton>
 #include <QMargins>

@@ -3,7 +3,7 @@
 // card, the refresh icon and the ticker.
 
 #include "core/base/rx.h"
-#include "ui/icons.h"
+#include "ui/theme/icons.h"
 
 #include <QList>
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "ui/input_formatting.h"
+#include "ui/inputs/input_formatting.h"
 
 #include <QLineEdit>
 

@@ -1,5 +1,5 @@
-#include "ui/global_style.h"
-#include "ui/input_formatting.h"
+#include "ui/theme/global_style.h"
+#include "ui/inputs/input_formatting.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "ui/notification_dialog.h"
+#include "ui/notify/notification_dialog.h"
 
-#include "ui/animation.h"
-#include "ui/app_buttons.h"
-#include "ui/global_style.h"
-#include "ui/icons.h"
-#include "ui/progress_indicator.h"
+#include "ui/theme/animation.h"
+#include "ui/controls/app_buttons.h"
+#include "ui/theme/global_style.h"
+#include "ui/theme/icons.h"
+#include "ui/controls/progress_indicator.h"
 
 #include <QGuiApplication>
 #include <QLabel>

@@ -1,10 +1,10 @@
 #include "core/base/global_variables.h"
 #include "core/bridge/notification.h"
 #include "support/qt_wait.h"
-#include "ui/app_buttons.h"
-#include "ui/notification_dialog.h"
-#include "ui/snackbar.h"
-#include "ui_events.h"
+#include "ui/controls/app_buttons.h"
+#include "ui/notify/notification_dialog.h"
+#include "ui/notify/snackbar.h"
+#include "ui/ui_events.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "ui/icons.h"
+#include "ui/theme/icons.h"
 
-#include "ui/global_style.h"
+#include "ui/theme/global_style.h"
 
 #include <QPainter>
 #include <QPainterPath>

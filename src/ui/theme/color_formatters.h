@@ -2,7 +2,7 @@
 // The colour rules of every figure that can rise or fall, every order status
 // and every buy or sell command. Each returns a role of the theme in force.
 
-#include "ui/icons.h"
+#include "ui/theme/icons.h"
 
 #include <QColor>
 #include <QSizeF>

@@ -1,7 +1,7 @@
 #include "core/store/local_storage.h"
-#include "ui/app_buttons.h"
-#include "ui/formatter_cells.h"
-#include "ui_events.h"
+#include "ui/controls/app_buttons.h"
+#include "ui/controls/formatter_cells.h"
+#include "ui/ui_events.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "ui/app_buttons.h"
+#include "ui/controls/app_buttons.h"
 
-#include "ui/global_style.h"
-#include "ui/icons.h"
+#include "ui/theme/global_style.h"
+#include "ui/theme/icons.h"
 
 #include <QEvent>
 #include <QGraphicsOpacityEffect>

@@ -1,10 +1,10 @@
 #include "support/qt_wait.h"
-#include "ui/app_buttons.h"
-#include "ui/card_container.h"
-#include "ui/global_style.h"
-#include "ui/small_controls.h"
-#include "ui/app_style.h"
-#include "ui_events.h"
+#include "ui/controls/app_buttons.h"
+#include "ui/controls/card_container.h"
+#include "ui/theme/global_style.h"
+#include "ui/controls/small_controls.h"
+#include "ui/theme/app_style.h"
+#include "ui/ui_events.h"
 
 #include <gtest/gtest.h>
 

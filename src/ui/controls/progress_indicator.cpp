@@ -1,7 +1,7 @@
-#include "ui/progress_indicator.h"
+#include "ui/controls/progress_indicator.h"
 
-#include "ui/animation.h"
-#include "ui/global_style.h"
+#include "ui/theme/animation.h"
+#include "ui/theme/global_style.h"
 
 #include <QPainter>
 #include <QVariantAnimation>

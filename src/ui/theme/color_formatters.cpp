@@ -1,6 +1,6 @@
-#include "ui/color_formatters.h"
+#include "ui/theme/color_formatters.h"
 
-#include "ui/global_style.h"
+#include "ui/theme/global_style.h"
 
 namespace tiller {
 

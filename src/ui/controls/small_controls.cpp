@@ -1,8 +1,8 @@
-#include "ui/small_controls.h"
+#include "ui/controls/small_controls.h"
 
-#include "ui/animation.h"
-#include "ui/app_buttons.h"
-#include "ui/global_style.h"
+#include "ui/theme/animation.h"
+#include "ui/controls/app_buttons.h"
+#include "ui/theme/global_style.h"
 
 #include <QDebug>
 #include <QEnterEvent>

@@ -4,7 +4,7 @@
 // resolves it from the theme in force, so a switch shows at the next paint.
 
 #include "core/base/rx.h"
-#include "ui/theme.h"
+#include "ui/theme/theme.h"
 
 #include <QPalette>
 

@@ -1,9 +1,9 @@
-#include "ui/load_state_widget.h"
+#include "ui/controls/load_state_widget.h"
 
-#include "ui/app_buttons.h"
-#include "ui/global_style.h"
-#include "ui/icons.h"
-#include "ui/progress_indicator.h"
+#include "ui/controls/app_buttons.h"
+#include "ui/theme/global_style.h"
+#include "ui/theme/icons.h"
+#include "ui/controls/progress_indicator.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>

@@ -1,7 +1,7 @@
-#include "ui/global_style.h"
+#include "ui/theme/global_style.h"
 
 #include "core/text/input_formatters.h"
-#include "ui/app_style.h"
+#include "ui/theme/app_style.h"
 
 #include <QApplication>
 #include <QPainter>

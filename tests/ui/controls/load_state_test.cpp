@@ -1,7 +1,7 @@
-#include "ui/app_buttons.h"
-#include "ui/load_state_widget.h"
-#include "ui/progress_indicator.h"
-#include "ui_events.h"
+#include "ui/controls/app_buttons.h"
+#include "ui/controls/load_state_widget.h"
+#include "ui/controls/progress_indicator.h"
+#include "ui/ui_events.h"
 
 #include <gtest/gtest.h>
 

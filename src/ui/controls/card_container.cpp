@@ -1,6 +1,6 @@
-#include "ui/card_container.h"
+#include "ui/controls/card_container.h"
 
-#include "ui/global_style.h"
+#include "ui/theme/global_style.h"
 
 #include <QApplication>
 #include <QMouseEvent>

@@ -1,5 +1,5 @@
-#include "ui/global_style.h"
-#include "ui_events.h"
+#include "ui/theme/global_style.h"
+#include "ui/ui_events.h"
 
 #include <gtest/gtest.h>
 

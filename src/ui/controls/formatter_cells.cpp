@@ -1,9 +1,9 @@
-#include "ui/formatter_cells.h"
+#include "ui/controls/formatter_cells.h"
 
 #include "core/store/local_storage.h"
 #include "core/text/string_formatters.h"
-#include "ui/app_buttons.h"
-#include "ui/global_style.h"
+#include "ui/controls/app_buttons.h"
+#include "ui/theme/global_style.h"
 
 #include <QLabel>
 #include <QPainter>

@@ -1,6 +1,6 @@
-#include "ui/app_style.h"
+#include "ui/theme/app_style.h"
 
-#include "ui/global_style.h"
+#include "ui/theme/global_style.h"
 
 #include <QApplication>
 #include <QHelpEvent>

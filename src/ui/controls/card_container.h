@@ -2,7 +2,7 @@
 // The tappable card that many windows are built from.
 
 #include "core/base/rx.h"
-#include "ui/theme.h"
+#include "ui/theme/theme.h"
 
 #include <QMargins>
 #include <QWidget>

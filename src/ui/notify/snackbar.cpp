@@ -1,10 +1,10 @@
-#include "ui/snackbar.h"
+#include "ui/notify/snackbar.h"
 
 #include "core/base/global_variables.h"
-#include "ui/animation.h"
-#include "ui/global_style.h"
-#include "ui/icons.h"
-#include "ui/notification_dialog.h"
+#include "ui/theme/animation.h"
+#include "ui/theme/global_style.h"
+#include "ui/theme/icons.h"
+#include "ui/notify/notification_dialog.h"
 
 #include <QApplication>
 #include <QEvent>
