@@ -9,6 +9,7 @@ FormatterValidator::FormatterValidator(TextInputFormatter& formatter, const QStr
 
 QValidator::State FormatterValidator::validate(QString& input, int& pos) const {
   const TextEditValue next = formatter_->formatEditUpdate(last_, {input, pos});
+  if (accept_ && !accept_(next.text)) return Invalid;
   input = next.text;
   pos = std::clamp(next.cursor, 0, int(next.text.size()));
   last_ = {input, pos};

@@ -6,6 +6,8 @@
 
 #include <QValidator>
 
+#include <functional>
+
 class QLineEdit;
 
 namespace tiller {
@@ -15,8 +17,11 @@ class FormatterValidator : public QValidator {
  public:
   FormatterValidator(TextInputFormatter& formatter, const QString& initialText, QObject* parent = nullptr);
   State validate(QString& input, int& pos) const override;
+  // An edit whose formatted text fails this is refused (the field keeps its text).
+  void setAccept(std::function<bool(const QString&)> accept) { accept_ = std::move(accept); }
 
  private:
+  std::function<bool(const QString&)> accept_;
   TextInputFormatter* formatter_;
   mutable TextEditValue last_;
 };

@@ -141,6 +141,18 @@ void Icons::paint(QPainter& p, const QRectF& rect, IconKind kind, const QColor& 
       path.lineTo(18, 15);
       strokePath(p, path, color);
       break;
+    case IconKind::ChevronLeft:
+      path.moveTo(15, 6);
+      path.lineTo(9, 12);
+      path.lineTo(15, 18);
+      strokePath(p, path, color);
+      break;
+    case IconKind::ChevronRight:
+      path.moveTo(9, 6);
+      path.lineTo(15, 12);
+      path.lineTo(9, 18);
+      strokePath(p, path, color);
+      break;
     case IconKind::Info:
       path.addEllipse(QPointF(12, 12), 9, 9);
       path.moveTo(12, 11);
@@ -167,6 +179,57 @@ void Icons::paint(QPainter& p, const QRectF& rect, IconKind kind, const QColor& 
       path.addEllipse(QPointF(10.5, 10.5), 6, 6);
       path.moveTo(15, 15);
       path.lineTo(20, 20);
+      strokePath(p, path, color);
+      break;
+    case IconKind::Minus:
+      path.moveTo(6, 12);
+      path.lineTo(18, 12);
+      strokePath(p, path, color);
+      break;
+    case IconKind::Plus:
+      path.moveTo(6, 12);
+      path.lineTo(18, 12);
+      path.moveTo(12, 6);
+      path.lineTo(12, 18);
+      strokePath(p, path, color);
+      break;
+    case IconKind::Eye:
+    case IconKind::EyeOff:
+      path.moveTo(2.5, 12);
+      path.cubicTo(5.5, 6.5, 18.5, 6.5, 21.5, 12);
+      path.cubicTo(18.5, 17.5, 5.5, 17.5, 2.5, 12);
+      path.addEllipse(QPointF(12, 12), 3, 3);
+      if (kind == IconKind::EyeOff) {
+        path.moveTo(4, 4);
+        path.lineTo(20, 20);
+      }
+      strokePath(p, path, color, 1.8);
+      break;
+    case IconKind::Exclamation:
+      path.addEllipse(QPointF(12, 12), 9, 9);
+      path.moveTo(12, 7);
+      path.lineTo(12, 13);
+      strokePath(p, path, color);
+      p.setPen(Qt::NoPen);
+      p.setBrush(color);
+      p.drawEllipse(QPointF(12, 16.6), 1.2, 1.2);
+      break;
+    case IconKind::ArrowDropDown: {
+      QPolygonF tri;
+      tri << QPointF(7, 10) << QPointF(17, 10) << QPointF(12, 15);
+      p.setPen(Qt::NoPen);
+      p.setBrush(color);
+      p.drawPolygon(tri);
+      break;
+    }
+    case IconKind::Steps:
+      path.moveTo(4, 19);
+      path.lineTo(9, 19);
+      path.lineTo(9, 14);
+      path.lineTo(14, 14);
+      path.lineTo(14, 9);
+      path.lineTo(19, 9);
+      path.lineTo(19, 5);
       strokePath(p, path, color);
       break;
   }

@@ -23,10 +23,19 @@ enum class IconKind {
   Close,
   ChevronDown,
   ChevronUp,
+  ChevronLeft,
+  ChevronRight,
   Info,
   Check,
   Menu,
   Search,
+  Minus,
+  Plus,
+  Eye,
+  EyeOff,       // struck through
+  Exclamation,  // a notation warning
+  ArrowDropDown,
+  Steps,        // the trailing-step mark
 };
 
 namespace Icons {
