@@ -54,7 +54,10 @@ void CardContainer::setColor(std::optional<QColor> color) {
   animateTo(targetColor());
 }
 
-QColor CardContainer::targetColor() const { return o_.color.value_or(GlobalStyle::themeColors().card); }
+QColor CardContainer::targetColor() const {
+  if (o_.colorRole && !o_.color) return o_.colorRole();
+  return o_.color.value_or(GlobalStyle::themeColors().card);
+}
 
 QColor CardContainer::highlightColor() const {
   return o_.highlightColor.value_or(withOpacity(GlobalStyle::theme().primary, 5));

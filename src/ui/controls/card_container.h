@@ -22,6 +22,7 @@ class CardContainer : public QWidget {
     std::optional<double> height, width;
     double radius = 4;
     std::optional<QColor> color;           // default: the theme's card role
+    std::function<QColor()> colorRole;     // instead of color: resolved from the theme in force
     std::optional<QColor> highlightColor;  // default: the primary colour at 5 %
     std::optional<Border> border;          // default: 1 pixel in the divider colour
     std::optional<Qt::Alignment> alignment;
