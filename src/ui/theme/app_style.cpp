@@ -47,8 +47,10 @@ AppStyle::AppStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"
 
 int AppStyle::styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
                         QStyleHintReturn* returnData) const {
-  if (hint == SH_ToolTip_WakeUpDelay)
+  if (hint == SH_ToolTip_WakeUpDelay) {
+    if (widget && widget->property("toolTipWaitMs").isValid()) return widget->property("toolTipWaitMs").toInt();
     if (auto wait = GlobalStyle::theme().toolTip.waitMs) return *wait;
+  }
   return QProxyStyle::styleHint(hint, option, widget, returnData);
 }
 
