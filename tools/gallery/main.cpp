@@ -1,6 +1,10 @@
-// The UI kit gallery: every control of the kit in the theme in force. Not part
-// of the terminal. "--png DIR" writes one picture per theme (and of the two
-// notice dialogs) and exits; without it the window stays open with a theme switch.
+// The UI kit gallery: every control of the kit in the theme in force, on two
+// pages (the kit, and the inputs and pickers). Not part of the terminal.
+// "--png DIR" writes the pages, the notice dialogs and the inputs page with its
+// lists open, in both themes, and exits; without it the windows stay open.
+
+#include "gallery_kit.h"
+#include "inputs_page.h"
 
 #include "core/base/global_variables.h"
 #include "core/bridge/notification.h"
@@ -25,6 +29,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPainter>
 #include <QScrollArea>
 #include <QTimer>
@@ -33,6 +38,7 @@
 #include <functional>
 
 using namespace tiller;
+using namespace gallery;
 
 namespace {
 
@@ -152,41 +158,6 @@ class CellsView : public QWidget {
  private:
   std::vector<std::pair<QString, TableCell>> rows_;
 };
-
-QLabel* heading(const QString& text) {
-  auto* l = new QLabel(text);
-  l->setFont(GlobalStyle::titleTextStyle().font());
-  setTextColor(l, GlobalStyle::theme().primary);
-  return l;
-}
-
-CardContainer* section(const QString& title, QWidget* content) {
-  auto* box = new QWidget;
-  auto* col = new QVBoxLayout(box);
-  col->setContentsMargins(0, 0, 0, 0);
-  col->setSpacing(10);
-  col->addWidget(heading(title));
-  col->addWidget(content);
-  col->addStretch(1);
-  CardContainer::Options o;
-  o.radius = 6;
-  o.padding = QMargins(14, 12, 14, 14);
-  return new CardContainer(box, o);
-}
-
-QWidget* line(Qt::Orientation o, std::initializer_list<QWidget*> widgets, int spacing) {
-  auto* w = new QWidget;
-  QBoxLayout* l = o == Qt::Horizontal ? static_cast<QBoxLayout*>(new QHBoxLayout(w)) : new QVBoxLayout(w);
-  l->setContentsMargins(0, 0, 0, 0);
-  l->setSpacing(spacing);
-  for (QWidget* x : widgets) l->addWidget(x);
-  if (o == Qt::Horizontal) l->addStretch(1);
-  return w;
-}
-QWidget* row(std::initializer_list<QWidget*> widgets, int spacing = 8) { return line(Qt::Horizontal, widgets, spacing); }
-QWidget* column(std::initializer_list<QWidget*> widgets, int spacing = 8) { return line(Qt::Vertical, widgets, spacing); }
-
-QLabel* white(const QString& text) { return AppButtons::label(text, QColor(Qt::white)); }
 
 QWidget* rolesSection() {
   static const char* names[ThemeColors::kRoleCount] = {
@@ -404,6 +375,23 @@ bool writePngs(const QString& dir) {
     delete warning;
     delete loading;
     host.uninstall();
+
+    // The inputs page at rest, then with its lists and the board menu open.
+    InputsPage inputs;
+    inputs.resize(1300, 1250);
+    inputs.show();
+    spin(300);
+    ok &= inputs.grab().save(dir + "/inputs-closed-" + name + ".png");
+    inputs.openLists();
+    spin(500);
+    QPixmap open = inputs.grab();
+    QMenu* menu = inputs.openBoardMenu();
+    spin(400);
+    QPainter mp(&open);
+    mp.drawPixmap(menu->pos() - inputs.mapToGlobal(QPoint(0, 0)), menu->grab());
+    mp.end();
+    menu->close();
+    ok &= open.save(dir + "/inputs-open-" + name + ".png");
   }
   return ok;
 }
@@ -415,11 +403,12 @@ int main(int argc, char** argv) {
   QCommandLineParser parser;
   parser.setApplicationDescription("UI kit gallery");
   parser.addHelpOption();
-  QCommandLineOption png("png", "Write gallery-dark.png, gallery-light.png and the dialogs to DIR, then exit.", "DIR");
+  QCommandLineOption png("png", "Write the pages and the dialogs in both themes to DIR, then exit.", "DIR");
   QCommandLineOption light("light", "Start in the light theme.");
   parser.addOption(png);
   parser.addOption(light);
   parser.process(app);
+  loadDemoMasterData();
   if (parser.isSet(png)) return writePngs(parser.value(png)) ? 0 : 1;
 
   AppTheme::install(!parser.isSet(light));
@@ -429,6 +418,9 @@ int main(int argc, char** argv) {
   host.install();
   g.resize(1300, 1180);
   g.show();
+  InputsPage inputs;
+  inputs.resize(1300, 1250);
+  inputs.show();
   QTimer::singleShot(500, [] { NotificationPopup::snackbarInfo("Double-click a card to clear them all", "Gallery"); });
   return app.exec();
 }
