@@ -4,8 +4,8 @@
 #include "market/market_info_message_handler.h"
 #include "market/master_data_packages.h"
 #include "order/order_channel.h"
-#include "ui/global_style.h"
-#include "ui/snackbar.h"
+#include "ui/theme/global_style.h"
+#include "ui/notify/snackbar.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -1,7 +1,7 @@
 #pragma once
 // Synthetic pointer events for widget tests (no QTest in the test programs).
 
-#include "ui/global_style.h"
+#include "ui/theme/global_style.h"
 
 #include <QApplication>
 #include <QMouseEvent>

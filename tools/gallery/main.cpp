@@ -1,21 +1,25 @@
-// The UI kit gallery: every control of the kit in the theme in force. Not part
-// of the terminal. "--png DIR" writes one picture per theme (and of the two
-// notice dialogs) and exits; without it the window stays open with a theme switch.
+// The UI kit gallery: every control of the kit in the theme in force, on two
+// pages (the kit, and the inputs and pickers). Not part of the terminal.
+// "--png DIR" writes the pages, the notice dialogs and the inputs page with its
+// lists open, in both themes, and exits; without it the windows stay open.
+
+#include "gallery_kit.h"
+#include "inputs_page.h"
 
 #include "core/base/global_variables.h"
 #include "core/bridge/notification.h"
-#include "ui/app_buttons.h"
-#include "ui/card_container.h"
-#include "ui/color_formatters.h"
-#include "ui/formatter_cells.h"
+#include "ui/controls/app_buttons.h"
+#include "ui/controls/card_container.h"
+#include "ui/theme/color_formatters.h"
+#include "ui/controls/formatter_cells.h"
 #include "core/text/string_formatters.h"
-#include "ui/global_style.h"
-#include "ui/icons.h"
-#include "ui/input_formatting.h"
-#include "ui/load_state_widget.h"
-#include "ui/notification_dialog.h"
-#include "ui/small_controls.h"
-#include "ui/snackbar.h"
+#include "ui/theme/global_style.h"
+#include "ui/theme/icons.h"
+#include "ui/inputs/input_formatting.h"
+#include "ui/controls/load_state_widget.h"
+#include "ui/notify/notification_dialog.h"
+#include "ui/controls/small_controls.h"
+#include "ui/notify/snackbar.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -25,6 +29,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPainter>
 #include <QScrollArea>
 #include <QTimer>
@@ -33,6 +38,7 @@
 #include <functional>
 
 using namespace tiller;
+using namespace gallery;
 
 namespace {
 
@@ -152,41 +158,6 @@ class CellsView : public QWidget {
  private:
   std::vector<std::pair<QString, TableCell>> rows_;
 };
-
-QLabel* heading(const QString& text) {
-  auto* l = new QLabel(text);
-  l->setFont(GlobalStyle::titleTextStyle().font());
-  setTextColor(l, GlobalStyle::theme().primary);
-  return l;
-}
-
-CardContainer* section(const QString& title, QWidget* content) {
-  auto* box = new QWidget;
-  auto* col = new QVBoxLayout(box);
-  col->setContentsMargins(0, 0, 0, 0);
-  col->setSpacing(10);
-  col->addWidget(heading(title));
-  col->addWidget(content);
-  col->addStretch(1);
-  CardContainer::Options o;
-  o.radius = 6;
-  o.padding = QMargins(14, 12, 14, 14);
-  return new CardContainer(box, o);
-}
-
-QWidget* line(Qt::Orientation o, std::initializer_list<QWidget*> widgets, int spacing) {
-  auto* w = new QWidget;
-  QBoxLayout* l = o == Qt::Horizontal ? static_cast<QBoxLayout*>(new QHBoxLayout(w)) : new QVBoxLayout(w);
-  l->setContentsMargins(0, 0, 0, 0);
-  l->setSpacing(spacing);
-  for (QWidget* x : widgets) l->addWidget(x);
-  if (o == Qt::Horizontal) l->addStretch(1);
-  return w;
-}
-QWidget* row(std::initializer_list<QWidget*> widgets, int spacing = 8) { return line(Qt::Horizontal, widgets, spacing); }
-QWidget* column(std::initializer_list<QWidget*> widgets, int spacing = 8) { return line(Qt::Vertical, widgets, spacing); }
-
-QLabel* white(const QString& text) { return AppButtons::label(text, QColor(Qt::white)); }
 
 QWidget* rolesSection() {
   static const char* names[ThemeColors::kRoleCount] = {
@@ -388,23 +359,39 @@ bool writePngs(const QString& dir) {
     spin(900);
     ok &= g.grab().save(dir + "/gallery-" + name + ".png");
 
-    // The notices, side by side on the page colour.
-    auto* warning = NotificationDialog::warning("Please insert correct exercise balance", "Your cash is not enough", nullptr);
-    auto* loading = NotificationDialog::loading(nullptr);
+    // The notices on their barrier over the gallery: the warning in the middle, the processing one beside it.
+    auto* warning = NotificationDialog::warning("Please insert correct exercise balance", "Your cash is not enough", &g);
+    auto* loading = NotificationDialog::loading(&g);
     warning->show();
     loading->show();
     spin(400);
-    const QPixmap a = warning->grab(), b = loading->grab();
-    QPixmap both(a.width() + b.width() + 60, std::max(a.height(), b.height()) + 40);
-    both.fill(GlobalStyle::themeColors().backdrop);
-    QPainter p(&both);
-    p.drawPixmap(20, 20, a);
-    p.drawPixmap(40 + a.width(), 20, b);
+    QPixmap shot = g.grab();
+    QPainter p(&shot);
+    p.drawPixmap(0, 0, warning->grab());
+    const QRect box = warning->box()->geometry();
+    p.drawPixmap(box.right() + 24, box.top(), loading->box()->grab());
     p.end();
-    ok &= both.save(dir + "/dialogs-" + name + ".png");
+    ok &= shot.save(dir + "/dialogs-" + name + ".png");
     delete warning;
     delete loading;
     host.uninstall();
+
+    // The inputs page at rest, then with its lists and the board menu open.
+    InputsPage inputs;
+    inputs.resize(1300, 1250);
+    inputs.show();
+    spin(300);
+    ok &= inputs.grab().save(dir + "/inputs-closed-" + name + ".png");
+    inputs.openLists();
+    spin(500);
+    QPixmap open = inputs.grab();
+    QMenu* menu = inputs.openBoardMenu();
+    spin(400);
+    QPainter mp(&open);
+    mp.drawPixmap(menu->pos() - inputs.mapToGlobal(QPoint(0, 0)), menu->grab());
+    mp.end();
+    menu->close();
+    ok &= open.save(dir + "/inputs-open-" + name + ".png");
   }
   return ok;
 }
@@ -416,11 +403,12 @@ int main(int argc, char** argv) {
   QCommandLineParser parser;
   parser.setApplicationDescription("UI kit gallery");
   parser.addHelpOption();
-  QCommandLineOption png("png", "Write gallery-dark.png, gallery-light.png and the dialogs to DIR, then exit.", "DIR");
+  QCommandLineOption png("png", "Write the pages and the dialogs in both themes to DIR, then exit.", "DIR");
   QCommandLineOption light("light", "Start in the light theme.");
   parser.addOption(png);
   parser.addOption(light);
   parser.process(app);
+  loadDemoMasterData();
   if (parser.isSet(png)) return writePngs(parser.value(png)) ? 0 : 1;
 
   AppTheme::install(!parser.isSet(light));
@@ -430,6 +418,9 @@ int main(int argc, char** argv) {
   host.install();
   g.resize(1300, 1180);
   g.show();
+  InputsPage inputs;
+  inputs.resize(1300, 1250);
+  inputs.show();
   QTimer::singleShot(500, [] { NotificationPopup::snackbarInfo("Double-click a card to clear them all", "Gallery"); });
   return app.exec();
 }

@@ -35,6 +35,7 @@ class KeyboardService : public QObject {
   // A further handler, called after the focused window and the shortcuts, in
   // registration order, for every key event; it stays while the subscription lives.
   Subscription addHandler(KeyHandler handler);
+  size_t handlerCount() const { return handlers_.size(); }
 
   // Routes one key event; true when it was handled.
   bool handleKeyEvent(const QKeyEvent& event);

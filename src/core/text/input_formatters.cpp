@@ -22,6 +22,13 @@ TextEditValue AllowListInputFormatter::formatEditUpdate(const TextEditValue&, co
   return out;
 }
 
+WholeTextInputFormatter::WholeTextInputFormatter(const QString& wholePattern) : pattern_(wholePattern) {}
+
+TextEditValue WholeTextInputFormatter::formatEditUpdate(const TextEditValue&, const TextEditValue& next) {
+  if (pattern_.match(next.text).hasMatch()) return next;
+  return {};
+}
+
 CurrencyTextInputFormatter::CurrencyTextInputFormatter(int decimalDigits)
     : decimalDigits_(std::max(0, decimalDigits)) {}
 
@@ -73,6 +80,18 @@ TextInputFormatter& password() {
 }
 TextInputFormatter& onlyNumber() {
   static CurrencyTextInputFormatter f(0);
+  return f;
+}
+TextInputFormatter& url() {
+  static WholeTextInputFormatter f(QStringLiteral("^[a-zA-Z0-9\\-_.~!*'();:@&=+$,/?#\\[\\]%]*$"));
+  return f;
+}
+TextInputFormatter& singleLine() {
+  static AllowListInputFormatter f(QStringLiteral("[^\\t\\n\\r]"));
+  return f;
+}
+TextInputFormatter& noCommaOrSpace() {
+  static AllowListInputFormatter f(QStringLiteral("[^,\\s]"));
   return f;
 }
 }  // namespace InputFilters

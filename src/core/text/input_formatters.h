@@ -31,6 +31,17 @@ class AllowListInputFormatter : public TextInputFormatter {
   QRegularExpression allowed_;
 };
 
+// Keeps the whole text when every character of it matches the pattern, else
+// nothing: one character not allowed empties the field.
+class WholeTextInputFormatter : public TextInputFormatter {
+ public:
+  explicit WholeTextInputFormatter(const QString& wholePattern);
+  TextEditValue formatEditUpdate(const TextEditValue& oldValue, const TextEditValue& newValue) override;
+
+ private:
+  QRegularExpression pattern_;
+};
+
 // Keeps the digits (and a leading minus) and writes them grouped, the caret at the end.
 class CurrencyTextInputFormatter : public TextInputFormatter {
  public:
@@ -57,6 +68,9 @@ TextInputFormatter& notAllowSymbols();  // letters and digits
 TextInputFormatter& onlyNumberPin();    // digits
 TextInputFormatter& password();         // letters, digits and @!#$?&*
 TextInputFormatter& onlyNumber();       // grouped whole numbers, negatives allowed
+TextInputFormatter& url();              // the characters of a URL, or nothing
+TextInputFormatter& singleLine();       // all but tab, line feed and carriage return
+TextInputFormatter& noCommaOrSpace();   // all but commas and white space
 }  // namespace InputFilters
 
 }  // namespace tiller

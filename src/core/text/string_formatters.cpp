@@ -114,9 +114,8 @@ QString StringFormatters::formatBigValue(qint64 value) {
 QString StringFormatters::divideByParams(qint64 a, qint64 b, bool twodigitsComma) {
   if (a == 0 || b == 0) return QStringLiteral("0");  // a zero divisor never divides
   const double q = std::fabs(double(a) / double(b));
-  const QString text = NumberText::fixed(q, twodigitsComma ? 2 : 0, false);
-  const bool zero = digitsOf(text).count(u'0') == digitsOf(text).size();
-  return (a < 0 && !zero ? QStringLiteral("-") : QString()) + text;
+  // The sign follows the dividend alone, also when the quotient rounds to zero.
+  return (a < 0 ? QStringLiteral("-") : QString()) + NumberText::fixed(q, twodigitsComma ? 2 : 0, false);
 }
 
 QString StringFormatters::totalPGLper(std::optional<qint64> hundredths) {

@@ -1,0 +1,198 @@
+#include "ui/controls/formatter_cells.h"
+
+#include "core/store/local_storage.h"
+#include "core/text/string_formatters.h"
+#include "ui/controls/app_buttons.h"
+#include "ui/theme/global_style.h"
+
+#include <QLabel>
+#include <QPainter>
+#include <QPointer>
+#include <QToolTip>
+#include <QVBoxLayout>
+
+namespace tiller {
+
+namespace {
+
+constexpr double kMinShrinkPx = 7;
+
+
+}  // namespace
+
+QColor TableCell::textColor() const { return color.value_or(GlobalStyle::themeColors().textPrimary); }
+
+void TableCell::paint(QPainter& p, const QRect& rect) const {
+  if (isEmpty()) return;
+  p.save();
+  p.setRenderHint(QPainter::Antialiasing);
+  const QColor c = textColor();
+  QFont f = TextStyle{std::nullopt, size, weight}.font();
+  const int badgeW = badge ? 18 + 4 : 0;
+  const QFontMetricsF trailFm(f);
+  const double trailW = trailing.isEmpty() ? 0 : 4 + trailFm.horizontalAdvance(trailing);
+  const double room = std::max(0.0, rect.width() - badgeW - trailW);
+  QString shown = text;
+  if (shrinkToFit) {
+    double px = size;
+    while (px > kMinShrinkPx && QFontMetricsF(f).horizontalAdvance(text) > room) {
+      px -= 0.5;
+      f.setPixelSize(int(px));
+    }
+  }
+  const QFontMetricsF fm(f);
+  if (elide || shrinkToFit) shown = fm.elidedText(text, Qt::ElideRight, room);
+  const double textW = fm.horizontalAdvance(shown);
+  const double total = textW + trailW + badgeW;
+  double x = rect.left();
+  if (alignment & Qt::AlignRight)
+    x = rect.right() + 1 - total;
+  else if (alignment & Qt::AlignHCenter)
+    x = rect.left() + (rect.width() - total) / 2;
+  p.setFont(f);
+  p.setPen(c);
+  p.drawText(QRectF(x, rect.top(), textW + 1, rect.height()), Qt::AlignVCenter | Qt::AlignLeft, shown);
+  x += textW;
+  if (!trailing.isEmpty()) {
+    p.setPen(GlobalStyle::themeColors().unchanged);
+    p.drawText(QRectF(x + 4, rect.top(), trailW, rect.height()), Qt::AlignVCenter | Qt::AlignLeft, trailing);
+    x += trailW;
+  }
+  if (badge) {
+    const QRectF circle(x + 4, rect.top() + (rect.height() - 18) / 2.0, 18, 18);
+    p.setPen(Qt::NoPen);
+    p.setBrush(c);
+    p.drawEllipse(circle);
+    p.setPen(Qt::white);
+    p.setFont(TextStyle{std::nullopt, 8, 600}.font());
+    p.drawText(circle, Qt::AlignCenter, *badge);
+  }
+  p.restore();
+}
+
+void TableCell::showToolTip(const QPoint& globalPos, QWidget* over) const {
+  if (toolTip.isEmpty()) return;
+  if (!boxedToolTip) {
+    QToolTip::showText(globalPos, toolTip, over);
+    return;
+  }
+  // The boxed tip: bold text on the header colour, bordered in the shadow colour.
+  static QPointer<QLabel> tip;
+  if (!tip) {
+    tip = new QLabel(nullptr, Qt::ToolTip | Qt::FramelessWindowHint);
+    tip->setAttribute(Qt::WA_DeleteOnClose, false);
+    tip->setMargin(6);
+  }
+  const ThemeColors c = GlobalStyle::themeColors();
+  tip->setStyleSheet(QStringLiteral("QLabel { background: %1; color: %2; border: 1px solid %3; font-size: 12px;"
+                                    " font-weight: 700; }")
+                         .arg(cssColor(c.header), cssColor(c.textPrimary), cssColor(QColor(Qt::black))));
+  tip->setText(toolTip);
+  tip->adjustSize();
+  tip->move(globalPos + QPoint(0, 16));
+  tip->show();
+}
+
+// ------------------------------------------------------------------- the cells
+
+TableCell StringFormatterCells::formatSourceIdWidget(std::optional<int> index) {
+  std::vector<SourceIdModel> list;
+  if (sourceList)
+    list = sourceList().value_or(std::vector<SourceIdModel>{});
+  else if (LocalStorage::sourceTagDB && LocalStorage::sourceTagDB->sources)
+    list = *LocalStorage::sourceTagDB->sources;
+  if (!index || *index < 0 || size_t(*index) >= list.size()) return {};
+  // The index is a position in the list, not a source id.
+  const SourceIdModel& s = list[size_t(*index)];
+  TableCell cell;
+  cell.text = s.sourceTag.value_or(QString());
+  cell.weight = 300;
+  cell.shrinkToFit = true;
+  cell.toolTip = QStringLiteral("( ") + s.desc.value_or(QString()) + QStringLiteral(" )");
+  cell.boxedToolTip = true;
+  return cell;
+}
+
+TableCell StringFormatterCells::rejectNoteInfo(const std::optional<QString>& note) {
+  if (!note) return {};
+  TableCell cell;
+  const qsizetype dash = note->indexOf(u'-');
+  cell.text = dash < 0 ? *note : note->left(dash);
+  cell.weight = 300;
+  cell.shrinkToFit = true;
+  cell.toolTip = *note;
+  cell.boxedToolTip = true;
+  return cell;
+}
+
+TableCell StringFormatterCells::codeFormatportfolioTable1(const std::optional<QString>& stockCode,
+                                                          const QString& toolTip, std::function<void()> onBuy,
+                                                          std::function<void()> onSell) {
+  TableCell cell;
+  if (!stockCode) {
+    cell.alignment = Qt::AlignRight | Qt::AlignVCenter;
+    return cell;
+  }
+  cell.text = *stockCode;
+  cell.elide = true;
+  const bool listed = isStockExist ? isStockExist(*stockCode)
+                                   : LocalStorage::stockListDB && LocalStorage::stockListDB->isStockExist(*stockCode);
+  if (listed) {
+    cell.trailing = specialNotation ? specialNotation(*stockCode) : QString();
+    cell.toolTip = toolTip;
+    cell.onPress = [onBuy = std::move(onBuy), onSell = std::move(onSell)](const QPoint& at) {
+      showBuySellMenu(at, onBuy, onSell);
+    };
+  } else {
+    cell.color = GlobalStyle::themeColors().fall;
+    cell.badge = QStringLiteral("i");
+    cell.toolTip = QStringLiteral("This Stock has been delisted");
+  }
+  return cell;
+}
+
+TableCell StringFormatterCells::volFormat(std::optional<qint64> shares) {
+  TableCell cell;
+  cell.alignment = Qt::AlignRight | Qt::AlignVCenter;
+  if (!shares) {
+    cell.text = QStringLiteral("0");
+    return cell;
+  }
+  cell.text = StringFormatters::formatCurrencyForLot2(*shares);
+  cell.toolTip = StringFormatters::formatCurrency(*shares);
+  return cell;
+}
+
+QWidget* StringFormatterCells::showBuySellMenu(const QPoint& globalPos, std::function<void()> onBuy,
+                                               std::function<void()> onSell) {
+  auto* menu = new QWidget(nullptr, Qt::Popup | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint);
+  menu->setAttribute(Qt::WA_TranslucentBackground);
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  menu->setMaximumSize(64, 64);
+  auto* col = new QVBoxLayout(menu);
+  col->setContentsMargins(4, 4, 4, 4);
+  col->setSpacing(4);
+  const ThemeColors c = GlobalStyle::themeColors();
+  auto item = [&](const QString& text, const QColor& fill, std::function<void()> action) {
+    auto* label = AppButtons::label(text, c.textPrimary);
+    label->setFont(TextStyle{std::nullopt, 14, 700}.font());
+    auto* b = new AppGenerateButton(label, [menu, action = std::move(action)] {
+      menu->close();
+      if (action) action();
+    });
+    b->setObjectName(text);
+    b->setFill(fill);
+    b->setSplashColor(withOpacity(Qt::white, 15));
+    b->setRadius(4);
+    b->setBoxSize(56, 24);
+    col->addWidget(b);
+  };
+  item(QStringLiteral("Buy"), c.fall, std::move(onBuy));
+  item(QStringLiteral("Sell"), c.rise, std::move(onSell));
+  menu->adjustSize();
+  menu->move(globalPos);
+  menu->show();
+  return menu;
+}
+
+}  // namespace tiller

@@ -1,0 +1,42 @@
+#include "ui/controls/progress_indicator.h"
+
+#include "ui/theme/animation.h"
+#include "ui/theme/global_style.h"
+
+#include <QPainter>
+#include <QVariantAnimation>
+
+#include <cmath>
+
+namespace tiller {
+
+CircularProgressIndicator::CircularProgressIndicator(int diameter, double strokeWidth, std::optional<QColor> color,
+                                                     QWidget* parent)
+    : QWidget(parent), diameter_(diameter), stroke_(strokeWidth), color_(color) {
+  setMinimumSize(diameter, diameter);
+  setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+  anim_ = makeLoop(this, 1400, [this](double phase) {
+    phase_ = phase;
+    update();
+  });
+}
+
+bool CircularProgressIndicator::isSpinning() const { return anim_->state() == QAbstractAnimation::Running; }
+
+void CircularProgressIndicator::showEvent(QShowEvent*) { anim_->start(); }
+void CircularProgressIndicator::hideEvent(QHideEvent*) { anim_->stop(); }
+
+void CircularProgressIndicator::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  const double d = std::min(width(), height()) - stroke_;
+  const QRectF r((width() - d) / 2, (height() - d) / 2, d, d);
+  // The arc grows and shrinks while the whole turns, like the toolkit's indicator.
+  const double grow = 0.5 - 0.5 * std::cos(phase_ * 2 * M_PI);
+  const double span = 30 + 240 * grow;
+  const double start = -phase_ * 720.0 - grow * 120;
+  p.setPen(QPen(color_.value_or(GlobalStyle::theme().primary), stroke_, Qt::SolidLine, Qt::FlatCap));
+  p.drawArc(r, int(start * 16), int(-span * 16));
+}
+
+}  // namespace tiller

@@ -1,0 +1,176 @@
+#include "ui/notify/notification_dialog.h"
+
+#include "ui/theme/animation.h"
+#include "ui/controls/app_buttons.h"
+#include "ui/theme/global_style.h"
+#include "ui/theme/icons.h"
+#include "ui/controls/progress_indicator.h"
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+#include <QVariantAnimation>
+
+#include <cmath>
+
+namespace tiller {
+
+WarningAnimation::WarningAnimation(QWidget* parent) : QWidget(parent) {
+  setFixedSize(sizeHint());
+  makeLoop(this, 1600, [this](double phase) {
+    phase_ = phase;
+    update();
+  })->start();
+}
+
+void WarningAnimation::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  const QColor amber = GlobalStyle::themeColors().unchanged;
+  const QPointF c = QRectF(rect()).center();
+  // A ring that swells and fades around a steady warning mark.
+  const double wave = std::sin(phase_ * M_PI);
+  p.setPen(Qt::NoPen);
+  p.setBrush(withOpacity(amber, 10 + 10 * (1 - phase_)));
+  const double ring = 28 + 12 * phase_;
+  p.drawEllipse(c, ring, ring);
+  p.setBrush(withOpacity(amber, 18));
+  p.drawEllipse(c, 28, 28);
+  const double s = 34 + 4 * wave;
+  Icons::paint(p, QRectF(c.x() - s / 2, c.y() - s / 2 - 1, s, s), IconKind::Warning, amber);
+}
+
+namespace {
+
+// The rounded box of the notice.
+class NoticeBox : public QWidget {
+ public:
+  using QWidget::QWidget;
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    const Theme& t = GlobalStyle::theme();
+    BoxDecoration{t.dialog.background, GlobalStyle::borderDefault(), 6}.paint(p, QRectF(rect()));
+  }
+};
+
+}  // namespace
+
+NotificationDialog::NotificationDialog(Content content, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), content_(std::move(content)) {
+  setAttribute(Qt::WA_TranslucentBackground);
+  setWindowModality(Qt::ApplicationModal);
+  if (parent) parent->window()->installEventFilter(this);
+
+  box_ = new NoticeBox(this);
+  box_->setMinimumSize(100, 150);
+  box_->setMaximumWidth(500);
+  auto* col = new QVBoxLayout(box_);
+  col->setContentsMargins(24, 20, 24, 20);
+  col->setSpacing(0);
+  col->setSizeConstraint(QLayout::SetFixedSize);
+  if (content_.warningAnimation) col->addWidget(new WarningAnimation(box_), 0, Qt::AlignHCenter);
+  if (content_.icon) col->addWidget(content_.icon, 0, Qt::AlignHCenter);
+  col->addSpacing(10);
+  const ThemeColors c = GlobalStyle::themeColors();
+  if (!content_.title.isEmpty()) {
+    title_ = new QLabel(content_.title, box_);
+    title_->setFont(TextStyle{std::nullopt, 13, 500}.font());
+    title_->setAlignment(Qt::AlignCenter);
+    title_->setWordWrap(true);
+    col->addWidget(title_);
+  }
+  if (!content_.subtitle.isEmpty()) {
+    subtitle_ = new QLabel(content_.subtitle, box_);
+    subtitle_->setFont(TextStyle{std::nullopt, 11, 400}.font());
+    subtitle_->setAlignment(Qt::AlignCenter);
+    subtitle_->setWordWrap(true);
+    setTextColor(subtitle_, withOpacity(GlobalStyle::theme().bodyMedium.colorOr(c.textPrimary), 60));
+    col->addSpacing(4);
+    col->addWidget(subtitle_);
+  }
+  if (!content_.hideSubmit) {
+    col->addSpacing(20);
+    auto* label = AppButtons::label(QStringLiteral("Ok"), QColor(Qt::white));
+    QFont f = label->font();
+    f.setPixelSize(11);
+    label->setFont(f);
+    ok_ = AppButtons::solidPrimaryButton(label, [this] { accept(); });
+    ok_->setMinimumSize(80, 35);
+    ok_->setFocusable(true);
+    col->addWidget(ok_, 0, Qt::AlignHCenter);
+  }
+}
+
+NotificationDialog* NotificationDialog::warning(const QString& subtitle, const QString& title, QWidget* parent) {
+  Content c;
+  c.title = title;
+  c.subtitle = subtitle;
+  c.warningAnimation = true;
+  return new NotificationDialog(c, parent);
+}
+
+NotificationDialog* NotificationDialog::loading(QWidget* parent) {
+  Content c;
+  c.subtitle = QStringLiteral("Processing Request");
+  c.hideSubmit = true;
+  auto* box = new QWidget;
+  box->setFixedSize(90, 90);
+  auto* l = new QVBoxLayout(box);
+  l->setContentsMargins(0, 0, 0, 0);
+  l->addWidget(new CircularProgressIndicator(48, 4), 0, Qt::AlignCenter);
+  c.icon = box;
+  return new NotificationDialog(c, parent);
+}
+
+void NotificationDialog::reject() {
+  if (closableByUser()) QDialog::reject();
+}
+
+void NotificationDialog::coverParent() {
+  QWidget* over = parentWidget() ? parentWidget()->window() : nullptr;
+  QRect area;
+  if (over)
+    area = over->geometry();
+  else if (QScreen* screen = QGuiApplication::primaryScreen())
+    area = screen->geometry();
+  if (area.isValid()) setGeometry(area);
+}
+
+void NotificationDialog::showEvent(QShowEvent* e) {
+  coverParent();
+  QDialog::showEvent(e);
+}
+
+void NotificationDialog::resizeEvent(QResizeEvent*) {
+  box_->adjustSize();
+  box_->move((width() - box_->width()) / 2, (height() - box_->height()) / 2);
+}
+
+bool NotificationDialog::eventFilter(QObject* o, QEvent* e) {
+  if (o == (parentWidget() ? parentWidget()->window() : nullptr) &&
+      (e->type() == QEvent::Move || e->type() == QEvent::Resize))
+    coverParent();
+  return QDialog::eventFilter(o, e);
+}
+
+void NotificationDialog::mousePressEvent(QMouseEvent* e) {
+  // A click on the barrier closes the notice, the processing one too.
+  if (!box_->geometry().contains(e->position().toPoint())) {
+    done(QDialog::Rejected);
+    return;
+  }
+  QDialog::mousePressEvent(e);
+}
+
+void NotificationDialog::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.fillRect(rect(), barrierColor());
+}
+
+}  // namespace tiller

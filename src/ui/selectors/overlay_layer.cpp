@@ -1,0 +1,59 @@
+#include "ui/selectors/overlay_layer.h"
+
+#include <QEvent>
+#include <QGraphicsDropShadowEffect>
+#include <QMouseEvent>
+
+namespace tiller {
+
+OverlayLayer::OverlayLayer(QWidget* anchor, QWidget* box, QPoint offset, QSize size,
+                           std::function<void()> onOutsidePress)
+    : QWidget(anchor->window()), anchor_(anchor), box_(box), offset_(offset), size_(size),
+      onOutsidePress_(std::move(onOutsidePress)) {
+  setAttribute(Qt::WA_NoSystemBackground);
+  box_->setParent(this);
+  auto* shadow = new QGraphicsDropShadowEffect(box_);
+  shadow->setBlurRadius(10);
+  shadow->setOffset(0, 3);
+  shadow->setColor(QColor(0, 0, 0, 90));
+  box_->setGraphicsEffect(shadow);
+  // The control, its parents and the window: any of them moving moves the box.
+  for (QWidget* w = anchor; w; w = w->parentWidget()) {
+    w->installEventFilter(this);
+    if (w->isWindow()) break;
+  }
+  place();
+  show();
+  raise();
+}
+
+void OverlayLayer::dismiss(QPointer<OverlayLayer>& layer) {
+  if (layer) {
+    layer->hide();
+    layer->deleteLater();
+  }
+  layer = nullptr;
+}
+
+void OverlayLayer::setBoxSize(QSize size) {
+  size_ = size;
+  place();
+}
+
+void OverlayLayer::place() {
+  if (!anchor_ || !parentWidget()) return;
+  setGeometry(parentWidget()->rect());
+  box_->setGeometry(QRect(anchor_->mapTo(parentWidget(), offset_), size_));
+}
+
+void OverlayLayer::mousePressEvent(QMouseEvent* e) {
+  e->accept();  // the control under the layer never sees it
+  if (onOutsidePress_) onOutsidePress_();
+}
+
+bool OverlayLayer::eventFilter(QObject* o, QEvent* e) {
+  if (e->type() == QEvent::Move || e->type() == QEvent::Resize) place();
+  return QWidget::eventFilter(o, e);
+}
+
+}  // namespace tiller

@@ -1,0 +1,282 @@
+#include "ui/theme/global_style.h"
+
+#include "core/text/input_formatters.h"
+#include "ui/theme/app_style.h"
+
+#include <QApplication>
+#include <QPainter>
+#include <QPainterPath>
+#include <QStyle>
+
+namespace tiller {
+
+namespace {
+
+struct ThemeState {
+  bool installed = false;
+  bool dark = true;
+  Theme darkTheme;
+  Theme lightTheme;
+  Signal<> changed;
+};
+
+ThemeState& state() {
+  static ThemeState s;
+  return s;
+}
+
+const Theme& fallbackTheme() {
+  static const Theme t = tiller::darkTheme();
+  return t;
+}
+
+void applyToApplication() {
+  auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+  const Theme* t = AppTheme::current();
+  if (!app || !t) return;
+  installAppStyle();
+  QFont font(themeFontFamily());
+  font.setPixelSize(14);
+  app->setFont(font);
+  app->setPalette(AppTheme::palette(*t));
+  app->setStyleSheet(AppTheme::styleSheet(*t));
+}
+
+}  // namespace
+
+QString cssColor(const QColor& c) {
+  if (c.alpha() == 255) return c.name(QColor::HexRgb);
+  return QStringLiteral("rgba(%1,%2,%3,%4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alpha());
+}
+
+void BoxDecoration::paint(QPainter& p, const QRectF& rect) const {
+  p.save();
+  p.setRenderHint(QPainter::Antialiasing);
+  QPainterPath path;
+  path.addRoundedRect(rect, radius, radius);
+  p.fillPath(path, color);
+  if (!border.none && border.width > 0 && border.color.alpha() > 0) {
+    const double half = border.width / 2;
+    QPen pen(border.color, border.width);
+    p.setPen(pen);
+    p.setBrush(Qt::NoBrush);
+    const double r = std::max(0.0, radius - half);
+    p.drawRoundedRect(rect.adjusted(half, half, -half, -half), r, r);
+  }
+  p.restore();
+}
+
+// ------------------------------------------------------------------ AppTheme
+
+void AppTheme::install(bool dark) {
+  auto& s = state();
+  s.darkTheme = tiller::darkTheme();
+  s.lightTheme = tiller::lightTheme();
+  s.installed = true;
+  s.dark = dark;
+  applyToApplication();
+  s.changed.emit();
+}
+
+void AppTheme::setDark(bool dark) {
+  auto& s = state();
+  if (!s.installed) {
+    install(dark);
+    return;
+  }
+  if (s.dark == dark) return;
+  s.dark = dark;
+  applyToApplication();
+  s.changed.emit();
+}
+
+bool AppTheme::isInstalled() { return state().installed; }
+bool AppTheme::isDark() { return state().installed ? state().dark : true; }
+
+const Theme* AppTheme::current() {
+  auto& s = state();
+  if (!s.installed) return nullptr;
+  return s.dark ? &s.darkTheme : &s.lightTheme;
+}
+
+Subscription AppTheme::onChanged(std::function<void()> fn) { return state().changed.listen(std::move(fn)); }
+
+void AppTheme::uninstall() {
+  auto& s = state();
+  s.installed = false;
+  s.dark = true;
+  if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) {
+    app->setStyleSheet({});
+    app->setPalette(QPalette());
+  }
+  s.changed.emit();
+}
+
+QPalette AppTheme::palette(const Theme& t) {
+  const ThemeColors c = t.extension<ThemeColors>() ? *t.extension<ThemeColors>() : ThemeColors::dark();
+  QPalette p;
+  p.setColor(QPalette::Window, t.pageBackground);
+  p.setColor(QPalette::WindowText, c.textPrimary);
+  p.setColor(QPalette::Base, c.card);
+  p.setColor(QPalette::AlternateBase, c.surface);
+  p.setColor(QPalette::Text, c.textPrimary);
+  p.setColor(QPalette::Button, t.raisedButton.fill);
+  p.setColor(QPalette::ButtonText, c.textPrimary);
+  p.setColor(QPalette::BrightText, QColor(Qt::white));
+  p.setColor(QPalette::Highlight, t.primary);
+  p.setColor(QPalette::HighlightedText, QColor(Qt::white));
+  p.setColor(QPalette::ToolTipBase, t.toolTip.box);
+  p.setColor(QPalette::ToolTipText, t.toolTip.text);
+  p.setColor(QPalette::PlaceholderText, t.input.hint.colorOr(withOpacity(c.textPrimary, 40)));
+  p.setColor(QPalette::Link, c.information);
+  p.setColor(QPalette::LinkVisited, c.information);
+  p.setColor(QPalette::Light, c.header);
+  p.setColor(QPalette::Midlight, c.header);
+  p.setColor(QPalette::Mid, t.divider);
+  p.setColor(QPalette::Dark, c.border);
+  p.setColor(QPalette::Shadow, c.backdrop);
+  for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+    p.setColor(QPalette::Disabled, role, withOpacity(c.textPrimary, 40));
+  p.setColor(QPalette::Disabled, QPalette::Button, t.disabled);
+  return p;
+}
+
+QString AppTheme::styleSheet(const Theme& t) {
+  const ThemeColors c = t.extension<ThemeColors>() ? *t.extension<ThemeColors>() : ThemeColors::dark();
+  const auto px = [](double v) { return QString::number(std::max(1, int(std::lround(v)))) + QStringLiteral("px"); };
+  QString s;
+  s += QStringLiteral(
+           "QToolTip { background-color: %1; color: %2; border: none; border-radius: %3; padding: 4px 8px;"
+           " font-size: %4; }\n")
+           .arg(cssColor(t.toolTip.box), cssColor(t.toolTip.text), px(t.toolTip.radius), px(t.toolTip.textSize));
+  s += QStringLiteral(
+           "QMenu { background-color: %1; color: %2; border: 1px solid %3; padding: 4px 0; }\n"
+           "QMenu::item { padding: 6px 20px; background: transparent; }\n"
+           "QMenu::item:selected { background-color: %4; }\n"
+           "QMenu::separator { height: 1px; background: %3; margin: 4px 0; }\n")
+           .arg(cssColor(t.popupMenu.background), cssColor(t.popupMenu.text.colorOr(c.textPrimary)),
+                cssColor(t.divider), cssColor(withOpacity(t.primary, 20)));
+  const QString thick = px(t.scrollBar.thickness);
+  const QString radius = px(std::min(t.scrollBar.radius, t.scrollBar.thickness / 2));
+  s += QStringLiteral(
+           "QScrollBar:vertical { background: transparent; width: %1; margin: 0; }\n"
+           "QScrollBar:horizontal { background: transparent; height: %1; margin: 0; }\n"
+           "QScrollBar::handle:vertical { background: %2; border-radius: %3; min-height: %4px; }\n"
+           "QScrollBar::handle:horizontal { background: %2; border-radius: %3; min-width: %4px; }\n"
+           "QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; border: none; }\n"
+           "QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }\n")
+           .arg(thick, cssColor(t.scrollBar.thumb), radius)
+           .arg(t.scrollBar.minThumbLength);
+  s += QStringLiteral(
+           "QLineEdit, QPlainTextEdit, QTextEdit, QAbstractSpinBox, QComboBox {"
+           " background-color: %1; color: %2; border: 1px solid %3; border-radius: %4;"
+           " padding: %5px %6px; selection-background-color: %7; }\n"
+           "QLineEdit:focus, QPlainTextEdit:focus, QTextEdit:focus, QAbstractSpinBox:focus, QComboBox:focus {"
+           " border-color: %8; }\n"
+           "QLineEdit:disabled, QAbstractSpinBox:disabled, QComboBox:disabled { border-color: %9; }\n")
+           .arg(cssColor(t.input.fill), cssColor(c.textPrimary), cssColor(t.input.normal.color), px(t.input.radius))
+           .arg(t.input.paddingV)
+           .arg(t.input.paddingH)
+           .arg(cssColor(withOpacity(t.primary, 60)), cssColor(t.input.focused.color), cssColor(t.input.disabled.color));
+  s += QStringLiteral("QLineEdit[error=\"true\"], QAbstractSpinBox[error=\"true\"] { border-color: %1; }\n")
+           .arg(cssColor(t.input.errorBorder.color));
+  s += QStringLiteral(
+           "QComboBox QAbstractItemView { background-color: %1; color: %2; border: 1px solid %3;"
+           " selection-background-color: %4; }\n")
+           .arg(cssColor(t.popupMenu.background), cssColor(t.popupMenu.text.colorOr(c.textPrimary)),
+                cssColor(t.divider), cssColor(withOpacity(t.primary, 30)));
+  s += QStringLiteral("QDialog { background-color: %1; }\n").arg(cssColor(t.dialog.background));
+  s += QStringLiteral(
+           "QPushButton { background-color: %1; color: %2; border: none; border-radius: %3; padding: 6px 14px; }\n"
+           "QPushButton:hover { background-color: %4; }\n"
+           "QPushButton:pressed { background-color: %5; }\n"
+           "QPushButton:disabled { background-color: %6; color: %7; }\n"
+           "QPushButton[outlined=\"true\"] { background-color: transparent; color: %8; border: %9 solid %10;"
+           " padding: 0 12px; }\n")
+           .arg(cssColor(t.raisedButton.fill), cssColor(t.raisedButton.text), px(t.raisedButton.radius),
+                cssColor(lerpColor(t.raisedButton.fill, t.primary, 0.15)),
+                cssColor(lerpColor(t.raisedButton.fill, t.primary, 0.3)), cssColor(t.disabled),
+                cssColor(withOpacity(c.textPrimary, 40)), cssColor(t.outlinedButton.text), px(t.outlinedButton.sideWidth))
+           .arg(cssColor(t.outlinedButton.side));
+  // Only the themes that set a minimum size give one; the other keeps the toolkit's.
+  if (const auto min = t.outlinedButton.minimumSize)
+    s += QStringLiteral("QPushButton[outlined=\"true\"] { min-width: %1px; min-height: %2px; }\n")
+             .arg(min->width())
+             .arg(min->height());
+  s += QStringLiteral(
+           "QHeaderView { background: transparent; }\n"
+           "QHeaderView::section { background-color: %1; color: %2; border: none; border-right: 1px solid %3;"
+           " padding: 0 10px; }\n"
+           "QTableView { background: transparent; gridline-color: %3; border: none;"
+           " selection-background-color: %4; selection-color: %5; }\n")
+           .arg(cssColor(c.header), cssColor(t.displayMedium.colorOr(c.textPrimary)), cssColor(c.border),
+                cssColor(withOpacity(t.primary, 50)), cssColor(c.textPrimary));
+  return s;
+}
+
+// --------------------------------------------------------------- GlobalStyle
+
+ThemeColors GlobalStyle::themeColors() {
+  const Theme* t = AppTheme::current();
+  if (t)
+    if (auto* c = t->extension<ThemeColors>()) return *c;
+  return ThemeColors::dark();
+}
+
+const Theme& GlobalStyle::theme() {
+  const Theme* t = AppTheme::current();
+  return t ? *t : fallbackTheme();
+}
+
+Border GlobalStyle::borderDefault(std::optional<QColor> color) {
+  return Border{color.value_or(theme().divider), 0.5, false};
+}
+
+Border GlobalStyle::borderNone() { return Border{QColor(0, 0, 0, 0), 0, true}; }
+
+BoxDecoration GlobalStyle::cardDecoration(std::optional<Border> border, std::optional<double> borderRadius,
+                                          std::optional<QColor> color) {
+  BoxDecoration d;
+  d.color = color.value_or(themeColors().card);
+  d.border = border.value_or(borderDefault());
+  d.radius = borderRadius.value_or(4);
+  return d;
+}
+
+TextStyle GlobalStyle::titleTextStyle() { return TextStyle{theme().primary, 14, 800}; }
+TextStyle GlobalStyle::valueTextStyle() { return TextStyle{withOpacity(themeColors().textPrimary, 70), 13, 400}; }
+TextStyle GlobalStyle::cellTextStyle() { return TextStyle{themeColors().textPrimary, 12, 500}; }
+TextStyle GlobalStyle::buttonTextStyle() { return TextStyle{std::nullopt, 14, 600}; }
+
+GridStyle GlobalStyle::gridStyle() {
+  const Theme& t = theme();
+  const ThemeColors c = themeColors();
+  const QColor black26 = QColor::fromRgba(0x42000000);
+  const QColor icon = t.icon.isValid() ? t.icon : QColor();
+  GridStyle g;
+  g.gridBackground = QColor(0, 0, 0, 0);
+  g.rowBackground = QColor(0, 0, 0, 0);
+  g.oddRow = withOpacity(c.surface, 20);
+  g.evenRow = withOpacity(c.header, 20);
+  g.activeRow = withOpacity(t.primary, 50);
+  g.checkedRow = QColor::fromRgba(0x11757575);
+  g.outerBorder = withOpacity(c.border, 60);
+  g.cellBorder = withOpacity(c.border, 60);
+  g.activeCellBorder = QColor(0, 0, 0, 0);
+  g.inactiveCellBorder = QColor::fromRgba(0xFFC4C7CC);
+  g.icon = icon.isValid() ? withOpacity(icon, 50) : black26;
+  g.disabledIcon = QColor::fromRgba(0x1F000000);
+  g.menuBackground = t.canvas;
+  g.cellHighlight = withOpacity(t.primary, 15);
+  g.cellCanvas = t.canvas;
+  g.headerText = TextStyle{icon.isValid() ? withOpacity(icon, 50) : black26, 11.5, 300};
+  g.cellText = TextStyle{icon.isValid() ? icon : black26, 12, 100};
+  return g;
+}
+
+TextInputFormatter& GlobalStyle::TEXT_INPUT_FORMATTER_NOT_ALLOW_SYMBOLS() { return InputFilters::notAllowSymbols(); }
+TextInputFormatter& GlobalStyle::TEXT_INPUT_FORMATTER_ONLY_NUMBER_PIN() { return InputFilters::onlyNumberPin(); }
+TextInputFormatter& GlobalStyle::TEXT_INPUT_FORMATTER_PASSWORD() { return InputFilters::password(); }
+TextInputFormatter& GlobalStyle::TEXT_INPUT_FORMATTER_ONLY_NUMBER() { return InputFilters::onlyNumber(); }
+
+}  // namespace tiller

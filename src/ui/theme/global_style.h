@@ -1,0 +1,96 @@
+#pragma once
+// The current theme, how the application follows it, and the shared styles
+// that every screen reads from it. Nothing here caches a colour: each call
+// resolves it from the theme in force, so a switch shows at the next paint.
+
+#include "core/base/rx.h"
+#include "ui/theme/theme.h"
+
+#include <QPalette>
+
+#include <functional>
+#include <optional>
+
+class QPainter;
+class QRectF;
+
+namespace tiller {
+
+class TextInputFormatter;
+
+// A filled, bordered box with rounded corners.
+struct BoxDecoration {
+  QColor color;
+  Border border;
+  double radius = 4;
+  // Fills rect and draws the border inside it.
+  void paint(QPainter& p, const QRectF& rect) const;
+};
+
+// The look of the grid tables, built from the current theme.
+struct GridStyle {
+  bool outlineShadow = false;
+  bool headerVerticalBorders = true, headerHorizontalBorders = true;
+  bool cellVerticalBorders = true, cellHorizontalBorders = false;
+  bool rowColorAnimation = false;
+  QColor gridBackground, rowBackground, oddRow, evenRow, activeRow, checkedRow;
+  QColor outerBorder, cellBorder, activeCellBorder, inactiveCellBorder;
+  QColor icon, disabledIcon, menuBackground;
+  QColor cellHighlight, cellCanvas;  // passed on to the grid wrapper
+  double iconSize = 18;
+  int rowHeight = 45, headerHeight = 32, filterRowHeight = 45;
+  int headerPaddingH = 10, filterPadding = 5, cellPaddingH = 10;
+  TextStyle headerText, cellText;
+  double topRadius = 4, bottomRadius = 0, popupRadius = 0;
+};
+
+// Which theme is in force. The root application installs both themes at start
+// and the theme action switches between them; the application palette, font
+// and style sheet follow at once.
+class AppTheme {
+ public:
+  static void install(bool dark);
+  static void setDark(bool dark);
+  static bool isInstalled();
+  static bool isDark();
+  // The theme in force, or nullptr before install.
+  static const Theme* current();
+  // Called after every switch (widgets that keep derived values refresh them).
+  static Subscription onChanged(std::function<void()> fn);
+  // Back to no theme (tests).
+  static void uninstall();
+
+  static QPalette palette(const Theme& t);
+  static QString styleSheet(const Theme& t);
+};
+
+class GlobalStyle {
+ public:
+  // The colour roles of the theme in force; a dark set when none is installed.
+  static ThemeColors themeColors();
+  // The theme in force; the dark theme when none is installed.
+  static const Theme& theme();
+
+  static Border borderDefault(std::optional<QColor> color = std::nullopt);
+  static Border borderNone();
+  static BoxDecoration cardDecoration(std::optional<Border> border = std::nullopt,
+                                      std::optional<double> borderRadius = std::nullopt,
+                                      std::optional<QColor> color = std::nullopt);
+
+  static TextStyle titleTextStyle();
+  static TextStyle valueTextStyle();
+  static TextStyle cellTextStyle();
+  static TextStyle buttonTextStyle();
+  static GridStyle gridStyle();
+
+  // The shared input filters of the text fields.
+  static TextInputFormatter& TEXT_INPUT_FORMATTER_NOT_ALLOW_SYMBOLS();
+  static TextInputFormatter& TEXT_INPUT_FORMATTER_ONLY_NUMBER_PIN();
+  static TextInputFormatter& TEXT_INPUT_FORMATTER_PASSWORD();
+  static TextInputFormatter& TEXT_INPUT_FORMATTER_ONLY_NUMBER();
+};
+
+// "#RRGGBB" or "rgba(r,g,b,a)" for style sheets.
+QString cssColor(const QColor& c);
+
+}  // namespace tiller

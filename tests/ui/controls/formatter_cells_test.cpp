@@ -1,0 +1,138 @@
+#include "core/store/local_storage.h"
+#include "ui/controls/app_buttons.h"
+#include "ui/controls/formatter_cells.h"
+#include "ui/ui_events.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPainter>
+
+using namespace tiller;
+using Cells = StringFormatterCells;
+
+namespace {
+
+struct Hooks {
+  Hooks() {
+    Cells::sourceList = [] {
+      return std::optional<std::vector<SourceIdModel>>(std::vector<SourceIdModel>{
+          {7, QStringLiteral("WEB"), QStringLiteral("Web terminal")}, {3, QStringLiteral("MOB"), std::nullopt}});
+    };
+    Cells::isStockExist = [](const QString& code) { return code == "BBCA"; };
+    Cells::specialNotation = [](const QString& code) { return code == "BBCA" ? QStringLiteral("E") : QString(); };
+  }
+  ~Hooks() {
+    Cells::sourceList = nullptr;
+    Cells::isStockExist = nullptr;
+    Cells::specialNotation = nullptr;
+  }
+};
+
+}  // namespace
+
+TEST(FormatterCells, SourceCellPicksByPosition) {
+  test::ThemeScope theme(true);
+  Hooks hooks;
+  const TableCell web = Cells::formatSourceIdWidget(0);
+  EXPECT_EQ(web.text, "WEB");
+  EXPECT_EQ(web.toolTip, "( Web terminal )");
+  EXPECT_TRUE(web.boxedToolTip);
+  EXPECT_TRUE(web.shrinkToFit);
+  EXPECT_EQ(web.weight, 300);
+  EXPECT_EQ(Cells::formatSourceIdWidget(1).toolTip, "(  )");
+  EXPECT_TRUE(Cells::formatSourceIdWidget(2).isEmpty());  // equal to the length
+  EXPECT_TRUE(Cells::formatSourceIdWidget(-1).isEmpty());
+  EXPECT_TRUE(Cells::formatSourceIdWidget(std::nullopt).isEmpty());
+  Cells::sourceList = [] { return std::optional<std::vector<SourceIdModel>>(); };  // unreadable store
+  EXPECT_TRUE(Cells::formatSourceIdWidget(0).isEmpty());
+}
+
+TEST(FormatterCells, RejectNoteShowsItsHead) {
+  test::ThemeScope theme(true);
+  EXPECT_TRUE(Cells::rejectNoteInfo(std::nullopt).isEmpty());
+  const TableCell c = Cells::rejectNoteInfo(QStringLiteral("Price out of range-limit 35%"));
+  EXPECT_EQ(c.text, "Price out of range");
+  EXPECT_EQ(c.toolTip, "Price out of range-limit 35%");
+  EXPECT_EQ(Cells::rejectNoteInfo(QStringLiteral("Rejected")).text, "Rejected");
+  EXPECT_EQ(c.textColor().rgba(), 0xFFE5E7E8u);
+}
+
+TEST(FormatterCells, PortfolioCodeListedOrDelisted) {
+  test::ThemeScope theme(true);
+  Hooks hooks;
+  int buys = 0, sells = 0;
+  const TableCell listed =
+      Cells::codeFormatportfolioTable1(QStringLiteral("BBCA"), "Bank Central Asia", [&] { ++buys; }, [&] { ++sells; });
+  EXPECT_EQ(listed.text, "BBCA");
+  EXPECT_EQ(listed.trailing, "E");
+  EXPECT_EQ(listed.toolTip, "Bank Central Asia");
+  EXPECT_FALSE(listed.badge.has_value());
+  ASSERT_TRUE(bool(listed.onPress));
+
+  QWidget* menu = Cells::showBuySellMenu(QPoint(10, 10), [&] { ++buys; }, [&] { ++sells; });
+  auto* sell = menu->findChild<AppGenerateButton*>("Sell");
+  auto* buy = menu->findChild<AppGenerateButton*>("Buy");
+  ASSERT_TRUE(sell && buy);
+  EXPECT_EQ(sell->currentFill().rgba(), 0xFF09895Bu);  // Sell stands on rise
+  EXPECT_EQ(buy->currentFill().rgba(), 0xFFD24241u);   // Buy on fall
+  EXPECT_LE(menu->width(), 64);
+  test::click(sell);
+  EXPECT_EQ(sells, 1);
+  EXPECT_EQ(buys, 0);
+  EXPECT_FALSE(menu->isVisible());
+
+  const TableCell gone = Cells::codeFormatportfolioTable1(QStringLiteral("ZZZZ"), "x", nullptr, nullptr);
+  EXPECT_EQ(gone.textColor().rgba(), 0xFFD24241u);
+  EXPECT_EQ(gone.badge.value_or(""), "i");
+  EXPECT_EQ(gone.toolTip, "This Stock has been delisted");
+  EXPECT_FALSE(bool(gone.onPress));
+
+  const TableCell none = Cells::codeFormatportfolioTable1(std::nullopt, "x", nullptr, nullptr);
+  EXPECT_TRUE(none.isEmpty());
+  EXPECT_TRUE(none.alignment & Qt::AlignRight);
+}
+
+TEST(FormatterCells, VolumeInLotsWithSharesOnHover) {
+  test::ThemeScope theme(true);
+  const TableCell none = Cells::volFormat(std::nullopt);
+  EXPECT_EQ(none.text, "0");
+  EXPECT_TRUE(none.toolTip.isEmpty());
+  const TableCell v = Cells::volFormat(1234567);
+  EXPECT_EQ(v.text, "12,345.67");
+  EXPECT_EQ(v.toolTip, "1,234,567");
+  EXPECT_TRUE(v.alignment & Qt::AlignRight);
+  EXPECT_EQ(v.size, 12);
+}
+
+TEST(FormatterCells, ShrinkToFitKeepsTheTextInsideItsCell) {
+  test::ThemeScope theme(true);
+  TableCell c;
+  c.text = QStringLiteral("A very long source tag");
+  c.shrinkToFit = true;
+  QImage img(60, 20, QImage::Format_ARGB32);
+  img.fill(Qt::transparent);
+  QPainter p(&img);
+  c.paint(p, QRect(0, 0, 40, 20));
+  p.end();
+  for (int x = 41; x < 60; ++x)
+    for (int y = 0; y < 20; ++y) ASSERT_EQ(qAlpha(img.pixel(x, y)), 0) << "painted outside at " << x;
+}
+
+TEST(FormatterCells, WithoutHooksTheListsInMemoryServe) {
+  test::ThemeScope theme(true);
+  LocalStorage::sourceTagDB = ListSourceModel{std::vector<SourceIdModel>{{1, QStringLiteral("API"), QStringLiteral("Api")}}};
+  ListStockModel stocks;
+  stocks.stockMap.emplace();
+  stocks.stockMap->insert("TLKM", StockModel::make(QStringLiteral("TLKM"), QStringLiteral("Telkom"), std::nullopt,
+                                                   std::nullopt, std::nullopt));
+  LocalStorage::stockListDB = stocks;
+  EXPECT_EQ(Cells::formatSourceIdWidget(0).text, "API");
+  EXPECT_TRUE(Cells::formatSourceIdWidget(1).isEmpty());
+  EXPECT_FALSE(Cells::codeFormatportfolioTable1(QStringLiteral("TLKM"), "", nullptr, nullptr).badge.has_value());
+  EXPECT_TRUE(Cells::codeFormatportfolioTable1(QStringLiteral("BBCA"), "", nullptr, nullptr).badge.has_value());
+  LocalStorage::sourceTagDB.reset();
+  LocalStorage::stockListDB.reset();
+  EXPECT_TRUE(Cells::formatSourceIdWidget(0).isEmpty());
+  EXPECT_TRUE(Cells::codeFormatportfolioTable1(QStringLiteral("TLKM"), "", nullptr, nullptr).badge.has_value());
+}

@@ -1,0 +1,151 @@
+#include "ui/theme/global_style.h"
+#include "ui/ui_events.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+
+using namespace tiller;
+
+namespace {
+
+QRgb argb(const QColor& c) { return c.rgba(); }
+
+struct RoleRow {
+  const char* role;
+  QRgb dark;
+  QRgb light;
+};
+
+// Every role, in order, as each theme gives it.
+const RoleRow kRoles[ThemeColors::kRoleCount] = {
+    {"panel", 0xFF1E232B, 0xFFECECEC},       {"canvas", 0xFF191D23, 0xFFDFE2E2},
+    {"background", 0xFF17191E, 0xFFFFFFFF},  {"backgroundAlt", 0xFF191D23, 0xFFF0F0F0},
+    {"inputBorder", 0x336C6C6C, 0x809E9E9E}, {"neutral", 0xFF626262, 0xFF626262},
+    {"neutralSoft", 0xB3626262, 0xB3626262}, {"accent", 0xFF1D65AB, 0x801D65AB},
+    {"textPrimary", 0xFFE5E7E8, 0xFF171B21}, {"textSecondary", 0xFF959595, 0xFF6C6C6C},
+    {"popupBackground", 0xFF272727, 0xFFF0F0F0}, {"border", 0xFF181921, 0xFFDDE4E9},
+    {"rise", 0xFF09895B, 0xFF417BD2},        {"fall", 0xFFD24241, 0xFFD24241},
+    {"information", 0xFF417BD2, 0xFF417BD2}, {"unchanged", 0xFFA16A29, 0xFFA16A29},
+    {"header", 0xFF1D2027, 0xFFD9DFEB},      {"card", 0xFF171A1F, 0xFFE3E6EC},
+    {"surface", 0xFF14161A, 0xFFDDE1E8},     {"backdrop", 0xFF0F1014, 0xFFD1D7E3},
+    {"inputFill", 0xFF12171A, 0xFFECEDF3},   {"shade", 0xFF242527, 0xFF9E9E9E},
+    {"gradientEnd", 0xFF212121, 0xFFC9CCD3},
+};
+
+}  // namespace
+
+TEST(ThemeColors, EveryRoleOfBothThemes) {
+  const auto dark = ThemeColors::dark().roles();
+  const auto light = ThemeColors::light().roles();
+  ASSERT_EQ(dark.size(), size_t(ThemeColors::kRoleCount));
+  ASSERT_EQ(light.size(), size_t(ThemeColors::kRoleCount));
+  for (int i = 0; i < ThemeColors::kRoleCount; ++i) {
+    EXPECT_EQ(argb(dark[size_t(i)]), kRoles[i].dark) << kRoles[i].role;
+    EXPECT_EQ(argb(light[size_t(i)]), kRoles[i].light) << kRoles[i].role;
+  }
+}
+
+TEST(ThemeColors, OpacityIsRoundedToTheNearestAlpha) {
+  EXPECT_EQ(withOpacity(Qt::black, 50).alpha(), 128);
+  EXPECT_EQ(withOpacity(Qt::black, 5).alpha(), 13);
+  EXPECT_EQ(withOpacity(Qt::black, 26).alpha(), 66);  // 0x42
+  EXPECT_EQ(withOpacity(Qt::black, 0).alpha(), 0);
+  EXPECT_EQ(withOpacity(Qt::black, 100).alpha(), 255);
+}
+
+TEST(ThemeColors, WithoutAThemeTheDarkSetServes) {
+  AppTheme::uninstall();
+  ASSERT_EQ(AppTheme::current(), nullptr);
+  EXPECT_EQ(argb(GlobalStyle::themeColors().rise), 0xFF09895Bu);
+  EXPECT_EQ(argb(GlobalStyle::themeColors().textPrimary), 0xFFE5E7E8u);
+}
+
+TEST(ThemeColors, LerpBlendsEveryRoleAndIgnoresAForeignExtension) {
+  const ThemeColors dark = ThemeColors::dark(), light = ThemeColors::light();
+  EXPECT_EQ(dark.lerp(light, 0), dark);
+  EXPECT_EQ(dark.lerp(light, 1), light);
+  const ThemeColors half = dark.lerp(light, 0.5);
+  // panel 0x1E232B -> 0xECECEC
+  EXPECT_EQ(argb(half.panel), qRgba(0x85, 0x88, 0x8C, 0xFF));
+  // accent: only the alpha moves (255 -> 128)
+  EXPECT_EQ(half.accent.alpha(), 192);
+  EXPECT_EQ(dark.lerp(ThemeGrid::dark(), 0.7), dark);
+  EXPECT_EQ(ThemeGrid::dark().lerp(dark, 0.7).activeRow, ThemeGrid::dark().activeRow);
+  const ThemeGrid g = ThemeGrid::dark().lerp(ThemeGrid::light(), 1);
+  EXPECT_EQ(argb(g.text), 0xFF14171Cu);
+  EXPECT_EQ(g.textStyle.weight, 500);
+}
+
+TEST(Theme, ExtensionsInOrderAndSchemesBothDark) {
+  const Theme d = darkTheme(), l = lightTheme();
+  for (const Theme* t : {&d, &l}) {
+    ASSERT_EQ(t->extensions.size(), 3u);
+    EXPECT_NE(dynamic_cast<const ThemeColors*>(t->extensions[0].get()), nullptr);
+    EXPECT_NE(dynamic_cast<const ThemeTextStyles*>(t->extensions[1].get()), nullptr);
+    EXPECT_NE(dynamic_cast<const ThemeGrid*>(t->extensions[2].get()), nullptr);
+    EXPECT_TRUE(t->colorScheme.brightnessDark);
+    EXPECT_EQ(t->fontFamily, "Inter");
+    EXPECT_EQ(argb(t->primary), 0xFF1D65ABu);
+  }
+  EXPECT_EQ(argb(d.colorScheme.onSurface), 0xFFF0F0F0u);
+  EXPECT_EQ(argb(l.colorScheme.onSurface), 0xFF171B21u);
+  EXPECT_EQ(argb(d.colorScheme.surface), argb(l.colorScheme.surface));
+  EXPECT_EQ(argb(d.pageBackground), 0xFF0F1014u);
+  EXPECT_EQ(argb(l.pageBackground), 0xFFD1D7E3u);
+}
+
+TEST(GlobalStyle, CardDecorationAndBordersFollowTheTheme) {
+  {
+    test::ThemeScope dark(true);
+    const BoxDecoration d = GlobalStyle::cardDecoration();
+    EXPECT_EQ(argb(d.color), 0xFF171A1Fu);
+    EXPECT_EQ(argb(d.border.color), 0xFF1D2027u);
+    EXPECT_DOUBLE_EQ(d.border.width, 0.5);
+    EXPECT_DOUBLE_EQ(d.radius, 4);
+    EXPECT_EQ(argb(GlobalStyle::borderDefault(QColor(Qt::red)).color), argb(QColor(Qt::red)));
+    AppTheme::setDark(false);
+    const BoxDecoration l = GlobalStyle::cardDecoration();
+    EXPECT_EQ(argb(l.color), 0xFFE3E6ECu);
+    EXPECT_EQ(argb(l.border.color), 0xFFDDE4E9u);
+    EXPECT_EQ(argb(GlobalStyle::borderDefault(QColor(Qt::red)).color), argb(QColor(Qt::red)));
+    const BoxDecoration custom = GlobalStyle::cardDecoration(GlobalStyle::borderNone(), 8, QColor(Qt::blue));
+    EXPECT_TRUE(custom.border.none);
+    EXPECT_DOUBLE_EQ(custom.radius, 8);
+    EXPECT_EQ(custom.color, QColor(Qt::blue));
+  }
+}
+
+TEST(GlobalStyle, TextAndGridStylesReadTheThemeInForce) {
+  test::ThemeScope dark(true);
+  EXPECT_EQ(argb(*GlobalStyle::valueTextStyle().color), argb(withOpacity(QColor::fromRgba(0xFFE5E7E8), 70)));
+  EXPECT_EQ(GlobalStyle::titleTextStyle().weight, 800);
+  EXPECT_FALSE(GlobalStyle::buttonTextStyle().color.has_value());
+  GridStyle g = GlobalStyle::gridStyle();
+  EXPECT_EQ(argb(g.oddRow), argb(withOpacity(QColor::fromRgba(0xFF14161A), 20)));
+  EXPECT_EQ(argb(g.cellBorder), argb(withOpacity(QColor::fromRgba(0xFF181921), 60)));
+  EXPECT_EQ(g.rowHeight, 45);
+  EXPECT_EQ(g.headerHeight, 32);
+  AppTheme::setDark(false);
+  g = GlobalStyle::gridStyle();
+  EXPECT_EQ(argb(g.evenRow), argb(withOpacity(QColor::fromRgba(0xFFD9DFEB), 20)));
+  EXPECT_EQ(argb(g.cellText.color.value()), 0xFF171B21u);
+}
+
+TEST(AppTheme, SwitchRecoloursExistingWidgetsAtOnce) {
+  test::ThemeScope scope(true);
+  QLabel label("x");
+  EXPECT_EQ(argb(label.palette().color(QPalette::WindowText)), 0xFFE5E7E8u);
+  EXPECT_EQ(argb(QApplication::palette().color(QPalette::Window)), 0xFF0F1014u);
+  int notified = 0;
+  auto sub = AppTheme::onChanged([&] { ++notified; });
+  AppTheme::setDark(false);
+  EXPECT_EQ(notified, 1);
+  EXPECT_FALSE(AppTheme::isDark());
+  EXPECT_EQ(argb(label.palette().color(QPalette::WindowText)), 0xFF171B21u);
+  EXPECT_EQ(argb(QApplication::palette().color(QPalette::Window)), 0xFFD1D7E3u);
+  EXPECT_TRUE(qApp->styleSheet().contains(cssColor(lightTheme().toolTip.box)));
+  AppTheme::setDark(false);  // no change, no notice
+  EXPECT_EQ(notified, 1);
+}
