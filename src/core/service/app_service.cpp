@@ -13,6 +13,7 @@
 #include "core/stomp/public_address.h"
 #include "core/base/service_registry.h"
 #include "core/stomp/stomp_connection.h"
+#include "core/service/stock_ranking_data_service.h"
 #include "core/service/stream_data_service.h"
 #include "core/store/wlog.h"
 
@@ -196,8 +197,8 @@ void AppService::_initControllers() {
   auto orders = std::make_shared<OrderService>(users->authService.get());
   registry().put<OrderService>(orders);
   orderService.set(orders.get());
-  // Filled in as each service exists: ApiHttpClient,
-  // StockRankingDataService, UpdateService.
+  registry().put<StockRankingDataService>(std::make_shared<StockRankingDataService>());
+  // Filled in as each service exists: ApiHttpClient, UpdateService.
   auto loader = std::make_shared<InitializeService>();
   registry().put<InitializeService>(loader);
   initializeService.set(loader.get());

@@ -9,6 +9,7 @@
 #include "core/stomp/public_address.h"
 #include "core/base/service_registry.h"
 #include "core/service/stream_data_service.h"
+#include "core/service/stock_ranking_data_service.h"
 #include "core/stomp/stomp_connection.h"
 #include "core/store/wlog.h"
 #include "support/qt_wait.h"
@@ -136,6 +137,7 @@ TEST_F(AppServiceTest, StartUpRunsEveryStep) {
   EXPECT_TRUE(s.parametersController->priceFractions.empty());
   ASSERT_TRUE(s.streamDataController);
   EXPECT_EQ(s.streamDataController.get(), HandleStreamDataController::find());
+  EXPECT_NE(StockRankingDataService::find(), nullptr);
 }
 
 TEST_F(AppServiceTest, EmptyHostSettingGivesTheDefault) {

@@ -1,0 +1,24 @@
+#pragma once
+// A list on the wire: a u32 count, then exactly that many rows. The space is
+// reserved only for the rows that the bytes left can hold, so a count that
+// promises more than the package carries costs nothing before the read of
+// the missing row throws RangeError.
+
+#include "core/wire/byte_to_object.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace tiller {
+
+template <class Read>
+auto readRows(ByteToObject& r, qsizetype minRowBytes, Read read) {
+  using Row = decltype(read(r));
+  const qint64 count = r.encrypt4();
+  std::vector<Row> rows;
+  rows.reserve(size_t(std::min<qint64>(count, r.remaining() / std::max<qsizetype>(minRowBytes, 1))));
+  for (qint64 i = 0; i < count; ++i) rows.push_back(read(r));
+  return rows;
+}
+
+}  // namespace tiller
