@@ -1,7 +1,9 @@
 #include "exchange/exchange.h"
 
 #include "core/base/app_env.h"
+#include "exchange/market_detail.h"
 #include "exchange/market_feed.h"
+#include "exchange/market_history.h"
 #include "exchange/master_data.h"
 #include "exchange/order_desk.h"
 
@@ -85,6 +87,8 @@ bool Exchange::start(QString* error) {
   market_ = std::make_unique<MarketFeed>(*this);
   masterData_ = std::make_unique<MasterDataServer>(*this);
   orders_ = std::make_unique<OrderDesk>(*this);
+  detail_ = std::make_unique<MarketDetail>(*this);
+  history_ = std::make_unique<MarketHistory>(*this);
   if (options_.marketTick.count() > 0) market_->startTicking(options_.marketTick);
 
   http_ = std::make_unique<QHttpServer>();

@@ -28,7 +28,9 @@ class QHttpServer;
 
 namespace tiller::exchange {
 
+class MarketDetail;
 class MarketFeed;
+class MarketHistory;
 class MasterDataServer;
 class OrderDesk;
 
@@ -81,6 +83,10 @@ class Exchange : public QObject {
   MarketFeed& market() { return *market_; }
   // Orders, their books, lists and notices (after start()).
   OrderDesk& orders() { return *orders_; }
+  // Order books, trade books, broker summaries and running trades (after start()).
+  MarketDetail& marketDetail() { return *detail_; }
+  // Daily charts and rankings (after start()).
+  MarketHistory& history() { return *history_; }
   // The users, and the sign-in side of the order channel with its checks.
   Accounts& accounts() { return accounts_; }
   SessionHandlers& sessionHandlers() { return *sessionHandlers_; }
@@ -109,6 +115,8 @@ class Exchange : public QObject {
   std::unique_ptr<MarketFeed> market_;
   std::unique_ptr<MasterDataServer> masterData_;
   std::unique_ptr<OrderDesk> orders_;
+  std::unique_ptr<MarketDetail> detail_;
+  std::unique_ptr<MarketHistory> history_;
   quint16 httpPort_ = 0;
 };
 
