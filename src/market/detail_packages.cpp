@@ -1,9 +1,7 @@
 #include "market/detail_packages.h"
 
-#include "core/service/stream_data_service.h"
-#include "core/wire/byte_to_object.h"
 #include "core/wire/encoder_message.h"
-#include "market/list_reading.h"
+#include "market/package_reading.h"
 
 namespace tiller {
 
@@ -33,8 +31,7 @@ ArrayBuyerBS readBrokerRow(ByteToObject& r) {
 OrderBookModel decodeOrderBook(const QByteArray& package) {
   ByteToObject r(package, EncoderMessage::kHeaderSize);
   OrderBookModel m;
-  m.stockCode = r.readString();
-  m.board = r.readString();
+  readStockKey(r, m);
   m.bids = readRows(r, 16, readLevel);
   m.offers = readRows(r, 16, readLevel);
   return m;
@@ -43,8 +40,7 @@ OrderBookModel decodeOrderBook(const QByteArray& package) {
 TradeBookModel decodeTradeBook(const QByteArray& package) {
   ByteToObject r(package, EncoderMessage::kHeaderSize);
   TradeBookModel m;
-  m.stockCode = r.readString();
-  m.board = r.readString();
+  readStockKey(r, m);
   r.skip(4);
   m.rows = readRows(r, 24, [](ByteToObject& r) {
     ArrayTradeBook row;
@@ -60,8 +56,7 @@ TradeBookModel decodeTradeBook(const QByteArray& package) {
 BrokerSummaryModel decodeBrokerSummary(const QByteArray& package) {
   ByteToObject r(package, EncoderMessage::kHeaderSize);
   BrokerSummaryModel m;
-  m.stockCode = r.readString();
-  m.board = r.readString();
+  readStockKey(r, m);
   m.prevPrice = r.encrypt4();
   m.buyers = readRows(r, 18, readBrokerRow);
   m.sellers = readRows(r, 18, readBrokerRow);
@@ -69,18 +64,15 @@ BrokerSummaryModel decodeBrokerSummary(const QByteArray& package) {
 }
 
 void orderBookPKG(const QByteArray& package) {
-  OrderBookModel m = decodeOrderBook(package);
-  if (auto* store = HandleStreamDataController::find()) store->handleStreamDataOrderbook(std::move(m));
+  toStore(decodeOrderBook(package), &HandleStreamDataController::handleStreamDataOrderbook);
 }
 
 void tradebookPKG(const QByteArray& package) {
-  TradeBookModel m = decodeTradeBook(package);
-  if (auto* store = HandleStreamDataController::find()) store->handleStreamDataTradeBook(std::move(m));
+  toStore(decodeTradeBook(package), &HandleStreamDataController::handleStreamDataTradeBook);
 }
 
 void brokerSummaryPKG(const QByteArray& package) {
-  BrokerSummaryModel m = decodeBrokerSummary(package);
-  if (auto* store = HandleStreamDataController::find()) store->handleStreamDataBrokerSummary(std::move(m));
+  toStore(decodeBrokerSummary(package), &HandleStreamDataController::handleStreamDataBrokerSummary);
 }
 
 }  // namespace tiller

@@ -4,10 +4,8 @@
 #include "core/bridge/stock_ranking_requests.h"
 #include "core/service/error_code_handler.h"
 #include "core/service/stock_ranking_data_service.h"
-#include "core/service/stream_data_service.h"
-#include "core/wire/byte_to_object.h"
 #include "core/wire/encoder_message.h"
-#include "market/list_reading.h"
+#include "market/package_reading.h"
 #include "market/market_info_message_handler.h"
 
 namespace tiller {
@@ -70,12 +68,10 @@ BrokerRankingReply decodeBrokerRanking(const QByteArray& package) {
 
 void brokerRankingPKG(const QByteArray& package) {
   BrokerRankingReply reply = decodeBrokerRanking(package);
-  auto* store = HandleStreamDataController::find();
-  if (!store) return;
   if (auto* all = std::get_if<BrokerRankingModel>(&reply))
-    store->handleStreamDataBrokerRankingAll(std::move(*all));
+    toStore(std::move(*all), &HandleStreamDataController::handleStreamDataBrokerRankingAll);
   else if (auto* byStock = std::get_if<BrokerRankingByStockModel>(&reply))
-    store->handleStreamDataBrokerRankingByStock(std::move(*byStock));
+    toStore(std::move(*byStock), &HandleStreamDataController::handleStreamDataBrokerRankingByStock);
 }
 
 StockRankingModel StockRankingPKG::_decode(const QByteArray& package) {

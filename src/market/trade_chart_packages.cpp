@@ -1,9 +1,7 @@
 #include "market/trade_chart_packages.h"
 
-#include "core/service/stream_data_service.h"
-#include "core/wire/byte_to_object.h"
 #include "core/wire/encoder_message.h"
-#include "market/list_reading.h"
+#include "market/package_reading.h"
 
 namespace tiller {
 
@@ -51,8 +49,7 @@ RunningTradesModel decodeRunningTrade(const QByteArray& package) {
 DailyChartDataModel decodeDailyChart(const QByteArray& package) {
   ByteToObject r(package, EncoderMessage::kHeaderSize);
   DailyChartDataModel m;
-  m.stockCode = r.readString();
-  m.board = r.readString();
+  readStockKey(r, m);
   r.skip(1);
   m.points = readRows(r, kPointSize, readStockPoint);
   return m;
@@ -70,25 +67,21 @@ DailyChartIndexDataModel decodeDailyIndexChart(const QByteArray& package) {
 DailyChartDataModel decodeDailyChartPoint(const QByteArray& package) {
   ByteToObject r(package, EncoderMessage::kHeaderSize);
   DailyChartDataModel m;
-  m.stockCode = r.readString();
-  m.board = r.readString();
+  readStockKey(r, m);
   m.points.push_back(readStockPoint(r));
   return m;
 }
 
 void runningTradesPKG(const QByteArray& package) {
-  RunningTradesModel t = decodeRunningTrade(package);
-  if (auto* store = HandleStreamDataController::find()) store->handleStreamDataRunningTrades(std::move(t));
+  toStore(decodeRunningTrade(package), &HandleStreamDataController::handleStreamDataRunningTrades);
 }
 
 void dailyChartDataPKG(const QByteArray& package) {
-  DailyChartDataModel m = decodeDailyChart(package);
-  if (auto* store = HandleStreamDataController::find()) store->handleStreamDataDailyChart(std::move(m));
+  toStore(decodeDailyChart(package), &HandleStreamDataController::handleStreamDataDailyChart);
 }
 
 void dailyindexchartdataPKG(const QByteArray& package) {
-  DailyChartIndexDataModel m = decodeDailyIndexChart(package);
-  if (auto* store = HandleStreamDataController::find()) store->handleStreamDataDailyIndexChart(std::move(m));
+  toStore(decodeDailyIndexChart(package), &HandleStreamDataController::handleStreamDataDailyIndexChart);
 }
 
 void realtimeDailychartStock(const QByteArray& package) { (void)decodeDailyChartPoint(package); }

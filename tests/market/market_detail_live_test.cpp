@@ -1,15 +1,11 @@
 // End to end: order books, trade books, broker summaries, running trades,
 // daily charts and rankings through the real connection to the in-process
 // exchange, its replies and pushes through the reader into the store.
-#include "core/base/service_registry.h"
 #include "core/service/stock_ranking_data_service.h"
-#include "core/service/stream_data_service.h"
 #include "exchange/market_detail.h"
-#include "exchange/market_feed.h"
 #include "exchange/market_history.h"
-#include "market/market_info_message_handler.h"
+#include "market/market_live_fixture.h"
 #include "market/ranking_packages.h"
-#include "support/live_exchange.h"
 
 #include <QDate>
 
@@ -22,7 +18,6 @@ using test::spin;
 using test::waitUntil;
 
 const ArrayStockCode kBBCA{"BBCA", "RG"};
-const QString kRealtime = QStringLiteral("/topic/REALTIME/");
 
 template <class T>
 const T* storedOf(const RxList<T>& list, const QString& code) {
@@ -33,23 +28,11 @@ const T* storedOf(const RxList<T>& list, const QString& code) {
 
 QString yyyymmdd(const QDate& d) { return d.toString(QStringLiteral("yyyy/MM/dd")); }
 
-class MarketDetailLive : public test::LiveExchange {
+class MarketDetailLive : public test::MarketLiveFixture {
  protected:
-  void SetUp() override {
-    LiveExchange::SetUp();
-    test::registerConnection(connection.get());
-    store = &registry().emplace<HandleStreamDataController>();
-    installMarketReader(*connection);
-    ASSERT_TRUE(connectAndWait());
-  }
-  void TearDown() override {
-    registry().reset();
-    LiveExchange::TearDown();
-  }
-  exchange::MarketFeed& market() { return exchange->market(); }
   exchange::MarketDetail& detail() { return exchange->marketDetail(); }
   bool serverHolds(const QString& key, int subscribers = 1) {
-    return waitUntil([&] { return exchange->stomp().subscriberCount(kRealtime + key) == subscribers; });
+    return waitUntil([&] { return serverSubscribers(key) == subscribers; });
   }
   // The store holds what the exchange sends now.
   bool storeMatchesExchange() {
@@ -67,8 +50,6 @@ class MarketDetailLive : public test::LiveExchange {
     MarketInfoMessageHandler::subscribeOrUnsubscribeBrokerSummaryRequest(kBBCA, kind);
     MarketInfoMessageHandler::subscribeorUnsubscribeRunningTradeRequest(kind, {kBBCA});
   }
-
-  HandleStreamDataController* store = nullptr;
 };
 
 TEST_F(MarketDetailLive, ABoundStocksBookAndTradesArriveAndStopAfterUnbind) {

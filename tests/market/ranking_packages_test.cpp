@@ -55,12 +55,6 @@ std::vector<ArrayStockRankingModel> rows(std::initializer_list<const char*> code
   for (const char* c : codes) out.push_back({c});
   return out;
 }
-std::vector<QString> codes(const StockRankingDataService::RankingList* list) {
-  std::vector<QString> out;
-  if (list)
-    for (const auto& r : *list) out.push_back(r.stockCode);
-  return out;
-}
 
 struct RecordedRequests : StockRankingRequests {
   std::vector<int> sent;
@@ -134,7 +128,8 @@ TEST_F(StockRanking, RepliesReachTheServiceThroughTheReader) {
   service->requestStockRanking(8);
   EXPECT_EQ(requests->sent, std::vector<int>{8});
   reply(8, {"GOTO", "BBCA", "ANTM"});
-  EXPECT_EQ(codes(service->ranking(8)), (std::vector<QString>{"GOTO", "BBCA", "ANTM"}));
+  ASSERT_NE(service->ranking(8), nullptr);
+  EXPECT_EQ(service->ranking(8)->value(), rows({"GOTO", "BBCA", "ANTM"}));
   reply(6, {"TLKM"});  // never requested
   EXPECT_EQ(service->ranking(6), nullptr);
 }

@@ -235,6 +235,12 @@ void StompParser::scan(const QByteArray& buf, qsizetype pos, std::exception_ptr&
   const qsizetype n = buf.size();
   // Offsets inside the frame: they stay right when the frame moves to pending_.
   auto rel = [&](const char* at) { return qsizetype(at - p) - frameStart_; };
+  // The next c from pos; without one the step waits at the end for more bytes.
+  auto upTo = [&](char c) {
+    const char* at = find(p + pos, n - pos, c);
+    if (!at) pos = n;
+    return at;
+  };
   while (pos < n) {
     switch (step_) {
       case Step::FrameStart: {
@@ -252,11 +258,8 @@ void StompParser::scan(const QByteArray& buf, qsizetype pos, std::exception_ptr&
         break;
       }
       case Step::Command: {
-        const char* lf = find(p + pos, n - pos, '\n');
-        if (!lf) {
-          pos = n;
-          break;
-        }
+        const char* lf = upTo('\n');
+        if (!lf) break;
         command_ = {tokenStart_, rel(lf) - tokenStart_};
         pos = lf - p + 1;
         step_ = Step::Headers;
@@ -278,11 +281,8 @@ void StompParser::scan(const QByteArray& buf, qsizetype pos, std::exception_ptr&
       }
       case Step::HeaderName: {
         // CR and LF belong to the name: a line without a colon runs on.
-        const char* colon = find(p + pos, n - pos, ':');
-        if (!colon) {
-          pos = n;
-          break;
-        }
+        const char* colon = upTo(':');
+        if (!colon) break;
         name_ = {tokenStart_, rel(colon) - tokenStart_};
         pos = colon - p + 1;
         tokenStart_ = pos - frameStart_;
@@ -290,11 +290,8 @@ void StompParser::scan(const QByteArray& buf, qsizetype pos, std::exception_ptr&
         break;
       }
       case Step::HeaderValue: {
-        const char* lf = find(p + pos, n - pos, '\n');
-        if (!lf) {
-          pos = n;
-          break;
-        }
+        const char* lf = upTo('\n');
+        if (!lf) break;
         items_.append(Item{name_, {tokenStart_, rel(lf) - tokenStart_}});
         pos = lf - p + 1;
         step_ = Step::Headers;
@@ -313,11 +310,8 @@ void StompParser::scan(const QByteArray& buf, qsizetype pos, std::exception_ptr&
         break;
       }
       case Step::TerminatedBody: {
-        const char* nul = find(p + pos, n - pos, '\0');
-        if (!nul) {
-          pos = n;
-          break;
-        }
+        const char* nul = upTo('\0');
+        if (!nul) break;
         pos = nul - p + 1;
         finishFrame(buf, nul - p, failure);
         break;
