@@ -1,40 +1,59 @@
-// Market ingest: the bytes of received STOMP MESSAGE frames of quote pushes
+// Market ingest: the bytes of received STOMP MESSAGE frames of live pushes
 // through the STOMP parser, the package extraction of the connection, the
-// market reader, the quote decoder and the real-time store (with a listener,
-// as a quote table would have). One item is one quote package.
+// market reader, the decoder and the real-time store (with a listener, as a
+// quote table or the running-trade window would have). One item is one
+// package: a quote, or a running trade of the whole-market feed.
 #include "bench_support.h"
-#include "core/base/app_env.h"
-#include "core/wire/message_cipher.h"
 #include "core/base/service_registry.h"
+#include "core/service/stream_data_service.h"
 #include "core/stomp/stomp_connection.h"
 #include "core/stomp/stomp_parser.h"
-#include "core/service/stream_data_service.h"
+#include "exchange/market_detail.h"
 #include "exchange/market_feed.h"
 #include "exchange/market_universe.h"
 #include "market/read_header_market_info.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-
 using namespace tiller;
+using exchange::MarketDetail;
 using exchange::MarketFeed;
 using exchange::MarketUniverse;
 using exchange::PackageForm;
 
 namespace {
 
-// The wire bytes of one MESSAGE frame per quote, as the socket hands them
-// over: `stocks` distinct stocks, each pushed `rounds` times with moving figures.
-std::vector<QByteArray> quoteStream(int stocks, int rounds, PackageForm form) {
-  const auto& universe = MarketUniverse::instance().stocks();
+// One MESSAGE frame per package, as the socket hands them over.
+std::vector<QByteArray> messageFrames(const std::vector<std::pair<QString, QByteArray>>& pushes) {
   StompParser writer([](const StompFrame&) {});
   writer.escapeHeaders = true;
   std::vector<QByteArray> wire;
-  int subscription = 0;
+  int n = 0;
+  for (const auto& [key, package] : pushes) {
+    StompFrame f;
+    f.command = QStringLiteral("MESSAGE");
+    f.headers.set(QStringLiteral("destination"), QStringLiteral("/topic/REALTIME/") + key);
+    f.headers.set(QStringLiteral("subscription"), QStringLiteral("sub-%1").arg(n % 50));
+    f.headers.set(QStringLiteral("message-id"), QString::number(n++));
+    f.headers.set(QStringLiteral("content-type"), QStringLiteral("application/octet-stream"));
+    f.binaryBody = package;
+    wire.push_back(writer.serializeToBytes(f));
+  }
+  return wire;
+}
+
+const exchange::StockInfo& stockAt(int i) {
+  const auto& universe = MarketUniverse::instance().stocks();
+  return universe[size_t(i) % universe.size()];
+}
+
+// `stocks` distinct stocks, each pushed `rounds` times with moving figures.
+std::vector<QByteArray> quoteStream(int stocks, int rounds, PackageForm form) {
+  bench::setUpKey();
+  std::vector<std::pair<QString, QByteArray>> pushes;
   for (int r = 0; r < rounds; ++r)
     for (int i = 0; i < stocks; ++i) {
-      const auto& info = universe[size_t(i) % universe.size()];
+      const auto& info = stockAt(i);
       QuoteModel q;
       q.stockCode = info.code;
       q.board = QStringLiteral("RG");
@@ -49,31 +68,42 @@ std::vector<QByteArray> quoteStream(int stocks, int rounds, PackageForm form) {
       q.value = q.volume * q.lastPrice;
       q.bidPrice = q.lastPrice - 1;
       q.offerPrice = q.lastPrice + 1;
-      const QByteArray body = MarketFeed::encodeQuote(q);
-      const QByteArray package = MarketFeed::wrapAs(form, 9, body);
-      StompFrame f;
-      f.command = QStringLiteral("MESSAGE");
-      f.headers.set(QStringLiteral("destination"), QStringLiteral("/topic/REALTIME/QT.%1.RG").arg(info.code));
-      f.headers.set(QStringLiteral("subscription"), QStringLiteral("sub-%1").arg(subscription++ % stocks));
-      f.headers.set(QStringLiteral("message-id"), QString::number(r * stocks + i));
-      f.headers.set(QStringLiteral("content-type"), QStringLiteral("application/octet-stream"));
-      f.binaryBody = package;
-      wire.push_back(writer.serializeToBytes(f));
+      pushes.emplace_back(QStringLiteral("QT.%1.RG").arg(info.code),
+                          MarketFeed::wrapAs(form, 9, MarketFeed::encodeQuote(q)));
     }
-  return wire;
+  return messageFrames(pushes);
 }
 
-void ingest(benchmark::State& state, PackageForm form) {
+// The whole-market feed: trades of `stocks` stocks in turn, on "RT.*.*".
+std::vector<QByteArray> runningTradeStream(int stocks, int trades, PackageForm form) {
   bench::setUpKey();
+  std::vector<std::pair<QString, QByteArray>> pushes;
+  for (int n = 0; n < trades; ++n) {
+    const auto& info = stockAt(n % stocks);
+    RunningTradesModel t;
+    t.stockCode = info.code;
+    t.time = 90000 + n % 6000;
+    t.lastPrice = MarketUniverse::onFraction(info.prevClose + (n % 7 - 3) * MarketUniverse::priceFraction(info.prevClose));
+    t.change = t.lastPrice - info.prevClose;
+    t.changePercent = t.change * 10000 / info.prevClose;
+    t.volume = 100LL * (1 + n % 500);
+    pushes.emplace_back(QStringLiteral("RT.*.*"),
+                        MarketFeed::wrapAs(form, 7, MarketDetail::encodeRunningTrade(t, n, n % 3 == 0)));
+  }
+  return messageFrames(pushes);
+}
+
+// The receive path as the connection runs it: parser, package of the frame, reader.
+template <class T>
+void ingest(benchmark::State& state, RxList<T> HandleStreamDataController::*list, const std::vector<QByteArray>& wire) {
   registry().reset();
   auto& store = registry().emplace<HandleStreamDataController>();
   qint64 seen = 0;
-  auto listener = store.listQuote.listen([&](const std::vector<QuoteModel>& list) { seen += qint64(list.size()); });
+  auto listener = (store.*list).listen([&](const std::vector<T>& items) { seen += qint64(items.size()); });
   StompParser parser([](const StompFrame& frame) {
     if (auto package = StompConnection::packageOf(frame)) readHeaderMarketInfo(*package);
   });
   parser.escapeHeaders = true;
-  const std::vector<QByteArray> wire = quoteStream(int(state.range(0)), 20, form);
   size_t i = 0;
   for (auto _ : state) {
     parser.parseData(wire[i]);
@@ -81,39 +111,61 @@ void ingest(benchmark::State& state, PackageForm form) {
   }
   benchmark::DoNotOptimize(seen);
   state.SetItemsProcessed(state.iterations());
-  state.counters["stored"] = double(store.listQuote.size());
+  state.counters["stored"] = double((store.*list).size());
   registry().reset();
 }
 
 // The same stream without the STOMP layer: reader, decoder and store only.
-void BM_MarketReaderOnly(benchmark::State& state) {
-  bench::setUpKey();
+template <class T>
+void readerOnly(benchmark::State& state, RxList<T> HandleStreamDataController::*list,
+                const std::vector<QByteArray>& wire) {
   registry().reset();
   auto& store = registry().emplace<HandleStreamDataController>();
   std::vector<QByteArray> packages;
   StompParser unwrap([&](const StompFrame& f) { packages.push_back(*StompConnection::packageOf(f)); });
-  for (const QByteArray& w : quoteStream(int(state.range(0)), 20, PackageForm::Plain)) unwrap.parseData(w);
+  for (const QByteArray& w : wire) unwrap.parseData(w);
   size_t i = 0;
   for (auto _ : state) {
     readHeaderMarketInfo(packages[i]);
     if (++i == packages.size()) i = 0;
   }
   state.SetItemsProcessed(state.iterations());
-  state.counters["stored"] = double(store.listQuote.size());
+  state.counters["stored"] = double((store.*list).size());
   registry().reset();
 }
+
+void BM_MarketReaderOnly(benchmark::State& s) {
+  readerOnly(s, &HandleStreamDataController::listQuote, quoteStream(int(s.range(0)), 20, PackageForm::Plain));
+}
+void BM_RunningTradeReaderOnly(benchmark::State& s) {
+  readerOnly(s, &HandleStreamDataController::listRunningTrades, runningTradeStream(int(s.range(0)), 2000, PackageForm::Plain));
+}
 BENCHMARK(BM_MarketReaderOnly)->Arg(100)->Arg(150);
+BENCHMARK(BM_RunningTradeReaderOnly)->Arg(300);
 
 // 50 stocks: a quote window set well inside the store's cap; 150: more
 // stocks than the cap, so every push appends and evicts.
-void BM_MarketIngestPlain(benchmark::State& s) { ingest(s, PackageForm::Plain); }
-void BM_MarketIngestCompressed(benchmark::State& s) { ingest(s, PackageForm::Compressed); }
-void BM_MarketIngestEncrypted(benchmark::State& s) { ingest(s, PackageForm::Encrypted); }
-void BM_MarketIngestEncryptedCompressed(benchmark::State& s) { ingest(s, PackageForm::EncryptedCompressed); }
+void quotes(benchmark::State& s, PackageForm form) {
+  ingest(s, &HandleStreamDataController::listQuote, quoteStream(int(s.range(0)), 20, form));
+}
+void BM_MarketIngestPlain(benchmark::State& s) { quotes(s, PackageForm::Plain); }
+void BM_MarketIngestCompressed(benchmark::State& s) { quotes(s, PackageForm::Compressed); }
+void BM_MarketIngestEncrypted(benchmark::State& s) { quotes(s, PackageForm::Encrypted); }
+void BM_MarketIngestEncryptedCompressed(benchmark::State& s) { quotes(s, PackageForm::EncryptedCompressed); }
 BENCHMARK(BM_MarketIngestPlain)->Arg(50)->Arg(100)->Arg(150);
 BENCHMARK(BM_MarketIngestCompressed)->Arg(100);
 BENCHMARK(BM_MarketIngestEncrypted)->Arg(100);
 BENCHMARK(BM_MarketIngestEncryptedCompressed)->Arg(100);
+
+// Running trades of the whole market (300 stocks): each one goes to the
+// front of the store's list of the newest 39.
+void runningTrades(benchmark::State& s, PackageForm form) {
+  ingest(s, &HandleStreamDataController::listRunningTrades, runningTradeStream(int(s.range(0)), 2000, form));
+}
+void BM_RunningTradeIngestPlain(benchmark::State& s) { runningTrades(s, PackageForm::Plain); }
+void BM_RunningTradeIngestCompressed(benchmark::State& s) { runningTrades(s, PackageForm::Compressed); }
+BENCHMARK(BM_RunningTradeIngestPlain)->Arg(300);
+BENCHMARK(BM_RunningTradeIngestCompressed)->Arg(300);
 
 }  // namespace
 

@@ -1,4 +1,5 @@
-// The market reader with its decoders and the real-time store behind them.
+// The market reader with its decoders, the real-time store and the
+// stock-ranking service behind them.
 // Input: a control byte, a package id, a status word, then either a whole
 // frame (form 0) or a body that the target wraps itself (plain, enciphered,
 // compressed or both), so that every receive rule and every decoder is reached.
@@ -10,7 +11,11 @@
 #include "core/base/service_registry.h"
 #include "core/service/stream_data_service.h"
 #include "exchange/market_feed.h"
+#include "core/service/stock_ranking_data_service.h"
+#include "market/detail_packages.h"
 #include "market/quote_packages.h"
+#include "market/ranking_packages.h"
+#include "market/trade_chart_packages.h"
 #include "market/read_header_market_info.h"
 
 #include <cstdint>
@@ -26,6 +31,8 @@ HandleStreamDataController& store() {
   static HandleStreamDataController* s = [] {
     MessageCipher::useKey(QByteArrayView("0123456789ABCDEF", 16));
     qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});  // unknown-id lines
+    auto& ranking = registry().emplace<StockRankingDataService>();
+    for (int type : {1, 6, 8}) ranking.requestStockRanking(type);
     return &registry().emplace<HandleStreamDataController>();
   }();
   return *s;
@@ -69,8 +76,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     decodeIndexQuote(package);
   } catch (const RangeError&) {
   }
+  for (auto decode : {+[](const QByteArray& p) { decodeOrderBook(p); }, +[](const QByteArray& p) { decodeTradeBook(p); },
+                      +[](const QByteArray& p) { decodeBrokerSummary(p); },
+                      +[](const QByteArray& p) { decodeRunningTrade(p); }, +[](const QByteArray& p) { decodeDailyChart(p); },
+                      +[](const QByteArray& p) { decodeDailyIndexChart(p); },
+                      +[](const QByteArray& p) { decodeDailyChartPoint(p); },
+                      +[](const QByteArray& p) { decodeBrokerRanking(p); },
+                      +[](const QByteArray& p) { StockRankingPKG::_decode(p); }}) {
+    try {
+      decode(package);
+    } catch (const RangeError&) {
+    }
+  }
 
   if (s.listQuote.size() > size_t(HandleStreamDataController::maxData)) std::abort();
+  if (s.listOrderBook.size() > size_t(HandleStreamDataController::maxData)) std::abort();
+  if (s.listRunningTrades.size() > size_t(HandleStreamDataController::maxRunningTrades)) std::abort();
+  if (s.listBrokerRanking.size() > 1 || s.listBrokerRankingByStock.size() > 1) std::abort();
+  for (const auto& chart : s.listDailyIndexChart)
+    for (size_t i = 1; i < chart.points.size(); ++i)
+      if (chart.points[i - 1].date >= chart.points[i].date) std::abort();  // sorted, one point a date
   const int panic = GlobalVariables::panicMode();
   if (panic != 0 && panic != 1 && panic != 2 && panic != 4) std::abort();
   return 0;

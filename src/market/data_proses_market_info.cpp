@@ -1,7 +1,10 @@
 #include "market/data_proses_market_info.h"
 
+#include "market/detail_packages.h"
 #include "market/master_data_packages.h"
 #include "market/quote_packages.h"
+#include "market/ranking_packages.h"
+#include "market/trade_chart_packages.h"
 
 #include <QDebug>
 
@@ -23,27 +26,27 @@ constexpr std::array kTable{
     Entry{4, &indexListPKG},            // index list
     Entry{5, &brokerListPKG},           // broker list
     Entry{6, &memberofindexListPKG},    // members of an index
-    Entry{7, nullptr},                  // running trade
+    Entry{7, &runningTradesPKG},        // running trade
     Entry{8, &indexquotePKG},           // index quote
     Entry{9, &quoteSubscribe},          // stock quote
-    Entry{10, nullptr},                 // order book
-    Entry{11, nullptr},                 // trade book
-    Entry{12, nullptr},                 // broker summary
+    Entry{10, &orderBookPKG},           // order book
+    Entry{11, &tradebookPKG},           // trade book
+    Entry{12, &brokerSummaryPKG},       // broker summary
     Entry{13, nullptr},                 // carries nothing for the terminal
     Entry{14, &hashKeyMasterDataPKG},   // master-data hash keys
     Entry{15, &sectorListPKG},          // sector list
-    Entry{16, nullptr},                 // daily chart point of a stock
+    Entry{16, &realtimeDailychartStock},  // daily chart point of a stock
     Entry{20, nullptr},                 // carries nothing for the terminal
     Entry{35, nullptr},                 // watchlist group names
     Entry{36, nullptr},                 // watchlist group members
     Entry{37, nullptr},                 // watchlist save
-    Entry{38, nullptr},                 // daily chart of a stock
-    Entry{42, nullptr},                 // daily chart of an index
-    Entry{46, nullptr},                 // stock ranking
+    Entry{38, &dailyChartDataPKG},      // daily chart of a stock
+    Entry{42, &dailyindexchartdataPKG}, // daily chart of an index
+    Entry{46, &StockRankingPKG::onSuccess},  // stock ranking
     Entry{47, &parameterPKG},           // parameters
     Entry{51, nullptr},                 // window-template names
     Entry{52, nullptr},                 // window-template windows
-    Entry{55, nullptr},                 // broker ranking
+    Entry{55, &brokerRankingPKG},       // broker ranking
     Entry{145, &brokerlistfororderPKG}, // broker list with accounts
     Entry{65535, nullptr},              // heartbeat: read by the reader's heartbeat step
 };

@@ -4,6 +4,7 @@
 #include "core/wire/encoder_message.h"
 #include "core/service/stream_data_service.h"
 #include "market/market_requests.h"
+#include "market/package_reading.h"
 
 namespace tiller {
 
@@ -27,8 +28,7 @@ QByteArray createIndexRequest(const QString& clientTag, bool subscribe, const st
 QuoteModel decodeQuote(const QByteArray& package) {
   ByteToObject r(package, E::kHeaderSize);
   QuoteModel q;
-  q.stockCode = r.readString();
-  q.board = r.readString();
+  readStockKey(r, q);
   r.skip(4);
   q.prevPrice = r.encrypt4();
   r.skip(8);
@@ -76,13 +76,11 @@ IndexQuoteModel decodeIndexQuote(const QByteArray& package) {
 }
 
 void quoteSubscribe(const QByteArray& package) {
-  QuoteModel q = decodeQuote(package);
-  if (auto* store = HandleStreamDataController::find()) store->handleStreamDataQuote(std::move(q));
+  toStore(decodeQuote(package), &HandleStreamDataController::handleStreamDataQuote);
 }
 
 void indexquotePKG(const QByteArray& package) {
-  IndexQuoteModel q = decodeIndexQuote(package);
-  if (auto* store = HandleStreamDataController::find()) store->handleStreamDataIndex(std::move(q));
+  toStore(decodeIndexQuote(package), &HandleStreamDataController::handleStreamDataIndex);
 }
 
 }  // namespace tiller

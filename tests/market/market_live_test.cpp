@@ -1,11 +1,7 @@
 // End to end: the terminal's market requests through the real connection to
 // the in-process exchange, its replies and live pushes through the reader and
 // the decoders into the real-time store.
-#include "core/base/service_registry.h"
-#include "core/service/stream_data_service.h"
-#include "exchange/market_feed.h"
-#include "market/market_info_message_handler.h"
-#include "support/live_exchange.h"
+#include "market/market_live_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -18,27 +14,18 @@ using test::waitUntil;
 
 const ArrayStockCode kBBCA{"BBCA", "RG"};
 const ArrayStockCode kTLKM{"TLKM", "RG"};
-const QString kRealtime = QStringLiteral("/topic/REALTIME/");
-
-class MarketLive : public test::LiveExchange {
+class MarketLive : public test::MarketLiveFixture {
  protected:
   void SetUp() override {
-    LiveExchange::SetUp();
-    test::registerConnection(connection.get());
-    store = &registry().emplace<HandleStreamDataController>();
-    installMarketReader(*connection);
+    MarketLiveFixture::SetUp();
     frames = exchange->stomp().frameReceived.listen([this](const exchange::Session*, const StompFrame& f) {
       if (f.command == "SEND" && f.headers.value("destination").startsWith("/app/REQUEST/")) ++requestsSent;
     });
-    ASSERT_TRUE(connectAndWait());
   }
   void TearDown() override {
     frames.cancel();
-    registry().reset();
-    LiveExchange::TearDown();
+    MarketLiveFixture::TearDown();
   }
-  exchange::MarketFeed& market() { return exchange->market(); }
-  int serverSubscribers(const QString& key) { return exchange->stomp().subscriberCount(kRealtime + key); }
   const QuoteModel* stored(const QString& code) {
     for (const QuoteModel& q : store->listQuote)
       if (q.stockCode == code && q.board == "RG") return &q;
@@ -48,7 +35,6 @@ class MarketLive : public test::LiveExchange {
     return waitUntil([&] { return stored(code) && *stored(code) == *market().quote(code); });
   }
 
-  HandleStreamDataController* store = nullptr;
   Subscription frames;
   int requestsSent = 0;
 };

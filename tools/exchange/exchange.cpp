@@ -2,7 +2,9 @@
 
 #include "core/base/app_env.h"
 #include "exchange/account_desk.h"
+#include "exchange/market_detail.h"
 #include "exchange/market_feed.h"
+#include "exchange/market_history.h"
 #include "exchange/master_data.h"
 #include "exchange/order_desk.h"
 #include "exchange/trading/account_balances.h"
@@ -95,6 +97,8 @@ bool Exchange::start(QString* error) {
   speedOrders_ = std::make_unique<SpeedOrders>(*this);
   advancedOrders_ = std::make_unique<AdvancedOrders>(*this);
   history_ = std::make_unique<OrderHistory>(*this);
+  detail_ = std::make_unique<MarketDetail>(*this);
+  marketHistory_ = std::make_unique<MarketHistory>(*this);
   if (options_.marketTick.count() > 0) market_->startTicking(options_.marketTick);
 
   http_ = std::make_unique<QHttpServer>();

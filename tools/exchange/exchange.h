@@ -29,7 +29,9 @@ class QHttpServer;
 
 namespace tiller::exchange {
 
+class MarketDetail;
 class MarketFeed;
+class MarketHistory;
 class MasterDataServer;
 class OrderDesk;
 class AccountDesk;
@@ -91,6 +93,10 @@ class Exchange : public QObject {
   OrderDesk& orders() { return *orders_; }
   // Account information, portfolio, cash withdrawal and exercise (after start()).
   AccountDesk& accountDesk() { return *accountDesk_; }
+  // Order books, trade books, broker summaries and running trades (after start()).
+  MarketDetail& marketDetail() { return *detail_; }
+  // Daily charts and rankings (after start()).
+  MarketHistory& marketHistory() { return *marketHistory_; }
   // The users, and the sign-in side of the order channel with its checks.
   Accounts& accounts() { return accounts_; }
   SessionHandlers& sessionHandlers() { return *sessionHandlers_; }
@@ -133,6 +139,8 @@ class Exchange : public QObject {
   std::unique_ptr<SpeedOrders> speedOrders_;
   std::unique_ptr<AdvancedOrders> advancedOrders_;
   std::unique_ptr<OrderHistory> history_;
+  std::unique_ptr<MarketDetail> detail_;
+  std::unique_ptr<MarketHistory> marketHistory_;
   quint16 httpPort_ = 0;
 };
 

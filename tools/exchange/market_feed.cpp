@@ -123,18 +123,20 @@ std::optional<IndexQuoteModel> MarketFeed::indexQuote(const QString& code) const
   return std::nullopt;
 }
 
-void MarketFeed::trade(Stock& s, qint64 price, qint64 volume) {
+void MarketFeed::trade(Stock& s, qint64 price, qint64 volume, bool userBuys, bool userSells) {
   QuoteModel& q = s.q;
+  const qint64 trades = 1 + volume / 5000;
   q.lastPrice = price;
   q.highPrice = std::max(q.highPrice, price);
   q.lowPrice = std::min(q.lowPrice, price);
   q.change = price - q.prevPrice;
   q.changePercent = q.prevPrice ? q.change * 10000 / q.prevPrice : 0;
-  q.frequency += 1 + volume / 5000;
+  q.frequency += trades;
   q.volume += volume;
   q.value += volume * price;
   q.bidPrice = std::max<qint64>(1, price - MarketUniverse::priceFraction(price - 1));
   q.offerPrice = price + MarketUniverse::priceFraction(price);
+  traded.emit(TradePrint{q.stockCode, q.board, price, volume, trades, userBuys, userSells});
 }
 
 void MarketFeed::setLastPrice(const QString& code, qint64 price) {
@@ -142,11 +144,11 @@ void MarketFeed::setLastPrice(const QString& code, qint64 price) {
   if (stockIndex_.count(code)) moved.emit(code);
 }
 
-void MarketFeed::recordTrade(const QString& code, qint64 price, qint64 volume) {
+void MarketFeed::recordTrade(const QString& code, qint64 price, qint64 volume, bool userBuys, bool userSells) {
   auto it = stockIndex_.find(code);
   if (it == stockIndex_.end() || price < 1 || volume < 1) return;
   Stock& s = stocks_[it->second];
-  trade(s, price, volume);
+  trade(s, price, volume, userBuys, userSells);
   recomputeIndices();
   pushIfWatched(quoteKey(s.q.stockCode, s.q.board), wrap(kQuote, encodeQuote(s.q)));
 }
@@ -224,9 +226,12 @@ void MarketFeed::recomputeIndices() {
   }
 }
 
+bool MarketFeed::isWatched(const QString& key) const {
+  return exchange_.stomp().subscriberCount(QStringLiteral("/topic/REALTIME/") + key) > 0;
+}
+
 void MarketFeed::pushIfWatched(const QString& key, const QByteArray& package) {
-  if (exchange_.stomp().subscriberCount(QStringLiteral("/topic/REALTIME/") + key) > 0)
-    exchange_.pushRealtime(key, package);
+  if (isWatched(key)) exchange_.pushRealtime(key, package);
 }
 
 void MarketFeed::startTicking(std::chrono::milliseconds interval) {

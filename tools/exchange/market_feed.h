@@ -32,6 +32,17 @@ class Exchange;
 // How this side sends a market package.
 enum class PackageForm { Plain, Encrypted, Compressed, EncryptedCompressed };
 
+// One trade on the regular board, as the quote took it.
+struct TradePrint {
+  QString code;
+  QString board;
+  qint64 price = 0;
+  qint64 volume = 0;  // shares
+  qint64 trades = 1;  // what the trade added to the quote's frequency
+  bool userBuys = false;
+  bool userSells = false;
+};
+
 class MarketFeed : public QObject {
  public:
   // Registers the market handlers in the exchange's table.
@@ -60,11 +71,17 @@ class MarketFeed : public QObject {
   // follow, and it counts as a move.
   void setLastPrice(const QString& code, qint64 price);
   // A trade of the order book on the regular board: the quote takes its
-  // price and volume, the indices follow, and both are pushed.
-  void recordTrade(const QString& code, qint64 price, qint64 volume);
+  // price and volume, the indices follow, and both are pushed. userBuys and
+  // userSells say which sides were users' orders (the rest is the market's own).
+  void recordTrade(const QString& code, qint64 price, qint64 volume, bool userBuys = false, bool userSells = false);
   // After each step, once per stock whose quote the step moved, and after setLastPrice.
   Signal<QString> moved;
+  // Every trade, once its quote has moved: what the trade books, broker
+  // summaries and running trades are made of.
+  Signal<TradePrint> traded;
 
+  // Whether anyone holds the real-time key; a push to nobody is not built.
+  bool isWatched(const QString& key) const;
   // The package in the current form, or in a given one.
   QByteArray wrap(int packageId, const QByteArray& body, quint16 status = 0) const {
     return wrapAs(packageForm, packageId, body, status);
@@ -80,7 +97,7 @@ class MarketFeed : public QObject {
   struct Stock {
     QuoteModel q;
   };
-  void trade(Stock& s, qint64 price, qint64 volume);
+  void trade(Stock& s, qint64 price, qint64 volume, bool userBuys = false, bool userSells = false);
   void recomputeIndices();
   void pushIfWatched(const QString& key, const QByteArray& package);
   void registerHandlers();

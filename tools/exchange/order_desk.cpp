@@ -28,7 +28,7 @@ constexpr quint16 kWithdraw = 130;
 constexpr quint16 kOrderList = 131;
 constexpr quint16 kTradeList = 132;
 constexpr quint16 kRejectionReason = 133;
-constexpr int kHouseLevels = 5;
+constexpr int kHouseLevels = 10;
 const QString kRegular = QStringLiteral("RG");
 const QString kExCode = QStringLiteral("IDX");
 
@@ -267,6 +267,7 @@ QString OrderDesk::accept(const NewOrder& o) {
     placed.row.status = OrderStatus::Withdrawn;
     notify(placed, kNewOrderNotice);
   }
+  bookChanged.emit(o.stockCode, o.board);
   return id;
 }
 
@@ -290,6 +291,7 @@ void OrderDesk::amend(const QString& orderId, qint64 price, qint64 volume) {
   notify(d, kAmendNotice);
   layHouseOrders(d.row.stockCode, d.row.board, b);
   match(d.row.stockCode, d.row.board, b.submit(d.side, BookEntry{orderId, d.accountId, price, volume, 0}));
+  bookChanged.emit(d.row.stockCode, d.row.board);
 }
 
 void OrderDesk::withdraw(const QString& orderId) {
@@ -299,27 +301,39 @@ void OrderDesk::withdraw(const QString& orderId) {
   notify(d, kNewOrderNotice);
   d.row.status = OrderStatus::Withdrawn;
   notify(d, kNewOrderNotice);
+  bookChanged.emit(d.row.stockCode, d.row.board);
 }
 
-void OrderDesk::layHouseOrders(const QString& stockCode, const QString& board, OrderBook& b) {
-  if (board != kRegular) return;  // only the regular board has a market of its own here
+OrderDesk::HouseLevels OrderDesk::houseLevels(const QString& stockCode, const QString& board) const {
+  HouseLevels levels;
+  if (board != kRegular) return levels;  // only the regular board has a market of its own here
   const auto q = exchange_.market().quote(stockCode, board);
-  if (!q || q->bidPrice < 1 || q->offerPrice < 1) return;
-  // Believable depth that changes with the market, the same for the same state.
-  const quint64 seed = qHash(stockCode) ^ (exchange_.market().steps() * 0x9E3779B97F4A7C15ULL);
-  auto lots = [&](int level) { return qint64(20 + (seed >> (level * 5)) % 480) * MarketUniverse::kLotSize; };
-  std::vector<std::pair<qint64, qint64>> bids, offers;
+  if (!q || q->bidPrice < 1 || q->offerPrice < 1) return levels;
+  // Believable depth that changes when the stock trades, the same while it does not.
+  const quint64 seed = qHash(stockCode) ^ (quint64(q->volume) * 0x9E3779B97F4A7C15ULL) ^ quint64(q->frequency);
+  auto lots = [&](int level) {
+    quint64 x = seed + quint64(level) * 0x9E3779B97F4A7C15ULL;  // one mix per level
+    x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ULL;
+    x = (x ^ (x >> 27)) * 0x94D049BB133111EBULL;
+    return qint64(20 + (x ^ (x >> 31)) % 480) * MarketUniverse::kLotSize;
+  };
   qint64 p = q->bidPrice;
   for (int i = 0; i < kHouseLevels && p >= 1; ++i) {
-    bids.emplace_back(p, lots(i));
+    levels.bids.emplace_back(p, lots(i));
     p -= MarketUniverse::priceFraction(p - 1);
   }
   p = q->offerPrice;
   for (int i = 0; i < kHouseLevels; ++i) {
-    offers.emplace_back(p, lots(i + kHouseLevels));
+    levels.offers.emplace_back(p, lots(i + kHouseLevels));
     p += MarketUniverse::priceFraction(p);
   }
-  b.setHouse(bids, offers);
+  return levels;
+}
+
+void OrderDesk::layHouseOrders(const QString& stockCode, const QString& board, OrderBook& b) {
+  const HouseLevels levels = houseLevels(stockCode, board);
+  if (levels.bids.empty() && levels.offers.empty()) return;
+  b.setHouse(levels.bids, levels.offers);
 }
 
 void OrderDesk::onMarketMove(const QString& stockCode) {
@@ -327,13 +341,15 @@ void OrderDesk::onMarketMove(const QString& stockCode) {
   if (it == books_.end() || !it->second.hasUserOrders()) return;
   layHouseOrders(stockCode, kRegular, it->second);
   match(stockCode, kRegular, it->second.cross());
+  bookChanged.emit(stockCode, kRegular);
 }
 
 void OrderDesk::match(const QString& stockCode, const QString& board, std::vector<Fill> fills) {
   for (const Fill& f : fills) {
     if (!f.buyOrderId.isEmpty()) applyFill(f.buyOrderId, f);
     if (!f.sellOrderId.isEmpty()) applyFill(f.sellOrderId, f);
-    if (board == kRegular) exchange_.market().recordTrade(stockCode, f.price, f.volume);
+    if (board == kRegular)
+      exchange_.market().recordTrade(stockCode, f.price, f.volume, !f.buyOrderId.isEmpty(), !f.sellOrderId.isEmpty());
   }
 }
 

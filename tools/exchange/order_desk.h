@@ -106,6 +106,21 @@ class OrderDesk : public QObject {
   // After each fill has been booked: the account and its trade.
   Signal<QString, ArrayTradeListModel> traded;
 
+  const OrderBook* findBook(const QString& stockCode, const QString& board) const {
+    auto it = books_.find({stockCode, board});
+    return it == books_.end() ? nullptr : &it->second;
+  }
+  // The market's own liquidity (price, shares) laid around the current quote
+  // at every order and every market move: ten levels a side on the regular
+  // board, none on the others. The same for the same market state.
+  struct HouseLevels {
+    std::vector<std::pair<qint64, qint64>> bids, offers;  // best first
+  };
+  HouseLevels houseLevels(const QString& stockCode, const QString& board) const;
+  // After an order placed, amended or withdrawn, and after a market move
+  // re-laid a book with users' orders in it.
+  Signal<QString, QString> bookChanged;
+
   // The day's auto-rejection range around a previous close.
   static std::pair<qint64, qint64> priceRange(qint64 prevClose);
 

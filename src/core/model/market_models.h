@@ -6,6 +6,7 @@
 
 #include <QString>
 
+#include <optional>
 #include <vector>
 
 namespace tiller {
@@ -173,6 +174,18 @@ struct BrokerRankingByStockModel {
   std::vector<ArrayBuyerBR> listArrayBrokerRankingBuyer;
   std::vector<ArraySellerBR> listArrayBrokerRankingSeller;
   bool operator==(const BrokerRankingByStockModel&) const = default;
+};
+
+// Package 46: the stock codes of one ranking, in the server's order. Ranking
+// types of the stock-ranking view: 1 "Top Active", 8 "Top Gainer", 6 "Top Losser".
+struct ArrayStockRankingModel {
+  QString stockCode;
+  bool operator==(const ArrayStockRankingModel&) const = default;
+};
+struct StockRankingModel {
+  std::optional<int> rankingType;
+  std::vector<ArrayStockRankingModel> rows;
+  bool operator==(const StockRankingModel&) const = default;
 };
 
 }  // namespace tiller

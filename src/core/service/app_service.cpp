@@ -14,6 +14,7 @@
 #include "core/stomp/public_address.h"
 #include "core/base/service_registry.h"
 #include "core/stomp/stomp_connection.h"
+#include "core/service/stock_ranking_data_service.h"
 #include "core/service/stream_data_service.h"
 #include "core/store/wlog.h"
 #include "core/update/update_service.h"
@@ -202,10 +203,10 @@ void AppService::_initControllers() {
   auto orders = std::make_shared<OrderService>(users->authService.get());
   registry().put<OrderService>(orders);
   orderService.set(orders.get());
-  // Filled in as each service exists: StockRankingDataService.
   auto update = std::make_shared<UpdateService>(http.get());
   registry().put<UpdateService>(update);
   updateService.set(update.get());
+  registry().put<StockRankingDataService>(std::make_shared<StockRankingDataService>());
   auto loader = std::make_shared<InitializeService>();
   registry().put<InitializeService>(loader);
   initializeService.set(loader.get());

@@ -1,9 +1,19 @@
 #pragma once
 // Writes STOMP frames for sending and parses the received byte stream into
-// frames and heart-beats, byte by byte, across message boundaries.
+// frames and heart-beats, across message boundaries.
+//
+// Reading scans the received bytes in place: it looks for the line ends,
+// colons and the NUL with memchr, or jumps over a body by its content-length.
+// A frame that lies whole in one message borrows that message: its header
+// names and values and its binary body point into the message's own buffer,
+// so a frame costs no allocation unless someone keeps or changes it. Only a
+// frame that spans messages is gathered into a buffer of the parser's own.
 
 #include "core/stomp/stomp_frame.h"
 
+#include <QVarLengthArray>
+
+#include <exception>
 #include <functional>
 #include <variant>
 
@@ -42,18 +52,28 @@ class StompParser {
 
  private:
   enum class Step { FrameStart, Command, Headers, HeaderName, HeaderValue, FixedBody, TerminatedBody };
-  void setUpBody();
-  void finishFrame(std::exception_ptr& failure);
+  using Span = StompHeaders::Span;
+  using Item = StompHeaders::Item;
+
+  // Runs the steps over buf from pos to its end; frame offsets are relative
+  // to frameStart_, the position of the current frame's first byte in buf.
+  void scan(const QByteArray& buf, qsizetype pos, std::exception_ptr& failure);
+  bool setUpBody(const char* frame);
+  void finishFrame(const QByteArray& buf, qsizetype bodyEnd, std::exception_ptr& failure);
+  void ping(std::exception_ptr& failure);
 
   FrameCallback onFrame_;
   PingCallback onPing_;
   Step step_ = Step::FrameStart;
-  QByteArray token_;
-  QString command_;
-  StompHeaders headers_;
-  QString headerName_;
-  qint64 remaining_ = 0;
-  QByteArray body_;
+  QByteArray pending_;        // the unfinished frame, from its first byte
+  qsizetype frameStart_ = 0;  // in the buffer being scanned
+  qsizetype resumeAt_ = 0;    // where scanning of pending_ goes on
+  qsizetype tokenStart_ = 0;  // of the command, name or value being read
+  Span command_;
+  Span name_;
+  QVarLengthArray<Item, 8> items_;
+  qsizetype bodyStart_ = 0;
+  qint64 bodyLength_ = 0;
 };
 
 }  // namespace tiller

@@ -11,6 +11,7 @@
 #include "core/stomp/public_address.h"
 #include "core/base/service_registry.h"
 #include "core/service/stream_data_service.h"
+#include "core/service/stock_ranking_data_service.h"
 #include "core/stomp/stomp_connection.h"
 #include "core/store/wlog.h"
 #include "support/qt_wait.h"
@@ -145,6 +146,7 @@ TEST_F(AppServiceTest, StartUpRunsEveryStep) {
   EXPECT_EQ(ApiHttpClient::baseAddress(), "http://" + ServiceAddress::rest + "/");
   ASSERT_TRUE(s.updateService);
   EXPECT_EQ(s.updateService.get(), registry().find<UpdateService>());
+  EXPECT_NE(StockRankingDataService::find(), nullptr);
 }
 
 TEST_F(AppServiceTest, EmptyHostSettingGivesTheDefault) {

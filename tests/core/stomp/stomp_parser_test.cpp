@@ -2,6 +2,7 @@
 
 #include <QStringList>
 
+#include <cstring>
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -175,6 +176,142 @@ TEST(StompParser, InvalidUtf8DoesNotDerail) {
   c.parser.parseData(lit("MES\xff\nk\xfe:v\xfd\ncontent-type:text/plain\n\n\xc3\0NEXT\n\n\0"));
   ASSERT_EQ(c.frames.size(), 2u);
   EXPECT_EQ(c.frames[1].command, "NEXT");
+}
+
+}  // namespace
+}  // namespace tiller
+
+namespace tiller {
+namespace {
+
+// Several frames and beats: a length-delimited body holding NULs, CRLF lines,
+// escapes, a repeated header, a text body and one without a length.
+QByteArray mixedStream() {
+  return lit("\n\r\nMESSAGE\r\nsubscription:sub-1\r\ncontent-length:4\r\n\r\n\0a\0b\0\n") +
+         lit("MESSAGE\nk:1\na\\cb:x\\ny\nk:2\ncontent-type:text/plain\n\nhello\0") +
+         lit("RECEIPT\nreceipt-id:r-7\n\n\0\nMESSAGE\ndestination:/topic/REALTIME/QT.BBCA.RG\n\n\x01\x02\x03\0");
+}
+
+std::vector<StompFrame> framesOf(const std::vector<QByteArray>& messages, bool escape, int* pings = nullptr) {
+  Collector c;
+  c.parser.escapeHeaders = escape;
+  for (const QByteArray& m : messages) c.parser.parseData(m);
+  if (pings) *pings = c.pings;
+  return c.frames;
+}
+
+void expectSameFrames(const std::vector<StompFrame>& a, const std::vector<StompFrame>& b) {
+  ASSERT_EQ(a.size(), b.size());
+  for (size_t i = 0; i < a.size(); ++i) {
+    EXPECT_EQ(a[i].command, b[i].command) << i;
+    EXPECT_EQ(a[i].headers.entries(), b[i].headers.entries()) << i;
+    EXPECT_EQ(a[i].body, b[i].body) << i;
+    EXPECT_EQ(a[i].binaryBody, b[i].binaryBody) << i;
+  }
+}
+
+TEST(StompParser, EverySplitGivesTheSameFramesAsTheWholeMessage) {
+  const QByteArray stream = mixedStream();
+  for (bool escape : {false, true}) {
+    int wholePings = 0;
+    const auto whole = framesOf({stream}, escape, &wholePings);
+    ASSERT_EQ(whole.size(), 4u);
+    EXPECT_EQ(wholePings, 4);
+    EXPECT_EQ(whole[0].binaryBody, lit("\0a\0b"));
+    EXPECT_EQ(whole[1].headers.value("k"), "2");
+    EXPECT_EQ(whole[1].headers.value(escape ? "a:b" : "a\\cb"), escape ? "x\ny" : "x\\ny");
+    for (qsizetype at = 0; at <= stream.size(); ++at) {
+      SCOPED_TRACE(at);
+      int pings = 0;
+      expectSameFrames(framesOf({stream.left(at), stream.mid(at)}, escape, &pings), whole);
+      EXPECT_EQ(pings, wholePings);
+    }
+    std::vector<QByteArray> bytes;
+    for (char ch : stream) bytes.emplace_back(1, ch);
+    expectSameFrames(framesOf(bytes, escape), whole);
+  }
+}
+
+TEST(StompParser, CrIsDroppedFromCommandsAndValuesAndKeptInNames) {
+  Collector c;
+  c.parser.parseData(lit("MES\rSAGE\nna\rme:va\rlue\r\n\n\0"));
+  ASSERT_EQ(c.frames.size(), 1u);
+  EXPECT_EQ(c.frames[0].command, "MESSAGE");
+  EXPECT_EQ(c.frames[0].headers.entries(), (std::vector<StompHeaders::Entry>{{"na\rme", "value"}}));
+}
+
+TEST(StompParser, ARepeatedNameKeepsItsFirstPlaceAndLastValue) {
+  Collector c;
+  c.parser.parseData(lit("MESSAGE\na:1\nb:2\na:3\n\n\0"));
+  ASSERT_EQ(c.frames.size(), 1u);
+  EXPECT_EQ(c.frames[0].headers.entries(), (std::vector<StompHeaders::Entry>{{"a", "3"}, {"b", "2"}}));
+}
+
+TEST(StompParser, AKeptFrameOutlivesAndNeverChangesItsMessage) {
+  std::vector<StompFrame> kept;
+  StompParser p([&](const StompFrame& f) { kept.push_back(f); });
+  {
+    QByteArray message = lit("MESSAGE\nsubscription:sub-1\ncontent-length:3\n\nxyz\0MESSAGE\nsubscription:sub-2\n\nuvw\0");
+    p.parseData(message);
+    message.fill('#');  // the caller's copy changes; the frames keep their own view
+  }
+  // Data the array does not own is gone after the call.
+  char raw[] = "MESSAGE\nsubscription:sub-3\n\nrst";
+  p.parseData(QByteArray::fromRawData(raw, sizeof raw));
+  std::memset(raw, '#', sizeof raw);
+  ASSERT_EQ(kept.size(), 3u);
+  EXPECT_EQ(kept[0].headers.value("subscription"), "sub-1");
+  EXPECT_EQ(kept[0].binaryBody, QByteArray("xyz"));
+  EXPECT_EQ(kept[2].headers.value("subscription"), "sub-3");
+  EXPECT_EQ(kept[2].binaryBody, QByteArray("rst"));
+
+  // Changing one kept frame touches neither the other nor the bodies.
+  kept[0].headers.set("subscription", "changed");
+  kept[0].headers.set("extra", "1");
+  kept[0].binaryBody->append("!");
+  EXPECT_EQ(kept[0].headers.entries(), (std::vector<StompHeaders::Entry>{
+                                           {"subscription", "changed"}, {"content-length", "3"}, {"extra", "1"}}));
+  EXPECT_EQ(kept[0].binaryBody, QByteArray("xyz!"));
+  EXPECT_EQ(kept[1].headers.value("subscription"), "sub-2");
+  EXPECT_EQ(kept[1].binaryBody, QByteArray("uvw"));
+  // Bodies end in a NUL as every byte array does, borrowed or copied.
+  for (const StompFrame& f : kept) EXPECT_EQ(f.binaryBody->constData()[f.binaryBody->size()], '\0');
+}
+
+TEST(StompParser, ABodyWhoseEndByteIsNotANulIsCopiedAndStillEndsInOne) {
+  Collector c;
+  c.parser.parseData(lit("MESSAGE\ncontent-length:2\n\nabXMESSAGE\n\n\0"));
+  ASSERT_EQ(c.frames.size(), 2u);
+  EXPECT_EQ(c.frames[0].binaryBody, QByteArray("ab"));
+  EXPECT_EQ(c.frames[0].binaryBody->constData()[2], '\0');
+  EXPECT_EQ(c.frames[1].command, "MESSAGE");
+}
+
+TEST(StompParser, ALongBodyInManyPiecesArrivesOnce) {
+  const QByteArray body(200000, 'q');
+  const QByteArray wire = QByteArray("MESSAGE\ncontent-length:200000\n\n") + body + lit("\0");
+  Collector c;
+  for (qsizetype at = 0; at < wire.size(); at += 1000) {
+    c.parser.parseData(wire.mid(at, 1000));
+    if (at + 1000 < wire.size()) {
+      EXPECT_TRUE(c.frames.empty());
+    }
+  }
+  ASSERT_EQ(c.frames.size(), 1u);
+  EXPECT_EQ(c.frames[0].binaryBody, body);
+}
+
+TEST(StompParser, ACallbackThatResetsTheParserLosesNothingAfterIt) {
+  std::vector<QString> seen;
+  StompParser* self = nullptr;
+  StompParser p([&](const StompFrame& f) {
+    seen.push_back(f.command);
+    self->reset();
+  });
+  self = &p;
+  p.parseData(lit("ONE\n\n\0TWO\n\n\0THR"));
+  p.parseData(lit("EE\n\n\0"));
+  EXPECT_EQ(seen, (std::vector<QString>{"ONE", "TWO", "THREE"}));
 }
 
 }  // namespace

@@ -1,0 +1,39 @@
+#pragma once
+// The latest stock ranking of each ranking type that has been asked for: the
+// stock codes in the server's order. The stock-ranking view requests a type,
+// then looks its list up and listens to it; the reply (package 46) fills
+// that list. Each request puts a new, empty list under its type, so a
+// listener of an earlier list hears nothing more.
+//
+// Registered once, permanently, at start-up; entries are never removed.
+
+#include "core/base/rx.h"
+#include "core/model/market_models.h"
+
+#include <map>
+#include <memory>
+
+namespace tiller {
+
+class StockRankingDataService {
+ public:
+  using RankingList = RxList<ArrayStockRankingModel>;
+
+  // Ranking type (1 "Top Active", 8 "Top Gainer", 6 "Top Losser") to its list.
+  std::map<int, std::shared_ptr<RankingList>> rankings;
+
+  // Sends the request, then puts a new empty list under the type (the reply
+  // arrives in a later network event, so it always finds the new list).
+  void requestStockRanking(int rankingType);
+  // A reply: fills the list of its type; one for a type never requested
+  // (or without a type) is dropped.
+  void onRequestSuccess(const StockRankingModel& model);
+
+  // The list of a type, or nullptr before its first request.
+  RankingList* ranking(int rankingType) const;
+
+  // The registered service, or nullptr.
+  static StockRankingDataService* find();
+};
+
+}  // namespace tiller
