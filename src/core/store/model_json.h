@@ -27,7 +27,7 @@ template <class M>
 Json writeModelMap(const std::optional<OrderedMap<QString, M>>& map) {
   Json out = Json::object();
   if (map)
-    for (const auto& [key, model] : *map) out.emplace(key.toStdString(), model.toJson());
+    for (const auto& [key, model] : *map) out.emplace(utf8(key), model.toJson());
   return out;
 }
 

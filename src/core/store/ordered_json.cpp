@@ -47,7 +47,20 @@ QByteArray write(const Json& value) {
   return QByteArray::fromStdString(value.dump(-1, ' ', false, Json::error_handler_t::replace));
 }
 
-Json text(const QString& s) { return s.toStdString(); }
+std::string utf8(const QString& s) {
+  if (s.isValidUtf16()) return s.toStdString();
+  // Qt writes '?' for a surrogate without its pair; U+FFFD says that a character was lost.
+  QString fixed = s;
+  for (qsizetype i = 0; i < fixed.size(); ++i) {
+    if (fixed.at(i).isHighSurrogate() && i + 1 < fixed.size() && fixed.at(i + 1).isLowSurrogate())
+      ++i;
+    else if (fixed.at(i).isSurrogate())
+      fixed[i] = QChar::ReplacementCharacter;
+  }
+  return fixed.toStdString();
+}
+
+Json text(const QString& s) { return utf8(s); }
 
 QString textOf(const Json& string) { return QString::fromStdString(string.get_ref<const std::string&>()); }
 

@@ -8,7 +8,9 @@
 //
 // Text is UTF-8 both ways, and reading is strict: invalid UTF-8, an escaped
 // surrogate without its pair ("\ud800") and a number beyond a double are
-// refused like any malformed text.
+// refused like any malformed text. The writer produces none of them (a lone
+// surrogate of a QString is written as U+FFFD), so what reads back is what was
+// written.
 
 #include "core/store/json_fwd.h"
 
@@ -36,6 +38,8 @@ std::optional<Json> parseObject(QByteArrayView text, QString* error = nullptr);
 // Compact JSON. Doubles without a fraction keep ".0"; NaN and infinities write as null.
 QByteArray write(const Json& value);
 
+// UTF-8 of a text; a surrogate without its pair becomes U+FFFD.
+std::string utf8(const QString& s);
 Json text(const QString& s);
 // The text of a string value.
 QString textOf(const Json& string);

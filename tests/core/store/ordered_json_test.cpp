@@ -1,5 +1,7 @@
 #include "core/store/ordered_json.h"
 
+#include "core/model/stock_model.h"
+
 #include "support/qt_print.h"
 
 #include <gtest/gtest.h>
@@ -78,6 +80,22 @@ TEST(OrderedJson, AnEscapedLoneSurrogateIsRefused) {
   const auto pair = json::parse(R"("\ud83d\ude00")");
   ASSERT_TRUE(pair);
   EXPECT_EQ(json::textOf(*pair), u"\U0001F600"_s);
+}
+
+// A lone surrogate can still sit in a QString in memory: it is written as
+// U+FFFD (Qt alone would write '?'), so the stored text stays readable and says
+// that a character was lost; from there it reads back equal.
+TEST(OrderedJson, ALoneSurrogateInMemoryIsWrittenAsTheReplacementCharacter) {
+  ListStockModel list{OrderedMap<QString, StockModel>{}};
+  list.stockMap->insert(u"X"_s, StockModel::make(u"X"_s, std::nullopt, QString(QChar(0xDAA2)), std::nullopt, 1));
+  const QByteArray text = json::write(list.toJson());
+  EXPECT_TRUE(text.contains("\"instrument\":\"\xef\xbf\xbd\"")) << text.toStdString();
+  const auto read = json::parseObject(text);
+  ASSERT_TRUE(read);
+  const auto back = ListStockModel::fromJson(*read);
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->getStock(u"X"_s).instrument, QString(QChar::ReplacementCharacter));
+  EXPECT_EQ(json::write(back->toJson()), text);
 }
 
 TEST(OrderedJson, NestingDeeperThanTheLimitIsRefused) {
