@@ -1,6 +1,7 @@
 // The master-data decoders on bodies from outside: each either decodes or
 // throws RangeError, and what it decodes survives the stored JSON form.
 // Input: a selector byte, then the body after the 18-byte header.
+#include "core/store/ordered_json.h"
 #include "core/wire/codec_errors.h"
 #include "core/wire/package_envelope.h"
 #include "market/master_data_packages.h"

@@ -1,4 +1,4 @@
-// The stored records' readers: ordered JSON, preferences, saved login, the
+// The stored records' readers: the JSON reader, preferences, saved login, the
 // master-data tables, the hash keys and the log.
 #include "core/model/broker_model.h"
 #include "core/model/hash_key_model.h"
@@ -19,7 +19,7 @@ namespace {
 
 // A record read, written and read again is the same record.
 template <class M>
-void roundTrip(const QCborMap& map) {
+void roundTrip(const json::Json& map) {
   auto m = M::fromJson(map);
   if (!m) return;
   auto again = json::parseObject(json::write(m->toJson()));
@@ -35,15 +35,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   (void)WLog::parseStored(QString::fromUtf8(bytes), QDateTime::currentDateTime());
   auto value = json::parse(bytes);
   if (!value) return 0;
-  // Writing is stable after one cycle (lone surrogates become U+FFFD once).
+  // What is written reads back and writes the same text.
   const QByteArray once = json::write(*value);
   auto reread = json::parse(once);
-  if (!reread) std::abort();
-  const QByteArray twice = json::write(*reread);
-  auto third = json::parse(twice);
-  if (!third || json::write(*third) != twice) std::abort();
-  if (!value->isMap()) return 0;
-  const QCborMap map = value->toMap();
+  if (!reread || json::write(*reread) != once) std::abort();
+  if (!value->is_object()) return 0;
+  const json::Json& map = *value;
   roundTrip<UserPreferencesModel>(map);
   roundTrip<SaveIdModel>(map);
   roundTrip<ListStockModel>(map);
@@ -53,10 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   roundTrip<ListPriceFraction>(map);
   roundTrip<ListHolidaysModel>(map);
   roundTrip<ListSourceModel>(map);
-  if (auto members = ListMemberOfIndexListModel::fromJson(map)) {
-    auto again = ListMemberOfIndexListModel::fromJson(*json::parseObject(json::write(members->toJson())));
-    if (!again || !(*again == *members)) std::abort();
-  }
+  roundTrip<ListMemberOfIndexListModel>(map);
   if (auto hashes = ListHashKeyModel::fromJson(map)) {
     if (!ListHashKeyModel::fromJson(*json::parseObject(json::write(hashes->toJson())))) std::abort();
   }

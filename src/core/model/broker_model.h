@@ -2,8 +2,8 @@
 // The broker list, stored under "brokerList".
 
 #include "core/base/ordered_map.h"
+#include "core/store/json_fwd.h"
 
-#include <QCborMap>
 #include <QString>
 
 #include <optional>
@@ -15,8 +15,8 @@ struct BrokerModel {
   std::optional<QString> brokerName;
   std::optional<QString> brokerCode;
 
-  static std::optional<BrokerModel> fromJson(const QCborMap& json);
-  QCborMap toJson() const;
+  static std::optional<BrokerModel> fromJson(const json::Json& json);
+  json::Json toJson() const;
   bool operator==(const BrokerModel&) const = default;
 };
 
@@ -26,8 +26,8 @@ struct ListBrokerModel {
   // The broker, or a BrokerModel with every field empty.
   BrokerModel getBroker(const QString& code) const;
   bool isEmpty() const { return !brokerMap || brokerMap->empty(); }
-  static std::optional<ListBrokerModel> fromJson(const QCborMap& json);
-  QCborMap toJson() const;
+  static std::optional<ListBrokerModel> fromJson(const json::Json& json);
+  json::Json toJson() const;
   bool operator==(const ListBrokerModel&) const = default;
 };
 

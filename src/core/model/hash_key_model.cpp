@@ -1,27 +1,24 @@
 #include "core/model/hash_key_model.h"
 
 #include "core/store/model_json.h"
-#include "core/store/ordered_json.h"
-
-using namespace Qt::StringLiterals;
 
 namespace tiller {
 
-std::optional<HashKeyModel> HashKeyModel::fromJson(const QCborMap& json) {
+std::optional<HashKeyModel> HashKeyModel::fromJson(const json::Json& json) {
   std::optional<qint64> flag;
   HashKeyModel h;
-  if (!json::optInt(json, "hashFlag"_L1, flag) || !flag) return std::nullopt;
+  if (!json::optInt(json, "hashFlag", flag) || !flag) return std::nullopt;
   h.hashFlag = *flag;
   // A code of another type counts as none, like a missing one.
-  const QCborValue code = json.value("hashKeyCode"_L1);
-  if (code.isString()) h.hashKeyCode = code.toString();
+  if (const json::Json* code = json::member(json, "hashKeyCode"); code && code->is_string())
+    h.hashKeyCode = json::textOf(*code);
   return h;
 }
 
-QCborMap HashKeyModel::toJson() const {
-  QCborMap m;
-  m.insert("hashFlag"_L1, hashFlag);
-  m.insert("hashKeyCode"_L1, json::orNull(hashKeyCode));
+json::Json HashKeyModel::toJson() const {
+  json::Json m = json::Json::object();
+  m["hashFlag"] = hashFlag;
+  m["hashKeyCode"] = json::orNull(hashKeyCode);
   return m;
 }
 
@@ -35,23 +32,22 @@ std::optional<QString> ListHashKeyModel::getHasKeyCode(HashEnum kind) const {
   return h ? h->hashKeyCode : std::nullopt;
 }
 
-std::optional<ListHashKeyModel> ListHashKeyModel::fromJson(const QCborMap& json) {
+std::optional<ListHashKeyModel> ListHashKeyModel::fromJson(const json::Json& json) {
   ListHashKeyModel l;
-  const QCborValue date = json.value("date"_L1);
-  if (date.isString()) l.date = parseIsoDateTime(date.toString());
-  const QCborValue data = json.value("hashKeyData"_L1);
-  if (data.isUndefined() || data.isNull()) return l;
-  if (!data.isMap()) return std::nullopt;
-  auto map = json::readModelMap<HashKeyModel>(data.toMap());
+  if (const json::Json* date = json::member(json, "date"); date && date->is_string())
+    l.date = parseIsoDateTime(json::textOf(*date));
+  const json::Json* data = json::member(json, "hashKeyData");
+  if (!data || data->is_null()) return l;
+  auto map = json::readModelMap<HashKeyModel>(*data);
   if (!map) return std::nullopt;
   l.hashKeyData = std::move(*map);
   return l;
 }
 
-QCborMap ListHashKeyModel::toJson() const {
-  QCborMap m;
-  m.insert("date"_L1, date ? QCborValue(localIsoText(*date)) : QCborValue(nullptr));
-  m.insert("hashKeyData"_L1, json::writeModelMap(std::optional(hashKeyData)));
+json::Json ListHashKeyModel::toJson() const {
+  json::Json m = json::Json::object();
+  m["date"] = date ? json::text(localIsoText(*date)) : json::Json(nullptr);
+  m["hashKeyData"] = json::writeModelMap(std::optional(hashKeyData));
   return m;
 }
 

@@ -4,8 +4,8 @@
 #include "core/base/enums.h"
 #include "core/base/iso_time.h"
 #include "core/base/ordered_map.h"
+#include "core/store/json_fwd.h"
 
-#include <QCborMap>
 #include <QDateTime>
 #include <QString>
 
@@ -17,8 +17,8 @@ struct HashKeyModel {
   qint64 hashFlag = 0;
   std::optional<QString> hashKeyCode;
 
-  static std::optional<HashKeyModel> fromJson(const QCborMap& json);
-  QCborMap toJson() const;
+  static std::optional<HashKeyModel> fromJson(const json::Json& json);
+  json::Json toJson() const;
   bool operator==(const HashKeyModel&) const = default;
 };
 
@@ -30,8 +30,8 @@ struct ListHashKeyModel {
   void changeHasKey(HashEnum kind, const std::optional<QString>& code);
   std::optional<QString> getHasKeyCode(HashEnum kind) const;
 
-  static std::optional<ListHashKeyModel> fromJson(const QCborMap& json);
-  QCborMap toJson() const;
+  static std::optional<ListHashKeyModel> fromJson(const json::Json& json);
+  json::Json toJson() const;
   bool operator==(const ListHashKeyModel&) const = default;
 };
 

@@ -1,36 +1,35 @@
 #include "core/model/index_model.h"
 
 #include "core/store/model_json.h"
-#include "core/store/ordered_json.h"
 
 using namespace Qt::StringLiterals;
 
 namespace tiller {
 
-std::optional<IndexModel> IndexModel::fromJson(const QCborMap& json) {
+std::optional<IndexModel> IndexModel::fromJson(const json::Json& json) {
   std::optional<QString> code, hash;
   std::optional<QStringList> member;
-  if (!json::optText(json, "IndexCode"_L1, code) || !json::optText(json, "hashKey"_L1, hash) ||
-      !json::optTextList(json, "member"_L1, member))
+  if (!json::optText(json, "IndexCode", code) || !json::optText(json, "hashKey", hash) ||
+      !json::optTextList(json, "member", member))
     return std::nullopt;
   return IndexModel{code.value_or(QString()), hash.value_or(QString()), member.value_or(QStringList())};
 }
 
-QCborMap IndexModel::toJson() const {
-  QCborMap m;
-  m.insert("IndexCode"_L1, indexCode);
-  m.insert("hashKey"_L1, hashKey);
-  m.insert("member"_L1, json::textArray(member));
+json::Json IndexModel::toJson() const {
+  json::Json m = json::Json::object();
+  m["IndexCode"] = json::text(indexCode);
+  m["hashKey"] = json::text(hashKey);
+  m["member"] = json::textArray(member);
   return m;
 }
 
-std::optional<ListIndexModel> ListIndexModel::fromJson(const QCborMap& json) {
+std::optional<ListIndexModel> ListIndexModel::fromJson(const json::Json& json) {
   auto map = json::readModelMap<IndexModel>(json);
   if (!map) return std::nullopt;
   return ListIndexModel{std::move(map)};
 }
 
-QCborMap ListIndexModel::toJson() const { return json::writeModelMap(indexMap); }
+json::Json ListIndexModel::toJson() const { return json::writeModelMap(indexMap); }
 
 IndexModel ListIndexModel::getIndex(const QString& code) const {
   const IndexModel* i = indexMap ? indexMap->find(code) : nullptr;
@@ -49,28 +48,29 @@ std::vector<IndexModel> ListIndexModel::search(const QString& text) const {
   return out;
 }
 
-std::optional<MemberOfIndexListModel> MemberOfIndexListModel::fromJson(const QCborMap& json) {
-  const QCborValue code = json.value("indexCode"_L1);
-  if (!code.isString()) return std::nullopt;
+std::optional<MemberOfIndexListModel> MemberOfIndexListModel::fromJson(const json::Json& json) {
+  const json::Json* code = json::member(json, "indexCode");
+  if (!code || !code->is_string()) return std::nullopt;
   std::optional<QStringList> members;
-  if (!json::optTextList(json, "memberIndexCode"_L1, members)) return std::nullopt;
-  return MemberOfIndexListModel{code.toString(), members.value_or(QStringList())};
+  if (!json::optTextList(json, "memberIndexCode", members)) return std::nullopt;
+  return MemberOfIndexListModel{json::textOf(*code), members.value_or(QStringList())};
 }
 
-QCborMap MemberOfIndexListModel::toJson() const {
-  QCborMap m;
-  m.insert("indexCode"_L1, indexCode);
-  m.insert("memberIndexCode"_L1, memberIndexCode ? QCborValue(json::textArray(*memberIndexCode)) : QCborValue(nullptr));
+json::Json MemberOfIndexListModel::toJson() const {
+  json::Json m = json::Json::object();
+  m["indexCode"] = json::text(indexCode);
+  m["memberIndexCode"] = memberIndexCode ? json::textArray(*memberIndexCode) : json::Json(nullptr);
   return m;
 }
 
-std::optional<ListMemberOfIndexListModel> ListMemberOfIndexListModel::fromJson(const QCborMap& json,
+std::optional<ListMemberOfIndexListModel> ListMemberOfIndexListModel::fromJson(const json::Json& json,
                                                                                QString* error) {
+  if (!json.is_object()) return std::nullopt;
   OrderedMap<QString, MemberOfIndexListModel> map;
-  for (auto it = json.constBegin(); it != json.constEnd(); ++it) {
-    const QString key = it.key().toString();
+  for (auto it = json.begin(); it != json.end(); ++it) {
+    const QString key = QString::fromStdString(it.key());
     std::optional<MemberOfIndexListModel> m;
-    if (it.value().isMap()) m = MemberOfIndexListModel::fromJson(it.value().toMap());
+    if (it.value().is_object()) m = MemberOfIndexListModel::fromJson(it.value());
     if (!m) {
       if (error)
         *error = u"Invalid JSON format for MemberOfIndexListModel: key="_s + key + u", value="_s +
@@ -82,7 +82,7 @@ std::optional<ListMemberOfIndexListModel> ListMemberOfIndexListModel::fromJson(c
   return ListMemberOfIndexListModel{std::move(map)};
 }
 
-QCborMap ListMemberOfIndexListModel::toJson() const { return json::writeModelMap(memberMap); }
+json::Json ListMemberOfIndexListModel::toJson() const { return json::writeModelMap(memberMap); }
 
 MemberOfIndexListModel ListMemberOfIndexListModel::getMember(const QString& code) const {
   const MemberOfIndexListModel* m = memberMap ? memberMap->find(code) : nullptr;

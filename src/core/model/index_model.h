@@ -2,8 +2,8 @@
 // The index list ("indexList") and the members of every index ("newDB").
 
 #include "core/base/ordered_map.h"
+#include "core/store/json_fwd.h"
 
-#include <QCborMap>
 #include <QString>
 #include <QStringList>
 
@@ -17,8 +17,8 @@ struct IndexModel {
   QString hashKey;
   QStringList member;
 
-  static std::optional<IndexModel> fromJson(const QCborMap& json);
-  QCborMap toJson() const;
+  static std::optional<IndexModel> fromJson(const json::Json& json);
+  json::Json toJson() const;
   bool operator==(const IndexModel&) const = default;
 };
 
@@ -31,8 +31,8 @@ struct ListIndexModel {
   // Indices whose code contains text, ignoring case, in list order; nothing for an empty text.
   std::vector<IndexModel> search(const QString& text) const;
   bool isEmpty() const { return !indexMap || indexMap->empty(); }
-  static std::optional<ListIndexModel> fromJson(const QCborMap& json);
-  QCborMap toJson() const;
+  static std::optional<ListIndexModel> fromJson(const json::Json& json);
+  json::Json toJson() const;
   bool operator==(const ListIndexModel&) const = default;
 };
 
@@ -40,8 +40,8 @@ struct MemberOfIndexListModel {
   QString indexCode;
   std::optional<QStringList> memberIndexCode;
 
-  static std::optional<MemberOfIndexListModel> fromJson(const QCborMap& json);
-  QCborMap toJson() const;
+  static std::optional<MemberOfIndexListModel> fromJson(const json::Json& json);
+  json::Json toJson() const;
   bool operator==(const MemberOfIndexListModel&) const = default;
 };
 
@@ -52,8 +52,8 @@ struct ListMemberOfIndexListModel {
   MemberOfIndexListModel getMember(const QString& code) const;
 
   // On failure, error (when given) names the offending entry.
-  static std::optional<ListMemberOfIndexListModel> fromJson(const QCborMap& json, QString* error = nullptr);
-  QCborMap toJson() const;
+  static std::optional<ListMemberOfIndexListModel> fromJson(const json::Json& json, QString* error = nullptr);
+  json::Json toJson() const;
   bool operator==(const ListMemberOfIndexListModel&) const = default;
 };
 

@@ -5,8 +5,8 @@
 // Every field may be absent.
 
 #include "core/base/ordered_map.h"
+#include "core/store/json_fwd.h"
 
-#include <QCborMap>
 #include <QString>
 
 #include <optional>
@@ -19,8 +19,8 @@ struct PriceFraction {
   std::optional<qint64> price;
   std::optional<qint64> fraction;
 
-  static std::optional<PriceFraction> fromJson(const QCborMap& json);
-  QCborMap toJson() const;
+  static std::optional<PriceFraction> fromJson(const json::Json& json);
+  json::Json toJson() const;
   bool operator==(const PriceFraction&) const = default;
 };
 
@@ -29,8 +29,8 @@ struct ListPriceFraction {
   std::optional<OrderedMap<QString, PriceFraction>> fractionMap;
 
   bool isEmpty() const { return !fractionMap || fractionMap->empty(); }
-  static std::optional<ListPriceFraction> fromJson(const QCborMap& json);
-  QCborMap toJson() const;
+  static std::optional<ListPriceFraction> fromJson(const json::Json& json);
+  json::Json toJson() const;
   bool operator==(const ListPriceFraction&) const = default;
 };
 
@@ -39,8 +39,8 @@ struct HolidaysModel {
   std::optional<int> date;  // yyyymmdd
   std::optional<QString> desc;
 
-  static std::optional<HolidaysModel> fromJson(const QCborMap& json);
-  QCborMap toJson() const;
+  static std::optional<HolidaysModel> fromJson(const json::Json& json);
+  json::Json toJson() const;
   bool operator==(const HolidaysModel&) const = default;
 };
 
@@ -48,8 +48,8 @@ struct ListHolidaysModel {
   std::optional<std::vector<HolidaysModel>> holidays;
 
   bool isEmpty() const { return !holidays || holidays->empty(); }
-  static std::optional<ListHolidaysModel> fromJson(const QCborMap& json);
-  QCborMap toJson() const;
+  static std::optional<ListHolidaysModel> fromJson(const json::Json& json);
+  json::Json toJson() const;
   bool operator==(const ListHolidaysModel&) const = default;
 };
 
@@ -59,8 +59,8 @@ struct SourceIdModel {
   std::optional<QString> sourceTag;
   std::optional<QString> desc;
 
-  static std::optional<SourceIdModel> fromJson(const QCborMap& json);
-  QCborMap toJson() const;
+  static std::optional<SourceIdModel> fromJson(const json::Json& json);
+  json::Json toJson() const;
   bool operator==(const SourceIdModel&) const = default;
 };
 
@@ -68,8 +68,8 @@ struct ListSourceModel {
   std::optional<std::vector<SourceIdModel>> sources;
 
   bool isEmpty() const { return !sources || sources->empty(); }
-  static std::optional<ListSourceModel> fromJson(const QCborMap& json);
-  QCborMap toJson() const;
+  static std::optional<ListSourceModel> fromJson(const json::Json& json);
+  json::Json toJson() const;
   bool operator==(const ListSourceModel&) const = default;
 };
 

@@ -2,8 +2,8 @@
 // The sector list, stored under "sectorList", keyed by the sector id as text.
 
 #include "core/base/ordered_map.h"
+#include "core/store/json_fwd.h"
 
-#include <QCborMap>
 #include <QString>
 
 #include <optional>
@@ -16,8 +16,8 @@ struct SectorModel {
   std::optional<QString> sectorName;
   std::optional<QString> industryName;
 
-  static std::optional<SectorModel> fromJson(const QCborMap& json);
-  QCborMap toJson() const;
+  static std::optional<SectorModel> fromJson(const json::Json& json);
+  json::Json toJson() const;
   bool operator==(const SectorModel&) const = default;
 };
 
@@ -26,8 +26,8 @@ struct ListSectorModel {
 
   std::vector<SectorModel> listSector() const;
   bool isEmpty() const { return !sectorMap || sectorMap->empty(); }
-  static std::optional<ListSectorModel> fromJson(const QCborMap& json);
-  QCborMap toJson() const;
+  static std::optional<ListSectorModel> fromJson(const json::Json& json);
+  json::Json toJson() const;
   bool operator==(const ListSectorModel&) const = default;
 };
 

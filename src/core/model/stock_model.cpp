@@ -1,9 +1,6 @@
 #include "core/model/stock_model.h"
 
 #include "core/store/model_json.h"
-#include "core/store/ordered_json.h"
-
-using namespace Qt::StringLiterals;
 
 namespace tiller {
 
@@ -27,36 +24,36 @@ StockModel StockModel::make(std::optional<QString> code, std::optional<QString> 
   return s;
 }
 
-std::optional<StockModel> StockModel::fromJson(const QCborMap& json) {
+std::optional<StockModel> StockModel::fromJson(const json::Json& json) {
   std::optional<QString> code, name, instrument, remark2, notify;
   std::optional<qint64> sectorId;
-  if (!json::optText(json, "code"_L1, code) || !json::optText(json, "name"_L1, name) ||
-      !json::optText(json, "instrument"_L1, instrument) || !json::optText(json, "remark2"_L1, remark2) ||
-      !json::optInt(json, "sectorId"_L1, sectorId) || !json::optText(json, "specialNotify"_L1, notify))
+  if (!json::optText(json, "code", code) || !json::optText(json, "name", name) ||
+      !json::optText(json, "instrument", instrument) || !json::optText(json, "remark2", remark2) ||
+      !json::optInt(json, "sectorId", sectorId) || !json::optText(json, "specialNotify", notify))
     return std::nullopt;
   // Empty parts are dropped: a stock without notations stores "" and must read back without letters.
   return make(code, name, instrument, remark2, sectorId,
               notify.value_or(QString()).split(QLatin1Char(','), Qt::SkipEmptyParts));
 }
 
-QCborMap StockModel::toJson() const {
-  QCborMap m;
-  m.insert("code"_L1, json::orNull(code));
-  m.insert("name"_L1, json::orNull(name));
-  m.insert("instrument"_L1, json::orNull(instrument));
-  m.insert("remark2"_L1, json::orNull(remark2));
-  m.insert("sectorId"_L1, json::orNull(sectorId));
-  m.insert("specialNotify"_L1, specialNotify.join(QLatin1Char(',')));
+json::Json StockModel::toJson() const {
+  json::Json m = json::Json::object();
+  m["code"] = json::orNull(code);
+  m["name"] = json::orNull(name);
+  m["instrument"] = json::orNull(instrument);
+  m["remark2"] = json::orNull(remark2);
+  m["sectorId"] = json::orNull(sectorId);
+  m["specialNotify"] = json::text(specialNotify.join(QLatin1Char(',')));
   return m;
 }
 
-std::optional<ListStockModel> ListStockModel::fromJson(const QCborMap& json) {
+std::optional<ListStockModel> ListStockModel::fromJson(const json::Json& json) {
   auto map = json::readModelMap<StockModel>(json);
   if (!map) return std::nullopt;
   return ListStockModel{std::move(map)};
 }
 
-QCborMap ListStockModel::toJson() const { return json::writeModelMap(stockMap); }
+json::Json ListStockModel::toJson() const { return json::writeModelMap(stockMap); }
 
 StockModel ListStockModel::getStock(const QString& code) const {
   const StockModel* s = findStock(code);

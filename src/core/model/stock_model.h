@@ -2,8 +2,8 @@
 // The stock master list, stored under "stockList" and read by every stock picker.
 
 #include "core/base/ordered_map.h"
+#include "core/store/json_fwd.h"
 
-#include <QCborMap>
 #include <QString>
 #include <QStringList>
 
@@ -27,8 +27,8 @@ struct StockModel {
                          QStringList specialNotify = {});
   static QStringList notationLetters(const QString& remark2);
 
-  static std::optional<StockModel> fromJson(const QCborMap& json);
-  QCborMap toJson() const;
+  static std::optional<StockModel> fromJson(const json::Json& json);
+  json::Json toJson() const;
   bool operator==(const StockModel&) const = default;
 };
 
@@ -47,8 +47,8 @@ struct ListStockModel {
   std::vector<StockModel> search(const QString& text) const;
   bool isEmpty() const { return !stockMap || stockMap->empty(); }
 
-  static std::optional<ListStockModel> fromJson(const QCborMap& json);
-  QCborMap toJson() const;
+  static std::optional<ListStockModel> fromJson(const json::Json& json);
+  json::Json toJson() const;
   bool operator==(const ListStockModel&) const = default;
 };
 

@@ -21,7 +21,7 @@ constexpr int kDefaultPinTimeout = 30;
 template <class M>
 std::optional<M> load(const char* name) {
   if (!LocalStorage::localStore) return std::nullopt;
-  return LocalStorage::localStore->readDB(QString::fromLatin1(name), [](const QCborMap& m) { return M::fromJson(m); });
+  return LocalStorage::localStore->readDB(QString::fromLatin1(name), [](const json::Json& m) { return M::fromJson(m); });
 }
 
 }  // namespace
@@ -38,7 +38,7 @@ bool LocalStorage::initLocalStore(const QString& folder) {
   return store->init(QString::fromLatin1(kContainerName));
 }
 
-void LocalStorage::writeDB(const char* name, const QCborMap& map) {
+void LocalStorage::writeDB(const char* name, const json::Json& map) {
   if (localStore) localStore->writeDB(QString::fromLatin1(name), map);
 }
 

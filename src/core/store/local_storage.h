@@ -11,6 +11,7 @@
 #include "core/base/rx.h"
 #include "core/model/sector_model.h"
 #include "core/model/stock_model.h"
+#include "core/store/json_fwd.h"
 #include "core/store/user_preferences_model.h"
 
 #include <QString>
@@ -115,7 +116,7 @@ class LocalStorage {
   static void reset();
 
  private:
-  static void writeDB(const char* name, const QCborMap& map);
+  static void writeDB(const char* name, const json::Json& map);
   static void applyCustomHost();
   static void loadIdSaved();
 };

@@ -138,7 +138,7 @@ std::optional<QString> LocalStoreService::read(const QString& name) const {
   return cipher_->decipher(*stored);
 }
 
-std::optional<QCborMap> LocalStoreService::readMap(const QString& name) const {
+std::optional<json::Json> LocalStoreService::readMap(const QString& name) const {
   auto text = read(name);
   if (!text) return std::nullopt;
   return json::parseObject(text->toUtf8());
@@ -149,7 +149,7 @@ void LocalStoreService::write(const QString& name, const QString& text) {
   container_->setValue(cipher_->encipher(name), cipher_->encipher(text));
 }
 
-void LocalStoreService::writeDB(const QString& name, const QCborMap& map) {
+void LocalStoreService::writeDB(const QString& name, const json::Json& map) {
   write(name, QString::fromUtf8(json::write(map)));
 }
 

@@ -11,7 +11,6 @@
 #include "core/store/ordered_json.h"
 
 #include <QByteArray>
-#include <QCborMap>
 #include <QString>
 
 #include <memory>
@@ -61,16 +60,16 @@ class LocalStoreService {
   std::optional<QString> read(const QString& name) const;
   // read, then a JSON object, then fromJson (returning std::optional<Model>).
   template <class F>
-  auto readDB(const QString& name, F&& fromJson) const -> decltype(fromJson(QCborMap{})) {
+  auto readDB(const QString& name, F&& fromJson) const -> decltype(fromJson(json::Json{})) {
     auto map = readMap(name);
     if (!map) return std::nullopt;
     return fromJson(*map);
   }
-  std::optional<QCborMap> readMap(const QString& name) const;
+  std::optional<json::Json> readMap(const QString& name) const;
 
   // Visible to reads at once; reaches the file shortly after.
   void write(const QString& name, const QString& text);
-  void writeDB(const QString& name, const QCborMap& map);
+  void writeDB(const QString& name, const json::Json& map);
   void removeEntry(const QString& name);
   // Removes "loginId" (log-out).
   void remove();

@@ -3,9 +3,7 @@
 // list of records. A record that its fromJson rejects makes the table unreadable.
 
 #include "core/base/ordered_map.h"
-
-#include <QCborArray>
-#include <QCborMap>
+#include "core/store/ordered_json.h"
 
 #include <optional>
 #include <vector>
@@ -13,35 +11,36 @@
 namespace tiller::json {
 
 template <class M>
-std::optional<OrderedMap<QString, M>> readModelMap(const QCborMap& json) {
+std::optional<OrderedMap<QString, M>> readModelMap(const Json& json) {
+  if (!json.is_object()) return std::nullopt;
   OrderedMap<QString, M> map;
-  for (auto it = json.constBegin(); it != json.constEnd(); ++it) {
-    if (!it.value().isMap()) return std::nullopt;
-    auto m = M::fromJson(it.value().toMap());
+  for (auto it = json.begin(); it != json.end(); ++it) {
+    if (!it.value().is_object()) return std::nullopt;
+    auto m = M::fromJson(it.value());
     if (!m) return std::nullopt;
-    map.insert(it.key().toString(), std::move(*m));
+    map.insert(QString::fromStdString(it.key()), std::move(*m));
   }
   return map;
 }
 
 template <class M>
-QCborMap writeModelMap(const std::optional<OrderedMap<QString, M>>& map) {
-  QCborMap out;
+Json writeModelMap(const std::optional<OrderedMap<QString, M>>& map) {
+  Json out = Json::object();
   if (map)
-    for (const auto& [key, model] : *map) out.insert(key, model.toJson());
+    for (const auto& [key, model] : *map) out.emplace(utf8(key), model.toJson());
   return out;
 }
 
 // An array of records; null or absent gives no list.
 template <class M>
-bool readModelList(const QCborValue& v, std::optional<std::vector<M>>& out) {
+bool readModelList(const Json* v, std::optional<std::vector<M>>& out) {
   out.reset();
-  if (v.isUndefined() || v.isNull()) return true;
-  if (!v.isArray()) return false;
+  if (!v || v->is_null()) return true;
+  if (!v->is_array()) return false;
   std::vector<M> list;
-  for (const QCborValue& item : v.toArray()) {
-    if (!item.isMap()) return false;
-    auto m = M::fromJson(item.toMap());
+  for (const Json& item : *v) {
+    if (!item.is_object()) return false;
+    auto m = M::fromJson(item);
     if (!m) return false;
     list.push_back(std::move(*m));
   }
@@ -50,10 +49,10 @@ bool readModelList(const QCborValue& v, std::optional<std::vector<M>>& out) {
 }
 
 template <class M>
-QCborValue writeModelList(const std::optional<std::vector<M>>& list) {
-  if (!list) return QCborValue(nullptr);
-  QCborArray a;
-  for (const M& m : *list) a.append(m.toJson());
+Json writeModelList(const std::optional<std::vector<M>>& list) {
+  if (!list) return nullptr;
+  Json a = Json::array();
+  for (const M& m : *list) a.push_back(m.toJson());
   return a;
 }
 

@@ -60,12 +60,13 @@ QByteArray StoreContainer::serialize(const Entries& entries) {
 void StoreContainer::open() {
   entries_.clear();
   movedAside_.clear();
+  held_ = false;
   dirty_ = false;
   timer_.stop();
   QFile f(path_);
   if (!f.exists()) return;
   if (!f.open(QIODevice::ReadOnly)) {
-    WLog::error(u"Local store unreadable: "_s + f.errorString(), kLogName);
+    keepAside(u"could not be opened ("_s + f.errorString() + u')');
     return;
   }
   const QByteArray bytes = f.readAll();
@@ -74,15 +75,22 @@ void StoreContainer::open() {
     entries_ = std::move(*parsed);
     return;
   }
-  // Keep the unreadable file for inspection; the defaults apply.
+  keepAside(u"could not be read"_s);
+}
+
+void StoreContainer::keepAside(const QString& why) {
+  // Keep the file for inspection; the defaults apply.
   const QString aside =
       path_ + u".unreadable-"_s + QDateTime::currentDateTime().toString(u"yyyyMMdd-HHmmss-zzz"_s);
   if (QFile::rename(path_, aside)) {
     movedAside_ = aside;
-    WLog::error(u"Local store could not be read; moved aside to "_s + QFileInfo(aside).fileName(), kLogName);
-  } else {
-    WLog::error(u"Local store could not be read and could not be moved aside; it will be replaced"_s, kLogName);
+    WLog::error(u"Local store "_s + why + u"; moved aside to "_s + QFileInfo(aside).fileName(), kLogName);
+    return;
   }
+  // Still in place: this run must not write over it.
+  held_ = true;
+  WLog::error(u"Local store "_s + why + u" and could not be moved aside; this run keeps its changes in memory"_s,
+              kLogName);
 }
 
 std::optional<QString> StoreContainer::value(const QString& name) const {
@@ -122,6 +130,7 @@ void StoreContainer::scheduleFlush() {
 bool StoreContainer::flush() {
   timer_.stop();
   if (!dirty_) return true;
+  if (held_) return false;
   dirty_ = false;
   const QFileInfo info(path_);
   QDir().mkpath(info.absolutePath());

@@ -25,8 +25,9 @@ class StoreContainer {
   StoreContainer& operator=(const StoreContainer&) = delete;
 
   // Loads the file. A missing file is an empty container. A file that cannot
-  // be parsed is renamed aside (its new path in movedAside) and the container
-  // starts empty.
+  // be opened or parsed is renamed aside (its new path in movedAside) and the
+  // container starts empty; when it cannot be renamed either, the container
+  // never writes over it (flush fails) and keeps its entries in memory.
   void open();
   const QString& filePath() const { return path_; }
   const QString& movedAside() const { return movedAside_; }
@@ -50,12 +51,14 @@ class StoreContainer {
 
  private:
   void scheduleFlush();
+  void keepAside(const QString& why);
 
   QString path_;
   QString movedAside_;
   Entries entries_;
   QTimer timer_;
   bool dirty_ = false;
+  bool held_ = false;  // a file that failed to load is still in place
   bool lastWriteFailed_ = false;
   bool manual_ = false;
   int writes_ = 0;

@@ -2,7 +2,8 @@
 // What the terminal remembers about its user between runs: look, layout and
 // server ("userPreferences"), and the saved login ("idSaved").
 
-#include <QCborMap>
+#include "core/store/json_fwd.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -30,9 +31,9 @@ struct UserPreferencesModel {
   explicit UserPreferencesModel(QString customHost) : customHost(std::move(customHost)) {}
 
   // Nothing when the record breaks the stored layout (the defaults apply then).
-  static std::optional<UserPreferencesModel> fromJson(const QCborMap& json);
+  static std::optional<UserPreferencesModel> fromJson(const json::Json& json);
   // Flags as 1/0, the menu joined by ",".
-  QCborMap toJson() const;
+  json::Json toJson() const;
   bool operator==(const UserPreferencesModel&) const = default;
 };
 
@@ -47,9 +48,9 @@ struct SaveIdModel {
   std::optional<bool> isPrimaryConfigIP;
 
   // Fails when a member holds a value of another type.
-  static std::optional<SaveIdModel> fromJson(const QCborMap& json);
+  static std::optional<SaveIdModel> fromJson(const json::Json& json);
   // All eight members, absent ones as null.
-  QCborMap toJson() const;
+  json::Json toJson() const;
   bool operator==(const SaveIdModel&) const = default;
 };
 

@@ -84,9 +84,9 @@ void WLog::error(const QString& m, const QString& n, const QString& p) { add(u"E
 void WLog::warn(const QString& m) { add(u"WARNING"_s, m, u"SEND-ACTION"_s, u"/login"_s); }
 
 QString WLog::toStoredText(const LogModel& log) {
-  QCborMap m;
-  m.insert("date"_L1, localIsoText(log.date));
-  m.insert("data"_L1, json::textArray(log.data));
+  json::Json m = json::Json::object();
+  m["date"] = json::text(localIsoText(log.date));
+  m["data"] = json::textArray(log.data);
   return QString::fromUtf8(json::write(m));
 }
 
@@ -94,15 +94,12 @@ LogModel WLog::parseStored(const QString& text, const QDateTime& now) {
   const LogModel fresh{now, {}};
   auto map = json::parseObject(text.toUtf8());
   if (!map) return fresh;
-  const QCborValue date = map->value("date"_L1);
-  const QCborValue data = map->value("data"_L1);
-  if (!date.isString() || !data.isArray()) return fresh;
+  std::optional<QString> date;
+  std::optional<QStringList> data;
+  if (!json::optText(*map, "date", date) || !date || !json::optTextList(*map, "data", data) || !data) return fresh;
   LogModel log;
-  for (const QCborValue& line : data.toArray()) {
-    if (!line.isString()) return fresh;
-    log.data.append(line.toString());
-  }
-  auto began = parseIsoDateTime(date.toString());
+  log.data = std::move(*data);
+  auto began = parseIsoDateTime(*date);
   // Kept only from its start up to exactly seven days on; a future date is not trusted.
   if (!began || *began > now || now > began->addSecs(kMaxAgeSeconds)) return fresh;
   log.date = *began;

@@ -43,11 +43,11 @@ TEST(StockModelTest, JsonKeepsItsKeyOrderAndALongRemarkWinsOverStoredLetters) {
   EXPECT_EQ(json::write(s.toJson()),
             R"({"code":"BBCA","name":"Bank Central Asia Tbk.","instrument":"ORDI","remark2":")" +
                 QByteArray(19, '-') + R"(--E--X-----","sectorId":11,"specialNotify":"E,X"})");
-  QCborMap m = s.toJson();
-  m.insert("specialNotify"_L1, u"Q,Z"_s);
+  json::Json m = s.toJson();
+  m["specialNotify"] = "Q,Z";
   EXPECT_EQ(StockModel::fromJson(m)->specialNotify, (QStringList{"E", "X"}));
   // A short remark keeps the stored letters.
-  m.insert("remark2"_L1, u"short"_s);
+  m["remark2"] = "short";
   EXPECT_EQ(StockModel::fromJson(m)->specialNotify, (QStringList{"Q", "Z"}));
   const StockModel empty;
   EXPECT_EQ(json::write(empty.toJson()),

@@ -331,6 +331,85 @@ TEST_F(LocalStoreTest, AnUnparseableFileIsMovedAsideAndTheDefaultsApply) {
   EXPECT_FALSE(fileEntries().empty());
 }
 
+// A store file that cannot even be opened is kept aside, never replaced by the
+// empty store of this run. Root reads any mode, so the folder case covers it there.
+TEST_F(LocalStoreTest, AStoreFileThatCannotBeOpenedIsMovedAsideNotReplaced) {
+  enum class Block { Mode000, Mode200, FolderInItsPlace };
+  const struct {
+    const char* what;
+    Block block;
+  } cases[] = {{"mode 000", Block::Mode000}, {"mode 200", Block::Mode200}, {"a folder", Block::FolderInItsPlace}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.block != Block::FolderInItsPlace && geteuid() == 0) continue;  // root opens any mode
+    QDir(dir_.path()).removeRecursively();
+    QDir().mkpath(dir_.path());
+    startRun();
+    LocalStorage::saveStockList(stocks({"BBRI"}));
+    endRun();
+    QByteArray before;
+    {
+      QFile f(storeFile());
+      ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+      before = f.readAll();
+    }
+    switch (c.block) {
+      case Block::Mode000: ASSERT_TRUE(QFile::setPermissions(storeFile(), {})); break;
+      case Block::Mode200: ASSERT_TRUE(QFile::setPermissions(storeFile(), QFileDevice::WriteOwner)); break;
+      case Block::FolderInItsPlace:
+        ASSERT_TRUE(QFile::rename(storeFile(), dir_.path() + u"/kept"_s));
+        ASSERT_TRUE(QDir().mkpath(storeFile()));
+        ASSERT_TRUE(QFile::rename(dir_.path() + u"/kept"_s, storeFile() + u"/kept"_s));
+        break;
+    }
+
+    startRun();
+    const QString aside = LocalStorage::localStore->container()->movedAside();
+    ASSERT_FALSE(aside.isEmpty());
+    EXPECT_FALSE(LocalStorage::stockListDB);
+    EXPECT_TRUE(WLog::lines().join(u'\n').contains(u"moved aside"_s));
+    endRun();
+    // The old content is kept whole beside the new store.
+    const QString keptFile = c.block == Block::FolderInItsPlace ? aside + u"/kept"_s : aside;
+    QFile::setPermissions(keptFile, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    QFile kept(keptFile);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), before);
+    EXPECT_FALSE(fileEntries().empty());
+  }
+}
+
+// When the file failed to load and cannot be moved aside either (here its
+// aside name would be too long), the run keeps its writes in memory.
+TEST(StoreContainerLoad, AFileThatFailedToLoadIsNeverOverwritten) {
+  QTemporaryDir dir;
+  // Room for the writer's temporary name, none for the aside name.
+  const QString path = dir.path() + u'/' + QString(240, u'x') + u".store"_s;
+  const QByteArray bytes("not a store");
+  {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+  }
+  {
+    StoreContainer c(path, -1);
+    c.open();
+    EXPECT_TRUE(c.movedAside().isEmpty());
+    c.setValue(u"a"_s, u"b"_s);
+    EXPECT_EQ(c.value(u"a"_s), u"b"_s);
+    EXPECT_FALSE(c.flush());
+    c.erase();
+  }
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(f.readAll(), bytes);
+  // The writer can write there: it is the failed load that holds it back.
+  StoreContainer fresh(dir.path() + u'/' + QString(240, u'y') + u".store"_s, -1);
+  fresh.open();
+  fresh.setValue(u"a"_s, u"b"_s);
+  EXPECT_TRUE(fresh.flush());
+}
+
 TEST_F(LocalStoreTest, ContainerFileFormat) {
   const StoreContainer::Entries entries{{"YeP7xi", "abc"}, {"n1", "v1"}};
   EXPECT_EQ(StoreContainer::parse(StoreContainer::serialize(entries)), entries);

@@ -17,12 +17,12 @@ const char* kFull =
     R"("windowsHeight":900,"lastStock":"BBRI","lastBoard":"RG","lastAccountId":"A1","mainMenu":"Order,Portfolio"})";
 
 // kFull with one member replaced (or removed when value is nullptr).
-QCborMap fullWith(const char* key, const char* value) {
-  QCborMap m = *json::parseObject(kFull);
+json::Json fullWith(const char* key, const char* value) {
+  json::Json m = *json::parseObject(kFull);
   if (value)
-    m.insert(QString::fromLatin1(key), *json::parse(value));
+    m[key] = *json::parse(value);
   else
-    m.remove(QString::fromLatin1(key));
+    m.erase(key);
   return m;
 }
 
@@ -101,7 +101,7 @@ TEST(SaveIdModel, AllMembersAlwaysWrittenAndTypesChecked) {
             QByteArray(R"({"isSave":true,"loginId":"alice","lastChange":1714600000000,"withPinTo":false,)"
                        R"("pinTime":10,"loginIdsetTO":"alice","tnc2Agree":true,"isPrimaryConfigIP":false})"));
   EXPECT_EQ(SaveIdModel::fromJson(full.toJson()), full);
-  EXPECT_EQ(SaveIdModel::fromJson(QCborMap{}), SaveIdModel{});
+  EXPECT_EQ(SaveIdModel::fromJson(json::Json::object()), SaveIdModel{});
 
   const char* wrongTypes[] = {
       R"({"isSave":1})",      R"({"loginId":5})",      R"({"lastChange":"1"})",   R"({"lastChange":1.5})",
