@@ -40,6 +40,7 @@ StompHandler::StompHandler(StompConfig config, QObject* parent)
       config_(std::move(config)),
       parser_([this](const StompFrame& f) { onFrame(f); }, [] {}),
       lastReceived_(nowMs()) {
+  ++liveCount_;
   connectTimer_ = makeTimer(this, true);
   receiptTimer_ = makeTimer(this, true);
   connect(connectTimer_, &QTimer::timeout, this, [this] {
@@ -50,6 +51,7 @@ StompHandler::StompHandler(StompConfig config, QObject* parent)
 }
 
 StompHandler::~StompHandler() {
+  --liveCount_;
   done_ = true;
   if (channel_) {
     channel_->disconnect(this);

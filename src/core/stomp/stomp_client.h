@@ -106,6 +106,9 @@ class StompHandler : public QObject {
   // The agreed heart-beat periods in ms; 0 when that side is off.
   int sendBeatPeriod() const;
   int watchdogPeriod() const;
+  // Handlers not yet freed. An ended session frees itself from the event
+  // loop, after its socket has closed: tests wait for 0 before they end.
+  static int liveCount() { return liveCount_; }
 
  private:
   void onSocketOpen();
@@ -138,6 +141,7 @@ class StompHandler : public QObject {
   qint64 lastReceived_ = 0;  // ms since epoch, monotonic clock
   std::map<QString, FrameCallback> receiptWatchers_;
   std::map<QString, FrameCallback> subscriptionHandlers_;
+  inline static int liveCount_ = 0;
 };
 
 class StompClient : public QObject {

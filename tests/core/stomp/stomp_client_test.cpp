@@ -21,6 +21,9 @@ class StompClientTest : public ::testing::Test {
       ASSERT_TRUE(AppEnv::init());
     }
   }
+  // An ended session frees itself from the event loop once its socket is
+  // closed: run the loop until every handler is gone, so none outlives its test.
+  void TearDown() override { EXPECT_TRUE(waitUntil([] { return StompHandler::liveCount() == 0; })); }
   void startExchange(std::chrono::milliseconds send, std::chrono::milliseconds want) {
     auto o = exchange::ExchangeOptions::forTests();
     o.heartbeatSend = send;
