@@ -53,6 +53,9 @@ struct StompConfig {
   FrameCallback onDisconnected;  // with the RECEIPT that confirms our DISCONNECT
   std::function<void(const StompError&)> onSocketError;
   std::function<void()> onSocketClosed;
+  // An ERROR frame from the server; the session goes on until the server
+  // closes the socket.
+  FrameCallback onStompError;
 
   QUrl connectUrl() const {
     if (!connectUrl_) connectUrl_ = QUrl(serverUrl);
