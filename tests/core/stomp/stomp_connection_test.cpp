@@ -193,7 +193,7 @@ TEST_F(StompConnectionTest, AKeyBoundBeforeTheClientTagIsSubscribedOnceWhenItArr
   const QString key = "QT.BBNI.RG";
   const QString dest = "/topic/REALTIME/" + key;
   const QString released = "QT.ASII.RG";
-  exchange->faults().clientTagDelayMs = 300;
+  exchange->faults().clientTagDelayMs = 1000;  // time enough to bind before it
   connection->initConnection();
   ASSERT_TRUE(waitUntil([&] { return connection->client()->connected(); }));
   ASSERT_EQ(connection->state(), StompState::CONNECTING);
