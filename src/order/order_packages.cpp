@@ -50,7 +50,8 @@ bool mergeNotice(const QString& windowAccountId, const ArrayOrderListModel& row,
   if (!service) return false;
   const auto merged = service->mergeRealtimeOrder(accountId, row);
   if (merged == OrderService::Merge::Ignored) return false;
-  if (announce) OrderService::announceRejection(row);
+  // The first row of an empty list is stored and nothing more.
+  if (announce && merged != OrderService::Merge::FirstRow) OrderService::announceRejection(row);
   return true;
 }
 

@@ -100,8 +100,8 @@ RejectionReason decodeRejectionReason(const QByteArray& package);
 
 // What the "Order" and "Order List" windows do with a notice: nothing unless
 // accountId is the account the window shows; else the merge into
-// OrderService. The order window also announces a rejected row. True when
-// the account's list changed.
+// OrderService. The order window also announces a rejected row, unless it
+// was the first row of an empty list. True when the account's list changed.
 bool mergeNoticeInOrderWindow(const QString& windowAccountId, const ArrayOrderListModel& row,
                               const QString& accountId);
 bool mergeNoticeInOrderList(const QString& windowAccountId, const ArrayOrderListModel& row, const QString& accountId);

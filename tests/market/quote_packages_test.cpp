@@ -97,6 +97,7 @@ TEST_F(QuotePackages, DecodersDeliverToTheStore) {
 TEST_F(QuotePackages, ShortBodyReachesNoStore) {
   int notified = 0;
   auto sub = store->listQuote.listen([&](const auto&) { ++notified; });
+  notified = 0;  // past the call at once
   EXPECT_THROW(quoteSubscribe(PackageEnvelope::buildPlain(9, quoteBody().chopped(1))), RangeError);
   EXPECT_THROW(indexquotePKG(PackageEnvelope::buildPlain(8, indexQuoteBody().chopped(1))), RangeError);
   EXPECT_EQ(notified, 0);

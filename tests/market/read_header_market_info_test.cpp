@@ -60,6 +60,7 @@ class MarketReader : public ::testing::Test {
     store = &registry().emplace<HandleStreamDataController>();
     subs += store->listQuote.listen([this](const auto&) { ++changes; });
     subs += store->listIndexQuote.listen([this](const auto&) { ++changes; });
+    changes = 0;  // past the calls at once
   }
   void TearDown() override {
     subs.clear();

@@ -247,11 +247,14 @@ TEST_F(OrderPackages, TheOrderWindowAnnouncesARejectedRowTheOrderListDoesNot) {
   readHeaderOrderInfo(package(34, exchange::OrderDesk::encodeOrderNotice(sampleRow("1", OrderStatus::Rejected), "A01")));
   EXPECT_TRUE(snackbars().empty());
   nav.pages[OrderWindow::kPage] = &order;
-  // Also for the first row of an empty list.
+  // The first row of an empty list is stored without a snack bar; later rows are announced.
   service->dataOrderList.clear();
   readHeaderOrderInfo(package(34, exchange::OrderDesk::encodeOrderNotice(sampleRow("2", OrderStatus::Rejected), "A01")));
+  EXPECT_EQ(service->dataOrderList.find("A01")->list->size(), 1u);
+  EXPECT_TRUE(snackbars().empty());
   readHeaderOrderInfo(package(34, exchange::OrderDesk::encodeOrderNotice(sampleRow("3", OrderStatus::Rejected), "A01")));
-  EXPECT_EQ(snackbars(), std::vector<QString>(2, "REJECTED: Order BBCA is rejected"));
+  EXPECT_EQ(service->dataOrderList.find("A01")->list->size(), 2u);
+  EXPECT_EQ(snackbars(), std::vector<QString>(1, "REJECTED: Order BBCA is rejected"));
 }
 
 TEST_F(OrderPackages, TradedNoticesAreReadAndDropped) {

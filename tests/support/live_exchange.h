@@ -72,6 +72,8 @@ class LiveExchange : public ::testing::Test {
     connection.reset();
     exchange.reset();
     spin(20);  // let deferred deletes and socket ends run
+    // A session frees itself once its socket has closed: none outlives its test.
+    EXPECT_TRUE(waitUntil([] { return StompHandler::liveCount() == 0; }));
     GlobalVariables::reset();
     ShellBridge::reset();
   }

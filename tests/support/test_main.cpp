@@ -10,6 +10,9 @@ using TestApp = QCoreApplication;
 #endif
 
 int main(int argc, char** argv) {
+  // No screen needed, and none may exist (ctest's test discovery, CI): an
+  // explicit choice in the environment still wins.
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   ::testing::InitGoogleTest(&argc, argv);
   TestApp app(argc, argv);
   return RUN_ALL_TESTS();

@@ -141,12 +141,17 @@ class Rx {
   Signal<T> sig_;
 };
 
+// Makes an observable call each new listener at once with its current content.
+struct CallAtOnce {};
+inline constexpr CallAtOnce callAtOnce{};
+
 // An observable list. Every change notifies with the whole list.
 template <class T>
 class RxList {
  public:
   using List = std::vector<T>;
   RxList() = default;
+  explicit RxList(CallAtOnce) : callAtOnce_(true) {}
   RxList(const RxList&) = delete;
   RxList& operator=(const RxList&) = delete;
 
@@ -199,13 +204,17 @@ class RxList {
   }
   void refresh() { notify(); }
 
-  Subscription listen(std::function<void(const List&)> fn) { return sig_.listen(std::move(fn)); }
+  Subscription listen(std::function<void(const List&)> fn) {
+    if (callAtOnce_) fn(items_);
+    return sig_.listen(std::move(fn));
+  }
   size_t listenerCount() const { return sig_.listenerCount(); }
 
  private:
   void notify() { sig_.emit(items_); }
   List items_;
   Signal<List> sig_;
+  bool callAtOnce_ = false;
 };
 
 // An observable map that keeps insertion order. Replacing the value of an

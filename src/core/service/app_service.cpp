@@ -36,16 +36,31 @@ std::unique_ptr<AppService>& slot() {
 bool g_hookInstalled = false;
 QtMessageHandler g_previousHandler = nullptr;
 
-// Errors the toolkit reports come as critical and fatal messages.
+// Both lines, then straight to the file: after a fatal error the process
+// ends before any delayed write. Queued to the log's thread when reported
+// from another one.
+void logException(const QString& error, const QString& stack) {
+  WLog::runOnLogThread([error, stack] {
+    WLog::error(error, QStringLiteral("EXCEPTION"));
+    WLog::error(stack, QStringLiteral("EXCEPTION::STACK"));
+    WLog::flush();
+  });
+}
+
+// Errors the toolkit reports come as critical and fatal messages, from any
+// thread (QtWebEngine reports from its own).
 void messageHook(QtMsgType type, const QMessageLogContext& context, const QString& text) {
-  if (type == QtCriticalMsg || type == QtFatalMsg) {
+  // A message raised while logging one is only passed on.
+  thread_local bool inHook = false;
+  if ((type == QtCriticalMsg || type == QtFatalMsg) && !inHook) {
+    inHook = true;
     const QString stack = context.file ? QStringLiteral("%1:%2 %3")
                                              .arg(QString::fromUtf8(context.file))
                                              .arg(context.line)
                                              .arg(QString::fromUtf8(context.function ? context.function : ""))
                                        : QString();
-    WLog::error(text, QStringLiteral("EXCEPTION"));
-    WLog::error(stack, QStringLiteral("EXCEPTION::STACK"));
+    logException(text, stack);
+    inHook = false;
   }
   if (g_previousHandler) g_previousHandler(type, context, text);
 }
@@ -118,10 +133,7 @@ QString AppService::chooseHost(const std::optional<QString>& configuredHost, boo
 }
 
 void AppService::reportError(const QString& error, const QString& stack) {
-  if (g_hookInstalled) {
-    WLog::error(error, QStringLiteral("EXCEPTION"));
-    WLog::error(stack, QStringLiteral("EXCEPTION::STACK"));
-  }
+  if (g_hookInstalled) logException(error, stack);
   std::fprintf(stderr, "%s\n  at %s\n", qUtf8Printable(error), qUtf8Printable(stack));
   std::fflush(stderr);
 }

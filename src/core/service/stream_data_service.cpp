@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <utility>
 
 namespace tiller {
 
@@ -49,13 +50,15 @@ void replaceOrAppend(RxList<T>& list, T&& r, Same same, size_t cap = 0) {
   });
 }
 
-// One point per date, ascending; of points with the same date the one that
-// came last wins (a stored point loses to a newer one).
+// One point per date, ascending. A stored point loses to a newer one of its
+// date; within one reply the first point of a date wins.
 template <class Point>
 void mergePoints(std::vector<Point>& stored, std::vector<Point>&& incoming) {
+  std::map<qint64, Point> fresh;
+  for (Point& p : incoming) fresh.try_emplace(p.date, std::move(p));
   std::map<qint64, Point> byDate;
   for (Point& p : stored) byDate[p.date] = std::move(p);
-  for (Point& p : incoming) byDate[p.date] = std::move(p);
+  for (auto& [date, p] : fresh) byDate.insert_or_assign(date, std::move(p));
   stored.clear();
   stored.reserve(byDate.size());
   for (auto& [date, p] : byDate) stored.push_back(std::move(p));
@@ -68,7 +71,7 @@ void chartMerge(RxList<T>& list, T&& r, Same same, size_t cap) {
     if (it == items.end()) {
       if (items.size() >= cap) items.erase(items.begin(), items.begin() + std::ptrdiff_t(items.size() - cap + 1));
       T fresh = std::move(r);
-      mergePoints(fresh.points, {});
+      mergePoints(fresh.points, std::exchange(fresh.points, {}));
       items.push_back(std::move(fresh));
       return;
     }

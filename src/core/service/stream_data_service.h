@@ -18,16 +18,18 @@ class HandleStreamDataController {
  public:
   // Stock-keyed lists: at most maxData records. Index quotes and broker
   // summaries grow only with the distinct instruments that windows ask for.
-  RxList<QuoteModel> listQuote;
-  RxList<OrderBookModel> listOrderBook;
-  RxList<IndexQuoteModel> listIndexQuote;
-  RxList<DailyChartDataModel> listDailyChart;
-  RxList<DailyChartIndexDataModel> listDailyIndexChart;
-  RxList<TradeBookModel> listTradeBook;
-  RxList<BrokerSummaryModel> listBrokerSummary;
-  RxList<RunningTradesModel> listRunningTrades;  // newest first
-  RxList<BrokerRankingModel> listBrokerRanking;  // the last reply only
-  RxList<BrokerRankingByStockModel> listBrokerRankingByStock;
+  // A new listener is called at once with the list as it stands, so a window
+  // that opens late shows the latest records without waiting for a change.
+  RxList<QuoteModel> listQuote{callAtOnce};
+  RxList<OrderBookModel> listOrderBook{callAtOnce};
+  RxList<IndexQuoteModel> listIndexQuote{callAtOnce};
+  RxList<DailyChartDataModel> listDailyChart{callAtOnce};
+  RxList<DailyChartIndexDataModel> listDailyIndexChart{callAtOnce};
+  RxList<TradeBookModel> listTradeBook{callAtOnce};
+  RxList<BrokerSummaryModel> listBrokerSummary{callAtOnce};
+  RxList<RunningTradesModel> listRunningTrades{callAtOnce};  // newest first
+  RxList<BrokerRankingModel> listBrokerRanking{callAtOnce};  // the last reply only
+  RxList<BrokerRankingByStockModel> listBrokerRankingByStock{callAtOnce};
   static constexpr int maxRunningTrades = 39;
   static constexpr int maxData = 100;
 
@@ -45,7 +47,8 @@ class HandleStreamDataController {
   // Chart merge: a new key is stored with its points sorted by date (evicting
   // the oldest position when full); a stored key takes the new points, a
   // newer point replacing the stored point of its date, stays sorted by
-  // date and moves to the end of the list.
+  // date and moves to the end of the list. A date repeated within one reply
+  // keeps its first point.
   void handleStreamDataDailyChart(DailyChartDataModel record);
   void handleStreamDataDailyIndexChart(DailyChartIndexDataModel record);
   // Replace all: the list holds exactly the last record.

@@ -40,6 +40,7 @@ StompHandler::StompHandler(StompConfig config, QObject* parent)
       config_(std::move(config)),
       parser_([this](const StompFrame& f) { onFrame(f); }, [] {}),
       lastReceived_(nowMs()) {
+  ++liveCount_;
   connectTimer_ = makeTimer(this, true);
   receiptTimer_ = makeTimer(this, true);
   connect(connectTimer_, &QTimer::timeout, this, [this] {
@@ -50,6 +51,7 @@ StompHandler::StompHandler(StompConfig config, QObject* parent)
 }
 
 StompHandler::~StompHandler() {
+  --liveCount_;
   done_ = true;
   if (channel_) {
     channel_->disconnect(this);
@@ -68,9 +70,12 @@ void StompHandler::start() {
   connect(channel_, &QWebSocket::connected, this, &StompHandler::onSocketOpen);
   connect(channel_, &QWebSocket::textMessageReceived, this, [this](const QString& m) { onData(m.toUtf8()); });
   connect(channel_, &QWebSocket::binaryMessageReceived, this, &StompHandler::onData);
-  connect(channel_, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this, [this](QAbstractSocket::SocketError) {
+  connect(channel_, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this, [this](QAbstractSocket::SocketError e) {
     if (done_) return;
-    onError({StompError::Kind::Socket, socketErrorText()});
+    // An open socket that the server drops without the closing handshake
+    // has simply closed; only a socket that never opened has failed.
+    if (!(opened_ && e == QAbstractSocket::RemoteHostClosedError))
+      onError({StompError::Kind::Socket, socketErrorText()});
     // Some failures never report the socket's end; make sure it is seen.
     QTimer::singleShot(0, this, [this] {
       if (channel_ && channel_->state() == QAbstractSocket::UnconnectedState) onDone();
@@ -144,8 +149,10 @@ void StompHandler::onFrame(const StompFrame& frame) {
     auto callback = std::move(it->second);
     receiptWatchers_.erase(it);
     callback(frame);
+  } else if (frame.command == QLatin1String("ERROR")) {
+    // The session goes on until the server closes it.
+    if (config_.onStompError) config_.onStompError(frame);
   }
-  // ERROR and anything else: the session goes on until the server closes it.
 }
 
 void StompHandler::onConnectFrame(const StompFrame& frame) {
@@ -346,6 +353,9 @@ void StompClient::connectSession() {
   };
   c.onDisconnected = [self, current](const StompFrame& f) {
     if (current() && self->config_.onDisconnected) self->config_.onDisconnected(f);
+  };
+  c.onStompError = [self, current](const StompFrame& f) {
+    if (current() && self->config_.onStompError) self->config_.onStompError(f);
   };
 
   auto* h = new StompHandler(std::move(c));

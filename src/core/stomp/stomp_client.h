@@ -53,6 +53,9 @@ struct StompConfig {
   FrameCallback onDisconnected;  // with the RECEIPT that confirms our DISCONNECT
   std::function<void(const StompError&)> onSocketError;
   std::function<void()> onSocketClosed;
+  // An ERROR frame from the server; the session goes on until the server
+  // closes the socket.
+  FrameCallback onStompError;
 
   QUrl connectUrl() const {
     if (!connectUrl_) connectUrl_ = QUrl(serverUrl);
@@ -106,6 +109,9 @@ class StompHandler : public QObject {
   // The agreed heart-beat periods in ms; 0 when that side is off.
   int sendBeatPeriod() const;
   int watchdogPeriod() const;
+  // Handlers not yet freed. An ended session frees itself from the event
+  // loop, after its socket has closed: tests wait for 0 before they end.
+  static int liveCount() { return liveCount_; }
 
  private:
   void onSocketOpen();
@@ -138,6 +144,7 @@ class StompHandler : public QObject {
   qint64 lastReceived_ = 0;  // ms since epoch, monotonic clock
   std::map<QString, FrameCallback> receiptWatchers_;
   std::map<QString, FrameCallback> subscriptionHandlers_;
+  inline static int liveCount_ = 0;
 };
 
 class StompClient : public QObject {

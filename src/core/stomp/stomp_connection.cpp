@@ -114,12 +114,16 @@ std::unique_ptr<StompClient, StompConnection::ClientDeleter> StompConnection::in
   config.onSocketError = [self, live](const StompError& e) {
     if (live()) self->onSocketError(e);
   };
+  config.onStompError = [self, live](const StompFrame& f) {
+    if (live()) self->onStompError(f);
+  };
   // A closed socket needs nothing here: the client reconnects by itself.
   return std::unique_ptr<StompClient, ClientDeleter>(new StompClient(std::move(config)));
 }
 
 void StompConnection::dropClient() {
   ++clientGen_;
+  tagged_ = false;
   tagTimer_->stop();
   if (client_) client_->deactivate();
   client_.reset();
@@ -154,6 +158,7 @@ void StompConnection::closeConnection() {
 
 void StompConnection::onBeforeConnect() {
   tagTimer_->stop();
+  tagged_ = false;
   if (state() == StompState::CONNECTING)
     state.refresh();
   else
@@ -223,13 +228,17 @@ void StompConnection::onClientTag(const StompFrame& frame) {
   try {
     replyUnsubscribers_[kRequestKey] = client_->subscribe(receiver(true), QStringLiteral("/topic/REQUEST/") + tag);
     replyUnsubscribers_[kOrderKey] = client_->subscribe(receiver(false), QStringLiteral("/topic/ORDER/") + tag);
+    // Keys of an earlier session are renewed with one holder; keys bound on
+    // this session while it waited for the tag keep their holders.
     for (auto& [key, sub] : realtime_) {
       sub.unsubscribe = client_->subscribe(receiver(true), kRealtimePrefix + key);
-      sub.count = 1;
+      if (!sub.awaitingTag) sub.count = 1;
+      sub.awaitingTag = false;
     }
   } catch (const StompBadStateException&) {
     return;
   }
+  tagged_ = true;
   state.set(StompState::CONNECTED);
   statusText.set(QStringLiteral("Server Connected"));
   // This attempt succeeded: later failures count from here, so a long run
@@ -249,6 +258,14 @@ void StompConnection::onDisconnect() {
   statusText.set(QStringLiteral("Server Disconnected"));
   WLog::error(QStringLiteral("Server Disconnected::") + host_, kLog);
   releaseReplySubscriptions();
+}
+
+void StompConnection::onStompError(const StompFrame& frame) {
+  // Only the server's short "message" header: the body may echo the refused
+  // frame, credentials included.
+  WLog::error(QStringLiteral("Server error: ") + frame.headers.value(QStringLiteral("message")) + QStringLiteral("::") +
+                  host_,
+              kLog);
 }
 
 void StompConnection::releaseReplySubscriptions() {
@@ -297,6 +314,10 @@ void StompConnection::subRealTime(const QString& key) {
     ++it->second.count;
     return;
   }
+  if (!tagged_) {
+    realtime_[key] = RealtimeSub{{}, 1, true};
+    return;
+  }
   try {
     realtime_[key] = RealtimeSub{client_->subscribe(receiver(true), kRealtimePrefix + key), 1};
   } catch (const StompBadStateException&) {
@@ -307,9 +328,10 @@ void StompConnection::unsubscribeFromRealTime(const QString& key) {
   auto it = realtime_.find(key);
   if (it == realtime_.end()) return;
   if (--it->second.count >= 1) return;
-  StompUnsubscribe unsubscribe = it->second.unsubscribe;
+  const RealtimeSub sub = it->second;
   realtime_.erase(it);
-  unsubscribe();
+  if (sub.awaitingTag) return;  // never subscribed
+  sub.unsubscribe();
   if (client_) client_->trast(kRealtimePrefix + key);
 }
 

@@ -87,6 +87,9 @@ class StompConnection : public QObject {
   struct RealtimeSub {
     StompUnsubscribe unsubscribe;
     int count = 0;
+    // Bound on a STOMP-connected session before its client tag: the tag
+    // subscribes it, once, and keeps its count.
+    bool awaitingTag = false;
   };
 
   std::unique_ptr<StompClient, ClientDeleter> initStompClient();
@@ -96,6 +99,7 @@ class StompConnection : public QObject {
   void onConnect();
   void onClientTag(const StompFrame& frame);
   void onDisconnect();
+  void onStompError(const StompFrame& frame);
   void deliver(const PackageReader& reader, const StompFrame& frame, const char* channel);
   StompConfig::FrameCallback receiver(bool market);
   void armForcedLogout();
@@ -106,6 +110,7 @@ class StompConnection : public QObject {
   quint64 clientGen_ = 0;  // callbacks of a forgotten client do nothing
   QString host_;
   int attempts_ = 0;
+  bool tagged_ = false;  // the current session has its client tag and reply subscriptions
   std::map<QString, StompUnsubscribe> replyUnsubscribers_;  // "CONNECTED", "REQUEST", "ORDER"
   std::map<QString, RealtimeSub> realtime_;
   QTimer* forcedLogoutTimer_ = nullptr;

@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QPointer>
+#include <QThread>
 #include <QTimer>
 
 using namespace Qt::StringLiterals;
@@ -40,10 +41,25 @@ QString WLog::escapeDescription(const QString& message) {
   return d;
 }
 
+void WLog::runOnLogThread(std::function<void()> fn) {
+  QCoreApplication* app = QCoreApplication::instance();
+  if (!app || QThread::currentThread() == app->thread()) {
+    fn();
+    return;
+  }
+  QMetaObject::invokeMethod(app, std::move(fn), Qt::QueuedConnection);
+}
+
 void WLog::add(const QString& status, const QString& message, const QString& name, const QString& page) {
+  // The moment of the event, also for a line that waits for the log's thread.
+  const QDateTime now = QDateTime::currentDateTime();
+  runOnLogThread([=] { addAt(now, status, message, name, page); });
+}
+
+void WLog::addAt(const QDateTime& now, const QString& status, const QString& message, const QString& name,
+                 const QString& page) {
   State& s = state();
   const QString desc = escapeDescription(message);
-  const QDateTime now = QDateTime::currentDateTime();
   const QString line = QStringList{name, status, page, now.toString(u"yyyy-MM-dd"_s), now.toString(u"HH:mm:ss"_s), desc}
                            .join(s.separator);
   if (s.debugPrintExcludeFilter.contains(name)) return;
@@ -131,8 +147,10 @@ void WLog::writeLog() {
 }
 
 void WLog::flush() {
-  if (state().pending) writeLog();
-  if (auto store = state().store.lock()) store->flush();
+  runOnLogThread([] {
+    if (state().pending) writeLog();
+    if (auto store = state().store.lock()) store->flush();
+  });
 }
 
 void WLog::reset() {

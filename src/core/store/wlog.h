@@ -3,6 +3,10 @@
 // time, description), kept in the local store under "logApp" and exported on
 // request. A log lives at most seven days from its start.
 // Never pass a password, PIN or key to it.
+//
+// Lines may come from any thread: a line from another thread is handed to
+// the thread of the application object and added when its event loop runs;
+// the log itself is only ever touched on that thread.
 
 #include <QDateTime>
 #include <QString>
@@ -44,8 +48,11 @@ class WLog {
 
   // Writes the whole log to the store now; nothing before configuration.
   static void writeLog();
-  // A pending write now, then the store's file (exit).
+  // A pending write now, then the store's file (exit, fatal errors).
   static void flush();
+  // Runs fn now on the application's thread (or without an application),
+  // else queues it to that thread.
+  static void runOnLogThread(std::function<void()> fn);
   // Begins a new log in place: dated now, no lines; stored with the next line.
   static void reset();
   // Hands the export text to the save-file step, when there is one.
@@ -68,6 +75,8 @@ class WLog {
 
  private:
   static void add(const QString& status, const QString& message, const QString& name, const QString& page);
+  static void addAt(const QDateTime& now, const QString& status, const QString& message, const QString& name,
+                    const QString& page);
   static void append(const QString& line);
   static void scheduleWrite();
 };

@@ -24,6 +24,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QThread>
 
 using namespace tiller;
 
@@ -193,6 +194,68 @@ TEST_F(AppServiceTest, ToolkitErrorsAreLoggedWithTheirStack) {
   EXPECT_TRUE(WLog::lines()[1].startsWith("EXCEPTION::STACK,ERROR,"));
   qWarning("only a warning");
   EXPECT_EQ(WLog::lines().size(), 2);
+}
+
+TEST_F(AppServiceTest, AFatalErrorReachesTheStoredLog) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  // The child process runs this test again from its start; it takes the
+  // parent's store folder from the environment, so the parent reads what the
+  // child stored before it died.
+  const char* kFolderVar = "TILLER_TEST_FATAL_STORE";
+  const QString folder =
+      qEnvironmentVariableIsSet(kFolderVar) ? qEnvironmentVariable(kFolderVar) : dir_.filePath("fatal");
+  qputenv(kFolderVar, folder.toLocal8Bit());
+  LocalStorage::storeFolder = folder;
+  useSettings("HOST=a:1\n");
+  EXPECT_DEATH(
+      {
+        if (AppService::init().isSuccess()) qFatal("the terminal gave up");
+      },
+      "the terminal gave up");
+  qunsetenv(kFolderVar);
+
+  AppService::reset();
+  ASSERT_TRUE(AppEnv::init());
+  ASSERT_TRUE(LocalStorage::initLocalStore());
+  const QString stored = LocalStorage::localStore->read(StoreKey::LogApp).value_or(QString());
+  EXPECT_TRUE(stored.contains("EXCEPTION,ERROR,,")) << stored.toStdString();
+  EXPECT_TRUE(stored.contains(",the terminal gave up")) << stored.toStdString();
+  EXPECT_TRUE(stored.contains("EXCEPTION::STACK,ERROR,,")) << stored.toStdString();
+}
+
+TEST_F(AppServiceTest, ErrorsAndLinesFromAnotherThreadAreAddedOnTheLogsThread) {
+  useSettings("HOST=a:1\n");
+  ASSERT_TRUE(AppService::init().isSuccess());
+  WLog::reset();
+  constexpr int kRounds = 100;
+  std::unique_ptr<QThread> worker(QThread::create([] {
+    for (int i = 0; i < kRounds; ++i) {
+      qWarning("worker warning %d", i);
+      qCritical("worker failed %d", i);
+      WLog::info(QStringLiteral("worker line %1").arg(i), "INITIALIZE");
+    }
+  }));
+  testing::internal::CaptureStderr();
+  worker->start();
+  // This thread logs at the same time, without running its event loop.
+  for (int i = 0; i < 1000 && !worker->isFinished(); ++i) WLog::info("main line", "NAVIGATION");
+  worker->wait();
+  testing::internal::GetCapturedStderr();
+  for (const QString& line : WLog::lines()) ASSERT_FALSE(line.contains("worker")) << line.toStdString();
+
+  ASSERT_TRUE(test::waitUntil(
+      [] { return WLog::lines().last().endsWith(QStringLiteral(",worker line %1").arg(kRounds - 1)); }));
+  QStringList fromWorker;
+  for (const QString& line : WLog::lines())
+    if (line.contains("worker") || line.startsWith("EXCEPTION::STACK")) fromWorker.append(line);
+  ASSERT_EQ(fromWorker.size(), 3 * kRounds);
+  for (int i = 0; i < kRounds; ++i) {
+    EXPECT_TRUE(fromWorker[3 * i].startsWith("EXCEPTION,ERROR,"));
+    EXPECT_TRUE(fromWorker[3 * i].endsWith(QStringLiteral(",worker failed %1").arg(i)));
+    EXPECT_TRUE(fromWorker[3 * i + 1].startsWith("EXCEPTION::STACK,ERROR,"));
+    EXPECT_TRUE(fromWorker[3 * i + 2].startsWith("INITIALIZE,INFO,"));
+    EXPECT_TRUE(fromWorker[3 * i + 2].endsWith(QStringLiteral(",worker line %1").arg(i)));
+  }
 }
 
 TEST_F(AppServiceTest, ConnectionIsRegisteredAndAsksThePublicAddressOnce) {

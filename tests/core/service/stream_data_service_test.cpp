@@ -86,6 +86,7 @@ TEST(StreamStore, CapTable) {
     for (int i = 0; i < HandleStreamDataController::maxData; ++i) s.handleStreamDataQuote(quote(code(i)));
     int notified = 0;
     auto sub = s.listQuote.listen([&](const auto&) { ++notified; });
+    notified = 0;  // past the call at once
     s.handleStreamDataQuote(quote(c.incoming, "RG", 555));
     EXPECT_EQ(notified, 1) << c.what;
     ASSERT_EQ(s.listQuote.size(), c.size) << c.what;
@@ -175,8 +176,12 @@ TEST(StreamStore, ChartMergeTable) {
        {{20240104, 40}, {20240103, 30}},
        {{20240102, 2}, {20240103, 30}, {20240104, 40}}},
       {"stored record without points takes all", P{}, {{20240105, 5}, {20240101, 1}}, {{20240101, 1}, {20240105, 5}}},
-      {"a date repeated in one reply keeps its last point", P{{20240101, 1}}, {{20240102, 7}, {20240102, 8}},
-       {{20240101, 1}, {20240102, 8}}},
+      {"a date repeated in one reply keeps its first point", P{{20240101, 1}}, {{20240102, 7}, {20240102, 8}},
+       {{20240101, 1}, {20240102, 7}}},
+      {"the first point of a repeated date replaces the stored one", P{{20240102, 2}},
+       {{20240102, 7}, {20240103, 3}, {20240102, 8}}, {{20240102, 7}, {20240103, 3}}},
+      {"a new key keeps the first point of a repeated date", std::nullopt, {{20240103, 3}, {20240102, 2}, {20240103, 9}},
+       {{20240102, 2}, {20240103, 3}}},
       {"an empty reply keeps the stored points", P{{20240101, 1}}, {}, {{20240101, 1}}},
   };
   for (const Case& c : cases) {
@@ -223,6 +228,37 @@ TEST(StreamStore, ListenersSeeTheFinalStateOncePerRecord) {
   std::vector<size_t> seen;
   auto sub = s.listRunningTrades.listen([&](const auto& list) { seen.push_back(list.size()); });
   for (int i = 0; i < 41; ++i) s.handleStreamDataRunningTrades({});
-  ASSERT_EQ(seen.size(), 41u);
+  ASSERT_EQ(seen.size(), 42u);  // at once, then once per record
+  EXPECT_EQ(seen.front(), 0u);
   EXPECT_EQ(seen.back(), 39u);
+}
+
+TEST(StreamStore, ALateListenerIsCalledAtOnceWithTheStoredRecords) {
+  HandleStreamDataController s;
+  QuoteModel q;
+  q.stockCode = "BBCA";
+  q.board = "RG";
+  s.handleStreamDataQuote(q);
+  IndexQuoteModel i;
+  i.indexCode = "LQ45";
+  s.handleStreamDataIndex(i);
+  s.handleStreamDataDailyIndexChart(indexChart("LQ45", {{20240101, 1}}));
+  s.handleStreamDataBrokerRankingAll({});
+
+  std::vector<QString> quotes, indices, charts;
+  std::vector<size_t> rankings, trades;
+  SubscriptionBag subs;
+  subs += s.listQuote.listen([&](const auto& l) { quotes.push_back(l.at(0).stockCode); });
+  subs += s.listIndexQuote.listen([&](const auto& l) { indices.push_back(l.at(0).indexCode); });
+  subs += s.listDailyIndexChart.listen([&](const auto& l) { charts.push_back(l.at(0).indexCode); });
+  subs += s.listBrokerRanking.listen([&](const auto& l) { rankings.push_back(l.size()); });
+  subs += s.listRunningTrades.listen([&](const auto& l) { trades.push_back(l.size()); });
+  EXPECT_EQ(quotes, std::vector<QString>{"BBCA"});
+  EXPECT_EQ(indices, std::vector<QString>{"LQ45"});
+  EXPECT_EQ(charts, std::vector<QString>{"LQ45"});
+  EXPECT_EQ(rankings, std::vector<size_t>{1});
+  EXPECT_EQ(trades, std::vector<size_t>{0});  // an empty list too
+  // Then once per change, as before.
+  s.handleStreamDataQuote(q);
+  EXPECT_EQ(quotes.size(), 2u);
 }

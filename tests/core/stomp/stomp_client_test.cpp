@@ -21,6 +21,9 @@ class StompClientTest : public ::testing::Test {
       ASSERT_TRUE(AppEnv::init());
     }
   }
+  // An ended session frees itself from the event loop once its socket is
+  // closed: run the loop until every handler is gone, so none outlives its test.
+  void TearDown() override { EXPECT_TRUE(waitUntil([] { return StompHandler::liveCount() == 0; })); }
   void startExchange(std::chrono::milliseconds send, std::chrono::milliseconds want) {
     auto o = exchange::ExchangeOptions::forTests();
     o.heartbeatSend = send;
@@ -39,11 +42,13 @@ class StompClientTest : public ::testing::Test {
     c.onSocketClosed = [this] { ++closes; };
     c.onSocketError = [this](const StompError& e) { errors.push_back(e); };
     c.onDisconnected = [this](const StompFrame&) { ++receipts; };
+    c.onStompError = [this](const StompFrame& f) { serverErrors.push_back(f); };
     return c;
   }
   std::unique_ptr<exchange::Exchange> exchange;
   int connects = 0, closes = 0, receipts = 0;
   std::vector<StompError> errors;
+  std::vector<StompFrame> serverErrors;
 };
 
 TEST_F(StompClientTest, HeartBeatNegotiation) {
@@ -116,6 +121,29 @@ TEST_F(StompClientTest, SubscriptionIdsRestartPerSession) {
   client.subscribe([](const StompFrame&) {}, "/topic/c");
   ASSERT_TRUE(waitUntil([&] { return exchange->stomp().subscriberCount("/topic/c") == 1; }));
   EXPECT_EQ(exchange->stomp().sessions()[0]->subscriptions().begin()->first, "sub-0");
+}
+
+TEST_F(StompClientTest, AnOpenSocketThatTheServerDropsIsACloseNotAFailure) {
+  startExchange(0ms, 0ms);
+  StompClient client(config(exchange->hostPort()));
+  client.activate();
+  ASSERT_TRUE(waitUntil([&] { return client.connected(); }));
+  exchange->dropSockets();  // no closing handshake
+  ASSERT_TRUE(waitUntil([&] { return closes == 1; }));
+  ASSERT_TRUE(waitUntil([&] { return connects == 2; }));
+  EXPECT_TRUE(errors.empty()) << errors[0].message.toStdString();
+}
+
+TEST_F(StompClientTest, AnErrorFrameReachesTheUser) {
+  startExchange(0ms, 0ms);
+  StompConfig c = config(exchange->hostPort());
+  c.connectFrameHeaders = StompHeaders{{"Authorization", "Bearer wrongtoken"}};  // the socket's own is right
+  StompClient client(c);
+  client.activate();
+  ASSERT_TRUE(waitUntil([&] { return !serverErrors.empty(); }));
+  EXPECT_EQ(serverErrors[0].headers.value("message"), "Unauthorized");
+  EXPECT_EQ(connects, 0);
+  client.deactivate();
 }
 
 TEST_F(StompClientTest, DeactivateSendsDisconnectAndGetsTheReceipt) {

@@ -189,6 +189,71 @@ TEST_F(StompConnectionTest, SubRealTimeBeforeConnectedRecordsNothing) {
   EXPECT_EQ(connection->realtimeCount("QT.BBRI.RG"), 0);
 }
 
+TEST_F(StompConnectionTest, AKeyBoundBeforeTheClientTagIsSubscribedOnceWhenItArrives) {
+  const QString key = "QT.BBNI.RG";
+  const QString dest = "/topic/REALTIME/" + key;
+  const QString released = "QT.ASII.RG";
+  exchange->faults().clientTagDelayMs = 1000;  // time enough to bind before it
+  connection->initConnection();
+  ASSERT_TRUE(waitUntil([&] { return connection->client()->connected(); }));
+  ASSERT_EQ(connection->state(), StompState::CONNECTING);
+  // Two windows bind it between CONNECTED and the tag; a third key comes and goes.
+  connection->subRealTime(key);
+  connection->subRealTime(key);
+  connection->subRealTime(released);
+  connection->unsubscribeFromRealTime(released);
+  EXPECT_EQ(connection->realtimeCount(key), 2);
+  ASSERT_TRUE(waitUntil([&] { return connection->state() == StompState::CONNECTED; }));
+  ASSERT_TRUE(waitUntil([&] { return exchange->stomp().subscriberCount(dest) == 1; }));
+  spin(100);
+  EXPECT_EQ(framesOf("SUBSCRIBE", dest), 1);
+  EXPECT_EQ(framesOf("SUBSCRIBE", "/topic/REALTIME/" + released), 0);
+  EXPECT_EQ(framesOf("UNSUBSCRIBE"), 0);
+  EXPECT_EQ(connection->realtimeCount(key), 2);
+
+  exchange->pushRealtime(key, package(1, "once"));
+  ASSERT_TRUE(waitUntil([&] { return market.size() == 1; }));
+  spin(100);
+  EXPECT_EQ(market.size(), 1u);
+  // Each holder releases once; the last one ends the subscription.
+  connection->unsubscribeFromRealTime(key);
+  spin(100);
+  EXPECT_EQ(exchange->stomp().subscriberCount(dest), 1);
+  connection->unsubscribeFromRealTime(key);
+  ASSERT_TRUE(waitUntil([&] { return exchange->stomp().subscriberCount(dest) == 0; }));
+  EXPECT_EQ(connection->realtimeCount(key), 0);
+}
+
+TEST_F(StompConnectionTest, ASocketDroppedWithoutClosingHandshakeIsNoFailure) {
+  // Sessions get CONNECTED but no tag, so the attempts add up: drops must
+  // never stop the connection, however many attempts were made.
+  exchange->faults().clientTagDelayMs = -1;
+  connection->initConnection();
+  for (int attempt = 1; attempt <= 4; ++attempt) {
+    SCOPED_TRACE(attempt);
+    ASSERT_TRUE(waitUntil([&] { return connection->client()->connected() && connection->attempts() == attempt; }));
+    exchange->dropSockets();
+  }
+  exchange->faults().clientTagDelayMs = 0;
+  ASSERT_TRUE(waitUntil([&] { return connection->state() == StompState::CONNECTED; }));
+  EXPECT_TRUE(connection->client()->isActive());
+  EXPECT_FALSE(connection->forcedLogoutPending());
+  EXPECT_EQ(countLines("CONNECTION,ERROR,"), 0);
+}
+
+TEST_F(StompConnectionTest, AnErrorFrameIsLoggedWithItsMessage) {
+  ASSERT_TRUE(connectAndWait());
+  const QString oldTag = GlobalVariables::clientTag();
+  // The exchange refuses a reply topic of another session with an ERROR frame, then closes.
+  connection->client()->subscribe([](const StompFrame&) {}, "/topic/REQUEST/someone-else");
+  ASSERT_TRUE(waitUntil([&] { return countLines("CONNECTION,ERROR,") == 1; }));
+  const QString line = WLog::lines().filter("CONNECTION,ERROR,").first();
+  EXPECT_TRUE(line.endsWith(",Server error: Not your client tag: /topic/REQUEST/someone-else::" + exchange->hostPort()))
+      << line.toStdString();
+  EXPECT_FALSE(line.contains(AppEnv::value(Setting::StompToken).value_or("?")));
+  ASSERT_TRUE(newTagAfter(oldTag));
+}
+
 TEST_F(StompConnectionTest, BinaryAndJsonRepliesReachTheReaders) {
   exchange->handlers().add(Channel::Request, 9, [](RequestContext& ctx, const exchange::Request& r) {
     ctx.reply(Channel::Request, package(9, "market:" + r.package.mid(18)));
