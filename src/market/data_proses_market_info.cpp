@@ -2,6 +2,7 @@
 
 #include "market/master_data_packages.h"
 #include "market/quote_packages.h"
+#include "market/template_packages.h"
 
 #include <QDebug>
 
@@ -41,8 +42,8 @@ constexpr std::array kTable{
     Entry{42, nullptr},                 // daily chart of an index
     Entry{46, nullptr},                 // stock ranking
     Entry{47, &parameterPKG},           // parameters
-    Entry{51, nullptr},                 // window-template names
-    Entry{52, nullptr},                 // window-template windows
+    Entry{51, &TemplateGroupNameListPKG::onSuccess},    // window-template names
+    Entry{52, &TemplateGroupListMemberPKG::onSuccess},  // window-template windows
     Entry{55, nullptr},                 // broker ranking
     Entry{145, &brokerlistfororderPKG}, // broker list with accounts
     Entry{65535, nullptr},              // heartbeat: read by the reader's heartbeat step

@@ -4,6 +4,7 @@
 #include "exchange/market_feed.h"
 #include "exchange/master_data.h"
 #include "exchange/order_desk.h"
+#include "exchange/template_store.h"
 
 #include <QDir>
 #include <QFile>
@@ -85,6 +86,7 @@ bool Exchange::start(QString* error) {
   market_ = std::make_unique<MarketFeed>(*this);
   masterData_ = std::make_unique<MasterDataServer>(*this);
   orders_ = std::make_unique<OrderDesk>(*this);
+  templates_ = std::make_unique<TemplateStore>(*this);
   if (options_.marketTick.count() > 0) market_->startTicking(options_.marketTick);
 
   http_ = std::make_unique<QHttpServer>();

@@ -31,6 +31,7 @@ namespace tiller::exchange {
 class MarketFeed;
 class MasterDataServer;
 class OrderDesk;
+class TemplateStore;
 
 struct ExchangeOptions {
   QString host = QStringLiteral("127.0.0.1");
@@ -86,6 +87,8 @@ class Exchange : public QObject {
   SessionHandlers& sessionHandlers() { return *sessionHandlers_; }
   // The master-data tables, their packages and fault switches (after start()).
   MasterDataServer& masterData() { return *masterData_; }
+  // The stored window layouts per login id (after start()).
+  TemplateStore& templates() { return *templates_; }
   Faults& faults() { return faults_; }
   StompServer& stomp() { return *stomp_; }
   // Later endpoints (update files, forms) are routes on this server.
@@ -109,6 +112,7 @@ class Exchange : public QObject {
   std::unique_ptr<MarketFeed> market_;
   std::unique_ptr<MasterDataServer> masterData_;
   std::unique_ptr<OrderDesk> orders_;
+  std::unique_ptr<TemplateStore> templates_;
   quint16 httpPort_ = 0;
 };
 
