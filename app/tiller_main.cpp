@@ -4,6 +4,7 @@
 #include "market/market_info_message_handler.h"
 #include "market/master_data_packages.h"
 #include "market/ranking_packages.h"
+#include "market/template_packages.h"
 #include "order/order_channel.h"
 #include "ui/theme/global_style.h"
 #include "ui/notify/snackbar.h"
@@ -54,6 +55,7 @@ int main(int argc, char** argv) {
   notifications.install();
   tiller::installMasterDataRequests();
   tiller::installStockRanking();
+  tiller::installTemplateRequests();
   // The shell replaces this with the root application on "/login".
   QLabel label(QStringLiteral("Tiller"));
   label.show();

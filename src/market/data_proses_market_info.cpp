@@ -5,6 +5,7 @@
 #include "market/quote_packages.h"
 #include "market/ranking_packages.h"
 #include "market/trade_chart_packages.h"
+#include "market/template_packages.h"
 
 #include <QDebug>
 
@@ -44,8 +45,8 @@ constexpr std::array kTable{
     Entry{42, &dailyindexchartdataPKG}, // daily chart of an index
     Entry{46, &StockRankingPKG::onSuccess},  // stock ranking
     Entry{47, &parameterPKG},           // parameters
-    Entry{51, nullptr},                 // window-template names
-    Entry{52, nullptr},                 // window-template windows
+    Entry{51, &TemplateGroupNameListPKG::onSuccess},    // window-template names
+    Entry{52, &TemplateGroupListMemberPKG::onSuccess},  // window-template windows
     Entry{55, &brokerRankingPKG},       // broker ranking
     Entry{145, &brokerlistfororderPKG}, // broker list with accounts
     Entry{65535, nullptr},              // heartbeat: read by the reader's heartbeat step

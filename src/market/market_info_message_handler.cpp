@@ -9,6 +9,7 @@
 #include "market/market_requests.h"
 #include "market/one_shot_requests.h"
 #include "market/quote_packages.h"
+#include "market/template_packages.h"
 #include "market/read_header_market_info.h"
 
 #include <functional>
@@ -166,6 +167,14 @@ void MarketInfoMessageHandler::templateGroupListRequest(const QString& loginId) 
 void MarketInfoMessageHandler::templateGroupListMemberRequest(const QStringList& templateNames,
                                                               const QString& loginId) {
   oneShot([&](const QString& tag) { return createTemplateGroupListMembersMessage(tag, templateNames, loginId); });
+}
+
+void MarketInfoMessageHandler::templateGroupListMemberUpdateRequest(const WindowTemplates& templates,
+                                                                    const QString& defaultTemplateName,
+                                                                    const QString& loginId) {
+  oneShot([&](const QString& tag) {
+    return createTemplateGroupListMemberUpdateMessage(tag, templates, defaultTemplateName, loginId);
+  });
 }
 
 void MarketInfoMessageHandler::subscribeorUnsubscribedailychartDatasRequest(const QString& board, qint64 number,

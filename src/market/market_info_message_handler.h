@@ -11,6 +11,7 @@
 // Nothing is returned or reported to the caller.
 
 #include "core/model/array_stock_code.h"
+#include "core/model/window_templates.h"
 #include "core/base/enums.h"
 
 #include <QString>
@@ -61,6 +62,8 @@ class MarketInfoMessageHandler {
                                                 const std::vector<std::pair<QString, QStringList>>& groups);
   static void templateGroupListRequest(const QString& loginId);
   static void templateGroupListMemberRequest(const QStringList& templateNames, const QString& loginId);
+  static void templateGroupListMemberUpdateRequest(const WindowTemplates& templates,
+                                                   const QString& defaultTemplateName, const QString& loginId);
   static void subscribeorUnsubscribedailychartDatasRequest(const QString& board, qint64 number,
                                                            const QString& stockCode);
   static void subscribeorUnsubscribedailyindexchartDatasRequest(const QString& indexCode, qint64 number);

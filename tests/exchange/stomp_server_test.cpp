@@ -206,9 +206,16 @@ TEST_F(StompServerTest, UnsubscribeByIdAndByDestinationAndReceipts) {
   ASSERT_TRUE(c.waitFor("RECEIPT"));
   EXPECT_EQ(c.frames.back().headers.value("receipt-id"), "r-1");
   EXPECT_EQ(ex->stomp().subscriberCount(rt), 2);
+  // Each session's real-time keys with their counts; reply topics are not keys.
+  c.send("SUBSCRIBE", {{"destination", "/topic/REALTIME/ID.LQ45"}, {"id", "s9"}, {"receipt", "r-2"}});
+  ASSERT_TRUE(c.waitFor("RECEIPT"));
+  ASSERT_EQ(ex->stomp().sessions().size(), 1u);
+  EXPECT_EQ(ex->stomp().sessions().front()->realtimeKeys(),
+            (std::map<QString, int>{{"ID.LQ45", 1}, {"QT.BBCA.RG", 2}}));
+  c.send("UNSUBSCRIBE", {{"id", "s9"}});
 
   ex->pushRealtime("QT.BBCA.RG", package(1, "x"));
-  ASSERT_TRUE(waitUntil([&] { return c.frames.size() == 4; }));  // CONNECTED, RECEIPT, a MESSAGE per subscription
+  ASSERT_TRUE(waitUntil([&] { return c.frames.size() == 5; }));  // CONNECTED, 2 RECEIPTs, a MESSAGE per subscription
 
   c.send("UNSUBSCRIBE", {{"id", "s1"}});
   ASSERT_TRUE(waitUntil([&] { return ex->stomp().subscriberCount(rt) == 1; }));

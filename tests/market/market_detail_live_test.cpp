@@ -124,14 +124,14 @@ TEST_F(MarketDetailLive, DailyChartsAreAnsweredAndStoredByDate) {
   MarketInfoMessageHandler::subscribeorUnsubscribedailyindexchartDatasRequest("LQ45", 0);
   ASSERT_TRUE(waitUntil([&] { return store->listDailyChart.size() == 1 && store->listDailyIndexChart.size() == 1; }));
   const DailyChartDataModel& stock = store->listDailyChart.at(0);
-  const auto expected = exchange->history().stockChart("BBRI", 60);
+  const auto expected = exchange->marketHistory().stockChart("BBRI", 60);
   ASSERT_EQ(stock.points.size(), 60u);
   for (size_t i = 0; i < 60; ++i) EXPECT_EQ(stock.points[i].date, expected[i].date) << i;
   EXPECT_EQ(stock.points.back().date, QDate::currentDate().toString("yyyyMMdd").toLongLong());
 
   const DailyChartIndexDataModel& index = store->listDailyIndexChart.at(0);
   EXPECT_EQ(index.indexCode, "LQ45");
-  EXPECT_EQ(index.points, exchange->history().indexChart("LQ45", 60));
+  EXPECT_EQ(index.points, exchange->marketHistory().indexChart("LQ45", 60));
   ASSERT_GE(index.points.size(), 2u);
   EXPECT_EQ(index.points.back().close, market().indexQuote("LQ45")->lastPrice);
   EXPECT_EQ(index.points[index.points.size() - 2].close, market().indexQuote("LQ45")->prevPrice);
@@ -151,10 +151,10 @@ TEST_F(MarketDetailLive, RankingsAreAnswered) {
            rankings.ranking(8) && !rankings.ranking(8)->empty();
   }));
   const qint64 f = today.addDays(-14).toString("yyyyMMdd").toLongLong(), t = today.toString("yyyyMMdd").toLongLong();
-  EXPECT_EQ(store->listBrokerRanking.at(0), exchange->history().brokerRanking(f, t));
+  EXPECT_EQ(store->listBrokerRanking.at(0), exchange->marketHistory().brokerRanking(f, t));
   EXPECT_FALSE(store->listBrokerRanking.at(0).listArrayBrokerRanking.empty());
-  EXPECT_EQ(store->listBrokerRankingByStock.at(0), exchange->history().brokerRankingByStock("BBCA", "RG", f, t));
-  const auto expected = exchange->history().stockRanking(8, 12);
+  EXPECT_EQ(store->listBrokerRankingByStock.at(0), exchange->marketHistory().brokerRankingByStock("BBCA", "RG", f, t));
+  const auto expected = exchange->marketHistory().stockRanking(8, 12);
   ASSERT_EQ(rankings.ranking(8)->size(), expected.size());
   for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(rankings.ranking(8)->at(i).stockCode, expected[i].stockCode);
 }

@@ -1,29 +1,11 @@
 #include "support/qt_wait.h"
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
-#include <QEventLoop>
-#include <QThread>
+#include "harness/event_wait.h"
 
 namespace tiller::test {
 
-bool waitUntil(const std::function<bool()>& condition, int timeoutMs) {
-  QDeadlineTimer deadline(timeoutMs);
-  while (!condition()) {
-    if (deadline.hasExpired()) return condition();
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QThread::msleep(1);
-  }
-  return true;
-}
+bool waitUntil(const std::function<bool()>& condition, int timeoutMs) { return harness::waitUntil(condition, timeoutMs); }
 
-void spin(int ms) {
-  QDeadlineTimer deadline(ms);
-  while (!deadline.hasExpired()) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    QThread::msleep(1);
-  }
-}
+void spin(int ms) { harness::spin(ms); }
 
 }  // namespace tiller::test

@@ -11,6 +11,7 @@
 #include "exchange/trading/advanced_orders.h"
 #include "exchange/trading/order_history.h"
 #include "exchange/trading/speed_orders.h"
+#include "exchange/template_store.h"
 
 #include <QDir>
 #include <QFile>
@@ -99,6 +100,7 @@ bool Exchange::start(QString* error) {
   history_ = std::make_unique<OrderHistory>(*this);
   detail_ = std::make_unique<MarketDetail>(*this);
   marketHistory_ = std::make_unique<MarketHistory>(*this);
+  templates_ = std::make_unique<TemplateStore>(*this);
   if (options_.marketTick.count() > 0) market_->startTicking(options_.marketTick);
 
   http_ = std::make_unique<QHttpServer>();

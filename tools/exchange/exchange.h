@@ -39,6 +39,7 @@ class AccountBalances;
 class SpeedOrders;
 class AdvancedOrders;
 class OrderHistory;
+class TemplateStore;
 
 struct ExchangeOptions {
   QString host = QStringLiteral("127.0.0.1");
@@ -108,6 +109,8 @@ class Exchange : public QObject {
   SpeedOrders& speedOrders() { return *speedOrders_; }
   AdvancedOrders& advancedOrders() { return *advancedOrders_; }
   OrderHistory& history() { return *history_; }
+  // The stored window layouts per login id (after start()).
+  TemplateStore& templates() { return *templates_; }
   Faults& faults() { return faults_; }
   StompServer& stomp() { return *stomp_; }
   // Later endpoints are routes on this server.
@@ -141,6 +144,7 @@ class Exchange : public QObject {
   std::unique_ptr<OrderHistory> history_;
   std::unique_ptr<MarketDetail> detail_;
   std::unique_ptr<MarketHistory> marketHistory_;
+  std::unique_ptr<TemplateStore> templates_;
   quint16 httpPort_ = 0;
 };
 

@@ -96,6 +96,14 @@ bool Session::subscribed(const QString& destination) const {
                      [&](const auto& s) { return s.second == destination; });
 }
 
+std::map<QString, int> Session::realtimeKeys() const {
+  static const QString prefix = QStringLiteral("/topic/REALTIME/");
+  std::map<QString, int> keys;
+  for (const auto& [id, dest] : subscriptions_)
+    if (dest.startsWith(prefix)) ++keys[dest.mid(prefix.size())];
+  return keys;
+}
+
 void Session::drop() {
   closing_ = true;
   socket_->abort();

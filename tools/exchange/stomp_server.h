@@ -41,6 +41,10 @@ class Session : public QObject {
   // Subscription ids to destinations.
   const std::map<QString, QString>& subscriptions() const { return subscriptions_; }
   bool subscribed(const QString& destination) const;
+  // The real-time keys this session holds, each with its number of subscriptions.
+  std::map<QString, int> realtimeKeys() const;
+  // MESSAGE frames sent to this session so far.
+  quint64 messagesSent() const { return messageCount_; }
 
   // A MESSAGE to each of this session's subscriptions of destination.
   void deliver(const QString& destination, const QByteArray& body, bool binary, const QString& contentType);

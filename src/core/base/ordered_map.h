@@ -5,6 +5,8 @@
 
 #include <QHash>
 
+#include <initializer_list>
+
 #include <utility>
 #include <vector>
 
@@ -14,6 +16,11 @@ template <class K, class V>
 class OrderedMap {
  public:
   using Entry = std::pair<K, V>;
+
+  OrderedMap() = default;
+  OrderedMap(std::initializer_list<Entry> entries) {
+    for (const Entry& e : entries) insert(e.first, e.second);
+  }
 
   void insert(const K& key, V value) {
     auto it = index_.constFind(key);

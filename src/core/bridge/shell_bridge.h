@@ -2,6 +2,8 @@
 // What the core needs of the windows above it. The shell installs these at
 // start-up; without them (headless tests) calls do nothing but are recorded.
 
+#include "core/model/parameter_window.h"
+
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -17,6 +19,10 @@ class NavigationHelper {
  public:
   virtual ~NavigationHelper() = default;
   virtual QObject* pageController(const QString& pageName) const = 0;
+  // The arguments of the window (or page) of a tag; empty when it has none.
+  virtual WindowArguments argument(const QString& tag) const { return {}; }
+  // Whether the window of a tag is the one on top (or the page shown).
+  virtual bool isOnFocus(const QString& tag) const { return false; }
 
   // The controller of the first open window of pageName, as interface T.
   template <class T>

@@ -1,0 +1,87 @@
+#include "shell/desk/mdi_manager.h"
+
+#include "shell/desk/mdi_controller.h"
+#include "ui/theme/global_style.h"
+
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScrollBar>
+
+#include <cmath>
+
+namespace tiller {
+
+namespace {
+
+// The desk's floor: the page colour with faint guides of the window grid.
+class DeskCanvas : public QWidget {
+ public:
+  using QWidget::QWidget;
+
+ protected:
+  void paintEvent(QPaintEvent* e) override {
+    QPainter p(this);
+    const Theme& t = GlobalStyle::theme();
+    p.fillRect(e->rect(), t.pageBackground);
+    p.setPen(QPen(withOpacity(GlobalStyle::themeColors().textPrimary, 4), 1));
+    for (double x = ResizableWindowState::kCellWidth; x < width(); x += ResizableWindowState::kCellWidth)
+      p.drawLine(QPointF(x + 0.5, 0), QPointF(x + 0.5, height()));
+    for (double y = ResizableWindowState::kCellHeight; y < height(); y += ResizableWindowState::kCellHeight)
+      p.drawLine(QPointF(0, y + 0.5), QPointF(width(), y + 0.5));
+  }
+};
+
+}  // namespace
+
+MdiManager::MdiManager(MdiController* controller, QWidget* parent)
+    : QScrollArea(parent), controller_(controller), canvas_(new DeskCanvas) {
+  setObjectName(QStringLiteral("desk"));
+  setFrameShape(QFrame::NoFrame);
+  setWidgetResizable(false);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  canvas_->setObjectName(QStringLiteral("deskCanvas"));
+  setWidget(canvas_);
+  if (controller_) {
+    windowsSub_ = controller_->windowsStream.listen([this](const MdiController::Windows&) { showWindows(); });
+    showWindows();  // starting from the current list
+  }
+}
+
+MdiManager::~MdiManager() {
+  // The windows belong to the desk model, not to this view.
+  if (controller_)
+    for (const auto& w : controller_->windows())
+      if (w && w->parentWidget() == canvas_) {
+        w->hide();
+        w->setParent(nullptr);
+      }
+}
+
+void MdiManager::resizeEvent(QResizeEvent* e) {
+  QScrollArea::resizeEvent(e);
+  if (controller_) controller_->updateDefaultScreenSize(QSizeF(viewport()->size()));
+  fitCanvas();
+}
+
+void MdiManager::fitCanvas() {
+  if (!controller_) return;
+  const QSizeF visible(viewport()->size());
+  const QSizeF s = controller_->screenSize;
+  canvas_->resize(int(std::ceil(std::max(s.width(), visible.width()))),
+                  int(std::ceil(std::max(s.height(), visible.height()))));
+}
+
+void MdiManager::showWindows() {
+  if (!controller_) return;
+  fitCanvas();
+  for (const auto& w : controller_->windows()) {
+    if (!w) continue;
+    if (w->parentWidget() != canvas_) w->setParent(canvas_);
+    w->rebuild();
+    w->show();
+    w->raise();  // in list order: the last one ends on top
+  }
+}
+
+}  // namespace tiller

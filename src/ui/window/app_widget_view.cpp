@@ -1,0 +1,354 @@
+#include "ui/window/app_widget_view.h"
+
+#include "core/store/wlog.h"
+#include "ui/controls/app_buttons.h"
+#include "ui/theme/global_style.h"
+#include "ui/theme/icons.h"
+#include "ui/window/desk_windows.h"
+
+#include <QGraphicsBlurEffect>
+#include <QHBoxLayout>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace tiller {
+
+namespace {
+
+// A transparent layer that takes a click for itself (to bring its window to the front).
+class TapLayer : public QWidget {
+ public:
+  TapLayer(std::function<void()> onTap, QWidget* parent) : QWidget(parent), onTap_(std::move(onTap)) {}
+
+ protected:
+  void mousePressEvent(QMouseEvent* e) override {
+    e->accept();
+    if (onTap_) onTap_();
+  }
+  void mouseReleaseEvent(QMouseEvent* e) override { e->accept(); }
+  void mouseDoubleClickEvent(QMouseEvent* e) override { e->accept(); }
+
+ private:
+  std::function<void()> onTap_;
+};
+
+// The window title in the title bar: primary colour, heavy, on at most two
+// lines, shrinking from 13 down to 10 pixels to fit its box.
+class TitleBox : public QWidget {
+ public:
+  TitleBox(QString text, double width, QWidget* parent) : QWidget(parent), text_(std::move(text)) {
+    setFixedSize(int(std::lround(width)), 40);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+  }
+  QString text() const { return text_; }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    p.setPen(GlobalStyle::theme().primary);
+    const QStringList lines = text_.split(QLatin1Char('\n'));
+    double px = 13;
+    QFont f;
+    for (;; px -= 0.5) {
+      f = TextStyle{std::nullopt, px, 800}.font();
+      const QFontMetricsF m(f);
+      double widest = 0;
+      for (const QString& l : lines) widest = std::max(widest, m.horizontalAdvance(l));
+      if ((widest <= width() && m.height() * double(lines.size()) <= height()) || px <= 10) break;
+    }
+    p.setFont(f);
+    const QFontMetricsF m(f);
+    const double lineHeight = f.pixelSize();  // line height 1.0
+    double y = (height() - lineHeight * double(lines.size())) / 2;
+    for (const QString& l : lines.mid(0, 2)) {
+      const QString shown = m.elidedText(l, Qt::ElideRight, width());
+      p.drawText(QRectF(0, y, width(), lineHeight), Qt::AlignLeft | Qt::AlignVCenter, shown);
+      y += lineHeight;
+    }
+  }
+
+ private:
+  QString text_;
+};
+
+// The window-close glyph in the text colour at half strength.
+class CloseGlyph : public QWidget {
+ public:
+  explicit CloseGlyph(QWidget* parent = nullptr) : QWidget(parent) { setFixedSize(24, 24); }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    Icons::paint(p, QRectF(4, 4, 16, 16), IconKind::Close, withOpacity(GlobalStyle::themeColors().textPrimary, 50));
+  }
+};
+
+// A box filled with a colour of the theme in force.
+class FillBox : public QWidget {
+ public:
+  explicit FillBox(std::function<QColor()> color, QWidget* parent = nullptr)
+      : QWidget(parent), color_(std::move(color)) {}
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.fillRect(rect(), color_());
+  }
+
+ private:
+  std::function<QColor()> color_;
+};
+
+// The body and, while the window is behind, the layer that takes the first click.
+class BodyHost : public QWidget {
+ public:
+  BodyHost(QWidget* body, QWidget* tapLayer, QWidget* parent) : QWidget(parent), body_(body), tap_(tapLayer) {
+    if (body_) body_->setParent(this);
+    tap_->setParent(this);
+  }
+
+ protected:
+  void resizeEvent(QResizeEvent*) override {
+    if (body_) body_->setGeometry(rect());
+    tap_->setGeometry(rect());
+    tap_->raise();
+  }
+
+ private:
+  QWidget* body_;
+  QWidget* tap_;
+};
+
+// One open dialog: a tinted barrier over the whole window and the dialog's
+// box in its middle.
+class DialogPanel : public QWidget {
+ public:
+  static constexpr int kMargin = 16;
+
+  DialogPanel(QPointer<AppWidgetController> controller, QString id, const WidgetDialog& dialog, QWidget* parent)
+      : QWidget(parent), controller_(std::move(controller)), id_(std::move(id)), dialog_(dialog) {
+    setObjectName(QStringLiteral("widgetDialog-") + id_);
+    box_ = new QWidget(this);
+    box_->setObjectName(QStringLiteral("dialogBox"));
+    auto* l = new QVBoxLayout(box_);
+    l->setContentsMargins(0, 0, 0, 0);
+    content_ = dialog_.builder ? dialog_.builder(id_) : nullptr;
+    if (content_) l->addWidget(content_);
+  }
+  QRect boxRect() const { return box_->geometry(); }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.fillRect(rect(), withOpacity(GlobalStyle::themeColors().backdrop, 30));
+  }
+  void mousePressEvent(QMouseEvent* e) override {
+    e->accept();
+    if (!box_->geometry().contains(e->position().toPoint()) && dialog_.isDismissable && controller_)
+      controller_->closeWidgetDialogId(id_);
+  }
+  void resizeEvent(QResizeEvent*) override {
+    const double wMax = width(), hMax = height();
+    const double availW = std::max(0.0, wMax - 2 * kMargin), availH = std::max(0.0, hMax - 2 * kMargin);
+    std::optional<double> w = dialog_.width ? dialog_.width(wMax) : std::nullopt;
+    double bw = w.value_or(std::clamp(wMax, 200.0, 540.0));
+    bw = std::min(bw, availW);
+    std::optional<double> h = dialog_.height ? dialog_.height(hMax) : std::nullopt;
+    double bh = 0;
+    if (h) {
+      bh = *h;
+    } else if (content_) {
+      bh = content_->hasHeightForWidth() ? content_->heightForWidth(int(bw)) : content_->sizeHint().height();
+    }
+    bh = std::min(bh, availH);
+    box_->setGeometry(QRect(int((wMax - bw) / 2), int((hMax - bh) / 2), int(bw), int(bh)));
+  }
+
+ private:
+  QPointer<AppWidgetController> controller_;
+  QString id_;
+  WidgetDialog dialog_;
+  QWidget* box_;
+  QWidget* content_ = nullptr;
+};
+
+}  // namespace
+
+AppWidgetView::AppWidgetView(QString tag, QWidget* parent) : QWidget(parent), tag(std::move(tag)) {
+  controller_ = findWindowController(this->tag);
+  setObjectName(QStringLiteral("window:") + this->tag);
+}
+
+AppWidgetView::~AppWidgetView() = default;
+
+QString AppWidgetView::titleText(const QString& pageName) {
+  QString t = pageName;
+  const auto blank = t.indexOf(QLatin1Char(' '));
+  if (blank >= 0) t[blank] = QLatin1Char('\n');
+  return t;
+}
+
+void AppWidgetView::build() {
+  if (built_) return;
+  built_ = true;
+  if (!controller_) {
+    // A programming fault: the page registry registers the controller first.
+    WLog::error(QStringLiteral("No controller registered for ") + tag, AppWidgetController::kLogName);
+    qWarning("tiller: no window controller registered for %s", qPrintable(tag));
+    return;
+  }
+  content_ = viewBuilder();
+  content_->setParent(this);
+  dialogLayer_ = new QWidget(this);
+  dialogLayer_->setObjectName(QStringLiteral("dialogOverlay"));
+  dialogLayer_->hide();
+  QPointer<AppWidgetController> c = controller_;
+  frameTapLayer_ = new TapLayer([c] { if (c) c->makeTopWidget(); }, this);
+  focusSub_ = controller_->isFocus.listen([this](bool) { syncTapLayers(); });
+  dialogSub_ = controller_->dialogViews.listen([this](const auto&) { syncDialogs(); });
+  syncDialogs();
+  resizeEvent(nullptr);
+}
+
+QWidget* AppWidgetView::viewBuilder() {
+  auto* column = new QWidget;
+  auto* l = new QVBoxLayout(column);
+  l->setContentsMargins(0, 0, 0, 0);
+  l->setSpacing(0);
+  if (useAppBar()) l->addWidget(appBarBuilder(showTitle(), appBar()));
+  auto* divider = new FillBox([] { return GlobalStyle::theme().divider; });
+  divider->setFixedHeight(1);
+  l->addWidget(divider);
+  QPointer<AppWidgetController> c = controller_;
+  bodyTapLayer_ = new TapLayer([c] { if (c) c->makeTopWidget(); }, nullptr);
+  bodyTapLayer_->setObjectName(QStringLiteral("bodyTapLayer"));
+  auto* host = new BodyHost(body(), bodyTapLayer_, column);
+  l->addWidget(host, 1);
+  return column;
+}
+
+QWidget* AppWidgetView::appBarBuilder(bool showTitle, QWidget* child) {
+  auto* bar = new FillBox([] { return GlobalStyle::themeColors().card; });
+  bar->setObjectName(QStringLiteral("titleBar"));
+  bar->setFixedHeight(kTitleBarHeight);
+  auto* row = new QHBoxLayout(bar);
+  const bool desk = controller_ && controller_->isDesktopMode();
+  row->setContentsMargins(desk && showTitle ? 10 : 4, 0, 6, 0);
+  row->setSpacing(6);
+  if (showTitle && desk) {
+    auto* windows = DeskWindows::find();
+    auto* title = new TitleBox(titleText(windows ? windows->getTitle(tag) : QString()), titleWidth(), bar);
+    title->setObjectName(QStringLiteral("windowTitle"));
+    row->addWidget(title);
+  }
+  if (child)
+    row->addWidget(child, 1);
+  else
+    row->addStretch(1);
+  if (desk) {
+    QPointer<AppWidgetController> c = controller_;
+    const QString t = tag;
+    // Only a window that is on top when the button is pressed closes; a press
+    // on a window behind only brings it forward.
+    auto armed = std::make_shared<bool>(false);
+    auto* close = AppButtons::circleButton(
+        new CloseGlyph, [c, t, armed] {
+          if (!c || !c->isFocus() || !*armed) return;
+          if (auto* windows = DeskWindows::find()) windows->deleteWindow(t);
+        },
+        32, withOpacity(GlobalStyle::themeColors().fall, 60), 32);
+    QObject::connect(close, &QAbstractButton::pressed, close, [c, armed] { *armed = c && c->isFocus(); });
+    close->setObjectName(QStringLiteral("closeButton"));
+    row->addWidget(close);
+  }
+  // On the desk the bar moves the window; the frame exists once the view stands in it.
+  unattachedBars_.emplace_back(bar);
+  attachTitleBars();
+  return bar;
+}
+
+void AppWidgetView::attachTitleBars() {
+  WindowFrameHandle* frame = controller_ ? controller_->windowKey.currentState() : nullptr;
+  if (!frame) return;
+  for (const auto& bar : unattachedBars_)
+    if (bar) frame->dragWidget(bar);
+  unattachedBars_.clear();
+}
+
+void AppWidgetView::showEvent(QShowEvent* e) {
+  QWidget::showEvent(e);
+  attachTitleBars();
+}
+
+void AppWidgetView::paintEvent(QPaintEvent*) {
+  if (!controller_) return;  // nothing to show
+  QPainter p(this);
+  const double radius = controller_->isDesktopMode() ? 4 : 0;
+  GlobalStyle::cardDecoration(GlobalStyle::borderNone(), radius, GlobalStyle::themeColors().surface)
+      .paint(p, QRectF(rect()));
+}
+
+void AppWidgetView::resizeEvent(QResizeEvent*) {
+  if (!controller_ || !content_) return;
+  controller_->widthScale = ParameterWindow::getWidthScale(width());
+  content_->setGeometry(rect());
+  dialogLayer_->setGeometry(rect());
+  for (auto& [id, panel] : dialogs_)
+    if (panel) panel->setGeometry(dialogLayer_->rect());
+  frameTapLayer_->setGeometry(rect());
+  dialogLayer_->raise();
+  frameTapLayer_->raise();
+}
+
+void AppWidgetView::syncDialogs() {
+  if (!controller_) return;
+  const auto& open = controller_->dialogViews.entries();
+  // Drop the panels of closed dialogs.
+  for (auto it = dialogs_.begin(); it != dialogs_.end();) {
+    const bool stillOpen = std::any_of(open.begin(), open.end(), [&](const auto& e) { return e.first == it->first; });
+    if (!stillOpen) {
+      if (it->second) {
+        it->second->hide();
+        it->second->deleteLater();
+      }
+      it = dialogs_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  bool blur = false;
+  for (const auto& [id, dialog] : open) {
+    blur |= dialog.isBlur;
+    if (dialogs_.count(id)) continue;
+    auto* panel = new DialogPanel(controller_, id, dialog, dialogLayer_);
+    panel->setGeometry(dialogLayer_->rect());
+    panel->show();
+    panel->raise();  // opened later, drawn higher
+    dialogs_[id] = panel;
+  }
+  dialogLayer_->setVisible(!open.empty());
+  if (blur && !content_->graphicsEffect()) {
+    auto* effect = new QGraphicsBlurEffect(content_);
+    effect->setBlurRadius(4);  // about sigma 2
+    content_->setGraphicsEffect(effect);
+  } else if (!blur && content_->graphicsEffect()) {
+    content_->setGraphicsEffect(nullptr);
+  }
+  syncTapLayers();
+}
+
+void AppWidgetView::syncTapLayers() {
+  if (!controller_) return;
+  const bool behind = !controller_->isFocus();
+  if (bodyTapLayer_) bodyTapLayer_->setVisible(behind);
+  frameTapLayer_->setVisible(behind && controller_->isWidgetDialogOpen());
+  frameTapLayer_->raise();
+}
+
+}  // namespace tiller

@@ -1,0 +1,372 @@
+// The desk: opening by page name, one window per tag, focus and key
+// routing, closing, the keys that move and cycle windows, placement, the
+// canvas, and the status bar entry that has no window.
+#include "core/base/global_variables.h"
+#include "core/service/keyboard_service.h"
+#include "core/store/wlog.h"
+#include "shell/desk/mdi_controller_wrapper.h"
+#include "shell/desk/mdi_manager.h"
+#include "shell/desk_probe.h"
+#include "ui/window/pointer.h"
+#include "support/fresh_terminal.h"
+#include "support/qt_print.h"
+#include "support/qt_wait.h"
+
+#include <QRandomGenerator>
+
+#include <gtest/gtest.h>
+
+namespace tiller::test {
+namespace {
+
+class Desk : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    resetTerminalState();
+    KeyboardService::instance().reset();
+    GlobalVariables::isDesktopLayout.set(true);
+    desk = std::make_shared<MdiControllerWrapper>();
+    desk->onInit();
+    registerDesk(desk, true);
+    mdi()->randomOffset = [] { return 30; };
+    mdi()->updateDefaultScreenSize({1200, 800});
+  }
+  void TearDown() override {
+    manager.reset();
+    desk->onClose();
+    desk.reset();
+    spin(5);
+    resetTerminalState();
+    KeyboardService::instance().reset();
+  }
+
+  MdiController* mdi() const { return desk->mdiCtrl(); }
+  static QString tagOf(const QString& title, const QString& id) { return title + "." + id + ".mdi"; }
+  ProbeController* controller(const QString& tag) const { return dynamic_cast<ProbeController*>(findWindowController(tag)); }
+  ProbeController* open(const QString& title, const QString& id, WindowArguments args = {}, double x = -1,
+                        double y = -1) {
+    ParameterWindow p = probeWindow(title, id, x, y);
+    *p.argument = std::move(args);
+    desk->openWindow(p);
+    return controller(tagOf(title, id));
+  }
+  // The tags of the windows, bottom to top.
+  QStringList zOrder() const {
+    QStringList out;
+    for (const auto& w : mdi()->windows())
+      for (const auto& [tag, data] : desk->windowsByTag())
+        if (data->key == w->key()) out << tag;
+    return out;
+  }
+  static bool press(int key, Qt::KeyboardModifiers mods) {
+    QKeyEvent e(QEvent::KeyPress, key, mods);
+    return KeyboardService::instance().handleKeyEvent(e);
+  }
+  static bool logged(const QString& text) {
+    for (const QString& l : WLog::lines())
+      if (l.endsWith("," + text)) return true;
+    return false;
+  }
+  static int loggedCount(const QString& text) {
+    int n = 0;
+    for (const QString& l : WLog::lines())
+      if (l.endsWith("," + text)) ++n;
+    return n;
+  }
+  // The desk on screen, 1200 by 800.
+  void showDesk() {
+    manager = std::make_unique<MdiManager>(mdi());
+    manager->resize(1200, 800);
+    manager->show();
+    spin(20);
+  }
+
+  ProbePages pages;
+  std::shared_ptr<MdiControllerWrapper> desk;
+  std::unique_ptr<MdiManager> manager;
+};
+
+TEST_F(Desk, ReopeningATagGivesOneWindowWithTheNewArgumentsOnTop) {
+  ProbeController* one = open("Probe One", "Primary", {{"stockCode", "BBCA"}});
+  ASSERT_NE(one, nullptr);
+  open("Probe", "b");
+  EXPECT_FALSE(one->isFocus());
+  spin(5);
+  EXPECT_EQ(loggedCount("Probe One.Primary.mdi :: OPEN"), 1);
+
+  WindowArguments again;
+  again.insert("stockCode", "TLKM");
+  EXPECT_EQ(open("Probe One", "Primary", again), one);
+  EXPECT_EQ(mdi()->windows().size(), 2u);
+  EXPECT_EQ(desk->windowsByTag().size(), 2u);
+  EXPECT_EQ(zOrder(), QStringList({tagOf("Probe", "b"), tagOf("Probe One", "Primary")}));
+  EXPECT_TRUE(one->isFocus());
+  EXPECT_EQ(one->argumentUpdates, 1);
+  EXPECT_EQ(one->actives, 1);
+  EXPECT_EQ(argumentsText(one->argument()), "{stockCode: TLKM}");
+  // The desk's record carries the new arguments (a layout saved now has them).
+  EXPECT_EQ(argumentsText(desk->getListWindow().front().arguments()), "{stockCode: TLKM}");
+  spin(5);
+  EXPECT_EQ(loggedCount("Probe One.Primary.mdi :: OPEN"), 1);
+}
+
+TEST_F(Desk, PagesThatAreNotListedOrNotBuiltOpenNothing) {
+  open("Nothing Like It", "Primary");
+  open("Quote", "abc");  // listed, but its screen is not part of these tests
+  EXPECT_TRUE(mdi()->windows().empty());
+  EXPECT_TRUE(desk->windowsByTag().empty());
+  EXPECT_EQ(desk->getTitle("Quote.abc.mdi"), "");
+  EXPECT_TRUE(desk->getArgument("Quote.abc.mdi").empty());
+}
+
+TEST_F(Desk, TheTopWindowHasTheFocusAndTheKeys) {
+  auto* a = open("Probe", "a");
+  auto* b = open("Probe", "b");
+  auto* c = open("Probe", "c");
+  EXPECT_TRUE(c->isFocus());
+  EXPECT_FALSE(a->isFocus() || b->isFocus());
+  press(Qt::Key_F9, Qt::NoModifier);
+  EXPECT_EQ(c->keys, std::vector<int>{Qt::Key_F9});
+
+  WLog::reset();
+  a->makeTopWidget();  // through its frame, as a click on it does
+  EXPECT_EQ(zOrder(), QStringList({tagOf("Probe", "b"), tagOf("Probe", "c"), tagOf("Probe", "a")}));
+  EXPECT_TRUE(a->isFocus());
+  EXPECT_FALSE(c->isFocus());
+  // The old top hears first, so the new top ends with the keys.
+  ASSERT_EQ(WLog::lines().size(), 2);
+  EXPECT_TRUE(WLog::lines()[0].endsWith(",FOCUS_OFF : Probe.c.mdi"));
+  EXPECT_TRUE(WLog::lines()[1].endsWith(",FOCUS_ON : Probe.a.mdi"));
+  press(Qt::Key_F8, Qt::NoModifier);
+  EXPECT_EQ(a->keys, std::vector<int>{Qt::Key_F8});
+
+  // Closing the top window (Escape): the one below it takes the top and the keys.
+  desk->deleteTopWindows();
+  EXPECT_EQ(zOrder(), QStringList({tagOf("Probe", "b"), tagOf("Probe", "c")}));
+  EXPECT_TRUE(c->isFocus());
+  EXPECT_EQ(findWindowController(tagOf("Probe", "a")), nullptr);
+  EXPECT_TRUE(logged("Probe.a.mdi :: CLOSE "));
+  press(Qt::Key_F7, Qt::NoModifier);
+  EXPECT_EQ(c->keys.back(), Qt::Key_F7);
+
+  // Closing by tag (the close button): the new top keeps its key handler.
+  desk->deleteWindow(tagOf("Probe", "c"));
+  EXPECT_TRUE(b->isFocus());
+  press(Qt::Key_F6, Qt::NoModifier);
+  EXPECT_EQ(b->keys, std::vector<int>{Qt::Key_F6});
+
+  desk->deleteTopWindows();
+  EXPECT_TRUE(mdi()->windows().empty());
+  EXPECT_FALSE(KeyboardService::instance().keyHandler);
+  desk->deleteTopWindows();  // an empty desk: nothing
+  EXPECT_TRUE(desk->windowsByTag().empty());
+}
+
+TEST_F(Desk, ControlArrowsCycleTheWindows) {
+  open("Probe", "solo");
+  EXPECT_TRUE(press(Qt::Key_Right, Qt::ControlModifier));
+  EXPECT_TRUE(press(Qt::Key_Left, Qt::ControlModifier));
+  EXPECT_EQ(zOrder(), QStringList({tagOf("Probe", "solo")}));
+  desk->deleteAllWindows();
+
+  auto* a = open("Probe", "A");
+  auto* b = open("Probe", "B");
+  auto* c = open("Probe", "C");
+  const QString A = tagOf("Probe", "A"), B = tagOf("Probe", "B"), C = tagOf("Probe", "C");
+  EXPECT_TRUE(press(Qt::Key_Right, Qt::ControlModifier));
+  EXPECT_EQ(zOrder(), QStringList({B, C, A}));
+  EXPECT_TRUE(a->isFocus());
+  EXPECT_FALSE(c->isFocus());
+  EXPECT_TRUE(press(Qt::Key_Left, Qt::ControlModifier));  // back to A, B, C
+  EXPECT_EQ(zOrder(), QStringList({A, B, C}));
+  EXPECT_TRUE(press(Qt::Key_Left, Qt::ControlModifier));
+  EXPECT_EQ(zOrder(), QStringList({C, A, B}));
+  EXPECT_TRUE(b->isFocus());
+  EXPECT_FALSE(a->isFocus() || c->isFocus());
+
+  // Without Control, or a key release, or another key: not the desk's.
+  EXPECT_FALSE(press(Qt::Key_Right, Qt::NoModifier));
+  EXPECT_FALSE(press(Qt::Key_A, Qt::ControlModifier));
+  QKeyEvent release(QEvent::KeyRelease, Qt::Key_Right, Qt::ControlModifier);
+  EXPECT_FALSE(mdi()->keyHandler(release));
+  QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Right, Qt::ControlModifier, QString(), true);
+  EXPECT_FALSE(mdi()->keyHandler(repeat));
+  EXPECT_EQ(zOrder(), QStringList({C, A, B}));
+}
+
+TEST_F(Desk, ControlAltArrowsMoveTheTopWindowByOneCell) {
+  EXPECT_TRUE(press(Qt::Key_Right, Qt::ControlModifier | Qt::AltModifier));  // no window: nothing to move
+  open("Probe", "a", {}, 0, 0);
+  auto* b = open("Probe", "b", {}, 100, 600);
+  const auto record = [&] { return *mdi()->parameters().find(b->windowKey); };
+  EXPECT_TRUE(press(Qt::Key_Right, Qt::ControlModifier | Qt::AltModifier));
+  EXPECT_EQ(record().x, 382);
+  EXPECT_EQ(record().y, 499);
+  EXPECT_TRUE(press(Qt::Key_Up, Qt::ControlModifier | Qt::AltModifier));
+  EXPECT_TRUE(press(Qt::Key_Up, Qt::ControlModifier | Qt::AltModifier));
+  EXPECT_EQ(record().y, -499);  // not limited to the canvas
+  EXPECT_TRUE(press(Qt::Key_Left, Qt::ControlModifier | Qt::AltModifier));
+  EXPECT_TRUE(press(Qt::Key_Down, Qt::ControlModifier | Qt::AltModifier));
+  EXPECT_EQ(record().x, 0);
+  EXPECT_EQ(record().y, 0);
+  const ResizableWindow* w = mdi()->window(b->windowKey);
+  EXPECT_EQ(w->geometry(), QRect(0, 0, 382, 499));
+  // The window below stayed where it was.
+  EXPECT_EQ(desk->getListWindow().front().x, 0);
+  EXPECT_EQ(desk->getListWindow().front().y, 0);
+}
+
+TEST_F(Desk, WindowsArePlacedNearTheMiddleUnlessPlaced) {
+  mdi()->randomOffset = [] { return int(QRandomGenerator::global()->bounded(60)); };
+  for (int i = 0; i < 20; ++i) open("Probe", QString::number(i));
+  for (const ParameterWindow& p : desk->getListWindow()) {
+    EXPECT_GE(p.x, 380);
+    EXPECT_LE(p.x, 439);
+    EXPECT_GE(p.y, 121.5);
+    EXPECT_LE(p.y, 180.5);
+  }
+  desk->deleteAllWindows();
+
+  mdi()->randomOffset = [] { return 59; };
+  ParameterWindow wide = probeWindow("Probe", "wide", -1, -1, 1200, 1000);
+  desk->openWindow(wide);
+  EXPECT_EQ(desk->getListWindow().back().x, -29);  // may stand left of the canvas
+  EXPECT_EQ(desk->getListWindow().back().y, 0);    // never above it
+  open("Probe", "kept", {}, 17.25, 3.5);
+  EXPECT_EQ(desk->getListWindow().back().x, 17.25);
+  EXPECT_EQ(desk->getListWindow().back().y, 3.5);
+}
+
+TEST_F(Desk, ClosingEverythingKeepsTheStatusBarEntry) {
+  ScopedPageFactory statusBar("Status Bar", probeFactory());
+  CusPage page = CusPage::copyFrom(*CusNavRoute::getCusPage("Status Bar"));
+  page.onInit();
+  page.onActive();
+  auto* status = dynamic_cast<ProbeController*>(page.controller());
+  ASSERT_NE(status, nullptr);
+  desk->insertPage(page.tag(), page);
+  open("Probe", "a");
+  open("Probe One", "Primary");
+
+  desk->deleteAllWindows();
+  ASSERT_EQ(desk->windowsByTag().size(), 1u);
+  EXPECT_EQ(desk->windowsByTag().entries().front().first, "Status Bar.Primary");
+  EXPECT_FALSE(desk->isWindowsOnTop("Status Bar.Primary"));
+  EXPECT_TRUE(mdi()->windows().empty());
+  desk->activeAllWindows();
+  EXPECT_EQ(status->actives, 2);
+  desk->inActiveAllWindows();
+  EXPECT_EQ(status->inactives, 1);
+  page.onDispose();
+}
+
+TEST_F(Desk, PageControllerIsTheFirstOpenedOfThatName) {
+  auto* first = open("Probe", "first");
+  auto* second = open("Probe", "second");
+  EXPECT_TRUE(second->isFocus());
+  EXPECT_EQ(desk->getPageController("Probe"), first);
+  EXPECT_EQ(NavigationHelper::controllerFor<ProbeController>("Probe"), first);
+  EXPECT_EQ(desk->getPageController("probe"), nullptr);  // names are exact here
+  EXPECT_EQ(desk->getTitle(tagOf("Probe", "second")), "Probe");
+}
+
+TEST_F(Desk, TheCanvasGrowsWithTheWindowsAndShrinksBack) {
+  auto* a = open("Probe", "a", {}, 0, 0);
+  spin(5);
+  EXPECT_EQ(mdi()->screenSize, QSizeF(1200, 800));
+  int published = 0;
+  auto sub = mdi()->windowsStream.listen([&](const auto&) { ++published; });
+  ResizableWindow* w = mdi()->window(a->windowKey);
+  w->dragStart();
+  w->dragStep(1000, 10);
+  w->dragEnd();
+  EXPECT_EQ(mdi()->screenSize, QSizeF(1382, 800));
+  EXPECT_EQ(mdi()->parameters().find(a->windowKey)->x, 1000);
+  spin(5);
+  EXPECT_EQ(published, 1);
+  w->dragStart();
+  w->dragStep(-1000, -10);
+  w->dragEnd();
+  EXPECT_EQ(mdi()->screenSize, QSizeF(1200, 800));
+  spin(5);
+  EXPECT_EQ(published, 2);
+  // A resize by an edge is reported and snapped.
+  w->resizeStep(ResizableWindow::Area::Right, 400, 0);
+  w->resizeEnd(ResizableWindow::Area::Right);
+  EXPECT_EQ(mdi()->parameters().find(a->windowKey)->width, 764);
+}
+
+TEST_F(Desk, AClickOnAWindowBehindOnlyBringsItForward) {
+  showDesk();
+  auto* a = open("Probe", "a", {}, 0, 0);
+  auto* b = open("Probe", "b", {}, 400, 0);
+  spin(20);
+  ASSERT_TRUE(b->isFocus());
+  QWidget* top = manager.get();
+  auto at = [&](QWidget* w, QPoint p) { return w->mapTo(top, p); };
+  auto* bodyA = mdi()->window(a->windowKey)->findChild<QWidget*>("probeBody");
+  ASSERT_NE(bodyA, nullptr);
+  Pointer pointer;
+  pointer.click(top, at(bodyA, QPoint(40, 40)));
+  spin(5);
+  EXPECT_TRUE(a->isFocus());
+  EXPECT_EQ(a->bodyPresses, 0);
+  pointer.click(top, at(bodyA, QPoint(40, 40)));
+  EXPECT_EQ(a->bodyPresses, 1);
+
+  // The close button of a window behind does nothing but bring it forward.
+  auto* closeB = mdi()->window(b->windowKey)->findChild<QWidget*>("closeButton");
+  ASSERT_NE(closeB, nullptr);
+  pointer.click(top, at(closeB, closeB->rect().center()));
+  spin(5);
+  EXPECT_NE(findWindowController(tagOf("Probe", "b")), nullptr);
+  EXPECT_TRUE(b->isFocus());
+  pointer.click(top, at(closeB, closeB->rect().center()));
+  spin(5);
+  EXPECT_EQ(findWindowController(tagOf("Probe", "b")), nullptr);
+  EXPECT_TRUE(a->isFocus());
+}
+
+TEST_F(Desk, DraggingTheTitleBarMovesAndSnapsTheWindow) {
+  showDesk();
+  auto* a = open("Probe", "a", {}, 0, 0);
+  open("Probe", "b", {}, 400, 0);
+  spin(20);
+  ResizableWindow* w = mdi()->window(a->windowKey);
+  auto* title = w->findChild<QWidget*>("windowTitle");
+  ASSERT_NE(title, nullptr);
+  Pointer pointer;
+  pointer.press(manager.get(), title->mapTo(manager.get(), QPoint(20, 20)));
+  EXPECT_TRUE(a->isFocus());  // at once on the press
+  pointer.moveBy(QPoint(200, 10));
+  pointer.moveBy(QPoint(195, 10));
+  pointer.release();
+  spin(5);
+  const ParameterWindow p = *mdi()->parameters().find(a->windowKey);
+  EXPECT_EQ(p.x, 382);  // dropped at (395, 20): snapped to the grid corner
+  EXPECT_EQ(p.y, 0);
+  EXPECT_EQ(w->geometry().topLeft(), QPoint(382, 0));
+
+  // The right edge resizes; its drop snaps the width.
+  auto* edge = w->findChild<QWidget*>(QStringLiteral("resize%1").arg(int(ResizableWindow::Area::Right)));
+  ASSERT_NE(edge, nullptr);
+  pointer.press(manager.get(), edge->mapTo(manager.get(), QPoint(2, 100)));
+  pointer.moveBy(QPoint(370, 0));
+  pointer.release();
+  EXPECT_EQ(mdi()->parameters().find(a->windowKey)->width, 764);
+}
+
+TEST_F(Desk, AViewWithoutAControllerShowsNothing) {
+  WLog::reset();
+  auto* view = makeWindowView<ProbeView>(QStringLiteral("Probe.none.mdi"));
+  EXPECT_FALSE(view->hasController());
+  EXPECT_TRUE(view->findChildren<QWidget*>().isEmpty());
+  view->resize(300, 300);
+  view->show();
+  spin(5);
+  EXPECT_TRUE(logged("No controller registered for Probe.none.mdi"));
+  delete view;
+}
+
+}  // namespace
+}  // namespace tiller::test

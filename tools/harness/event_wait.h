@@ -1,0 +1,35 @@
+#pragma once
+// Runs the event loop until a condition holds or the time runs out.
+// Header-only, for the tests and the tools alike.
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QThread>
+
+#include <functional>
+
+namespace tiller::harness {
+
+// True when the condition held before timeoutMs passed.
+inline bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 5000) {
+  QDeadlineTimer deadline(timeoutMs);
+  while (!condition()) {
+    if (deadline.hasExpired()) return condition();
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QThread::msleep(1);
+  }
+  return true;
+}
+
+// Processes events for the given time.
+inline void spin(int ms) {
+  QDeadlineTimer deadline(ms);
+  while (!deadline.hasExpired()) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    QThread::msleep(1);
+  }
+}
+
+}  // namespace tiller::harness

@@ -1,0 +1,209 @@
+#include "harness/live_terminal.h"
+
+#include "harness/event_wait.h"
+
+#include "core/base/app_env.h"
+#include "core/base/app_utils.h"
+#include "core/base/global_variables.h"
+#include "core/base/service_registry.h"
+#include "core/bridge/notification.h"
+#include "core/bridge/shell_bridge.h"
+#include "core/masterdata/initialize_service.h"
+#include "core/service/auth_service.h"
+#include "core/service/keyboard_service.h"
+#include "core/service/order_service.h"
+#include "core/service/parameters_controller.h"
+#include "core/service/stream_data_service.h"
+#include "core/service/template_controller.h"
+#include "core/stomp/stomp_connection.h"
+#include "core/store/local_storage.h"
+#include "core/store/wlog.h"
+#include "core/wire/message_cipher.h"
+#include "market/master_data_packages.h"
+#include "market/read_header_market_info.h"
+#include "market/template_packages.h"
+#include "order/order_channel.h"
+#include "order/order_reader.h"
+#include "shell/desk/mdi_controller_wrapper.h"
+#include "shell/desk/mdi_manager.h"
+#include "shell/pages/cus_nav_route.h"
+
+#include <QCoreApplication>
+#include <QVBoxLayout>
+#include <QWidget>
+
+namespace tiller::harness {
+
+QString layoutName(Layout layout) {
+  return layout == Layout::Desk ? QStringLiteral("desktop") : QStringLiteral("mobile");
+}
+
+bool LiveTerminal::waitUntil(const std::function<bool()>& condition, int timeoutMs) {
+  return harness::waitUntil(condition, timeoutMs);
+}
+
+void LiveTerminal::spin(int ms) {
+  harness::spin(ms);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+LiveTerminal::LiveTerminal(LiveTerminalOptions options) : options_(std::move(options)) {}
+
+LiveTerminal::~LiveTerminal() {
+  if (desk_) desk_->onClose();
+  deskWindow_.reset();
+  spin(10);
+  registry().reset();
+  templates_.reset();
+  desk_.reset();
+  loader_.reset();
+  users_.reset();
+  connection_.reset();
+  exchange_.reset();
+  spin(20);  // deferred deletes and socket ends
+  LocalStorage::reset();
+  GlobalVariables::reset();
+  ShellBridge::reset();
+  KeyboardService::instance().reset();
+}
+
+AuthService& LiveTerminal::auth() { return *users_->authService; }
+
+bool LiveTerminal::start(QString* error) {
+  auto fail = [error](const QString& why) {
+    if (error) *error = why;
+    return false;
+  };
+  if (started_) return fail(QStringLiteral("already started"));
+  started_ = true;
+  if (!AppEnv::isLoaded() && !AppEnv::init(error)) return false;
+  if (!storeDir_.isValid()) return fail(QStringLiteral("no temporary folder for the store"));
+
+  registry().reset();
+  LocalStorage::reset();
+  GlobalVariables::reset();
+  ShellBridge::reset();
+  NotificationPopup::clearRecorded();
+  MessageCipher::resetShared();
+  WLog::reset();
+  KeyboardService::instance().reset();
+
+  auto exchangeOptions = exchange::ExchangeOptions::forTests();
+  exchangeOptions.marketTick = options_.marketTick;
+  exchange_ = std::make_unique<exchange::Exchange>(exchangeOptions);
+  if (!exchange_->start(error)) return false;
+  currentHost() = exchange_->hostPort();
+  const exchange::UserRecord* user = exchange_->accounts().find(options_.loginId);
+  if (!user) return fail(QStringLiteral("no user %1 in the exchange's users file").arg(options_.loginId));
+
+  if (!LocalStorage::initLocalStore(storeDir_.path())) return fail(QStringLiteral("cannot open the local store"));
+  LocalStorage::initDb();
+
+  connection_ = std::make_unique<StompConnection>();
+  connection_->timings.reconnectDelay = std::chrono::milliseconds(100);
+  connection_->timings.connectionTimeout = std::chrono::milliseconds(3000);
+  registry().put<StompConnection>(std::shared_ptr<StompConnection>(connection_.get(), [](StompConnection*) {}));
+  users_ = std::make_shared<UserService>();
+  registry().put<UserService>(users_);
+  registry().emplace<HandleStreamDataController>();
+  registry().emplace<ParametersController>();
+  registry().put<OrderService>(std::make_shared<OrderService>(users_->authService.get()));
+
+  installOrderChannel(connection_.get());
+  // Every package that reaches the terminal is counted on its way in.
+  connection_->setOrderReader([this](const QByteArray& frame) {
+    ++packages_;
+    readHeaderOrderInfo(frame);
+  });
+  connection_->setMarketReader([this](const QByteArray& frame) {
+    ++packages_;
+    readHeaderMarketInfo(frame);
+  });
+  installMasterDataRequests();
+  installTemplateRequests();
+  loader_ = std::make_shared<InitializeService>();
+  registry().put<InitializeService>(loader_);
+  loader_->onInit();
+
+  connection_->initConnection();
+  if (!waitUntil([&] { return connection_->state() == StompState::CONNECTED; }, options_.timeoutMs))
+    return fail(QStringLiteral("the connection to the exchange did not come up"));
+
+  bool mainReady = !options_.loadMasterData;
+  if (options_.loadMasterData)
+    auth().onLoginSuccessAction = [this, &mainReady](const LoginOrder&) {
+      loader_->initConfig([&mainReady] { mainReady = true; });
+    };
+  auth().login(user->loginId, user->password);
+  const bool signedIn = waitUntil(
+      [&] { return (auth().isSignedIn() && mainReady) || auth().loginState->isError() || loader_->isFailed(); },
+      options_.timeoutMs);
+  auth().onLoginSuccessAction = nullptr;
+  if (!signedIn || !auth().isSignedIn()) return fail(QStringLiteral("signing in %1 failed").arg(user->loginId));
+  if (!mainReady) return fail(QStringLiteral("the master data did not load"));
+
+  GlobalVariables::isDesktopLayout.set(true);
+  desk_ = std::make_shared<MdiControllerWrapper>();
+  desk_->onInit();
+  registerDesk(desk_, true);
+  templates_ = std::make_shared<TemplateController>();
+  registry().put<TemplateController>(templates_);
+  templates_->onInit();
+
+  deskWindow_ = std::make_unique<QWidget>();
+  deskWindow_->setObjectName(QStringLiteral("deskWindow"));
+  auto* layout = new QVBoxLayout(deskWindow_.get());
+  layout->setContentsMargins(0, 0, 0, 0);
+  deskView_ = new MdiManager(desk_->mdiCtrl());
+  layout->addWidget(deskView_);
+  deskWindow_->resize(options_.deskSize);
+  deskWindow_->show();
+  spin(20);
+  return true;
+}
+
+QString LiveTerminal::openPage(const QString& name, WindowArguments arguments, Layout layout,
+                               std::optional<QRectF> geometry) {
+  if (layout != Layout::Desk || !desk_) return {};
+  const CusPage* page = CusNavRoute::getCusPage(name);
+  if (!page) return {};
+  const QString id = page->isPrimaryID() ? CusPage::kPrimary : AppUtils::randomSeed();
+  const QRectF g = geometry.value_or(QRectF(ParameterWindow::kAutoPlace, ParameterWindow::kAutoPlace,
+                                            ParameterWindow::kCellWidth, ParameterWindow::kCellHeight));
+  ParameterWindow p(id, page->name(), std::make_shared<WindowArguments>(std::move(arguments)), 382, 250, g.width(),
+                    g.height(), g.x(), g.y());
+  packagesAtOpen_ = packages_;
+  desk_->openWindow(p);
+  const QString tag = CusPage::generateTag(page->name(), id + MdiControllerWrapper::kDeskSuffix);
+  return desk_->windowsByTag().contains(tag) ? tag : QString();
+}
+
+void LiveTerminal::closePage(const QString& tag) {
+  if (desk_) desk_->deleteWindow(tag);
+}
+
+QWidget* LiveTerminal::pageWindow(const QString& tag) const {
+  if (!desk_) return nullptr;
+  const auto* data = desk_->windowsByTag().find(tag);
+  return data ? desk_->mdiCtrl()->window((*data)->key) : nullptr;
+}
+
+QWidget* LiveTerminal::pageView(const QString& tag) const {
+  auto* w = static_cast<ResizableWindow*>(pageWindow(tag));
+  return w ? w->content() : nullptr;
+}
+
+bool LiveTerminal::waitForLiveData(int timeoutMs) {
+  return waitUntil([&] { return packagesSinceOpen() > 0; }, timeoutMs);
+}
+
+exchange::Session* LiveTerminal::session() const {
+  return exchange_ ? exchange_->stomp().sessionByTag(GlobalVariables::clientTag()) : nullptr;
+}
+
+std::map<QString, int> LiveTerminal::heldKeys() const {
+  exchange::Session* s = session();
+  return s ? s->realtimeKeys() : std::map<QString, int>{};
+}
+
+}  // namespace tiller::harness

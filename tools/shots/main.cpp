@@ -1,0 +1,187 @@
+// tiller-shots: signs in against an in-process exchange whose market moves,
+// opens every page that exists with live data, and writes
+// <page>-<theme>-<layout>.png for both themes into the folder given on its
+// command line, with the desk holding several windows. It exits non-zero
+// when a page fails to open or shows nothing.
+//
+//   build/bin/tiller-shots OUT_DIR [--page NAME]...
+
+#include "core/base/global_variables.h"
+#include "harness/live_terminal.h"
+#include "shell/desk/mdi_controller_wrapper.h"
+#include "shell/pages/cus_nav_route.h"
+#include "shots/sample_pages.h"
+#include "ui/theme/global_style.h"
+#include "ui/notify/snackbar.h"
+#include "ui/window/app_widget_view.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QImage>
+#include <QTextStream>
+
+#include <functional>
+
+using namespace tiller;
+using harness::Layout;
+using harness::LiveTerminal;
+
+namespace {
+
+QTextStream& err() {
+  static QTextStream s(stderr);
+  return s;
+}
+
+// "Password/PIN Change" -> "password-pin-change".
+QString fileStem(const QString& page) {
+  QString out;
+  for (QChar c : page.toLower()) out += c.isLetterOrNumber() ? c : QLatin1Char('-');
+  while (out.contains(QStringLiteral("--"))) out.replace(QStringLiteral("--"), QStringLiteral("-"));
+  return out;
+}
+
+// A picture with a single colour shows nothing.
+bool showsSomething(const QImage& image) {
+  if (image.isNull() || image.width() < 8 || image.height() < 8) return false;
+  const QRgb first = image.pixel(0, 0);
+  for (int y = 0; y < image.height(); y += 3)
+    for (int x = 0; x < image.width(); x += 3)
+      if (image.pixel(x, y) != first) return true;
+  return false;
+}
+
+class Shots {
+ public:
+  Shots(LiveTerminal& terminal, QString dir) : t_(terminal), dir_(std::move(dir)) {}
+
+  int failures = 0;
+
+  void fail(const QString& what) {
+    err() << "tiller-shots: " << what << "\n";
+    err().flush();
+    ++failures;
+  }
+
+  bool save(const QImage& image, const QString& name) {
+    if (!showsSomething(image)) {
+      fail(name + QStringLiteral(" shows nothing"));
+      return false;
+    }
+    const QString path = QDir(dir_).filePath(name + QStringLiteral(".png"));
+    if (!image.save(path)) {
+      fail(QStringLiteral("cannot write ") + path);
+      return false;
+    }
+    return true;
+  }
+
+  // One page alone on the desk, its window pictured.
+  void page(const QString& name, const QString& theme, Layout layout) {
+    const QString tag = t_.openPage(name, {}, layout, QRectF(0, 0, 2 * ParameterWindow::kCellWidth,
+                                                             ParameterWindow::kCellHeight));
+    const QString shot = fileStem(name) + QLatin1Char('-') + theme + QLatin1Char('-') + harness::layoutName(layout);
+    if (tag.isEmpty()) return fail(name + QStringLiteral(" did not open"));
+    t_.waitForLiveData(3000);  // a page without live data pictures as it is
+    LiveTerminal::spin(400);
+    auto* view = qobject_cast<AppWidgetView*>(t_.pageView(tag));
+    if (!view || !view->hasController()) {
+      fail(name + QStringLiteral(" has no view"));
+    } else {
+      // As it stands on the desk, margins and border included.
+      QWidget* window = t_.pageWindow(tag);
+      save(t_.deskWindow().grab(QRect(window->mapTo(&t_.deskWindow(), QPoint(0, 0)), window->size())).toImage(), shot);
+    }
+    t_.closePage(tag);
+    LiveTerminal::spin(50);
+  }
+
+  // The desk with several windows.
+  void desk(const QString& theme) {
+    const auto cell = [](double col, double row, double cols, double rows) {
+      return QRectF(col * ParameterWindow::kCellWidth, row * ParameterWindow::kCellHeight,
+                    cols * ParameterWindow::kCellWidth, rows * ParameterWindow::kCellHeight);
+    };
+    const QStringList tags = {
+        t_.openPage("Watchlist Sample", {{"stocks", "BBCA BBRI BMRI BBNI TLKM ASII UNVR ICBP GOTO ADRO ANTM INDF"}},
+                    Layout::Desk, cell(0, 0, 2, 1)),
+        t_.openPage("Index Sample", {}, Layout::Desk, cell(2, 0, 2, 1)),
+        t_.openPage("Dialog Sample", {{"stocks", "BBCA TLKM ASII"}}, Layout::Desk, cell(0, 1, 1, 1)),
+        t_.openPage("Watchlist Sample", {{"stocks", "AMMN AMRT ACES AKRA ADMR ARTO MDKA PGAS PTBA SMGR"}},
+                    Layout::Desk, cell(1, 1, 1, 1)),
+    };
+    if (tags.contains(QString())) fail(QStringLiteral("the sample windows did not open"));
+    t_.waitForLiveData(3000);
+    LiveTerminal::spin(2500);  // a few moves of the market
+    save(t_.deskWindow().grab().toImage(), QStringLiteral("desk-") + theme + QStringLiteral("-desktop"));
+    t_.desk().deleteAllWindows();
+    LiveTerminal::spin(50);
+  }
+
+ private:
+  LiveTerminal& t_;
+  QString dir_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  QCoreApplication::setApplicationName(QStringLiteral("tiller-shots"));
+  QCommandLineParser parser;
+  parser.setApplicationDescription(QStringLiteral("Pictures of every page in both themes"));
+  parser.addHelpOption();
+  parser.addPositionalArgument(QStringLiteral("dir"), QStringLiteral("Folder for the pictures"));
+  QCommandLineOption only(QStringLiteral("page"), QStringLiteral("Only this page (repeatable)."),
+                          QStringLiteral("NAME"));
+  parser.addOption(only);
+  parser.process(app);
+  if (parser.positionalArguments().size() != 1) parser.showHelp(2);
+  const QString dir = parser.positionalArguments().front();
+  if (!QDir().mkpath(dir)) {
+    err() << "tiller-shots: cannot create " << dir << "\n";
+    return 2;
+  }
+
+  harness::LiveTerminalOptions options;
+  options.marketTick = std::chrono::milliseconds(250);
+  options.deskSize = QSize(1536, 1000);
+  LiveTerminal terminal(options);
+  QString error;
+  if (!terminal.start(&error)) {
+    err() << "tiller-shots: " << error << "\n";
+    return 1;
+  }
+  const auto samples = shots::addSamplePages();
+  SnackbarHost snackbars;
+  snackbars.setHostWindow(&terminal.deskWindow());
+  snackbars.install();
+
+  QStringList pages = CusNavRoute::availablePages();
+  pages.removeAll(MdiControllerWrapper::kStatusBar);  // shown under the desk by the main window
+  if (parser.isSet(only)) {
+    const QStringList wanted = parser.values(only);
+    pages.erase(std::remove_if(pages.begin(), pages.end(), [&](const QString& p) { return !wanted.contains(p); }),
+                pages.end());
+  }
+
+  Shots shots(terminal, dir);
+  // The single-page layout joins here when its navigator exists; the login
+  // and main windows join as pictures of their own.
+  const std::vector<Layout> layouts = {Layout::Desk};
+  for (bool dark : {true, false}) {
+    AppTheme::install(dark);
+    const QString theme = dark ? QStringLiteral("dark") : QStringLiteral("light");
+    if (!parser.isSet(only)) shots.desk(theme);
+    for (Layout layout : layouts)
+      for (const QString& page : pages) shots.page(page, theme, layout);
+  }
+  snackbars.uninstall();
+  if (shots.failures) {
+    err() << "tiller-shots: " << shots.failures << " failure(s)\n";
+    return 1;
+  }
+  QTextStream(stdout) << "tiller-shots: pictures in " << dir << "\n";
+  return 0;
+}
