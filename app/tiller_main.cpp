@@ -3,6 +3,7 @@
 #include "core/store/local_storage.h"
 #include "market/market_info_message_handler.h"
 #include "market/master_data_packages.h"
+#include "market/stock_group_packages.h"
 #include "order/order_channel.h"
 #include "ui/global_style.h"
 #include "ui/snackbar.h"
@@ -52,6 +53,7 @@ int main(int argc, char** argv) {
   tiller::SnackbarHost notifications;
   notifications.install();
   tiller::installMasterDataRequests();
+  tiller::installWatchlistPackages();
   // The shell replaces this with the root application on "/login".
   QLabel label(QStringLiteral("Tiller"));
   label.show();

@@ -9,9 +9,12 @@
 #include "core/wire/package_envelope.h"
 #include "core/base/service_registry.h"
 #include "core/service/stream_data_service.h"
+#include "core/service/auth_service.h"
+#include "core/service/watchlist_service.h"
 #include "exchange/market_feed.h"
 #include "market/quote_packages.h"
 #include "market/read_header_market_info.h"
+#include "market/stock_group_packages.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -26,6 +29,12 @@ HandleStreamDataController& store() {
   static HandleStreamDataController* s = [] {
     MessageCipher::useKey(QByteArrayView("0123456789ABCDEF", 16));
     qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});  // unknown-id lines
+    // A signed-in user, so that watchlist replies reach their service.
+    auto users = std::make_shared<UserService>();
+    LoginOrder login;
+    login.loginId = QStringLiteral("ANDI");
+    users->authService->currentLogin.set(login);
+    registry().put<UserService>(users);
     return &registry().emplace<HandleStreamDataController>();
   }();
   return *s;
@@ -69,8 +78,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     decodeIndexQuote(package);
   } catch (const RangeError&) {
   }
+  try {
+    decodeStockGroupList(package);
+  } catch (const RangeError&) {
+  }
+  try {
+    decodeStockGroupMembers(package);
+  } catch (const RangeError&) {
+  }
 
   if (s.listQuote.size() > size_t(HandleStreamDataController::maxData)) std::abort();
+  const WatchlistService* watchlists = WatchlistService::find();
+  if (watchlists->stockGroups.empty() || watchlists->stockGroups.entries().front().first != WatchlistService::kDefaultGroup)
+    std::abort();
   const int panic = GlobalVariables::panicMode();
   if (panic != 0 && panic != 1 && panic != 2 && panic != 4) std::abort();
   return 0;
