@@ -5,6 +5,7 @@
 #include "exchange/market_feed.h"
 #include "exchange/master_data.h"
 #include "exchange/order_desk.h"
+#include "exchange/watchlists.h"
 
 #include <QDir>
 #include <QFile>
@@ -87,6 +88,7 @@ bool Exchange::start(QString* error) {
   masterData_ = std::make_unique<MasterDataServer>(*this);
   orders_ = std::make_unique<OrderDesk>(*this);
   accountDesk_ = std::make_unique<AccountDesk>(*this);
+  watchlists_ = std::make_unique<Watchlists>(*this);
   if (options_.marketTick.count() > 0) market_->startTicking(options_.marketTick);
 
   http_ = std::make_unique<QHttpServer>();

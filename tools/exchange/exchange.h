@@ -32,6 +32,7 @@ class MarketFeed;
 class MasterDataServer;
 class OrderDesk;
 class AccountDesk;
+class Watchlists;
 
 struct ExchangeOptions {
   QString host = QStringLiteral("127.0.0.1");
@@ -84,6 +85,8 @@ class Exchange : public QObject {
   OrderDesk& orders() { return *orders_; }
   // Account information, portfolio, cash withdrawal and exercise (after start()).
   AccountDesk& accountDesk() { return *accountDesk_; }
+  // Each user's watchlist groups (after start()).
+  Watchlists& watchlists() { return *watchlists_; }
   // The users, and the sign-in side of the order channel with its checks.
   Accounts& accounts() { return accounts_; }
   SessionHandlers& sessionHandlers() { return *sessionHandlers_; }
@@ -113,6 +116,7 @@ class Exchange : public QObject {
   std::unique_ptr<MasterDataServer> masterData_;
   std::unique_ptr<OrderDesk> orders_;
   std::unique_ptr<AccountDesk> accountDesk_;
+  std::unique_ptr<Watchlists> watchlists_;
   quint16 httpPort_ = 0;
 };
 
