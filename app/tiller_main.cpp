@@ -5,6 +5,7 @@
 #include "market/master_data_packages.h"
 #include "market/ranking_packages.h"
 #include "market/template_packages.h"
+#include "market/stock_group_packages.h"
 #include "order/order_channel.h"
 #include "ui/theme/global_style.h"
 #include "ui/notify/snackbar.h"
@@ -56,6 +57,7 @@ int main(int argc, char** argv) {
   tiller::installMasterDataRequests();
   tiller::installStockRanking();
   tiller::installTemplateRequests();
+  tiller::installWatchlistPackages();
   // The shell replaces this with the root application on "/login".
   QLabel label(QStringLiteral("Tiller"));
   label.show();

@@ -10,6 +10,8 @@
 #include "core/wire/package_envelope.h"
 #include "core/base/service_registry.h"
 #include "core/service/stream_data_service.h"
+#include "core/service/auth_service.h"
+#include "core/service/watchlist_service.h"
 #include "exchange/market_feed.h"
 #include "core/service/stock_ranking_data_service.h"
 #include "market/detail_packages.h"
@@ -17,6 +19,7 @@
 #include "market/ranking_packages.h"
 #include "market/trade_chart_packages.h"
 #include "market/read_header_market_info.h"
+#include "market/stock_group_packages.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -33,6 +36,12 @@ HandleStreamDataController& store() {
     qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});  // unknown-id lines
     auto& ranking = registry().emplace<StockRankingDataService>();
     for (int type : {1, 6, 8}) ranking.requestStockRanking(type);
+    // A signed-in user, so that watchlist replies reach their service.
+    auto users = std::make_shared<UserService>();
+    LoginOrder login;
+    login.loginId = QStringLiteral("ANDI");
+    users->authService->currentLogin.set(login);
+    registry().put<UserService>(users);
     return &registry().emplace<HandleStreamDataController>();
   }();
   return *s;
@@ -96,6 +105,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const auto& chart : s.listDailyIndexChart)
     for (size_t i = 1; i < chart.points.size(); ++i)
       if (chart.points[i - 1].date >= chart.points[i].date) std::abort();  // sorted, one point a date
+  try {
+    decodeStockGroupList(package);
+  } catch (const RangeError&) {
+  }
+  try {
+    decodeStockGroupMembers(package);
+  } catch (const RangeError&) {
+  }
+
+  if (s.listQuote.size() > size_t(HandleStreamDataController::maxData)) std::abort();
+  const WatchlistService* watchlists = WatchlistService::find();
+  if (watchlists->stockGroups.empty() || watchlists->stockGroups.entries().front().first != WatchlistService::kDefaultGroup)
+    std::abort();
   const int panic = GlobalVariables::panicMode();
   if (panic != 0 && panic != 1 && panic != 2 && panic != 4) std::abort();
   return 0;

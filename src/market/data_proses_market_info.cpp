@@ -6,6 +6,7 @@
 #include "market/ranking_packages.h"
 #include "market/trade_chart_packages.h"
 #include "market/template_packages.h"
+#include "market/stock_group_packages.h"
 
 #include <QDebug>
 
@@ -38,9 +39,9 @@ constexpr std::array kTable{
     Entry{15, &sectorListPKG},          // sector list
     Entry{16, &realtimeDailychartStock},  // daily chart point of a stock
     Entry{20, nullptr},                 // carries nothing for the terminal
-    Entry{35, nullptr},                 // watchlist group names
-    Entry{36, nullptr},                 // watchlist group members
-    Entry{37, nullptr},                 // watchlist save
+    Entry{35, &StockGroupListPKG::onSuccess},        // watchlist group names
+    Entry{36, &StockGroupListMemberPKG::onSuccess},  // watchlist group members
+    Entry{37, &updateStockGroupListPKG},             // watchlist save (no body read)
     Entry{38, &dailyChartDataPKG},      // daily chart of a stock
     Entry{42, &dailyindexchartdataPKG}, // daily chart of an index
     Entry{46, &StockRankingPKG::onSuccess},  // stock ranking

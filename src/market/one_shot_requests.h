@@ -5,6 +5,7 @@
 // half-made is sent.
 
 #include "core/base/enums.h"
+#include "core/model/stock_group_model.h"
 
 #include <QByteArray>
 #include <QString>
@@ -28,7 +29,7 @@ int parameterWireType(ParameterRequest type);
 QByteArray createParameterRequest(const QString& clientTag, ParameterRequest type);
 
 // Watchlist groups: packages 35, 36 and 37. Groups keep their order.
-using StockGroups = std::vector<std::pair<QString, QStringList>>;
+using StockGroups = StockGroupMap;
 QByteArray createStockGroupListNameRequest(const QString& clientTag, const QString& loginId);
 QByteArray createRequestStockGroupListMember(const QString& clientTag, const QStringList& groupNames,
                                              const QString& loginId);

@@ -57,6 +57,7 @@ bool Accounts::loadJson(const QByteArray& json, QString* error) {
     u.lot = quint32(o.value(QStringLiteral("lot")).toInt(100));
     u.loginType = o.value(QStringLiteral("loginType")).toInt() & 0xFF;
     u.permissions = quint32(o.value(QStringLiteral("permissions")).toInteger());
+    u.record = o;
     for (const QJsonValue& av : o.value(QStringLiteral("accounts")).toArray()) {
       const QJsonObject a = av.toObject();
       LinkedAccount account{a.value(QStringLiteral("accountId")).toString(),

@@ -33,6 +33,7 @@ struct UserRecord {
   int loginType = 0;
   quint32 permissions = 0;
   std::vector<LinkedAccount> accounts;
+  QJsonObject record;  // the user's whole entry, for the desks that read more of it
 
   bool hasAccount(const QString& accountId) const;
 };

@@ -12,6 +12,7 @@
 #include "exchange/trading/order_history.h"
 #include "exchange/trading/speed_orders.h"
 #include "exchange/template_store.h"
+#include "exchange/watchlists.h"
 
 #include <QDir>
 #include <QFile>
@@ -101,6 +102,7 @@ bool Exchange::start(QString* error) {
   detail_ = std::make_unique<MarketDetail>(*this);
   marketHistory_ = std::make_unique<MarketHistory>(*this);
   templates_ = std::make_unique<TemplateStore>(*this);
+  watchlists_ = std::make_unique<Watchlists>(*this);
   if (options_.marketTick.count() > 0) market_->startTicking(options_.marketTick);
 
   http_ = std::make_unique<QHttpServer>();

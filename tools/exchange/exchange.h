@@ -40,6 +40,7 @@ class SpeedOrders;
 class AdvancedOrders;
 class OrderHistory;
 class TemplateStore;
+class Watchlists;
 
 struct ExchangeOptions {
   QString host = QStringLiteral("127.0.0.1");
@@ -98,6 +99,8 @@ class Exchange : public QObject {
   MarketDetail& marketDetail() { return *detail_; }
   // Daily charts and rankings (after start()).
   MarketHistory& marketHistory() { return *marketHistory_; }
+  // Each user's watchlist groups (after start()).
+  Watchlists& watchlists() { return *watchlists_; }
   // The users, and the sign-in side of the order channel with its checks.
   Accounts& accounts() { return accounts_; }
   SessionHandlers& sessionHandlers() { return *sessionHandlers_; }
@@ -145,6 +148,7 @@ class Exchange : public QObject {
   std::unique_ptr<MarketDetail> detail_;
   std::unique_ptr<MarketHistory> marketHistory_;
   std::unique_ptr<TemplateStore> templates_;
+  std::unique_ptr<Watchlists> watchlists_;
   quint16 httpPort_ = 0;
 };
 

@@ -9,6 +9,8 @@ ServiceRegistry& ServiceRegistry::instance() {
   return r;
 }
 
+ServiceRegistry::~ServiceRegistry() { reset(); }
+
 void ServiceRegistry::putErased(std::type_index type, const QString& tag, std::shared_ptr<void> s,
                                 const QString& scope) {
   Key key{type, tag};

@@ -16,6 +16,13 @@ class ServiceRegistry {
  public:
   static ServiceRegistry& instance();
 
+  ServiceRegistry() = default;
+  // Destroys the services newest first while the registry still works: a
+  // service's destructor may look itself up or remove others (at exit too).
+  ~ServiceRegistry();
+  ServiceRegistry(const ServiceRegistry&) = delete;
+  ServiceRegistry& operator=(const ServiceRegistry&) = delete;
+
   // Registers (or replaces) the service of type T under tag.
   template <class T>
   T& put(std::shared_ptr<T> service, const QString& tag = {}, const QString& scope = {}) {

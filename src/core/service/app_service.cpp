@@ -194,7 +194,7 @@ void AppService::_initConnection() {
 
 // 8. The permanent services, in this order.
 void AppService::_initControllers() {
-  // UserService creates AuthService (and, once it exists, WatchlistService).
+  // UserService creates AuthService and WatchlistService.
   auto users = std::make_shared<UserService>();
   registry().put<UserService>(users);
   authService.set(users->authService.get());

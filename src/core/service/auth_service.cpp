@@ -8,6 +8,7 @@
 #include "core/bridge/shell_bridge.h"
 #include "core/stomp/stomp_connection.h"
 #include "core/store/wlog.h"
+#include "core/service/watchlist_service.h"
 
 #include <QTimer>
 
@@ -175,8 +176,11 @@ void AuthService::onLoginInAnotherDevice() {
   logOut();
 }
 
-UserService::UserService() : authService(std::make_shared<AuthService>()) {
+UserService::UserService()
+    : authService(std::make_shared<AuthService>()),
+      watchlistService(std::make_shared<WatchlistService>(authService.get())) {
   registry().put<AuthService>(authService);
+  registry().put<WatchlistService>(watchlistService);
   if (auto* connection = registry().find<StompConnection>()) {
     std::weak_ptr<AuthService> weak = authService;
     connection->loginIdProvider = [weak] {
@@ -191,6 +195,7 @@ UserService::UserService() : authService(std::make_shared<AuthService>()) {
 
 UserService::~UserService() {
   if (registry().find<AuthService>() == authService.get()) registry().remove<AuthService>();
+  if (registry().find<WatchlistService>() == watchlistService.get()) registry().remove<WatchlistService>();
   if (auto* connection = registry().find<StompConnection>()) {
     connection->loginIdProvider = nullptr;
     connection->logOutHandler = nullptr;

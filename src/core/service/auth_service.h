@@ -25,6 +25,8 @@ class QTimer;
 
 namespace tiller {
 
+class WatchlistService;
+
 // The session requests of the order channel. The order library installs its
 // implementation in the service registry; without one they are dropped.
 class AuthRequests {
@@ -117,6 +119,7 @@ class UserService {
   UserService& operator=(const UserService&) = delete;
 
   std::shared_ptr<AuthService> authService;
+  std::shared_ptr<WatchlistService> watchlistService;
 
   // The registered instance, or nullptr.
   static UserService* instance();

@@ -1,7 +1,9 @@
 #include "core/base/service_registry.h"
+#include "support/qt_print.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 using namespace tiller;
@@ -63,4 +65,20 @@ TEST_F(RegistryTest, DestructorMayTouchRegistry) {
   reg.put(std::make_shared<SelfRemover>(SelfRemover{&reg}), {}, "/main");
   reg.removeScope("/main");
   EXPECT_FALSE(reg.isRegistered<Other>());
+}
+
+// A service that looks into its registry while it is destroyed, as
+// UserService does, finds it empty and whole, also when the registry itself goes.
+TEST(RegistryLifetime, DestroyingTheRegistryDestroysServicesNewestFirstWhileItStillWorks) {
+  struct Looks {
+    ServiceRegistry* reg;
+    QString name;
+    ~Looks() { g_destroyed.push_back(name + " sees " + QString::number(reg->count())); }
+  };
+  g_destroyed.clear();
+  auto reg = std::make_unique<ServiceRegistry>();
+  reg->put(std::make_shared<Looks>(reg.get(), "first"));
+  reg->put(std::make_shared<Svc>("second"));
+  reg.reset();
+  EXPECT_EQ(g_destroyed, (std::vector<QString>{"second", "first sees 0"}));
 }
