@@ -155,6 +155,8 @@ bool LiveTerminal::start(QString* error) {
   LocalStorage::userPreferencesDB.windowsWidth = options_.deskSize.width();
   main_ = &MainController::bind();
   main_->isFirstDesktop = false;
+  // The chart page is on the exchange's own chart port.
+  ServiceAddress::chart = exchange_->chartHostPort();
 
   deskWindow_ = std::make_unique<QWidget>();
   deskWindow_->setObjectName(QStringLiteral("deskWindow"));
