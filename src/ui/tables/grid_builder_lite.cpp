@@ -39,10 +39,16 @@ GridRow GridBuilderBase::buildRow(int dataIndex) const {
 }
 
 void GridBuilderBase::rebuildRows() {
-  rows_.clear();
   const int n = itemCount();
-  rows_.reserve(size_t(n));
-  for (int i = 0; i < n; ++i) rows_.push_back(buildRow(i));
+  rows_.resize(size_t(n));
+  // Rows are rebuilt into their own cells: a live list rebuilt many times a
+  // second allocates nothing once it has its length.
+  for (int i = 0; i < n; ++i) {
+    std::vector<QVariant>& cells = rows_[size_t(i)].cells;
+    cells.resize(dataGrid_.size());
+    for (size_t c = 0; c < dataGrid_.size(); ++c)
+      cells[c] = dataGrid_[c].cellValue ? dataGrid_[c].cellValue(i) : QVariant();
+  }
 }
 
 int GridBuilderBase::getIndex(const GridRow& row) const {

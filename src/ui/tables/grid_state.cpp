@@ -100,7 +100,7 @@ void GridState::removeAllRows(bool notify) {
   positionOfRow_.clear();
   currentKey_ = 0;
   currentPos_ = -1;
-  dirtyFirst_ = dirtyLast_ = -1;
+  dirty_.clear();
   if (notify) {
     endResetModel();
     Q_EMIT currentCellChanged();
@@ -141,17 +141,31 @@ void GridState::changeRowValue(int row, int column, const QVariant& value, bool 
   cell = value;
   const int position = positionOfRow_[size_t(row)];
   if (position < 0) return;  // filtered out: current when it shows again
-  dirtyFirst_ = dirtyFirst_ < 0 ? position : std::min(dirtyFirst_, position);
-  dirtyLast_ = std::max(dirtyLast_, position);
+  dirty_.push_back(position);
   if (notify) notifyListeners();
 }
 
 void GridState::notifyListeners() {
-  if (dirtyFirst_ < 0 || columns_.empty()) return;
-  const int first = dirtyFirst_, last = std::min(dirtyLast_, shownCount() - 1);
-  dirtyFirst_ = dirtyLast_ = -1;
-  if (last < first) return;
-  Q_EMIT dataChanged(index(first, 0), index(last, int(columns_.size()) - 1), {Qt::DisplayRole, ValueRole});
+  if (dirty_.empty() || columns_.empty()) return;
+  std::vector<int> dirty;
+  dirty.swap(dirty_);
+  std::sort(dirty.begin(), dirty.end());
+  dirty.erase(std::unique(dirty.begin(), dirty.end()), dirty.end());
+  while (!dirty.empty() && dirty.back() >= shownCount()) dirty.pop_back();
+  if (dirty.empty()) return;
+  const int lastColumn = int(columns_.size()) - 1;
+  const QList<int> roles{Qt::DisplayRole, ValueRole};
+  // Past this many runs one range costs the views less than many.
+  constexpr size_t kMaxRuns = 256;
+  std::vector<std::pair<int, int>> runs;
+  for (int p : dirty) {
+    if (!runs.empty() && runs.back().second + 1 == p)
+      runs.back().second = p;
+    else
+      runs.emplace_back(p, p);
+  }
+  if (runs.size() > kMaxRuns) runs = {{dirty.front(), dirty.back()}};
+  for (const auto& [first, last] : runs) Q_EMIT dataChanged(index(first, 0), index(last, lastColumn), roles);
 }
 
 // ---------------------------------------------------------------- sort

@@ -54,7 +54,9 @@ class GridState : public QAbstractTableModel {
   void changeCellValue(int position, int column, const QVariant& value, bool force = true, bool notify = false);
   // The same for a row in appended order, shown or filtered out.
   void changeRowValue(int row, int column, const QVariant& value, bool notify = false);
-  // Tells the views once about every change made without notification.
+  // Tells the views once about every change made without notification: one
+  // dataChanged per run of neighbouring changed rows, so a view repaints only
+  // those (one range over everything when the changes are scattered widely).
   void notifyListeners();
 
   // ---- sort
@@ -136,7 +138,8 @@ class GridState : public QAbstractTableModel {
   quint64 currentKey_ = 0;
   int currentPos_ = -1;
   int currentColumn_ = -1;
-  int dirtyFirst_ = -1, dirtyLast_ = -1;
+  // Display positions changed since the last notification (unsorted, may repeat).
+  std::vector<int> dirty_;
   QPointer<QWidget> view_;
   bool keepFocus_ = false;
 };

@@ -297,8 +297,21 @@ class GridView : public QTableView {
   GridHeader* gridHeader() const { return header_; }
 
  protected:
-  // Live values: painted at the throttle's pace, not at every change.
-  void dataChanged(const QModelIndex&, const QModelIndex&, const QList<int>&) override { throttle_->request(); }
+  // Live values: painted at the throttle's pace, not at every change, and
+  // only the changed rows that are in sight.
+  void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>&) override {
+    if (!topLeft.isValid() || !bottomRight.isValid()) return throttle_->request();
+    const int rowHeight = verticalHeader()->defaultSectionSize();
+    const int top = rowViewportPosition(topLeft.row());
+    const int bottom = rowViewportPosition(bottomRight.row()) + rowHeight;
+    const QRect band = QRect(0, top, viewport()->width(), bottom - top).intersected(viewport()->rect());
+    if (!band.isEmpty()) throttle_->request(band);
+  }
+
+  void scrollContentsBy(int dx, int dy) override {
+    throttle_->contentMoved();
+    QTableView::scrollContentsBy(dx, dy);
+  }
 
   void keyPressEvent(QKeyEvent* e) override { e->ignore(); }
   void keyboardSearch(const QString&) override {}

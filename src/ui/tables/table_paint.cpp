@@ -44,6 +44,21 @@ RepaintThrottle::RepaintThrottle(QObject* parent, int intervalMs) : QObject(pare
 void RepaintThrottle::addTarget(QWidget* target) { targets_.emplace_back(target); }
 
 void RepaintThrottle::request() {
+  whole_ = true;
+  schedule();
+}
+
+void RepaintThrottle::request(const QRect& area) {
+  if (area.isEmpty()) return;
+  if (!whole_) area_ += area;
+  schedule();
+}
+
+void RepaintThrottle::contentMoved() {
+  if (pending_) whole_ = true;
+}
+
+void RepaintThrottle::schedule() {
   if (pending_) return;
   pending_ = true;
   if (timer_->isActive()) return;  // painted at the end of the interval
@@ -56,8 +71,15 @@ void RepaintThrottle::request() {
 void RepaintThrottle::flush() {
   pending_ = false;
   ++repaints_;
-  for (const auto& t : targets_)
-    if (t) t->update();
+  for (const auto& t : targets_) {
+    if (!t) continue;
+    if (whole_)
+      t->update();
+    else
+      t->update(area_);
+  }
+  whole_ = false;
+  area_ = QRegion();
   timer_->start();
 }
 

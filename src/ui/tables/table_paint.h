@@ -7,13 +7,13 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QRegion>
 #include <QString>
 
 #include <optional>
 #include <vector>
 
 class QPainter;
-class QRect;
 class QTimer;
 class QWidget;
 
@@ -39,15 +39,24 @@ class RepaintThrottle : public QObject {
 
   explicit RepaintThrottle(QObject* parent = nullptr, int intervalMs = kIntervalMs);
   void addTarget(QWidget* target);
+  // Repaints the whole of every target.
   void request();
+  // Repaints only this part (in the targets' coordinates), unless the whole is pending.
+  void request(const QRect& area);
+  // The targets' content moved (a scroll): a pending partial repaint covers the whole.
+  void contentMoved();
   // Repaints now if a request is pending.
   void flush();
   int repaints() const { return repaints_; }
 
  private:
+  void schedule();
+
   std::vector<QPointer<QWidget>> targets_;
   QTimer* timer_;
   bool pending_ = false;
+  bool whole_ = false;
+  QRegion area_;
   int repaints_ = 0;
 };
 

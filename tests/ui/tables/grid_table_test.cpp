@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 namespace tiller::test {
 namespace {
 
@@ -142,6 +144,24 @@ TEST_F(Grid, InPlaceUpdatesKeepOrderCursorAndScrollAndEachRowShowsItsOwnItem) {
   grid.updateItem(idx, one);
   EXPECT_EQ(state().shownRow(40).cells[1].toLongLong(), 1);
   EXPECT_EQ(state().currentRowPosition(), 40);
+}
+
+TEST_F(Grid, AnInPlaceUpdateTellsTheViewAboutEveryChangedRowAndNoOther) {
+  show(quotes(50));
+  state().toggleSort(lastColumn());
+  std::vector<Quote> moved = grid.items();
+  const std::set<int> changedItems{3, 4, 17, 40};
+  for (int i : changedItems) moved[size_t(i)].last += 1000;
+  std::set<int> expected;
+  for (int p = 0; p < state().shownCount(); ++p)
+    if (changedItems.count(state().dataIndexAt(p))) expected.insert(p);
+
+  std::set<int> told;
+  QObject::connect(&state(), &QAbstractItemModel::dataChanged, [&](const QModelIndex& a, const QModelIndex& b) {
+    for (int r = a.row(); r <= b.row(); ++r) told.insert(r);
+  });
+  grid.updateData(moved);
+  EXPECT_EQ(told, expected);
 }
 
 TEST_F(Grid, AnUpdateOfAnotherLengthChangesNothing) {
