@@ -311,9 +311,13 @@ HorizontalTableWidget::HorizontalTableWidget(Options options, QWidget* parent)
   grid->setSpacing(0);
   grid->addWidget(leftView_, 0, 0);
   grid->addWidget(rightView_, 0, 1);
-  grid->addWidget(leftFooter_, 1, 0);
-  grid->addWidget(rightFooter_, 1, 1);
-  grid->addWidget(customRightClip_, 2, 1);
+  // The strip the horizontal bar stands on while the right side scrolls, so it covers no row.
+  barStrip_ = new QWidget;
+  barStrip_->setFixedHeight(0);
+  grid->addWidget(barStrip_, 1, 0, 1, 2);
+  grid->addWidget(leftFooter_, 2, 0);
+  grid->addWidget(rightFooter_, 2, 1);
+  grid->addWidget(customRightClip_, 3, 1);
   grid->setColumnStretch(1, 1);
   throttle_->addTarget(leftView_->viewport());
   throttle_->addTarget(rightView_->viewport());
@@ -335,6 +339,9 @@ HorizontalTableWidget::HorizontalTableWidget(Options options, QWidget* parent)
   };
   mirror(rv, vbar_);
   mirror(rh, hbar_);
+  connect(rh, &QScrollBar::rangeChanged, this, [this](int min, int max) {
+    barStrip_->setFixedHeight(max > min ? kOverlayBar : 0);
+  });
   connect(vbar_, &QScrollBar::valueChanged, rv, &QScrollBar::setValue);
   connect(rv, &QScrollBar::valueChanged, vbar_, &QScrollBar::setValue);
   connect(rv, &QScrollBar::valueChanged, lv, &QScrollBar::setValue);
@@ -494,7 +501,7 @@ void HorizontalTableWidget::rebuildCustomFooter(const HorizontalTableDataClass& 
   const auto made = o_.customFooter(l.leftWidths(), l.rightWidths());
   customLeft_ = made[0];
   customRight_ = made[1];
-  if (customLeft_) grid->addWidget(customLeft_, 2, 0);
+  if (customLeft_) grid->addWidget(customLeft_, 3, 0);
   // The right footer scrolls with the right side: it moves inside a clipping box.
   if (customRight_) {
     customRight_->setParent(customRightClip_);
@@ -521,7 +528,7 @@ void HorizontalTableWidget::placeOverlays() {
   const QRect rv = rightView_->geometry().translated(body_->pos());
   const int header = rowHeight();
   vbar_->setGeometry(rv.right() - kOverlayBar + 1, rv.top() + header, kOverlayBar, rv.height() - header);
-  hbar_->setGeometry(rv.left(), rv.bottom() - kOverlayBar + 1, rv.width() - kOverlayBar, kOverlayBar);
+  hbar_->setGeometry(rv.left(), rv.bottom() + 1, rv.width() - kOverlayBar, kOverlayBar);
   vbar_->raise();
   hbar_->raise();
 }

@@ -123,6 +123,7 @@ class HorizontalTableWidget : public QWidget {
   QWidget* customLeft_ = nullptr;
   QWidget* customRight_ = nullptr;
   QWidget* customRightClip_;
+  QWidget* barStrip_;
   QScrollBar* vbar_;
   QScrollBar* hbar_;
   RepaintThrottle* throttle_;
