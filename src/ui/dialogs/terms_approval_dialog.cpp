@@ -126,7 +126,10 @@ TermsApprovalDialog::TermsApprovalDialog(QWidget* context, Rx<bool>& agreed, Rx<
   auto* scroll = new AppSingleChildScrollView(content, QMargins(24, 0, 24, 4));
   scroll->setFixedWidth(width + 48);
   const int screenHeight = context ? context->window()->height() : 720;
-  scroll->setFixedHeight(std::clamp(screenHeight - 220, 200, 460));
+  // As tall as the terms need, within what the screen leaves.
+  const int needed = contentColumn->hasHeightForWidth() ? contentColumn->totalHeightForWidth(width)
+                                                        : content->sizeHint().height();
+  scroll->setFixedHeight(std::min(needed + 8, std::clamp(screenHeight - 220, 200, 460)));
   column->addWidget(scroll, 1);
 
   actions_ = DialogWidgets::action2Button([this] { cancel(); }, [this] { confirm(); });

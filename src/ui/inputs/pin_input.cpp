@@ -87,7 +87,7 @@ void InputPinAccount::paintEvent(QPaintEvent*) {
     if (i < digits_.size()) {
       p.setPen(Qt::NoPen);
       p.setBrush(c.textPrimary);
-      p.drawEllipse(box.center(), 5, 5);
+      p.drawEllipse(box.center(), 4.5, 4.5);
     }
   }
 }

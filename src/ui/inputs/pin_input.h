@@ -22,8 +22,8 @@ class InputPinAccount : public QWidget {
   Q_OBJECT
  public:
   static constexpr int kLength = 6;
-  static constexpr int kBoxWidth = 36;
-  static constexpr int kBoxHeight = 40;
+  static constexpr int kBoxWidth = 32;
+  static constexpr int kBoxHeight = 32;
   static constexpr int kGap = 8;
 
   // approvalTNC: 1 approves the automatic-ordering terms with the PIN.
