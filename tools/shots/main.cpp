@@ -8,6 +8,7 @@
 
 #include "core/base/global_variables.h"
 #include "harness/live_terminal.h"
+#include "screens/market/market_pages.h"
 #include "shell/desk/mdi_controller_wrapper.h"
 #include "shell/pages/cus_nav_route.h"
 #include "shots/sample_pages.h"
@@ -77,11 +78,14 @@ class Shots {
     return true;
   }
 
-  // One page alone on the desk, its window pictured.
-  void page(const QString& name, const QString& theme, Layout layout) {
-    const QString tag = t_.openPage(name, {}, layout, QRectF(0, 0, 2 * ParameterWindow::kCellWidth,
+  // One page alone on the desk, its window pictured: two grid cells wide, or
+  // one (narrow, "-narrow" after the layout).
+  void page(const QString& name, const QString& theme, Layout layout, bool narrow = false) {
+    const double cells = narrow ? 1 : 2;
+    const QString tag = t_.openPage(name, {}, layout, QRectF(0, 0, cells * ParameterWindow::kCellWidth,
                                                              ParameterWindow::kCellHeight));
-    const QString shot = fileStem(name) + QLatin1Char('-') + theme + QLatin1Char('-') + harness::layoutName(layout);
+    const QString shot = fileStem(name) + QLatin1Char('-') + theme + QLatin1Char('-') + harness::layoutName(layout) +
+                         (narrow ? QStringLiteral("-narrow") : QString());
     if (tag.isEmpty()) return fail(name + QStringLiteral(" did not open"));
     t_.waitForLiveData(3000);  // a page without live data pictures as it is
     LiveTerminal::spin(400);
@@ -153,6 +157,7 @@ int main(int argc, char** argv) {
     err() << "tiller-shots: " << error << "\n";
     return 1;
   }
+  provideMarketPages();
   const auto samples = shots::addSamplePages();
   SnackbarHost snackbars;
   snackbars.setHostWindow(&terminal.deskWindow());
@@ -175,7 +180,10 @@ int main(int argc, char** argv) {
     const QString theme = dark ? QStringLiteral("dark") : QStringLiteral("light");
     if (!parser.isSet(only)) shots.desk(theme);
     for (Layout layout : layouts)
-      for (const QString& page : pages) shots.page(page, theme, layout);
+      for (const QString& page : pages) {
+        shots.page(page, theme, layout);
+        shots.page(page, theme, layout, true);
+      }
   }
   snackbars.uninstall();
   if (shots.failures) {
