@@ -7,6 +7,7 @@
 #include "screens/market/quote/ctrl_quote.h"
 #include "ui/selectors/dropdown_selector.h"
 #include "ui/theme/color_formatters.h"
+#include "ui/theme/fitted_font.h"
 #include "ui/theme/global_style.h"
 
 #include <QFontMetricsF>
@@ -16,15 +17,6 @@
 namespace tiller {
 
 namespace {
-
-// The largest font from size down to floor at which text fits width.
-QFont fitted(const QString& text, double size, double floor, int weight, double width) {
-  for (double px = size; px > floor; px -= 0.5) {
-    const QFont f = TextStyle{std::nullopt, px, weight}.font();
-    if (QFontMetricsF(f).horizontalAdvance(text) <= width) return f;
-  }
-  return TextStyle{std::nullopt, floor, weight}.font();
-}
 
 // Splits width into parts of the given shares.
 std::vector<QRectF> shares(const QRectF& r, const std::vector<double>& parts) {
@@ -40,13 +32,30 @@ std::vector<QRectF> shares(const QRectF& r, const std::vector<double>& parts) {
   return out;
 }
 
-// The trading-limit strip: label boxes over right-aligned values, 4 : 4 : 2.
-class TradingLimitStrip : public QWidget {
+// A fixed-height panel of labelled figures.
+class FigurePanel : public QWidget {
  public:
-  explicit TradingLimitStrip(std::vector<FormFigure> figures) : figures_(std::move(figures)) {
-    setObjectName(QStringLiteral("tradingLimit"));
-    setFixedHeight(44);
+  FigurePanel(const QString& name, int height, std::vector<FormFigure> figures) : figures_(std::move(figures)) {
+    setObjectName(name);
+    setFixedHeight(height);
   }
+
+ protected:
+  static QFont labelFont() { return TextStyle{std::nullopt, 11, 500}.font(); }
+  // A figure's value right-aligned in box, shrunk to fit.
+  static void drawValue(QPainter& p, const QRectF& box, const FormFigure& f) {
+    p.setPen(f.color);
+    p.setFont(fittedFont(f.text, 13, 8, 600, box.width()));
+    p.drawText(box, Qt::AlignRight | Qt::AlignVCenter, f.text);
+  }
+  std::vector<FormFigure> figures_;
+};
+
+// The trading-limit strip: label boxes over right-aligned values, 4 : 4 : 2.
+class TradingLimitStrip : public FigurePanel {
+ public:
+  explicit TradingLimitStrip(std::vector<FormFigure> figures)
+      : FigurePanel(QStringLiteral("tradingLimit"), 44, std::move(figures)) {}
 
  protected:
   void paintEvent(QPaintEvent*) override {
@@ -59,27 +68,20 @@ class TradingLimitStrip : public QWidget {
       const QRectF label(cell.left(), cell.top(), cell.width(), 18);
       p.fillRect(label, c.header);
       p.setPen(c.textSecondary);
-      p.setFont(TextStyle{std::nullopt, 11, 500}.font());
+      p.setFont(labelFont());
       p.drawText(label.adjusted(6, 0, -6, 0), Qt::AlignLeft | Qt::AlignVCenter, figures_[i].label);
-      const QRectF value(cell.left() + 6, label.bottom(), cell.width() - 12, cell.bottom() - label.bottom());
-      p.setPen(figures_[i].color);
-      p.setFont(fitted(figures_[i].text, 13, 8, 600, value.width()));
-      p.drawText(value, Qt::AlignRight | Qt::AlignVCenter, figures_[i].text);
+      drawValue(p, QRectF(cell.left() + 6, label.bottom(), cell.width() - 12, cell.bottom() - label.bottom()),
+                figures_[i]);
       if (i + 1 < cells.size()) p.fillRect(QRectF(cells[i].right() - 0.5, 2, 1, height() - 4), c.border);
     }
   }
-
- private:
-  std::vector<FormFigure> figures_;
 };
 
 // The estimate: a header row and a value row, 5 : 5 : 4, lines in the border colour.
-class EstimationTable : public QWidget {
+class EstimationTable : public FigurePanel {
  public:
-  explicit EstimationTable(std::vector<FormFigure> figures) : figures_(std::move(figures)) {
-    setObjectName(QStringLiteral("stockEstimation"));
-    setFixedHeight(48);
-  }
+  explicit EstimationTable(std::vector<FormFigure> figures)
+      : FigurePanel(QStringLiteral("stockEstimation"), 48, std::move(figures)) {}
 
  protected:
   void paintEvent(QPaintEvent*) override {
@@ -91,19 +93,13 @@ class EstimationTable : public QWidget {
     for (size_t i = 0; i < cols.size() && i < figures_.size(); ++i) {
       const QRectF head = cols[i].adjusted(6, 0, -6, 0);
       p.setPen(c.textSecondary);
-      p.setFont(TextStyle{std::nullopt, 11, 500}.font());
+      p.setFont(labelFont());
       p.drawText(head, Qt::AlignRight | Qt::AlignVCenter, figures_[i].label);
-      const QRectF value = head.translated(0, half);
-      p.setPen(figures_[i].color);
-      p.setFont(fitted(figures_[i].text, 13, 8, 600, value.width()));
-      p.drawText(value, Qt::AlignRight | Qt::AlignVCenter, figures_[i].text);
+      drawValue(p, head.translated(0, half), figures_[i]);
     }
     p.fillRect(QRectF(0, half - 0.5, width(), 1), c.border);
     p.fillRect(QRectF(0, height() - 1, width(), 1), c.border);
   }
-
- private:
-  std::vector<FormFigure> figures_;
 };
 
 // The quote information panel over a quote controller, redrawn with every quote.
@@ -159,7 +155,7 @@ class QuoteInfoPanel : public QWidget {
         p.drawText(box, Qt::AlignLeft | Qt::AlignVCenter, f->label);
         const QRectF value = box.adjusted(labelW, 0, 0, 0);
         p.setPen(f->color);
-        p.setFont(fitted(f->text, 13, 8, 600, value.width()));
+        p.setFont(fittedFont(f->text, 13, 8, 600, value.width()));
         p.drawText(value, Qt::AlignRight | Qt::AlignVCenter, f->text);
       }
     }

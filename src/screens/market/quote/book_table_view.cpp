@@ -107,6 +107,7 @@ BookTableView::BookTableView(BookPanel panel, QWidget* parent) : QWidget(parent)
   d_->view->setFocusPolicy(Qt::NoFocus);
   d_->view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   d_->view->setStyleSheet(QStringLiteral("QTableView { background: transparent; }"));
+  d_->view->viewport()->installEventFilter(this);
   connect(d_->view, &QTableView::doubleClicked, this,
           [this](const QModelIndex& index) { doubleTap(index.row(), index.column()); });
   l->addWidget(d_->view);
@@ -133,9 +134,10 @@ void BookTableView::setPanel(BookPanel panel) {
   d_->view->viewport()->update();
 }
 
-void BookTableView::resizeEvent(QResizeEvent* e) {
-  QWidget::resizeEvent(e);
-  fitColumns();
+bool BookTableView::eventFilter(QObject* o, QEvent* e) {
+  // The viewport's own width, once it has it (a scroll bar may take some).
+  if (o == d_->view->viewport() && e->type() == QEvent::Resize) fitColumns();
+  return QWidget::eventFilter(o, e);
 }
 
 // The base widths scaled up to fill the width.

@@ -23,7 +23,7 @@ class BookTableView : public QWidget {
   void doubleTap(int row, int column) const;
 
  protected:
-  void resizeEvent(QResizeEvent*) override;
+  bool eventFilter(QObject* o, QEvent* e) override;
 
  private:
   void fitColumns();

@@ -2,6 +2,7 @@
 
 #include "core/text/string_formatters.h"
 #include "ui/theme/color_formatters.h"
+#include "ui/theme/fitted_font.h"
 #include "ui/theme/global_style.h"
 
 #include <QFontMetricsF>
@@ -12,20 +13,6 @@
 #include <cstdlib>
 
 namespace tiller {
-
-namespace {
-
-// The largest pixel size from `size` down to `floor` at which text fits width.
-QFont fittedFont(const QString& text, double size, double floor, int weight, double width) {
-  QFont f = TextStyle{std::nullopt, size, weight}.font();
-  for (double px = size; px > floor; px -= 0.5) {
-    f = TextStyle{std::nullopt, px, weight}.font();
-    if (QFontMetricsF(f).horizontalAdvance(text) <= width) return f;
-  }
-  return TextStyle{std::nullopt, floor, weight}.font();
-}
-
-}  // namespace
 
 ChangePriceWidget::ChangePriceWidget(Values values, QWidget* parent) : QWidget(parent), v_(values) {
   setObjectName(QStringLiteral("changePrice"));

@@ -222,6 +222,13 @@ void CtrlQuote::onDoubleTapOffer(qint64 price) {
   openOrder(price, false);
 }
 
+void CtrlQuote::onChartSymbol(const QString& symbol) {
+  const QString code = QString(symbol).remove(QLatin1Char('"'));
+  const auto& stocks = LocalStorage::stockListDB;
+  if (code.isEmpty() || !stocks || !stocks->isStockExist(code)) return;
+  changeQuote(code, kDefaultBoard);
+}
+
 StockModel CtrlQuote::stockRecord() const {
   return LocalStorage::stockListDB ? LocalStorage::stockListDB->getStock(stockCode()) : StockModel{};
 }

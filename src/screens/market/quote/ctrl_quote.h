@@ -72,6 +72,9 @@ class CtrlQuote : public AppWidgetController {
   void onDoubleTapBid(qint64 price);
   void onDoubleTapOffer(qint64 price);
   void showNotationInfoDialog();
+  // The chart page reports another symbol: without its double quotes, and
+  // only when it is a code of the master list, it becomes the stock on "RG".
+  void onChartSymbol(const QString& symbol);
 
   bool isActive() const { return active_; }
   // The real-time keys this window holds now, sorted.

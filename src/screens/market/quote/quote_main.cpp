@@ -1,5 +1,6 @@
 #include "screens/market/quote/quote_main.h"
 
+#include "core/base/service_registry.h"
 #include "core/store/local_storage.h"
 #include "screens/market/order_form/order_widgets.h"
 #include "screens/market/quote/book_table_view.h"
@@ -168,6 +169,7 @@ void QuoteBody::resizeEvent(QResizeEvent* e) {
 QWidget* QuoteMain::appBar() {
   CtrlQuote* c = controller();
   if (!c) return nullptr;
+  keep_ = registry().findShared<AppWidgetController>(tag);
   chip_ = new ChangePriceWidget({c->quote().change, c->quote().changePercent, std::nullopt, true, 0.9});
   subs_ += c->quote.listen([this](const QuoteModel& q) {
     if (chip_) chip_->setValues({q.change, q.changePercent, std::nullopt, true, 0.9});

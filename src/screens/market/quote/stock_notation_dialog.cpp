@@ -79,7 +79,17 @@ StockNotationInfoDialog::StockNotationInfoDialog(StockModel stock, std::function
   auto* rows = new QVBoxLayout(list);
   rows->setContentsMargins(0, 0, 6, 0);
   rows->setSpacing(8);
-  for (const auto& [badge, meaning] : rowsFor(stock_)) {
+  const auto notations = rowsFor(stock_);
+  if (notations.empty()) {
+    auto* none = new QLabel(QStringLiteral("No special notation"));
+    none->setObjectName(QStringLiteral("noNotation"));
+    none->setFont(TextStyle{std::nullopt, 12.5, 400}.font());
+    QPalette pal = none->palette();
+    pal.setColor(QPalette::WindowText, c.textSecondary);
+    none->setPalette(pal);
+    rows->addWidget(none);
+  }
+  for (const auto& [badge, meaning] : notations) {
     auto* row = new QHBoxLayout;
     row->setSpacing(10);
     row->addWidget(new NotationBadge(badge, badge.size() > 1 ? 60 : 28), 0, Qt::AlignTop);

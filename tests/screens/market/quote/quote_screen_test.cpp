@@ -5,6 +5,7 @@
 #include "core/base/service_registry.h"
 #include "core/service/keyboard_service.h"
 #include "core/service/stream_data_service.h"
+#include "core/stomp/stomp_connection.h"
 #include "core/store/local_storage.h"
 #include "core/text/string_formatters.h"
 #include "exchange/market_feed.h"
@@ -260,6 +261,41 @@ TEST_F(QuoteScreen, ANewArgumentSwitchesTheOpenWindow) {
   c->onArgumentUpdated();
   EXPECT_EQ(c->stockCode(), "UNVR");
   EXPECT_EQ(c->board(), "RG");
+  closePage(tag);
+}
+
+TEST_F(QuoteScreen, AnEmbeddedQuoteFollowsItsOwner) {
+  const Keys before = heldKeys();
+  const QString tag = CtrlQuote::quoteTagFor(QStringLiteral("GTC Order.Primary.mdi"));
+  EXPECT_EQ(tag, "EmbeddedQuote.GTC Order.Primary.mdi");
+  auto& c = static_cast<CtrlQuote&>(registerWindowController(std::make_shared<CtrlQuote>(tag)));
+  std::vector<QuoteModel> updates;
+  c.quoteUpdateCallback = [&](const QuoteModel& q) { updates.push_back(q); };
+  c.onActive();
+  c.changeQuote("UNVR", "RG");
+  EXPECT_TRUE(holdsReturnTo(Keys{{"QT.UNVR.RG", 1}, {"OB.UNVR.RG", 1}}));
+  ASSERT_TRUE(LiveTerminal::waitUntil([&] { return !updates.empty() && updates.back().stockCode == "UNVR"; }));
+  for (const QuoteModel& q : updates) EXPECT_EQ(q.board, "RG");
+  // Its tag names no window: no argument is written anywhere.
+  EXPECT_TRUE(terminal->desk().getArgument(tag).empty());
+  c.onInActive();
+  EXPECT_TRUE(holdsReturnTo(before));
+  unregisterWindowController(tag);
+  EXPECT_EQ(findWindowController(tag), nullptr);
+}
+
+TEST_F(QuoteScreen, TheChartsSymbolSwitchesTheWindowToTheRegularBoard) {
+  const QString tag = open({{"stockCode", "TLKM"}, {"board", "TN"}});
+  CtrlQuote* c = quote(tag);
+  ASSERT_NE(c, nullptr);
+  c->onChartSymbol(QStringLiteral("\"BBCA\""));
+  EXPECT_EQ(c->stockCode(), "BBCA");
+  EXPECT_EQ(c->board(), "RG");
+  EXPECT_TRUE(holdsReturnTo(Keys{{"QT.BBCA.RG", 1}, {"OB.BBCA.RG", 1}}));
+  // A symbol that is no code of the master list changes nothing.
+  c->onChartSymbol(QStringLiteral("\"QT.X/Y\""));
+  c->onChartSymbol(QString());
+  EXPECT_EQ(c->stockCode(), "BBCA");
   closePage(tag);
 }
 
