@@ -41,6 +41,8 @@ class TillerApplication : public QApplication {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The chart views' browser shares the application's GL contexts.
+  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   TillerApplication app(argc, argv);
   QCoreApplication::setApplicationName(QStringLiteral("Tiller"));
   QCoreApplication::setApplicationVersion(QStringLiteral(TILLER_VERSION));

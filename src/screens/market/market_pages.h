@@ -1,5 +1,6 @@
 #pragma once
-// Gives the market pages their screens (the page registry lists them all).
+// Makes the market pages built so far openable in the page registry.
+// Called once at start-up by the terminal and the tools; again is harmless.
 
 namespace tiller {
 

@@ -1,17 +1,14 @@
 #include "screens/market/quote/quote_main.h"
 
 #include "core/base/service_registry.h"
-#include "core/store/local_storage.h"
+#include "screens/market/chart/trading_view_chart_widget.h"
 #include "screens/market/order_form/order_widgets.h"
 #include "screens/market/quote/book_table_view.h"
 #include "screens/market/quote/change_price_widget.h"
 #include "shell/pickers/appbar_pickers.h"
 #include "ui/controls/small_controls.h"
-#include "ui/theme/global_style.h"
-#include "ui/theme/icons.h"
 
-#include <QLabel>
-#include <QPainter>
+#include <QPointer>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -19,50 +16,28 @@ namespace tiller {
 
 namespace {
 
-// Where the web chart will stand.
-class ChartPlaceholder : public QWidget {
+// The chart tab: the web chart of the window's stock, following it; a symbol
+// picked on the page switches the window to it on the regular board.
+class QuoteChartTab : public QWidget {
  public:
-  explicit ChartPlaceholder(CtrlQuote& c) : c_(&c) {
-    setObjectName(QStringLiteral("chartPlaceholder"));
-    sub_ = c.stockCode.listen([this](const QString&) { update(); });
-  }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setRenderHint(QPainter::TextAntialiasing);
-    const ThemeColors col = GlobalStyle::themeColors();
-    const QRectF box = QRectF(rect()).adjusted(10, 10, -10, -10);
-    QPen pen(withOpacity(col.border, 80), 1, Qt::DashLine);
-    p.setPen(pen);
-    p.setBrush(Qt::NoBrush);
-    p.drawRoundedRect(box, 6, 6);
-    const QPointF mid = box.center();
-    Icons::paint(p, QRectF(mid.x() - 14, mid.y() - 44, 28, 28), IconKind::Info, withOpacity(col.textPrimary, 50));
-    p.setPen(col.textPrimary);
-    p.setFont(TextStyle{std::nullopt, 14, 600}.font());
-    const QString code = c_ ? c_->stockCode() : QString();
-    p.drawText(QRectF(box.left(), mid.y() - 10, box.width(), 22), Qt::AlignCenter,
-               code.isEmpty() ? QStringLiteral("Daily chart") : QStringLiteral("Daily chart of ") + code);
-    p.setPen(col.textSecondary);
-    p.setFont(TextStyle{std::nullopt, 12, 400}.font());
-    p.drawText(QRectF(box.left(), mid.y() + 14, box.width(), 20), Qt::AlignCenter,
-               QStringLiteral("The chart view is not available in this version"));
+  explicit QuoteChartTab(CtrlQuote& c) {
+    setObjectName(QStringLiteral("quoteChart"));
+    auto* l = new QVBoxLayout(this);
+    l->setContentsMargins(4, 0, 4, 4);
+    QPointer<CtrlQuote> k(&c);
+    chart_ = createChartView(c.stockCode(), TradingChartType::STOCK_ONLY, [k](const QString& code) {
+      if (k) k->onChartSymbol(code);
+    });
+    l->addWidget(chart_);
+    sub_ = c.stockCode.listen([this](const QString& code) { chart_->setCode(code); });
   }
 
  private:
-  QPointer<CtrlQuote> c_;
+  TradingViewChartWidget* chart_;
   Subscription sub_;
 };
 
 }  // namespace
-
-QWidget* makeQuoteChartTab(CtrlQuote& controller) {
-  if (quoteChartTabFactory)
-    if (QWidget* w = quoteChartTabFactory(controller)) return w;
-  return new ChartPlaceholder(controller);
-}
 
 // ------------------------------------------------------------------ QuoteBody
 
@@ -152,7 +127,7 @@ void QuoteBody::showTab(int index) {
   // The chart is made when it is first shown.
   if (index == CtrlQuote::ChartTab && !chartBuilt_ && c_) {
     chartBuilt_ = true;
-    chartHost_->layout()->addWidget(makeQuoteChartTab(*c_));
+    chartHost_->layout()->addWidget(new QuoteChartTab(*c_));
   }
   pages_->setCurrentIndex(index);
 }

@@ -22,11 +22,6 @@ class BookTableView;
 class ChangePriceWidget;
 class SwitchButtonBar;
 
-// The chart tab's content for a quote controller. Until the web chart is
-// built in, a placeholder that says so.
-inline std::function<QWidget*(CtrlQuote&)> quoteChartTabFactory;
-QWidget* makeQuoteChartTab(CtrlQuote& controller);
-
 class QuoteBody : public QWidget {
   Q_OBJECT
  public:

@@ -10,6 +10,7 @@
 #include "core/text/string_formatters.h"
 #include "exchange/market_feed.h"
 #include "market/market_info_message_handler.h"
+#include "screens/market/chart/trading_view_chart_widget.h"
 #include "screens/market/quote/book_table_view.h"
 #include "screens/market/quote/change_price_widget.h"
 #include "screens/market/quote/ctrl_quote.h"
@@ -140,7 +141,10 @@ TEST_F(QuoteScreen, StockAndTabSwitchesHoldExactlyTheKeysOnScreen) {
   c->tabController = CtrlQuote::ChartTab;
   EXPECT_TRUE(holdsReturnTo(Keys{{"QT.BBCA.RG", 1}}));
   EXPECT_TRUE(LiveTerminal::waitUntil([&] { return charts == 1; }));
-  EXPECT_NE(pages->currentWidget()->findChild<QWidget*>("chartPlaceholder"), nullptr);
+  auto* chart = pages->currentWidget()->findChild<TradingViewChartWidget*>();
+  ASSERT_NE(chart, nullptr);
+  EXPECT_EQ(chart->code(), "BBCA");
+  EXPECT_EQ(chart->chartType(), TradingChartType::STOCK_ONLY);
   terminal->desk().inActiveAllWindows();
   EXPECT_TRUE(holdsReturnTo(before));
   EXPECT_TRUE(LiveTerminal::waitUntil([&] { return charts == 2; }));
@@ -158,6 +162,7 @@ TEST_F(QuoteScreen, StockAndTabSwitchesHoldExactlyTheKeysOnScreen) {
   EXPECT_TRUE(LiveTerminal::waitUntil([&] { return c->quote().stockCode == "TLKM"; }));
   EXPECT_EQ(LocalStorage::userPreferencesDB.lastStock, "TLKM");
   EXPECT_EQ(argumentsText(terminal->desk().getArgument(tag)), "{stockCode: TLKM, board: RG}");
+  EXPECT_EQ(chart->code(), "TLKM");  // the chart follows the window's stock
 
   // A switch while the window is inactive binds nothing until it is active again.
   terminal->desk().inActiveAllWindows();
