@@ -1,7 +1,7 @@
 #pragma once
 // A book panel on screen: the panel's columns in the shared horizontal table
-// (frozen left column, widths scaled up to fill), its cells painted, a
-// double-click on a cell handed to its column.
+// (frozen left column, widths scaled up to fill), a double-click on a cell
+// handed to its column.
 
 #include "screens/market/quote/quote_book_panels.h"
 
@@ -9,15 +9,17 @@
 
 namespace tiller {
 
+class HorizontalTableWidget;
+
 class BookTableView : public QWidget {
   Q_OBJECT
  public:
   explicit BookTableView(BookPanel panel = {}, QWidget* parent = nullptr);
-  ~BookTableView() override;
 
   // A new record: the same columns, new cells.
   void setPanel(BookPanel panel);
   const BookPanel& panel() const { return panel_; }
+  HorizontalTableWidget* table() const { return table_; }
 
   // What a double-click on a cell does (tests and the table's own clicks).
   void doubleTap(int row, int column) const;
@@ -26,10 +28,10 @@ class BookTableView : public QWidget {
   bool eventFilter(QObject* o, QEvent* e) override;
 
  private:
-  void fitColumns();
-  struct Impl;
+  void setColumns();
+
   BookPanel panel_;
-  Impl* d_;
+  HorizontalTableWidget* table_;
 };
 
 }  // namespace tiller

@@ -21,7 +21,7 @@ struct BookColumn {
   QString title;
   double width = 0;  // base width, scaled up to fill the table
   bool frozen = false;
-  Qt::Alignment headerAlignment = Qt::AlignRight;
+  Qt::Alignment alignment = Qt::AlignRight;  // of its cells
   std::function<TableCell(int row)> cell;
   // A double-click on a cell of the column; nothing when unset.
   std::function<void(int row)> onDoubleTap;

@@ -125,7 +125,7 @@ TEST(BrokerSummaryPanel, HasThirtyRowsWhateverTheSummaryHolds) {
   EXPECT_EQ(titles(p), (QStringList{"B.Avg", "B.Vol", "Buyer", "Seller", "S.Vol", "S.Avg"}));
   EXPECT_EQ(p.rowCount, 30);
   EXPECT_TRUE(p.columns[0].frozen);
-  EXPECT_EQ(p.columns[2].headerAlignment, Qt::AlignLeft);
+  EXPECT_EQ(p.columns[2].alignment, Qt::AlignLeft);
   EXPECT_EQ(text(p, 29, 0), "9,029");
   // No sellers: thirty empty seller halves.
   for (int row = 0; row < 30; ++row)

@@ -20,10 +20,14 @@
 #include "shell/pickers/appbar_pickers.h"
 #include "support/qt_print.h"
 #include "support/screen_fixture.h"
+#include "ui/tables/horizontal_table_widget.h"
 #include "ui/controls/small_controls.h"
 
+#include <QCoreApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QStackedWidget>
+#include <QTableView>
 
 #include <gtest/gtest.h>
 
@@ -51,6 +55,16 @@ class OrderProbeView : public AppWidgetViewOf<OrderProbe> {
  protected:
   QWidget* body() override { return new QWidget; }
 };
+
+// A double-click on a cell of a book table on screen.
+void doubleClick(BookTableView* book, int row, int column) {
+  HorizontalTableWidget* t = book->table();
+  QTableView* side = column < t->leftCellCount() ? t->leftView() : t->rightView();
+  const QPoint at = side->visualRect(side->model()->index(row, column)).center();
+  QMouseEvent e(QEvent::MouseButtonDblClick, at, side->viewport()->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                Qt::NoModifier);
+  QCoreApplication::sendEvent(side->viewport(), &e);
+}
 
 class QuoteScreen : public ScreenFixture {
  protected:
@@ -329,11 +343,11 @@ TEST_F(QuoteScreen, ADoubleClickedPriceOpensTheOrderWindowWithSideAndPrice) {
   BookTableView* book = view(tag)->quoteBody()->table(CtrlQuote::OrderBookTab);
   ASSERT_TRUE(LiveTerminal::waitUntil([&] { return !book->panel().columns[2].cell(0).text.isEmpty(); }));
   const qint64 bestBid = StringFormatters::cleanStringToInt(book->panel().columns[2].cell(0).text);
-  book->doubleTap(0, 2);
+  doubleClick(book, 0, 2);
   ASSERT_EQ(OrderProbe::seen.size(), 5u);
   EXPECT_EQ(OrderProbe::seen[4].find("price")->toLongLong(), bestBid);
   EXPECT_EQ(OrderProbe::seen[4].find("typeOrder")->toInt(), 0);
-  book->doubleTap(9, 1);  // a volume: nothing
+  doubleClick(book, 0, 1);  // a volume: nothing
   EXPECT_EQ(OrderProbe::seen.size(), 5u);
 
   // An owner's callbacks take the place of the order window.
