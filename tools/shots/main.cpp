@@ -82,8 +82,8 @@ class Shots {
     return true;
   }
 
-  // One page alone on the desk, its window pictured: two grid cells wide, or
-  // one (narrow, "-narrow" after the layout).
+  // One page alone on the desk, its window pictured, or the single page: two
+  // grid cells wide, or one (narrow, "-narrow" after the layout).
   void page(const QString& name, const QString& theme, Layout layout, bool narrow = false) {
     const double cells = narrow ? 1 : 2;
     const QString tag = t_.openPage(name, {}, layout, QRectF(0, 0, cells * ParameterWindow::kCellWidth,
@@ -189,9 +189,8 @@ int main(int argc, char** argv) {
   }
 
   Shots shots(terminal, dir);
-  // The single-page layout joins here when its navigator exists; the login
-  // and main windows join as pictures of their own.
-  const std::vector<Layout> layouts = {Layout::Desk};
+  // The login and main windows join as pictures of their own.
+  const std::vector<Layout> layouts = {Layout::Desk, Layout::SinglePage};
   for (bool dark : {true, false}) {
     AppTheme::install(dark);
     const QString theme = dark ? QStringLiteral("dark") : QStringLiteral("light");
@@ -199,7 +198,8 @@ int main(int argc, char** argv) {
     for (Layout layout : layouts)
       for (const QString& page : pages) {
         shots.page(page, theme, layout);
-        shots.page(page, theme, layout, true);
+        // The single page fills the main window whatever the width asked.
+        if (layout == Layout::Desk) shots.page(page, theme, layout, true);
       }
   }
   snackbars.uninstall();
