@@ -82,11 +82,14 @@ class Shots {
     return true;
   }
 
-  // One page alone on the desk, its window pictured; or the single page.
-  void page(const QString& name, const QString& theme, Layout layout) {
-    const QString tag = t_.openPage(name, {}, layout, QRectF(0, 0, 2 * ParameterWindow::kCellWidth,
+  // One page alone on the desk, its window pictured, or the single page: two
+  // grid cells wide, or one (narrow, "-narrow" after the layout).
+  void page(const QString& name, const QString& theme, Layout layout, bool narrow = false) {
+    const double cells = narrow ? 1 : 2;
+    const QString tag = t_.openPage(name, {}, layout, QRectF(0, 0, cells * ParameterWindow::kCellWidth,
                                                              ParameterWindow::kCellHeight));
-    const QString shot = fileStem(name) + QLatin1Char('-') + theme + QLatin1Char('-') + harness::layoutName(layout);
+    const QString shot = fileStem(name) + QLatin1Char('-') + theme + QLatin1Char('-') + harness::layoutName(layout) +
+                         (narrow ? QStringLiteral("-narrow") : QString());
     if (tag.isEmpty()) return fail(name + QStringLiteral(" did not open"));
     t_.waitForLiveData(3000);  // a page without live data pictures as it is
     waitForCharts(t_.pageView(tag));
@@ -193,7 +196,11 @@ int main(int argc, char** argv) {
     const QString theme = dark ? QStringLiteral("dark") : QStringLiteral("light");
     if (!parser.isSet(only)) shots.desk(theme);
     for (Layout layout : layouts)
-      for (const QString& page : pages) shots.page(page, theme, layout);
+      for (const QString& page : pages) {
+        shots.page(page, theme, layout);
+        // The single page fills the main window whatever the width asked.
+        if (layout == Layout::Desk) shots.page(page, theme, layout, true);
+      }
   }
   snackbars.uninstall();
   if (shots.failures) {
