@@ -8,6 +8,7 @@
 #include "market/stock_group_packages.h"
 #include "order/order_channel.h"
 #include "screens/market/market_pages.h"
+#include "shell/pages/shell_pages.h"
 #include "ui/theme/global_style.h"
 #include "ui/notify/snackbar.h"
 
@@ -61,6 +62,7 @@ int main(int argc, char** argv) {
   tiller::installStockRanking();
   tiller::installTemplateRequests();
   tiller::installWatchlistPackages();
+  tiller::provideShellPages();
   tiller::provideMarketPages();
   // The shell replaces this with the root application on "/login".
   QLabel label(QStringLiteral("Tiller"));

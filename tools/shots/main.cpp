@@ -13,7 +13,9 @@
 #include "screens/market/market_pages.h"
 #include "shell/desk/mdi_controller_wrapper.h"
 #include "shell/pages/cus_nav_route.h"
+#include "shell/pages/shell_pages.h"
 #include "shots/sample_pages.h"
+#include "shots/table_samples.h"
 #include "ui/theme/global_style.h"
 #include "ui/notify/snackbar.h"
 #include "ui/window/app_widget_view.h"
@@ -168,12 +170,15 @@ int main(int argc, char** argv) {
   }
   provideMarketPages();
   const auto samples = shots::addSamplePages();
+  const auto tableSamples = shots::addTableSamplePages();
+  provideShellPages();
   SnackbarHost snackbars;
   snackbars.setHostWindow(&terminal.deskWindow());
   snackbars.install();
 
   QStringList pages = CusNavRoute::availablePages();
   pages.removeAll(MdiControllerWrapper::kStatusBar);  // shown under the desk by the main window
+  pages << shots::tableSamplePages();  // a sample of each table kind
   if (parser.isSet(only)) {
     const QStringList wanted = parser.values(only);
     pages.erase(std::remove_if(pages.begin(), pages.end(), [&](const QString& p) { return !wanted.contains(p); }),
