@@ -82,7 +82,7 @@ class Shots {
     return true;
   }
 
-  // One page alone on the desk, its window pictured.
+  // One page alone on the desk, its window pictured; or the single page.
   void page(const QString& name, const QString& theme, Layout layout) {
     const QString tag = t_.openPage(name, {}, layout, QRectF(0, 0, 2 * ParameterWindow::kCellWidth,
                                                              ParameterWindow::kCellHeight));
@@ -186,9 +186,8 @@ int main(int argc, char** argv) {
   }
 
   Shots shots(terminal, dir);
-  // The single-page layout joins here when its navigator exists; the login
-  // and main windows join as pictures of their own.
-  const std::vector<Layout> layouts = {Layout::Desk};
+  // The login and main windows join as pictures of their own.
+  const std::vector<Layout> layouts = {Layout::Desk, Layout::SinglePage};
   for (bool dark : {true, false}) {
     AppTheme::install(dark);
     const QString theme = dark ? QStringLiteral("dark") : QStringLiteral("light");
