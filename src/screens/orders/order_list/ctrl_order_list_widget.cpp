@@ -8,6 +8,8 @@
 #include "market/market_info_message_handler.h"
 #include "order/order_message_handler.h"
 #include "order/order_packages.h"
+#include "shell/main/main_controller.h"
+#include "shell/menu/menu_group_data.h"
 
 #include <QKeyEvent>
 #include <QPointer>
@@ -49,6 +51,9 @@ CtrlOrderListWidget::CtrlOrderListWidget(QString tag) : AppWidgetController(std:
   amendTimer_.setSingleShot(true);
   amendTimer_.setInterval(kAmendDelayMs);
   connect(&amendTimer_, &QTimer::timeout, this, [this] { openAmend(); });
+  clickMenu = [](const QString& name, const WindowArguments& arguments) {
+    if (auto* main = MainController::find(); main && main->menuGroupData) main->menuGroupData->clickMenu(name, arguments);
+  };
 }
 
 CtrlOrderListWidget::~CtrlOrderListWidget() = default;

@@ -66,7 +66,7 @@ class CtrlOrderListWidget : public AppWidgetController, public OrderListWindow {
   // Builds the content of the withdraw confirmation for a dialog id; the
   // view sets it. Without one the dialog opens empty (headless).
   std::function<QWidget*(const QString& id)> withdrawDialogBuilder;
-  // Opens a menu entry by name with arguments (the navigator's menu).
+  // Opens a menu entry by name with arguments: the main window's menu unless replaced.
   std::function<void(const QString& name, const WindowArguments& arguments)> clickMenu;
 
   QString accountId() const;
