@@ -1,6 +1,7 @@
 // The trading terminal.
 #include "core/service/app_service.h"
 #include "core/store/local_storage.h"
+#include "screens/market/market_pages.h"
 #include "shell/routes/root_application.h"
 #include "shell/routes/terminal_start.h"
 
@@ -33,6 +34,8 @@ class TillerApplication : public QApplication {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The chart views' browser shares the application's GL contexts.
+  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   TillerApplication app(argc, argv);
   QCoreApplication::setApplicationName(QStringLiteral("Tiller"));
   QCoreApplication::setApplicationVersion(QStringLiteral(TILLER_VERSION));
@@ -42,6 +45,7 @@ int main(int argc, char** argv) {
     QTextStream(stderr) << error << "\n";
     return 1;
   }
+  tiller::provideMarketPages();
   tiller::RootApplication root;
   QObject::connect(&app, &QCoreApplication::aboutToQuit, &root, [&root] { root.stop(); });
   root.start();
