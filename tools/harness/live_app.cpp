@@ -13,6 +13,7 @@
 #include "core/stomp/stomp_connection.h"
 #include "core/store/local_storage.h"
 #include "core/store/wlog.h"
+#include "core/update/update_service.h"
 #include "shell/login/login_form.h"
 #include "shell/login/login_screen.h"
 #include "shell/routes/root_application.h"
@@ -23,6 +24,7 @@
 #include "ui/theme/global_style.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -87,12 +89,13 @@ bool LiveApp::writeSettings(QString* error) {
   QString text;
   for (const auto& [key, value] : exchange_->settings()) {
     if (key == QLatin1String(Setting::Host) || key == QLatin1String(Setting::HttpPort) ||
-        key == QLatin1String(Setting::IpEchoUrl))
+        key == QLatin1String(Setting::ChartPort) || key == QLatin1String(Setting::IpEchoUrl))
       continue;
     text += key + QLatin1Char('=') + value + QLatin1Char('\n');
   }
   text += QStringLiteral("HOST=%1\n").arg(exchange_->hostPort());
   text += QStringLiteral("HTTP_PORT=%1\n").arg(exchange_->httpPort());
+  text += QStringLiteral("CHART_PORT=%1\n").arg(exchange_->chartPort());
   text += QStringLiteral("IP_ECHO_URL=%1\n").arg(exchange_->echoUrl());
   const QString path = dir_.filePath(QStringLiteral("config"));
   QFile f(path);
@@ -141,6 +144,13 @@ bool LiveApp::start(QString* error) {
   StompConnection& stomp = connection();
   stomp.timings.reconnectDelay = std::chrono::milliseconds(100);
   stomp.timings.connectionTimeout = std::chrono::milliseconds(3000);
+
+  // The installation the update check compares with the server's release:
+  // a folder of its own, not the folder of the test programs.
+  if (UpdateService* update = AppService::instance().updateService.get()) {
+    QDir().mkpath(dir_.filePath(QStringLiteral("install")));
+    update->installFolder = dir_.filePath(QStringLiteral("install")) + QLatin1Char('/');
+  }
 
   root_ = std::make_unique<RootApplication>();
   root_->start();

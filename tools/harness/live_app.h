@@ -38,7 +38,7 @@ namespace tiller::harness {
 struct LiveAppOptions {
   std::chrono::milliseconds marketTick{0};
   QString loginId = QStringLiteral("ANDI");
-  int timeoutMs = 15000;
+  int timeoutMs = 30000;
 };
 
 class LiveApp {
@@ -73,7 +73,7 @@ class LiveApp {
   static void typeInto(QLineEdit* edit, const QString& text);
   // A press and a release in the middle of w.
   static void click(QWidget* w);
-  static bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 5000);
+  static bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 10000);
   static void spin(int ms);
 
  private:

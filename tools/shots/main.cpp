@@ -14,6 +14,7 @@
 #include "shell/desk/mdi_controller_wrapper.h"
 #include "shell/pages/cus_nav_route.h"
 #include "shots/sample_pages.h"
+#include "shots/window_shots.h"
 #include "ui/theme/global_style.h"
 #include "ui/notify/snackbar.h"
 #include "ui/window/app_widget_view.h"
@@ -157,6 +158,19 @@ int main(int argc, char** argv) {
     return 2;
   }
 
+  // The login window and the main window first, as a user meets them.
+  int windowFailures = 0;
+  if (!parser.isSet(only)) {
+    provideMarketPages();
+    windowFailures = shots::drawWindows([&dir](const QImage& image, const QString& name) {
+      if (!showsSomething(image)) {
+        err() << "tiller-shots: " << name << " shows nothing\n";
+        return false;
+      }
+      return image.save(QDir(dir).filePath(name + QStringLiteral(".png")));
+    });
+  }
+
   harness::LiveTerminalOptions options;
   options.marketTick = std::chrono::milliseconds(250);
   options.deskSize = QSize(1536, 1000);
@@ -181,6 +195,7 @@ int main(int argc, char** argv) {
   }
 
   Shots shots(terminal, dir);
+  shots.failures = windowFailures;
   // The single-page layout joins here when its navigator exists; the login
   // and main windows join as pictures of their own.
   const std::vector<Layout> layouts = {Layout::Desk};

@@ -27,7 +27,9 @@ class ConnectionFormTest : public ::testing::Test {
  protected:
   void SetUp() override {
     resetTerminalState();
-    if (!AppEnv::isLoaded()) ASSERT_TRUE(AppEnv::init());
+    if (!AppEnv::isLoaded()) {
+      ASSERT_TRUE(AppEnv::init());
+    }
     defaultHost = ConnectionForm::defaultHost();
   }
   void TearDown() override { resetTerminalState(); }

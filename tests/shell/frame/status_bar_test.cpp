@@ -60,7 +60,9 @@ TEST(StatusBarFigures, ReadAndColourAsTheStripShowsThem) {
     EXPECT_EQ(f.text, r.text) << r.what;
     EXPECT_EQ(f.color, r.color) << r.what;
     EXPECT_EQ(f.sub, r.sub) << r.what;
-    if (!r.sub.isEmpty()) EXPECT_EQ(f.subColor, r.subColor) << r.what;
+    if (!r.sub.isEmpty()) {
+      EXPECT_EQ(f.subColor, r.subColor) << r.what;
+    }
   }
   const auto labels = StatusBarScreen::figures({});
   EXPECT_EQ((QStringList{labels[0].label, labels[1].label, labels[2].label, labels[3].label, labels[4].label}),

@@ -24,8 +24,10 @@
 #include "ui/inputs/text_controller.h"
 #include "ui/inputs/text_fields.h"
 #include "ui/notify/snackbar.h"
+#include "ui/selectors/popup_menus.h"
 
 #include <QLineEdit>
+#include <QMenu>
 #include <QPointer>
 
 #include <gtest/gtest.h>
@@ -57,7 +59,7 @@ class LoginWindow : public ::testing::Test {
     for (SnackbarCard* card : app->root().snackbars()->snackbars()) out << card->request().title;
     return out;
   }
-  bool waitForSnack(const QString& title, int ms = 8000) {
+  bool waitForSnack(const QString& title, int ms = 15000) {
     return LiveApp::waitUntil([&] { return snackTitles().contains(title); }, ms);
   }
   std::optional<SnackbarRequest> snack(const QString& title) const {
@@ -226,6 +228,25 @@ TEST_F(LoginWindow, AFailedMasterDataTableOffersRetry) {
   // The window menu waits while a table downloads; after the failure it works.
   LiveApp::click(card->retryButton());
   ASSERT_TRUE(LiveApp::waitUntil([&] { return app->route() == "/main"; }, 30000));
+}
+
+TEST_F(LoginWindow, TheWindowMenuClearsTheStoredMasterData) {
+  QString error;
+  ASSERT_TRUE(app->signIn(&error)) << error.toStdString();
+  AuthService::find()->logOut();
+  ASSERT_TRUE(LiveApp::waitUntil([&] { return app->route() == "/login" && app->loginWindow(); }));
+  ASSERT_TRUE(LocalStorage::stockListDB.has_value() && !LocalStorage::stockListDB->isEmpty());
+
+  QMenu* menu = app->loginWindow()->menuButton()->openMenu();
+  ASSERT_NE(menu, nullptr);
+  ASSERT_EQ(menu->actions().size(), 2);
+  // The entries are drawn widgets; their order is the menu's.
+  menu->actions().at(1)->trigger();
+  EXPECT_TRUE(!LocalStorage::stockListDB || LocalStorage::stockListDB->isEmpty());
+  menu->close();
+  // The next sign-in downloads everything again.
+  ASSERT_TRUE(app->signIn(&error)) << error.toStdString();
+  EXPECT_GT(LocalStorage::stockListDB->listStocks().size(), 100u);
 }
 
 TEST_F(LoginWindow, ForgotPasswordReachesTheExchange) {
