@@ -13,7 +13,9 @@
 #include "screens/market/market_pages.h"
 #include "shell/desk/mdi_controller_wrapper.h"
 #include "shell/pages/cus_nav_route.h"
+#include "shell/pages/shell_pages.h"
 #include "shots/sample_pages.h"
+#include "shots/table_samples.h"
 #include "shots/window_shots.h"
 #include "ui/theme/global_style.h"
 #include "ui/notify/snackbar.h"
@@ -81,7 +83,7 @@ class Shots {
     return true;
   }
 
-  // One page alone on the desk, its window pictured.
+  // One page alone on the desk, its window pictured; or the single page.
   void page(const QString& name, const QString& theme, Layout layout) {
     const QString tag = t_.openPage(name, {}, layout, QRectF(0, 0, 2 * ParameterWindow::kCellWidth,
                                                              ParameterWindow::kCellHeight));
@@ -158,6 +160,7 @@ int main(int argc, char** argv) {
     return 2;
   }
 
+  const auto samples = shots::addSamplePages();
   // The login window and the main window first, as a user meets them.
   int windowFailures = 0;
   if (!parser.isSet(only)) {
@@ -181,13 +184,15 @@ int main(int argc, char** argv) {
     return 1;
   }
   provideMarketPages();
-  const auto samples = shots::addSamplePages();
+  const auto tableSamples = shots::addTableSamplePages();
+  provideShellPages();
   SnackbarHost snackbars;
   snackbars.setHostWindow(&terminal.deskWindow());
   snackbars.install();
 
   QStringList pages = CusNavRoute::availablePages();
   pages.removeAll(MdiControllerWrapper::kStatusBar);  // shown under the desk by the main window
+  pages << shots::tableSamplePages();  // a sample of each table kind
   if (parser.isSet(only)) {
     const QStringList wanted = parser.values(only);
     pages.erase(std::remove_if(pages.begin(), pages.end(), [&](const QString& p) { return !wanted.contains(p); }),
@@ -196,9 +201,8 @@ int main(int argc, char** argv) {
 
   Shots shots(terminal, dir);
   shots.failures = windowFailures;
-  // The single-page layout joins here when its navigator exists; the login
-  // and main windows join as pictures of their own.
-  const std::vector<Layout> layouts = {Layout::Desk};
+  // The login and main windows join as pictures of their own.
+  const std::vector<Layout> layouts = {Layout::Desk, Layout::SinglePage};
   for (bool dark : {true, false}) {
     AppTheme::install(dark);
     const QString theme = dark ? QStringLiteral("dark") : QStringLiteral("light");

@@ -1,7 +1,9 @@
 #pragma once
 // The terminal's own windows drawn as a user meets them, against an
-// in-process exchange whose market moves: the login window, connected, in
-// both themes (login-<theme>-desktop.png).
+// in-process exchange whose market moves: the login window, then, signed
+// in, the main window with the desk and in the single-page layout, in both
+// themes: login-<theme>-desktop.png, main-<theme>-desktop.png and
+// main-<theme>-mobile.png.
 
 #include <QImage>
 #include <QString>

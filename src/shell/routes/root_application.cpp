@@ -4,7 +4,7 @@
 #include "core/base/service_registry.h"
 #include "core/bridge/shell_bridge.h"
 #include "core/store/local_storage.h"
-#include "shell/frame/shell_pages.h"
+#include "shell/pages/shell_pages.h"
 #include "shell/frame/window/window_control.h"
 #include "shell/routes/app_routes.h"
 #include "shell/routes/route_navigator.h"
@@ -48,7 +48,7 @@ void RootApplication::start() {
   snackbars_ = std::make_unique<SnackbarHost>();
   snackbars_->setHostWindow(window_.get());
   snackbars_->install();
-  installShellPages();
+  provideShellPages();
 
   QPointer<RouteNavigator> nav = navigator_.get();
   ShellBridge::replaceRoute = [nav](const QString& route) {

@@ -104,6 +104,28 @@ class AppButtons {
                                          std::optional<int> height = std::nullopt,
                                          std::optional<QColor> splashColor = std::nullopt,
                                          std::optional<int> width = std::nullopt);
+  // The close button of windows and dialogs: a 32 by 32 circle button with the
+  // close glyph in the text colour at half strength, splash fall at 60 %.
+  static AppGenerateButton* closeButton(std::function<void()> onTap);
+};
+
+// A box filled with a colour of the theme in force (dividers, bars, cards),
+// with rounded corners and an optional border.
+class FillBox : public QWidget {
+  Q_OBJECT
+ public:
+  explicit FillBox(std::function<QColor()> color, QWidget* parent = nullptr);
+  FillBox(std::function<QColor()> color, double radius, QWidget* parent = nullptr);
+  void setBorder(std::function<QColor()> color, double width = 1);
+  void setColor(std::function<QColor()> color);
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+
+ private:
+  std::function<QColor()> color_, border_;
+  double radius_ = 0;
+  double borderWidth_ = 1;
 };
 
 // A check box with rounded corners and a thick outline, bound to a value.
@@ -112,9 +134,16 @@ class AppCheckBox : public QAbstractButton {
  public:
   AppCheckBox(std::function<void(bool)> onChanged, bool value, QWidget* parent = nullptr);
   QSize sizeHint() const override { return QSize(20, 20); }
+  // The outline of the empty box, resolved at paint time (the theme's by default), and its corner radius.
+  void setOutline(std::function<QColor()> color, std::optional<double> radius = std::nullopt);
+  QColor outlineColor() const;
 
  protected:
   void paintEvent(QPaintEvent*) override;
+
+ private:
+  std::function<QColor()> outline_;
+  std::optional<double> radius_;
 };
 
 class BasicButton {

@@ -232,6 +232,16 @@ void Icons::paint(QPainter& p, const QRectF& rect, IconKind kind, const QColor& 
       path.lineTo(19, 5);
       strokePath(p, path, color);
       break;
+    case IconKind::Lock:
+      path.addRoundedRect(QRectF(5, 10.5, 14, 10), 2, 2);
+      path.moveTo(8, 10.5);
+      path.lineTo(8, 7.5);
+      path.arcTo(QRectF(8, 3.5, 8, 8), 180, -180);
+      path.lineTo(16, 10.5);
+      path.moveTo(12, 14.5);
+      path.lineTo(12, 16.5);
+      strokePath(p, path, color, 1.8);
+      break;
   }
   p.restore();
 }

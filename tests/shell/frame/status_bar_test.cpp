@@ -4,7 +4,7 @@
 #include "core/model/market_models.h"
 #include "core/service/stream_data_service.h"
 #include "shell/desk/mdi_controller_wrapper.h"
-#include "shell/frame/shell_pages.h"
+#include "shell/pages/shell_pages.h"
 #include "shell/frame/status_bar/status_bar_controller.h"
 #include "shell/frame/status_bar/status_bar_screen.h"
 #include "shell/pages/cus_nav_route.h"
@@ -92,7 +92,7 @@ class StatusBarScreenTest : public ScreenFixture {
  protected:
   void SetUp() override {
     ScreenFixture::SetUp();
-    installShellPages();
+    provideShellPages();
   }
   // Started as the main window starts it: registered with the desk, no window.
   QString startStatusBar() {

@@ -49,7 +49,7 @@ ConnectionWidget::ConnectionWidget(StompConnection* connection, QWidget* source,
   cl->setSpacing(0);
 
   // Header: spacer, title, settings button.
-  auto* header = new FillBox(FrameColors::themed(&ThemeColors::header, 80), 0);
+  auto* header = new FillBox(FrameColors::themed(&ThemeColors::header, 80));
   auto* hl = new QHBoxLayout(header);
   hl->setContentsMargins(8, 8, 8, 8);
   hl->addSpacing(40);

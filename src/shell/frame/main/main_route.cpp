@@ -1,15 +1,21 @@
 #include "shell/frame/main/main_route.h"
 
-#include <QLabel>
+#include "shell/frame/main/main_screen.h"
+#include "shell/main/main_controller.h"
 
 namespace tiller {
 
 RouteEntry mainRoute() {
   RouteEntry e;
   e.name = QStringLiteral("/main");
-  // The main window is wired once its controller exists.
-  e.page = [] { return new QLabel(QStringLiteral("main")); };
-  e.binding = [] { return RouteLife{}; };
+  e.page = [] { return new MainScreenWrapper; };
+  e.binding = [] {
+    MainController::bind();
+    return RouteLife{[] {
+                       if (auto* main = MainController::find()) main->onReady();
+                     },
+                     [] { MainController::unbind(); }};
+  };
   return e;
 }
 

@@ -112,7 +112,7 @@ AppTittleBar::AppTittleBar(QWidget* child, WindowControl* control, QWidget* pare
   row->setSpacing(0);
 
   // The product label.
-  auto* label = new FillBox(FrameColors::primary(), 0);
+  auto* label = new FillBox(FrameColors::primary());
   label->setObjectName(QStringLiteral("productLabel"));
   auto* ll = new QHBoxLayout(label);
   ll->setContentsMargins(12, 0, 10, 0);

@@ -147,32 +147,6 @@ void ThemedText::paintEvent(QPaintEvent*) {
   }
 }
 
-FillBox::FillBox(ColorFn color, double radius, QWidget* parent)
-    : QWidget(parent), color_(std::move(color)), radius_(radius) {}
-
-void FillBox::setBorder(ColorFn color, double width) {
-  border_ = std::move(color);
-  borderWidth_ = width;
-  update();
-}
-
-void FillBox::setColor(ColorFn color) {
-  color_ = std::move(color);
-  update();
-}
-
-void FillBox::paintEvent(QPaintEvent*) {
-  QPainter p(this);
-  p.setRenderHint(QPainter::Antialiasing);
-  const QRectF r = QRectF(rect()).adjusted(borderWidth_ / 2, borderWidth_ / 2, -borderWidth_ / 2, -borderWidth_ / 2);
-  p.setPen(border_ ? QPen(border_(), borderWidth_) : Qt::NoPen);
-  p.setBrush(color_ ? color_() : Qt::transparent);
-  if (radius_ > 0)
-    p.drawRoundedRect(border_ ? r : QRectF(rect()), radius_, radius_);
-  else
-    p.drawRect(border_ ? r : QRectF(rect()));
-}
-
 FrameDivider::FrameDivider(bool vertical, int boxWidth, int height) : vertical_(vertical) {
   setAttribute(Qt::WA_TransparentForMouseEvents);
   if (vertical) {

@@ -2,6 +2,7 @@
 // Small pieces of the login and main windows: texts, fills, dividers, links
 // and radio choices whose colours come from the theme in force at paint time.
 
+#include "ui/controls/app_buttons.h"  // FillBox
 #include "ui/theme/theme.h"
 
 #include <QWidget>
@@ -57,23 +58,6 @@ class ThemedText : public QWidget {
   Qt::Alignment align_ = Qt::AlignLeft | Qt::AlignVCenter;
   bool singleLine_ = false;
   int maxLines_ = 0;
-};
-
-// A box filled with a colour, with rounded corners and an optional border.
-class FillBox : public QWidget {
-  Q_OBJECT
- public:
-  FillBox(ColorFn color, double radius = 0, QWidget* parent = nullptr);
-  void setBorder(ColorFn color, double width = 1);
-  void setColor(ColorFn color);
-
- protected:
-  void paintEvent(QPaintEvent*) override;
-
- private:
-  ColorFn color_, border_;
-  double radius_;
-  double borderWidth_ = 1;
 };
 
 // A thin line in the theme's divider colour; vertical lines stand in a box
