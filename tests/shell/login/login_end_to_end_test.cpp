@@ -7,6 +7,7 @@
 #include "core/service/auth_service.h"
 #include "core/stomp/stomp_connection.h"
 #include "core/store/local_storage.h"
+#include "core/store/wlog.h"
 #include "exchange/master_data.h"
 #include "harness/live_app.h"
 #include "shell/frame/connection/connection_form.h"
@@ -104,7 +105,8 @@ TEST_F(LoginWindow, SignsInLoadsTheMasterDataAndOpensTheMainWindow) {
   EXPECT_EQ(LoginController::find(), nullptr);
   EXPECT_TRUE(first.isNull());
   EXPECT_EQ(app->loginWindow(), nullptr);
-  EXPECT_TRUE(snackTitles().contains("Request Success"));
+  // The greeting's snack bar goes when the main window takes its layout; the log keeps the login.
+  EXPECT_TRUE(WLog::lines().join('\n').contains("Login {ANDI} Success"));
 }
 
 TEST_F(LoginWindow, AWrongPasswordShowsTheFailureAndKeepsTheForm) {
