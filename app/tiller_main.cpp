@@ -1,19 +1,11 @@
 // The trading terminal.
 #include "core/service/app_service.h"
 #include "core/store/local_storage.h"
-#include "market/market_info_message_handler.h"
-#include "market/master_data_packages.h"
-#include "market/ranking_packages.h"
-#include "market/template_packages.h"
-#include "market/stock_group_packages.h"
-#include "order/order_channel.h"
 #include "screens/market/market_pages.h"
-#include "shell/pages/shell_pages.h"
-#include "ui/theme/global_style.h"
-#include "ui/notify/snackbar.h"
+#include "shell/routes/root_application.h"
+#include "shell/routes/terminal_start.h"
 
 #include <QApplication>
-#include <QLabel>
 #include <QTextStream>
 
 #include <exception>
@@ -48,24 +40,16 @@ int main(int argc, char** argv) {
   QCoreApplication::setApplicationName(QStringLiteral("Tiller"));
   QCoreApplication::setApplicationVersion(QStringLiteral(TILLER_VERSION));
 
-  const auto started = tiller::AppService::init();
-  if (!started.isSuccess()) {
-    QTextStream(stderr) << started.message() << "\n";
+  QString error;
+  if (!tiller::startTerminal(&error)) {
+    QTextStream(stderr) << error << "\n";
     return 1;
   }
-  tiller::installMarketReader(*(*started.value())->connection.get());
-  tiller::installOrderChannel((*started.value())->connection.get());
-  tiller::AppTheme::install(tiller::LocalStorage::userPreferencesDB.isDarkTheme);
-  tiller::SnackbarHost notifications;
-  notifications.install();
-  tiller::installMasterDataRequests();
-  tiller::installStockRanking();
-  tiller::installTemplateRequests();
-  tiller::installWatchlistPackages();
-  tiller::provideShellPages();
   tiller::provideMarketPages();
-  // The shell replaces this with the root application on "/login".
-  QLabel label(QStringLiteral("Tiller"));
-  label.show();
-  return app.exec();
+  tiller::RootApplication root;
+  QObject::connect(&app, &QCoreApplication::aboutToQuit, &root, [&root] { root.stop(); });
+  root.start();
+  const int status = app.exec();
+  tiller::LocalStorage::flush();
+  return status;
 }

@@ -16,6 +16,7 @@
 #include "shell/pages/shell_pages.h"
 #include "shots/sample_pages.h"
 #include "shots/table_samples.h"
+#include "shots/window_shots.h"
 #include "ui/theme/global_style.h"
 #include "ui/notify/snackbar.h"
 #include "ui/window/app_widget_view.h"
@@ -162,6 +163,20 @@ int main(int argc, char** argv) {
     return 2;
   }
 
+  const auto samples = shots::addSamplePages();
+  // The login window and the main window first, as a user meets them.
+  int windowFailures = 0;
+  if (!parser.isSet(only)) {
+    provideMarketPages();
+    windowFailures = shots::drawWindows([&dir](const QImage& image, const QString& name) {
+      if (!showsSomething(image)) {
+        err() << "tiller-shots: " << name << " shows nothing\n";
+        return false;
+      }
+      return image.save(QDir(dir).filePath(name + QStringLiteral(".png")));
+    });
+  }
+
   harness::LiveTerminalOptions options;
   options.marketTick = std::chrono::milliseconds(250);
   options.deskSize = QSize(1536, 1000);
@@ -172,7 +187,6 @@ int main(int argc, char** argv) {
     return 1;
   }
   provideMarketPages();
-  const auto samples = shots::addSamplePages();
   const auto tableSamples = shots::addTableSamplePages();
   provideShellPages();
   SnackbarHost snackbars;
@@ -189,6 +203,7 @@ int main(int argc, char** argv) {
   }
 
   Shots shots(terminal, dir);
+  shots.failures = windowFailures;
   // The login and main windows join as pictures of their own.
   const std::vector<Layout> layouts = {Layout::Desk, Layout::SinglePage};
   for (bool dark : {true, false}) {

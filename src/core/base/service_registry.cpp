@@ -17,7 +17,8 @@ void ServiceRegistry::putErased(std::type_index type, const QString& tag, std::s
   std::shared_ptr<void> old;
   auto it = entries_.find(key);
   if (it != entries_.end()) old = std::move(it->second.service);
-  entries_[key] = Entry{std::move(s), scope, ++seq_};
+  const QString& owner = scope.isEmpty() && tag.isEmpty() ? routeScope_ : scope;
+  entries_[key] = Entry{std::move(s), owner, ++seq_};
   old.reset();  // the replaced service dies after the new one is in place
 }
 
@@ -62,6 +63,7 @@ void ServiceRegistry::reset() {
   std::vector<Entry> doomed;
   for (auto& [k, e] : entries_) doomed.push_back(std::move(e));
   entries_.clear();
+  routeScope_.clear();
   destroyInOrder(std::move(doomed));
 }
 

@@ -1,7 +1,10 @@
 #pragma once
 // Services by type, optionally under a tag (window controllers live under
 // their window tag). Registrations made under a route scope are removed when
-// the route is left; those without a scope are permanent.
+// the route is left; those without a scope are permanent. While a route is
+// current (setRouteScope), a service put by type without a tag or scope
+// belongs to that route; tagged ones (window controllers) stay with whatever
+// owns them, which closes them first.
 
 #include <QString>
 
@@ -54,6 +57,9 @@ class ServiceRegistry {
 
   // Removes every registration made under the scope, newest first.
   void removeScope(const QString& scope);
+  // The scope of the route being shown; empty when none (start-up, tests).
+  void setRouteScope(const QString& scope) { routeScope_ = scope; }
+  const QString& routeScope() const { return routeScope_; }
   // Removes everything, newest first (tests and shutdown).
   void reset();
   size_t count() const { return entries_.size(); }
@@ -73,6 +79,7 @@ class ServiceRegistry {
 
   std::map<Key, Entry> entries_;
   uint64_t seq_ = 0;
+  QString routeScope_;
 };
 
 // Shorthand for the one registry of the run.

@@ -215,10 +215,12 @@ void AppService::_initControllers() {
   auto orders = std::make_shared<OrderService>(users->authService.get());
   registry().put<OrderService>(orders);
   orderService.set(orders.get());
+  auto rankings = std::make_shared<StockRankingDataService>();
+  registry().put<StockRankingDataService>(rankings);
+  stockRankingDataService.set(rankings.get());
   auto update = std::make_shared<UpdateService>(http.get());
   registry().put<UpdateService>(update);
   updateService.set(update.get());
-  registry().put<StockRankingDataService>(std::make_shared<StockRankingDataService>());
   auto loader = std::make_shared<InitializeService>();
   registry().put<InitializeService>(loader);
   initializeService.set(loader.get());

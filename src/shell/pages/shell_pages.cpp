@@ -1,6 +1,8 @@
 #include "shell/pages/shell_pages.h"
 
 #include "shell/holiday/holiday_screen.h"
+#include "shell/frame/status_bar/status_bar_controller.h"
+#include "shell/frame/status_bar/status_bar_screen.h"
 #include "shell/pages/cus_nav_route.h"
 #include "shell/settings/setting_screen.h"
 #include "shell/testpage/test_screen.h"
@@ -11,6 +13,7 @@ void provideShellPages() {
   CusNavRoute::provide(QStringLiteral("Holiday"), PageFactory::of<HolidayController, HolidayScreen>());
   CusNavRoute::provide(QStringLiteral("Settings"), PageFactory::of<CtrlSetting, SettingScreen>());
   CusNavRoute::provide(QStringLiteral("Test"), PageFactory::of<TestController, TestScreenMain>());
+  CusNavRoute::provide(StatusBarController::kPageName, PageFactory::of<StatusBarController, StatusBarScreen>());
 }
 
 }  // namespace tiller

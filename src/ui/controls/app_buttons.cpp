@@ -292,9 +292,32 @@ AppGenerateButton* AppButtons::closeButton(std::function<void()> onTap) {
 
 FillBox::FillBox(std::function<QColor()> color, QWidget* parent) : QWidget(parent), color_(std::move(color)) {}
 
+FillBox::FillBox(std::function<QColor()> color, double radius, QWidget* parent)
+    : QWidget(parent), color_(std::move(color)), radius_(radius) {}
+
+void FillBox::setBorder(std::function<QColor()> color, double width) {
+  border_ = std::move(color);
+  borderWidth_ = width;
+  update();
+}
+
+void FillBox::setColor(std::function<QColor()> color) {
+  color_ = std::move(color);
+  update();
+}
+
 void FillBox::paintEvent(QPaintEvent*) {
   QPainter p(this);
-  p.fillRect(rect(), color_());
+  if (radius_ <= 0 && !border_) {
+    p.fillRect(rect(), color_ ? color_() : QColor(Qt::transparent));
+    return;
+  }
+  p.setRenderHint(QPainter::Antialiasing);
+  const double inset = border_ ? borderWidth_ / 2 : 0;
+  const QRectF r = QRectF(rect()).adjusted(inset, inset, -inset, -inset);
+  p.setPen(border_ ? QPen(border_(), borderWidth_) : QPen(Qt::NoPen));
+  p.setBrush(color_ ? color_() : QColor(Qt::transparent));
+  p.drawRoundedRect(r, radius_, radius_);
 }
 
 // ---------------------------------------------------------------- BasicButton

@@ -109,17 +109,23 @@ class AppButtons {
   static AppGenerateButton* closeButton(std::function<void()> onTap);
 };
 
-// A box filled with a colour of the theme in force (dividers, bars).
+// A box filled with a colour of the theme in force (dividers, bars, cards),
+// with rounded corners and an optional border.
 class FillBox : public QWidget {
   Q_OBJECT
  public:
   explicit FillBox(std::function<QColor()> color, QWidget* parent = nullptr);
+  FillBox(std::function<QColor()> color, double radius, QWidget* parent = nullptr);
+  void setBorder(std::function<QColor()> color, double width = 1);
+  void setColor(std::function<QColor()> color);
 
  protected:
   void paintEvent(QPaintEvent*) override;
 
  private:
-  std::function<QColor()> color_;
+  std::function<QColor()> color_, border_;
+  double radius_ = 0;
+  double borderWidth_ = 1;
 };
 
 // A check box with rounded corners and a thick outline, bound to a value.

@@ -56,6 +56,27 @@ TEST_F(RegistryTest, LeavingRouteRemovesOnlyItsRegistrationsNewestFirst) {
   EXPECT_FALSE(reg.isRegistered<Svc>("a"));
 }
 
+TEST_F(RegistryTest, ServicesPutByTypeWhileARouteStandsBelongToIt) {
+  reg.put(std::make_shared<Svc>("permanent"), "p");
+  reg.setRouteScope("/main#2");
+  reg.put(std::make_shared<Svc>("controller"));
+  reg.put(std::make_shared<Other>());
+  // A window's controller stays with the desk that closes it; an explicit scope wins.
+  reg.put(std::make_shared<Svc>("window"), "Quote.1.mdi");
+  reg.put(std::make_shared<Svc>("elsewhere"), "e", "/other");
+  reg.setRouteScope({});
+  reg.removeScope("/main#2");
+  EXPECT_EQ(g_destroyed, (std::vector<QString>{"controller"}));
+  EXPECT_FALSE(reg.isRegistered<Other>());
+  EXPECT_TRUE(reg.isRegistered<Svc>("p"));
+  EXPECT_TRUE(reg.isRegistered<Svc>("Quote.1.mdi"));
+  EXPECT_TRUE(reg.isRegistered<Svc>("e"));
+  // Without a route a put by type is permanent again.
+  reg.put(std::make_shared<Svc>("later"));
+  reg.removeScope("/main#2");
+  EXPECT_TRUE(reg.isRegistered<Svc>());
+}
+
 TEST_F(RegistryTest, DestructorMayTouchRegistry) {
   struct SelfRemover {
     ServiceRegistry* r;

@@ -1,0 +1,93 @@
+#include "shell/frame/widgets/layers.h"
+
+#include <QChildEvent>
+#include <QGraphicsBlurEffect>
+#include <QGraphicsPixmapItem>
+#include <QGraphicsScene>
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace tiller {
+
+LayerStack::LayerStack(QWidget* parent) : QWidget(parent) {}
+
+QWidget* LayerStack::addLayer(QWidget* layer) {
+  layer->setParent(this);
+  layer->setGeometry(rect());
+  layer->raise();
+  if (!layer->isHidden() || !layer->testAttribute(Qt::WA_WState_ExplicitShowHide)) layer->show();
+  return layer;
+}
+
+void LayerStack::resizeEvent(QResizeEvent*) {
+  for (QObject* o : children())
+    if (auto* w = qobject_cast<QWidget*>(o); w && !w->isWindow()) w->setGeometry(rect());
+}
+
+void LayerStack::childEvent(QChildEvent* e) {
+  if (e->type() == QEvent::ChildAdded)
+    if (auto* w = qobject_cast<QWidget*>(e->child()); w && !w->isWindow()) w->setGeometry(rect());
+  QWidget::childEvent(e);
+}
+
+BlurCover::BlurCover(QWidget* source, double sigma, ColorFn tint, QWidget* parent)
+    : QWidget(parent), source_(source), sigma_(sigma), tint_(std::move(tint)) {
+  setFocusPolicy(Qt::StrongFocus);
+}
+
+QImage BlurCover::blurred(const QImage& image, double sigma) {
+  if (image.isNull() || sigma <= 0) return image;
+  // Worked in device pixels; the ratio goes back on at the end.
+  QImage source = image;
+  const qreal ratio = image.devicePixelRatio();
+  source.setDevicePixelRatio(1);
+  QGraphicsScene scene;
+  QGraphicsPixmapItem* item = scene.addPixmap(QPixmap::fromImage(source));
+  auto* blur = new QGraphicsBlurEffect;
+  // The effect's radius spans about two and a half sigmas.
+  blur->setBlurRadius(2.5 * sigma * ratio);
+  blur->setBlurHints(QGraphicsBlurEffect::QualityHint);
+  item->setGraphicsEffect(blur);
+  QImage out(source.size(), QImage::Format_ARGB32_Premultiplied);
+  out.fill(Qt::transparent);
+  {
+    QPainter p(&out);
+    const QRectF all(QPointF(0, 0), QSizeF(source.size()));
+    scene.render(&p, all, all);
+  }
+  out.setDevicePixelRatio(ratio);
+  return out;
+}
+
+void BlurCover::refresh() {
+  if (!source_ || source_->size().isEmpty()) {
+    backdrop_ = QImage();
+  } else {
+    backdrop_ = blurred(source_->grab().toImage(), sigma_);
+  }
+  update();
+}
+
+void BlurCover::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  if (!backdrop_.isNull()) p.drawImage(rect(), backdrop_);
+  if (tint_) p.fillRect(rect(), tint_());
+}
+
+void BlurCover::resizeEvent(QResizeEvent*) {
+  if (isVisible()) refresh();
+}
+
+void BlurCover::showEvent(QShowEvent*) {
+  refresh();
+  setFocus(Qt::OtherFocusReason);
+}
+
+void BlurCover::mousePressEvent(QMouseEvent* e) { e->accept(); }
+void BlurCover::mouseReleaseEvent(QMouseEvent* e) { e->accept(); }
+void BlurCover::mouseDoubleClickEvent(QMouseEvent* e) { e->accept(); }
+void BlurCover::mouseMoveEvent(QMouseEvent* e) { e->accept(); }
+void BlurCover::wheelEvent(QWheelEvent* e) { e->accept(); }
+void BlurCover::keyPressEvent(QKeyEvent* e) { e->accept(); }
+
+}  // namespace tiller

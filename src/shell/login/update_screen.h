@@ -1,0 +1,61 @@
+#pragma once
+// The "update" step of the login window: the progress of every file of the
+// server's release and of the whole update, and the one action that fits:
+// wait, "Retry", "Download" or "Restart App". Everything shown is the
+// UpdateService's; there is no way back to the login form from here.
+
+#include "core/base/rx.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <map>
+
+class QVBoxLayout;
+
+namespace tiller {
+
+class AppGenerateButton;
+class LoginController;
+class ThemedText;
+class UpdateService;
+
+class UpdateScreen : public QWidget {
+  Q_OBJECT
+ public:
+  explicit UpdateScreen(LoginController* controller, QWidget* parent = nullptr);
+  ~UpdateScreen() override;
+
+  enum class Action { Waiting, Retry, Download, RestartApp, Restarting };
+
+  // The total as shown: "70.0 %".
+  QString totalText() const;
+  double totalProgress() const { return total_; }
+  // One row's percentage as shown: "100.00 %"; a failed file reads 0.00 %.
+  static QString filePercent(double value);
+  static QString totalPercent(double total);
+  QStringList rowNames() const;
+  QString rowPercent(const QString& name) const;
+  Action action() const { return action_; }
+  AppGenerateButton* actionButton() const { return button_; }
+  QWidget* fileList() const { return list_; }
+
+ private:
+  void refreshFiles();
+  void refreshAction();
+
+  QPointer<UpdateService> service_;
+  double total_ = 0;
+  class TotalBar* bar_ = nullptr;
+  QWidget* list_ = nullptr;
+  QVBoxLayout* rows_ = nullptr;
+  std::map<QString, class FileRow*> rowByName_;
+  QStringList order_;
+  QWidget* buttonHost_ = nullptr;
+  AppGenerateButton* button_ = nullptr;
+  Action action_ = Action::Download;
+  bool actionBuilt_ = false;
+  SubscriptionBag subs_;
+};
+
+}  // namespace tiller

@@ -1,0 +1,117 @@
+// The panic texts and the banner's turns; the title bar's window buttons.
+#include "core/base/global_variables.h"
+#include "core/base/service_registry.h"
+#include "shell/frame/icons/shell_icons.h"
+#include "shell/frame/panic/panic_banner.h"
+#include "shell/frame/title_bar/title_bar.h"
+#include "shell/frame/window/window_control.h"
+#include "support/fresh_terminal.h"
+#include "support/qt_print.h"
+#include "support/qt_wait.h"
+#include "ui/controls/app_buttons.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace tiller::test {
+namespace {
+
+TEST(PanicTexts, OneMessagePerMode) {
+  const std::pair<int, QString> rows[] = {
+      {0, ""},
+      {1, "Panic Mode has been Activated"},
+      {2, "ETF Panic Mode has been Activated"},
+      {4, "ETF & Panic Mode has been Activated"},
+      {3, ""},
+  };
+  for (const auto& [mode, text] : rows) EXPECT_EQ(PanicTexts::message(mode), text) << mode;
+  EXPECT_EQ(PanicTexts::kSecondLine, "Automatic Order Has Been Turned Off");
+}
+
+TEST(HeaderPanicMode, MessageFirstThenTitleThenMessageEveryFiveSeconds) {
+  GlobalVariables::panicMode.set(4);
+  auto* title = new QLabel(QStringLiteral("Home"));
+  HeaderPanicMode banner(title);
+  banner.resize(400, HeaderPanicMode::kHeight);
+  banner.show();
+  EXPECT_FALSE(banner.showTitle());
+  EXPECT_EQ(banner.messageShown(), "ETF & Panic Mode has been Activated");
+  // The timer starts after the first frame, with a 5-second period.
+  ASSERT_TRUE(waitUntil([&] { return banner.timer() && banner.timer()->isActive(); }));
+  EXPECT_EQ(banner.timer()->interval(), 5000);
+  // 0-5 s message, 5-10 s title, from 10 s message again.
+  ASSERT_TRUE(QMetaObject::invokeMethod(banner.timer(), "timeout", Qt::DirectConnection));
+  EXPECT_TRUE(banner.showTitle());
+  EXPECT_TRUE(waitUntil([&] { return title->isVisible(); }, 2000));
+  ASSERT_TRUE(QMetaObject::invokeMethod(banner.timer(), "timeout", Qt::DirectConnection));
+  EXPECT_FALSE(banner.showTitle());
+  EXPECT_TRUE(waitUntil([&] { return !title->isVisible(); }, 2000));
+  GlobalVariables::panicMode.set(0);
+}
+
+class TitleBarTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    resetTerminalState();
+    window.resize(900, 600);
+    control = std::make_shared<WindowControl>(&window);
+    registry().put<WindowControl>(control);
+    bar = new AppTittleBar(nullptr, control.get(), &window);
+    bar->resize(900, AppTittleBar::kHeight);
+    window.show();
+  }
+  void TearDown() override { registry().reset(); }
+  QWidget window;
+  std::shared_ptr<WindowControl> control;
+  AppTittleBar* bar = nullptr;
+};
+
+TEST_F(TitleBarTest, AlwaysOnTopTwiceReturnsToNormalStacking) {
+  AppWindowButton* buttons = bar->windowButtons();
+  EXPECT_EQ(buttons->glyphs().at(1), ShellIcons::kPinOff);
+  buttons->pinButton()->click();
+  EXPECT_TRUE(buttons->isAlwaysOnTop());
+  EXPECT_TRUE(window.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+  EXPECT_EQ(buttons->glyphs().at(1), ShellIcons::kPinOn);
+  buttons->pinButton()->click();
+  EXPECT_FALSE(buttons->isAlwaysOnTop());
+  EXPECT_FALSE(window.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+  EXPECT_EQ(buttons->glyphs().at(1), ShellIcons::kPinOff);
+}
+
+TEST_F(TitleBarTest, MaximiseAndDoubleClickFollowTheWindowState) {
+  AppWindowButton* buttons = bar->windowButtons();
+  EXPECT_EQ(buttons->glyphs().at(3), ShellIcons::kMaximize);
+  buttons->maximizeButton()->click();
+  ASSERT_TRUE(waitUntil([&] { return window.isMaximized(); }));
+  buttons->update();
+  EXPECT_TRUE(waitUntil([&] { return buttons->glyphs().at(3) == ShellIcons::kRestore; }));
+  // A double click on the bar of a maximised window restores it.
+  const QPointF at(450, 16);
+  QMouseEvent dbl(QEvent::MouseButtonDblClick, at, bar->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                  Qt::NoModifier);
+  QApplication::sendEvent(bar, &dbl);
+  EXPECT_TRUE(waitUntil([&] { return !window.isMaximized(); }));
+  EXPECT_TRUE(waitUntil([&] { return buttons->glyphs().at(3) == ShellIcons::kMaximize; }));
+  EXPECT_EQ(buttons->glyphs().at(0), ShellIcons::kEnterFullScreen);
+}
+
+TEST_F(TitleBarTest, DraggingTheBarMovesTheWindow) {
+  const QPoint start = window.pos();
+  const auto send = [&](QEvent::Type type, QPointF at, Qt::MouseButtons buttons) {
+    QMouseEvent e(type, at, bar->mapToGlobal(at), Qt::LeftButton, buttons, Qt::NoModifier);
+    QApplication::sendEvent(bar, &e);
+  };
+  send(QEvent::MouseButtonPress, QPointF(300, 10), Qt::LeftButton);
+  send(QEvent::MouseMove, QPointF(340, 30), Qt::LeftButton);
+  send(QEvent::MouseMove, QPointF(380, 50), Qt::LeftButton);
+  send(QEvent::MouseButtonRelease, QPointF(380, 50), Qt::NoButton);
+  EXPECT_TRUE(waitUntil([&] { return window.pos() != start; }));
+}
+
+}  // namespace
+}  // namespace tiller::test

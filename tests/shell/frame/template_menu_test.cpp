@@ -1,0 +1,88 @@
+// The menu bar's "Template" menu over the signed-in terminal's desk and its
+// window layouts.
+#include "core/model/parameter_window.h"
+#include "core/service/template_controller.h"
+#include "shell/desk/mdi_controller_wrapper.h"
+#include "shell/frame/menu_bar/template_menu.h"
+#include "shell/live_probe.h"
+#include "support/qt_print.h"
+#include "support/screen_fixture.h"
+#include "ui/controls/app_buttons.h"
+
+#include <QAction>
+#include <QMenu>
+
+#include <gtest/gtest.h>
+
+namespace tiller::test {
+namespace {
+
+class TemplateMenuTest : public ScreenFixture {
+ protected:
+  void SetUp() override {
+    ScreenFixture::SetUp();
+    if (HasFatalFailure()) return;
+    menu = std::make_unique<TemplateMenu>(&terminal->templates(), &terminal->desk());
+  }
+  void TearDown() override {
+    menu.reset();
+    ScreenFixture::TearDown();
+  }
+  static QStringList titles(QMenu* m) {
+    QStringList out;
+    for (QAction* a : m->actions()) out << a->text();
+    return out;
+  }
+
+  ScopedExtraPage live{CusPage(QStringLiteral("Live Probe"), std::nullopt, liveProbeFactory())};
+  std::unique_ptr<TemplateMenu> menu;
+};
+
+TEST_F(TemplateMenuTest, HeaderAndButtonsFollowTheLayoutState) {
+  TemplateController& t = terminal->templates();
+  t.isLayoutChanged.set(false);
+  t.defaultTemplate.set(t.currentTemplate());
+  EXPECT_EQ(menu->nameShown(), t.currentTemplate());
+  EXPECT_TRUE(menu->isDefaultBadgeShown());
+  EXPECT_TRUE(menu->setDefaultButton()->isHidden());
+  EXPECT_FALSE(menu->isChangedMarkShown());
+  EXPECT_FALSE(menu->saveButton()->isEnabled());
+  EXPECT_FALSE(menu->revertButton()->isEnabled());
+  EXPECT_TRUE(menu->newButton()->isEnabled());
+
+  // Three windows opened: the count follows the desk, and the changed layout
+  // can be saved or reverted.
+  for (const char* code : {"BBCA", "TLKM", "ASII"}) ASSERT_FALSE(openPage("Live Probe", {{"stockCode", code}}).isEmpty());
+  EXPECT_TRUE(harness::LiveTerminal::waitUntil([&] { return menu->windowCountShown() == "3 widget"; }, 2000))
+      << menu->windowCountShown().toStdString();
+  t.isLayoutChanged.set(true);
+  EXPECT_TRUE(menu->isChangedMarkShown());
+  EXPECT_TRUE(menu->saveButton()->isEnabled());
+  EXPECT_TRUE(menu->revertButton()->isEnabled());
+
+  // Another default: "Set Default" instead of the badge.
+  t.defaultTemplate.set("Morning");
+  EXPECT_FALSE(menu->isDefaultBadgeShown());
+  EXPECT_FALSE(menu->setDefaultButton()->isHidden());
+}
+
+TEST_F(TemplateMenuTest, EveryStoredLayoutCanBeLoadedOrDeleted) {
+  TemplateController& t = terminal->templates();
+  t.templates.clear();
+  ParameterWindow probe(CusPage::kPrimary, "Live Probe", nullptr, 382, 250, 382, 499, 0, 0);
+  t.templates.put("Morning", {probe});
+  t.templates.put("Close", {probe});
+  ASSERT_EQ(titles(menu->selectMenu()), (QStringList{"Morning", "Close"}));
+  for (QAction* a : menu->selectMenu()->actions()) {
+    ASSERT_NE(a->menu(), nullptr);
+    EXPECT_EQ(titles(a->menu()), (QStringList{"Load", "Delete"}));
+  }
+  // "Load" makes the layout the current one and opens its window.
+  menu->selectMenu()->actions().front()->menu()->actions().front()->trigger();
+  EXPECT_EQ(t.currentTemplate(), "Morning");
+  EXPECT_EQ(menu->nameShown(), "Morning");
+  EXPECT_TRUE(harness::LiveTerminal::waitUntil([&] { return terminal->desk().getListWindow().size() == 1; }));
+}
+
+}  // namespace
+}  // namespace tiller::test

@@ -1,0 +1,160 @@
+// The update step of the login window: what it shows of the update service,
+// and a release on the exchange downloaded through it with "Restart App"
+// starting the updater (a stand-in that notes its start).
+#include "core/base/global_variables.h"
+#include "core/http/api_http_client.h"
+#include "core/service/app_service.h"
+#include "core/service/auth_service.h"
+#include "core/update/update_service.h"
+#include "harness/live_app.h"
+#include "shell/login/login_controller.h"
+#include "shell/login/login_screen.h"
+#include "shell/login/update_screen.h"
+#include "support/fresh_terminal.h"
+#include "support/qt_print.h"
+#include "support/qt_wait.h"
+#include "support/temp_files.h"
+#include "ui/controls/app_buttons.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+namespace tiller::test {
+namespace {
+
+using harness::LiveApp;
+
+// The pids that the stand-in noted in "stand-in.log" of its working folder.
+QList<int> standInStarts(const QString& folder) {
+  QList<int> out;
+  for (const QByteArray& line : readFile(QDir(folder).filePath("stand-in.log")).split('\n'))
+    if (line.startsWith("started ")) out << line.split(' ').value(1).toInt();
+  return out;
+}
+
+bool copyStandIn(const QString& to, const QByteArray& extra = {}) {
+  const QString from = QCoreApplication::applicationDirPath() + "/tiller-stand-in";
+  const QByteArray bytes = readFile(from);
+  return !bytes.isEmpty() && writeFile(to, bytes + extra) &&
+         QFile::setPermissions(to, QFile::permissions(from) | QFile::ExeOwner | QFile::ExeUser);
+}
+
+void endStandIns(const QString& folder) {
+  for (int pid : standInStarts(folder))
+    if (pid > 0) ::kill(pid, SIGKILL);
+}
+
+class UpdateScreenView : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    resetTerminalState();
+    ASSERT_TRUE(install.isValid());
+    service = &registry().put<UpdateService>(std::make_shared<UpdateService>(&client));
+    service->installFolder = install.path() + "/";
+    controller = std::make_shared<LoginController>();
+    screen = std::make_unique<UpdateScreen>(controller.get());
+  }
+  void TearDown() override {
+    screen.reset();
+    controller.reset();
+    endStandIns(install.path());
+    resetTerminalState();
+  }
+  QTemporaryDir install;
+  ApiHttpClient client;
+  UpdateService* service = nullptr;
+  std::shared_ptr<LoginController> controller;
+  std::unique_ptr<UpdateScreen> screen;
+};
+
+TEST_F(UpdateScreenView, RowsAndTotalFollowTheProgressOfEveryFile) {
+  for (int i = 0; i < 10; ++i) service->downloadProgress.put(QStringLiteral("file%1").arg(i), i < 7 ? 1.0 : 0.0);
+  EXPECT_EQ(screen->rowNames().size(), 10);
+  EXPECT_EQ(screen->totalText(), "70.0 %");
+  EXPECT_EQ(screen->rowPercent("file0"), "100.00 %");
+  EXPECT_EQ(screen->rowPercent("file9"), "0.00 %");
+  service->downloadProgress.put("file9", 0.1);  // its request has started
+  EXPECT_EQ(screen->totalText(), "71.0 %");
+  EXPECT_EQ(screen->rowPercent("file9"), "10.00 %");
+  service->downloadProgress.put("file9", -1);  // failed: counts as nothing
+  EXPECT_EQ(screen->totalText(), "70.0 %");
+  EXPECT_EQ(screen->rowPercent("file9"), "0.00 %");
+  EXPECT_EQ(UpdateScreen::filePercent(0.12345), "12.35 %");
+}
+
+TEST_F(UpdateScreenView, TheActionFollowsTheServiceFlags) {
+  EXPECT_EQ(screen->action(), UpdateScreen::Action::Download);
+  service->isDownloading.set(true);
+  EXPECT_EQ(screen->action(), UpdateScreen::Action::Waiting);
+  service->isDownloading.set(false);
+  service->isDownloadFailed.set(true);
+  EXPECT_EQ(screen->action(), UpdateScreen::Action::Retry);
+  service->isDownloadFailed.set(false);
+  service->isDownloadComplete.set(true);
+  EXPECT_EQ(screen->action(), UpdateScreen::Action::RestartApp);
+}
+
+TEST_F(UpdateScreenView, RestartAppPressedTwiceStartsTheUpdaterOnce) {
+  ASSERT_TRUE(copyStandIn(install.filePath("update")));
+  service->updaterFile = "update";
+  service->isDownloadComplete.set(true);
+  ASSERT_EQ(screen->action(), UpdateScreen::Action::RestartApp);
+  AppGenerateButton* button = screen->actionButton();
+  button->click();
+  EXPECT_EQ(screen->action(), UpdateScreen::Action::Restarting);
+  EXPECT_FALSE(screen->actionButton()->enable());
+  screen->actionButton()->click();
+  button->click();  // the old button, still on its way out
+  ASSERT_TRUE(waitUntil([&] { return standInStarts(install.path()).size() == 1; }));
+  spin(300);
+  EXPECT_EQ(standInStarts(install.path()).size(), 1);
+}
+
+TEST(UpdateEndToEnd, AReleaseOnTheExchangeIsDownloadedAndRestartAppStartsTheUpdater) {
+  QTemporaryDir install, release;
+  ASSERT_TRUE(install.isValid() && release.isValid());
+  // Installed: release 1 and the updater. Published: release 2, a new data file, the same updater.
+  ASSERT_TRUE(copyStandIn(install.filePath("tiller")));
+  ASSERT_TRUE(copyStandIn(install.filePath("update")));
+  ASSERT_TRUE(copyStandIn(release.filePath("tiller"), "\nrelease 2\n"));
+  ASSERT_TRUE(copyStandIn(release.filePath("update")));
+  ASSERT_TRUE(writeFile(release.filePath("assets/notes.txt"), "release 2 notes"));
+  {
+    LiveApp app;
+    QString error;
+    ASSERT_TRUE(app.start(&error)) << error.toStdString();
+    app.exchange().httpService().setReleaseFolder(release.path());
+    UpdateService* service = AppService::instance().updateService.get();
+    service->installFolder = install.path() + "/";
+    service->updaterFile = "update";
+    service->appFile = "tiller";
+
+    ASSERT_TRUE(app.pressLogin());
+    LoginController* controller = LoginController::find();
+    ASSERT_TRUE(LiveApp::waitUntil([&] { return controller->screenState() == LoginScreenState::update; }, 10000));
+    auto* screen = qobject_cast<UpdateScreen*>(app.loginWindow()->screen()->step());
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->rowNames(), (QStringList{"assets/notes.txt", "tiller", "update"}));
+    ASSERT_TRUE(LiveApp::waitUntil([&] { return screen->action() == UpdateScreen::Action::RestartApp; }, 15000));
+    EXPECT_EQ(screen->totalText(), "100.0 %");
+    for (const QString& name : screen->rowNames()) EXPECT_EQ(screen->rowPercent(name), "100.00 %") << name;
+    EXPECT_EQ(readFile(install.filePath("temp/tiller")), readFile(release.filePath("tiller")));
+    // The login was never sent.
+    EXPECT_FALSE(AuthService::find()->isSignedIn());
+    EXPECT_FALSE(AuthService::find()->loginState->isLoading());
+
+    LiveApp::click(screen->actionButton());
+    ASSERT_TRUE(LiveApp::waitUntil([&] { return standInStarts(install.path()).size() == 1; }));
+    EXPECT_TRUE(service->isRestarting());
+  }
+  endStandIns(install.path());
+}
+
+}  // namespace
+}  // namespace tiller::test
