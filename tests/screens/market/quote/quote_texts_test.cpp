@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <ostream>
 
 namespace tiller {
 namespace {
@@ -20,6 +21,8 @@ struct PercentCase {
   qint64 hundredths;
   const char* text;
 };
+// Readable case names (the default prints the bytes, pointers included).
+void PrintTo(const PercentCase& c, std::ostream* os) { *os << c.hundredths; }
 
 class PercentText : public ::testing::TestWithParam<PercentCase> {};
 
@@ -54,6 +57,7 @@ struct NotationCase {
   const char* remark2;
   const char* letters;
 };
+void PrintTo(const NotationCase& c, std::ostream* os) { *os << '"' << c.remark2 << '"'; }
 
 class NotationLetters : public ::testing::TestWithParam<NotationCase> {};
 
