@@ -125,9 +125,10 @@ OrderListReply decodeOrderList(const QByteArray& package) {
   return reply;
 }
 
-std::vector<ArrayTradeListModel> decodeTradeList(const QByteArray& package) {
+std::vector<ArrayTradeListModel> decodeTradeList(const QByteArray& package, QString* accountId) {
   ByteToObject r(package, E::kHeaderSize);
-  readHead(r);
+  const QString account = readHead(r);
+  if (accountId) *accountId = account;
   return readRows<ArrayTradeListModel>(r, readTradeRow);
 }
 
@@ -162,8 +163,9 @@ void orderListReq(const QByteArray& package) {
 }
 
 void tradeListReq(const QByteArray& package) {
-  std::vector<ArrayTradeListModel> rows = decodeTradeList(package);
-  if (auto* service = OrderService::find()) service->dataTradeList.set(TradeListModel{std::move(rows)});
+  QString accountId;
+  std::vector<ArrayTradeListModel> rows = decodeTradeList(package, &accountId);
+  if (auto* service = OrderService::find()) service->dataTradeList.set(TradeListModel{std::move(rows), accountId});
 }
 
 void realtimeOrderlistPKG(const QByteArray& package) {

@@ -86,7 +86,7 @@ struct OrderListReply {
   std::vector<ArrayOrderListModel> rows;
 };
 OrderListReply decodeOrderList(const QByteArray& package);
-std::vector<ArrayTradeListModel> decodeTradeList(const QByteArray& package);
+std::vector<ArrayTradeListModel> decodeTradeList(const QByteArray& package, QString* accountId = nullptr);
 struct OrderNotice {
   ArrayOrderListModel row;
   QString accountId;

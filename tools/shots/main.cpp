@@ -8,8 +8,10 @@
 
 #include "core/base/global_variables.h"
 #include "harness/live_terminal.h"
+#include "screens/orders/order_screens.h"
 #include "shell/desk/mdi_controller_wrapper.h"
 #include "shell/pages/cus_nav_route.h"
+#include "shots/order_shots.h"
 #include "shots/sample_pages.h"
 #include "ui/theme/global_style.h"
 #include "ui/notify/snackbar.h"
@@ -79,6 +81,13 @@ class Shots {
 
   // One page alone on the desk, its window pictured.
   void page(const QString& name, const QString& theme, Layout layout) {
+    if (name == QLatin1String("Order")) {
+      QString error;
+      if (!shots::orderWindow(t_, theme, layout, [this](const QImage& i, const QString& n) { return save(i, n); },
+                              &error))
+        fail(error);
+      return;
+    }
     const QString tag = t_.openPage(name, {}, layout, QRectF(0, 0, 2 * ParameterWindow::kCellWidth,
                                                              ParameterWindow::kCellHeight));
     const QString shot = fileStem(name) + QLatin1Char('-') + theme + QLatin1Char('-') + harness::layoutName(layout);
@@ -154,6 +163,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   const auto samples = shots::addSamplePages();
+  provideOrderScreens();
   SnackbarHost snackbars;
   snackbars.setHostWindow(&terminal.deskWindow());
   snackbars.install();

@@ -101,9 +101,11 @@ struct ArrayTradeListModel {
   bool operator==(const ArrayTradeListModel&) const = default;
 };
 
-// The trade list; no list: no reply yet.
+// The trade list; no list: no reply yet. The account the reply was for, so
+// that a window shows it only under that account.
 struct TradeListModel {
   std::optional<std::vector<ArrayTradeListModel>> list;
+  std::optional<QString> accountId = std::nullopt;
   bool operator==(const TradeListModel&) const = default;
 };
 

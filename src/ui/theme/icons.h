@@ -36,6 +36,7 @@ enum class IconKind {
   Exclamation,  // a notation warning
   ArrowDropDown,
   Steps,        // the trailing-step mark
+  Lock,         // the trading PIN
 };
 
 namespace Icons {
