@@ -7,6 +7,8 @@
 #include "market/template_packages.h"
 #include "market/stock_group_packages.h"
 #include "order/order_channel.h"
+#include "screens/market/market_pages.h"
+#include "shell/pages/shell_pages.h"
 #include "ui/theme/global_style.h"
 #include "ui/notify/snackbar.h"
 
@@ -40,6 +42,8 @@ class TillerApplication : public QApplication {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The chart views' browser shares the application's GL contexts.
+  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   TillerApplication app(argc, argv);
   QCoreApplication::setApplicationName(QStringLiteral("Tiller"));
   QCoreApplication::setApplicationVersion(QStringLiteral(TILLER_VERSION));
@@ -58,6 +62,8 @@ int main(int argc, char** argv) {
   tiller::installStockRanking();
   tiller::installTemplateRequests();
   tiller::installWatchlistPackages();
+  tiller::provideShellPages();
+  tiller::provideMarketPages();
   // The shell replaces this with the root application on "/login".
   QLabel label(QStringLiteral("Tiller"));
   label.show();

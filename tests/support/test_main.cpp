@@ -1,6 +1,9 @@
 // Test entry point: a Qt application object so timers, sockets and widgets work.
 #include <gtest/gtest.h>
 
+#ifdef TILLER_TEST_WEBENGINE
+#include "harness/web_engine_env.h"
+#endif
 #ifdef TILLER_TEST_GUI
 #include <QApplication>
 using TestApp = QApplication;
@@ -14,6 +17,9 @@ int main(int argc, char** argv) {
   // explicit choice in the environment still wins.
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   ::testing::InitGoogleTest(&argc, argv);
+#ifdef TILLER_TEST_WEBENGINE
+  tiller::harness::prepareWebEngine();
+#endif
   TestApp app(argc, argv);
   return RUN_ALL_TESTS();
 }

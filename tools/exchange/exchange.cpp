@@ -119,12 +119,17 @@ bool Exchange::start(QString* error) {
     if (error) *error = QStringLiteral("Cannot listen on %1:%2 for HTTP").arg(address.toString()).arg(wantedHttp);
     return false;
   }
+  chart_ = std::make_unique<ChartServer>(*marketHistory_);
+  if (!chart_->listen(address, static_cast<quint16>(portSetting(options_.chartPort, Setting::ChartPort, 3000)), error))
+    return false;
   return true;
 }
 
 quint16 Exchange::messagePort() const { return stomp_ ? stomp_->port() : 0; }
 
 QString Exchange::hostPort() const { return QStringLiteral("%1:%2").arg(options_.host).arg(messagePort()); }
+
+QString Exchange::chartHostPort() const { return QStringLiteral("%1:%2").arg(options_.host).arg(chartPort()); }
 
 QString Exchange::echoUrl() const { return QStringLiteral("http://%1:%2/ip").arg(options_.host).arg(httpPort_); }
 

@@ -12,6 +12,7 @@
 //   ex.dropSockets();
 
 #include "exchange/accounts.h"
+#include "exchange/chart_server.h"
 #include "exchange/faults.h"
 #include "exchange/handlers.h"
 #include "exchange/http_service.h"
@@ -86,6 +87,9 @@ class Exchange : public QObject {
   QString hostPort() const;
   // The public-address echo of this exchange.
   QString echoUrl() const;
+  // The chart page's port, and host:port as the terminal's chart address holds it.
+  quint16 chartPort() const { return chart_ ? chart_->port() : 0; }
+  QString chartHostPort() const;
   const std::map<QString, QString>& settings() const { return settings_; }
 
   HandlerTable& handlers() { return handlers_; }
@@ -120,6 +124,8 @@ class Exchange : public QObject {
   QHttpServer& http() { return *http_; }
   // The release files and the forms on the HTTP port (after start()).
   HttpService& httpService() { return *httpService_; }
+  // The chart page and its data (after start()).
+  ChartServer& chart() { return *chart_; }
 
   void pushRealtime(const QString& key, const QByteArray& package) { stomp_->pushRealtime(key, package); }
   void dropSockets() { stomp_->dropSockets(); }
@@ -149,6 +155,7 @@ class Exchange : public QObject {
   std::unique_ptr<MarketHistory> marketHistory_;
   std::unique_ptr<TemplateStore> templates_;
   std::unique_ptr<Watchlists> watchlists_;
+  std::unique_ptr<ChartServer> chart_;
   quint16 httpPort_ = 0;
 };
 

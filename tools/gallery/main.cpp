@@ -1,10 +1,11 @@
-// The UI kit gallery: every control of the kit in the theme in force, on two
-// pages (the kit, and the inputs and pickers). Not part of the terminal.
+// The UI kit gallery: every control of the kit in the theme in force, on three
+// pages (the kit, the inputs and pickers, and the tables). Not part of the terminal.
 // "--png DIR" writes the pages, the notice dialogs and the inputs page with its
 // lists open, in both themes, and exits; without it the windows stay open.
 
 #include "gallery_kit.h"
 #include "inputs_page.h"
+#include "tables_page.h"
 
 #include "core/base/global_variables.h"
 #include "core/bridge/notification.h"
@@ -392,6 +393,13 @@ bool writePngs(const QString& dir) {
     mp.end();
     menu->close();
     ok &= open.save(dir + "/inputs-open-" + name + ".png");
+
+    // The table kinds.
+    TablesPage tables;
+    tables.resize(1300, 1150);
+    tables.show();
+    spin(400);
+    ok &= tables.grab().save(dir + "/tables-" + name + ".png");
   }
   return ok;
 }
@@ -421,6 +429,9 @@ int main(int argc, char** argv) {
   InputsPage inputs;
   inputs.resize(1300, 1250);
   inputs.show();
+  TablesPage tables;
+  tables.resize(1300, 1150);
+  tables.show();
   QTimer::singleShot(500, [] { NotificationPopup::snackbarInfo("Double-click a card to clear them all", "Gallery"); });
   return app.exec();
 }

@@ -142,6 +142,8 @@ bool LiveTerminal::start(QString* error) {
   if (!signedIn || !auth().isSignedIn()) return fail(QStringLiteral("signing in %1 failed").arg(user->loginId));
   if (!mainReady) return fail(QStringLiteral("the master data did not load"));
 
+  // The chart page is on the exchange's own chart port.
+  ServiceAddress::chart = exchange_->chartHostPort();
   GlobalVariables::isDesktopLayout.set(true);
   desk_ = std::make_shared<MdiControllerWrapper>();
   desk_->onInit();

@@ -8,11 +8,16 @@
 
 #include "core/base/global_variables.h"
 #include "harness/live_terminal.h"
+#include "harness/web_engine_env.h"
+#include "screens/market/chart/chart_web_view.h"
+#include "screens/market/market_pages.h"
 #include "screens/orders/order_screens.h"
 #include "shell/desk/mdi_controller_wrapper.h"
 #include "shell/pages/cus_nav_route.h"
+#include "shell/pages/shell_pages.h"
 #include "shots/order_shots.h"
 #include "shots/sample_pages.h"
+#include "shots/table_samples.h"
 #include "ui/theme/global_style.h"
 #include "ui/notify/snackbar.h"
 #include "ui/window/app_widget_view.h"
@@ -93,6 +98,7 @@ class Shots {
     const QString shot = fileStem(name) + QLatin1Char('-') + theme + QLatin1Char('-') + harness::layoutName(layout);
     if (tag.isEmpty()) return fail(name + QStringLiteral(" did not open"));
     t_.waitForLiveData(3000);  // a page without live data pictures as it is
+    waitForCharts(t_.pageView(tag));
     LiveTerminal::spin(400);
     auto* view = qobject_cast<AppWidgetView*>(t_.pageView(tag));
     if (!view || !view->hasController()) {
@@ -104,6 +110,14 @@ class Shots {
     }
     t_.closePage(tag);
     LiveTerminal::spin(50);
+  }
+
+  // Chart pages come from the exchange's chart port: until each says it is ready.
+  static void waitForCharts(QWidget* view) {
+    if (!view) return;
+    const auto charts = view->findChildren<ChartWebView*>();
+    LiveTerminal::waitUntil(
+        [&] { return std::all_of(charts.begin(), charts.end(), [](auto* c) { return c->isPageReady(); }); }, 8000);
   }
 
   // The desk with several windows.
@@ -136,6 +150,7 @@ class Shots {
 }  // namespace
 
 int main(int argc, char** argv) {
+  harness::prepareWebEngine();
   QApplication app(argc, argv);
   QCoreApplication::setApplicationName(QStringLiteral("tiller-shots"));
   QCommandLineParser parser;
@@ -162,7 +177,10 @@ int main(int argc, char** argv) {
     err() << "tiller-shots: " << error << "\n";
     return 1;
   }
+  provideMarketPages();
   const auto samples = shots::addSamplePages();
+  const auto tableSamples = shots::addTableSamplePages();
+  provideShellPages();
   provideOrderScreens();
   SnackbarHost snackbars;
   snackbars.setHostWindow(&terminal.deskWindow());
@@ -170,6 +188,7 @@ int main(int argc, char** argv) {
 
   QStringList pages = CusNavRoute::availablePages();
   pages.removeAll(MdiControllerWrapper::kStatusBar);  // shown under the desk by the main window
+  pages << shots::tableSamplePages();  // a sample of each table kind
   if (parser.isSet(only)) {
     const QStringList wanted = parser.values(only);
     pages.erase(std::remove_if(pages.begin(), pages.end(), [&](const QString& p) { return !wanted.contains(p); }),

@@ -69,7 +69,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   err << "tiller-exchange: messages ws://" << exchange.hostPort() << "/ws, http://" << options.host << ":"
-      << exchange.httpPort() << "\n";
+      << exchange.httpPort() << ", chart http://" << exchange.chartHostPort() << "/\n";
   err.flush();
   return app.exec();
 }

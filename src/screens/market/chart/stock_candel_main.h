@@ -1,0 +1,28 @@
+#pragma once
+// The "Stock Chart" window's view: the chart page over the whole body.
+
+#include "screens/market/chart/stock_candel_controller.h"
+#include "ui/window/app_widget_view.h"
+
+namespace tiller {
+
+class ChartWebView;
+
+class StockCandelMain : public AppWidgetViewOf<StockCandelController> {
+  Q_OBJECT
+ public:
+  using AppWidgetViewOf::AppWidgetViewOf;
+  ~StockCandelMain() override;
+
+  bool showTitle() const override { return true; }
+  double titleWidth() const override { return 200; }
+  ChartWebView* webView() const { return web_; }
+
+ protected:
+  QWidget* body() override;
+
+ private:
+  ChartWebView* web_ = nullptr;
+};
+
+}  // namespace tiller

@@ -1,0 +1,12 @@
+#include "screens/market/market_pages.h"
+
+#include "screens/market/chart/stock_candel_main.h"
+#include "shell/pages/cus_nav_route.h"
+
+namespace tiller {
+
+void provideMarketPages() {
+  CusNavRoute::provide(StockCandelController::kPageName, PageFactory::of<StockCandelController, StockCandelMain>());
+}
+
+}  // namespace tiller

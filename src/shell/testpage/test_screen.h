@@ -1,0 +1,19 @@
+#pragma once
+// The test page: a bar with a free text field, then the three buttons
+// "SendReqStockRanking", "SendReqStockQuote" and "Holiday".
+
+#include "shell/testpage/test_controller.h"
+#include "ui/window/app_widget_view.h"
+
+namespace tiller {
+
+class TestScreenMain : public AppWidgetViewOf<TestController> {
+  Q_OBJECT
+ public:
+  using AppWidgetViewOf::AppWidgetViewOf;
+
+ protected:
+  QWidget* body() override;
+};
+
+}  // namespace tiller

@@ -1,0 +1,63 @@
+#include "ui/tables/table_cells.h"
+
+#include "core/text/string_formatters.h"
+#include "ui/theme/color_formatters.h"
+
+namespace tiller {
+
+namespace {
+
+QString withSign(qint64 value, const QString& text) { return value > 0 ? QLatin1Char('+') + text : text; }
+
+TableCell at(const QString& text, Qt::Alignment alignment, std::optional<QColor> color) {
+  TableCell c;
+  c.text = text;
+  c.alignment = alignment;
+  c.color = std::move(color);
+  return c;
+}
+
+}  // namespace
+
+TableCell TableCells::text(const QString& text, Qt::Alignment alignment, std::optional<QColor> color) {
+  TableCell c = at(text, alignment, std::move(color));
+  c.elide = true;
+  return c;
+}
+
+TableCell TableCells::code(const QString& code, std::optional<QColor> color) {
+  TableCell c = text(code, kStart, std::move(color));
+  c.weight = 700;
+  return c;
+}
+
+TableCell TableCells::number(qint64 value, std::optional<QColor> color) {
+  return at(StringFormatters::formattaCurrun(value), kEnd, std::move(color));
+}
+
+TableCell TableCells::decimal(double value, std::optional<QColor> color) {
+  return at(StringFormatters::formattaCurruns(value), kEnd, std::move(color));
+}
+
+TableCell TableCells::price(std::optional<qint64> price, std::optional<qint64> reference) {
+  return at(StringFormatters::formattaCurrun(price.value_or(0)), kEnd, ColorFormatters::Colorss(price, reference));
+}
+
+TableCell TableCells::change(qint64 change) {
+  return at(withSign(change, StringFormatters::formattaCurrun(change)), kEnd, ColorFormatters::compareToZero(change));
+}
+
+TableCell TableCells::changePercent(qint64 hundredths) {
+  return at(withSign(hundredths, StringFormatters::formattaCurruns(double(hundredths) / 100.0)) + QLatin1Char('%'),
+            kEnd, ColorFormatters::compareToZero(hundredths));
+}
+
+TableCell TableCells::lots(qint64 shares) {
+  return at(StringFormatters::formatCurrencyForLot(shares), kEnd, std::nullopt);
+}
+
+TableCell TableCells::bigValue(qint64 value) {
+  return at(StringFormatters::formatBigValue(value), kEnd, std::nullopt);
+}
+
+}  // namespace tiller

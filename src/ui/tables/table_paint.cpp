@@ -1,0 +1,86 @@
+#include "ui/tables/table_paint.h"
+
+#include "ui/theme/global_style.h"
+
+#include <QPainter>
+#include <QTimer>
+#include <QWidget>
+
+namespace tiller {
+
+namespace table_paint {
+
+void cell(QPainter& p, const QRect& box, const TableCell& c, std::optional<Qt::Alignment> alignment) {
+  if (c.isEmpty() || box.width() <= 0) return;
+  if (!alignment) return c.paint(p, box);
+  TableCell aligned = c;
+  aligned.alignment = *alignment;
+  aligned.paint(p, box);
+}
+
+QString scrollBarStyle(const QColor& handle, int thickness) {
+  return QStringLiteral(
+             "QScrollBar:vertical { background: transparent; width: %1px; margin: 0; }\n"
+             "QScrollBar:horizontal { background: transparent; height: %1px; margin: 0; }\n"
+             "QScrollBar::handle:vertical { background: %2; border-radius: %3px; min-height: 24px; }\n"
+             "QScrollBar::handle:horizontal { background: %2; border-radius: %3px; min-width: 24px; }\n"
+             "QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; border: none; }\n"
+             "QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }\n")
+      .arg(thickness)
+      .arg(cssColor(handle))
+      .arg(thickness / 2.0);
+}
+
+}  // namespace table_paint
+
+RepaintThrottle::RepaintThrottle(QObject* parent, int intervalMs) : QObject(parent), timer_(new QTimer(this)) {
+  timer_->setSingleShot(true);
+  timer_->setInterval(intervalMs);
+  connect(timer_, &QTimer::timeout, this, [this] {
+    if (pending_) flush();
+  });
+}
+
+void RepaintThrottle::addTarget(QWidget* target) { targets_.emplace_back(target); }
+
+void RepaintThrottle::request() {
+  whole_ = true;
+  schedule();
+}
+
+void RepaintThrottle::request(const QRect& area) {
+  if (area.isEmpty()) return;
+  if (!whole_) area_ += area;
+  schedule();
+}
+
+void RepaintThrottle::contentMoved() {
+  if (pending_) whole_ = true;
+}
+
+void RepaintThrottle::schedule() {
+  if (pending_) return;
+  pending_ = true;
+  if (timer_->isActive()) return;  // painted at the end of the interval
+  // A quiet table repaints at once; later requests wait for the interval.
+  QTimer::singleShot(0, this, [this] {
+    if (pending_) flush();
+  });
+}
+
+void RepaintThrottle::flush() {
+  pending_ = false;
+  ++repaints_;
+  for (const auto& t : targets_) {
+    if (!t) continue;
+    if (whole_)
+      t->update();
+    else
+      t->update(area_);
+  }
+  whole_ = false;
+  area_ = QRegion();
+  timer_->start();
+}
+
+}  // namespace tiller

@@ -1,0 +1,63 @@
+#pragma once
+// What both table kinds share: painting a cell description, the thin
+// scroll bars, and the repaint throttle that lets a live table take
+// thousands of value changes a second while painting at a steady rate.
+
+#include "ui/controls/formatter_cells.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QRegion>
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+class QPainter;
+class QTimer;
+class QWidget;
+
+namespace tiller {
+
+namespace table_paint {
+
+// The cell inside box (padding already taken off); an alignment given here
+// overrides the cell's own.
+void cell(QPainter& p, const QRect& box, const TableCell& cell, std::optional<Qt::Alignment> alignment = std::nullopt);
+// A style sheet for the scroll bars of one scroll area: thickness pixels, the handle in colour.
+QString scrollBarStyle(const QColor& handle, int thickness);
+
+}  // namespace table_paint
+
+// Coalesces repaint requests: the targets are repainted at most once per
+// interval, the first request of a quiet period at once on the next turn of
+// the event loop.
+class RepaintThrottle : public QObject {
+  Q_OBJECT
+ public:
+  static constexpr int kIntervalMs = 40;
+
+  explicit RepaintThrottle(QObject* parent = nullptr, int intervalMs = kIntervalMs);
+  void addTarget(QWidget* target);
+  // Repaints the whole of every target.
+  void request();
+  // Repaints only this part (in the targets' coordinates), unless the whole is pending.
+  void request(const QRect& area);
+  // The targets' content moved (a scroll): a pending partial repaint covers the whole.
+  void contentMoved();
+  // Repaints now if a request is pending.
+  void flush();
+  int repaints() const { return repaints_; }
+
+ private:
+  void schedule();
+
+  std::vector<QPointer<QWidget>> targets_;
+  QTimer* timer_;
+  bool pending_ = false;
+  bool whole_ = false;
+  QRegion area_;
+  int repaints_ = 0;
+};
+
+}  // namespace tiller

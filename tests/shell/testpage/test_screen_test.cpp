@@ -1,0 +1,98 @@
+// The test page against the exchange: the quote it binds is held once and
+// given back when the window is deactivated or closes; the ranking request
+// is answered; "Holiday" opens the one holiday window.
+#include "harness/live_terminal.h"
+#include "shell/desk/mdi_controller_wrapper.h"
+#include "shell/holiday/holiday_screen.h"
+#include "shell/pages/cus_nav_route.h"
+#include "shell/testpage/test_screen.h"
+#include "support/screen_fixture.h"
+#include "ui/controls/app_buttons.h"
+#include "ui/ui_events.h"
+
+#include <gtest/gtest.h>
+
+namespace tiller::test {
+namespace {
+
+using harness::LiveTerminal;
+using Keys = std::map<QString, int>;
+
+class TestPage : public ScreenFixture {
+ protected:
+  ScopedPageFactory test{"Test", PageFactory::of<TestController, TestScreenMain>()};
+  ScopedPageFactory holiday{"Holiday", PageFactory::of<HolidayController, HolidayScreen>()};
+
+  void press(const QString& tag, const QString& button) {
+    auto* b = terminal->pageView(tag)->findChild<AppGenerateButton*>(button);
+    ASSERT_NE(b, nullptr) << button.toStdString();
+    click(b);
+  }
+  int holidayWindows() {
+    int n = 0;
+    for (const auto& [tag, data] : terminal->desk().windowsByTag()) n += tag.startsWith("Holiday.");
+    return n;
+  }
+};
+
+TEST_F(TestPage, TheQuoteItBindsIsHeldOnceAndGivenBackAtClose) {
+  const Keys before = heldKeys();
+  const QString tag = openPage("Test");
+  ASSERT_FALSE(tag.isEmpty());
+  EXPECT_EQ(heldKeys(), before);
+  press(tag, "SendReqStockQuote");
+  ASSERT_TRUE(holdsReturnTo(Keys{{"QT.GOTO.RG", 1}}));
+  ASSERT_TRUE(waitForLiveData());
+  // Again: the quote is asked for again, the key is not bound twice.
+  press(tag, "SendReqStockQuote");
+  LiveTerminal::spin(100);
+  EXPECT_EQ(heldKeys(), (Keys{{"QT.GOTO.RG", 1}}));
+  auto* controller = dynamic_cast<TestController*>(findWindowController(tag));
+  ASSERT_NE(controller, nullptr);
+  EXPECT_TRUE(controller->holdsQuote());
+
+  // Deactivated it lets go; activated it takes the key again.
+  terminal->desk().inActiveAllWindows();
+  EXPECT_TRUE(holdsReturnTo(before));
+  terminal->desk().activeAllWindows();
+  EXPECT_TRUE(holdsReturnTo(Keys{{"QT.GOTO.RG", 1}}));
+  closePage(tag);
+  EXPECT_TRUE(holdsReturnTo(before));
+}
+
+TEST_F(TestPage, TwoTestWindowsEachGiveBackTheirOwnHold) {
+  const Keys before = heldKeys();
+  const QString first = openPage("Test");
+  const QString second = openPage("Test");
+  ASSERT_NE(first, second);
+  press(first, "SendReqStockQuote");
+  press(second, "SendReqStockQuote");
+  ASSERT_TRUE(holdsReturnTo(Keys{{"QT.GOTO.RG", 1}}));
+  closePage(first);
+  LiveTerminal::spin(100);
+  EXPECT_EQ(heldKeys(), (Keys{{"QT.GOTO.RG", 1}}));  // the other window still holds it
+  closePage(second);
+  EXPECT_TRUE(holdsReturnTo(before));
+}
+
+TEST_F(TestPage, TheRankingRequestIsAnswered) {
+  const QString tag = openPage("Test");
+  LiveTerminal::spin(50);
+  const int packages = terminal->packagesSinceOpen();
+  press(tag, "SendReqStockRanking");
+  EXPECT_TRUE(LiveTerminal::waitUntil([&] { return terminal->packagesSinceOpen() > packages; }));
+  closePage(tag);
+}
+
+TEST_F(TestPage, HolidayOpensTheOneHolidayWindow) {
+  const QString tag = openPage("Test");
+  press(tag, "Holiday");
+  ASSERT_EQ(holidayWindows(), 1);
+  EXPECT_TRUE(terminal->desk().windowsByTag().contains("Holiday.Primary.mdi"));
+  press(tag, "Holiday");
+  EXPECT_EQ(holidayWindows(), 1);
+  EXPECT_TRUE(terminal->desk().isWindowsOnTop("Holiday.Primary.mdi"));
+}
+
+}  // namespace
+}  // namespace tiller::test

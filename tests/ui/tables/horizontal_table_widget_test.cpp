@@ -1,0 +1,199 @@
+// The horizontal table on screen: frozen and scrolling sides on one model,
+// the shared vertical bar, zebra rows, footers, paired cells, and cells
+// built only for the rows that show.
+#include "support/qt_wait.h"
+#include "ui/tables/horizontal_table_widget.h"
+#include "ui/tables/table_cells.h"
+#include "ui/ui_events.h"
+
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QTableView>
+
+#include <gtest/gtest.h>
+
+namespace tiller::test {
+namespace {
+
+class HorizontalTable : public ::testing::Test {
+ protected:
+  ThemeScope theme;
+  std::vector<QString> codes;
+  int built = 0;        // cellBuilder calls
+  std::set<int> rowsBuilt;
+
+  HorizontalTableCellData column(const QString& title, double width, bool frozen, std::function<QString(int)> text) {
+    HorizontalTableCellData c;
+    c.title = title;
+    c.width = width;
+    c.frozen = frozen;
+    c.cellBuilder = [this, text](int row) {
+      ++built;
+      rowsBuilt.insert(row);
+      return TableCells::text(text(row));
+    };
+    return c;
+  }
+
+  std::unique_ptr<HorizontalTableWidget> make(int rows, int width, bool paired = false, bool footer = false) {
+    for (int i = 0; i < rows; ++i) codes.push_back(QStringLiteral("S%1").arg(i));
+    std::vector<HorizontalTableCellData> cells{
+        column("Code", 100, true, [this](int r) { return codes[size_t(r)]; }),
+        column("Last", 200, false, [](int r) { return QString::number(1000 + r); }),
+        column("Chg", 300, false, [](int r) { return QString::number(r % 7 - 3); }),
+    };
+    if (paired) {
+      cells[1].paired = cells[2].paired = true;
+    }
+    HorizontalTableWidget::Options o;
+    o.dataCells = cells;
+    o.itemCount = rows;
+    o.pairedRows = paired;
+    o.showFooter = footer;
+    auto t = std::make_unique<HorizontalTableWidget>(o);
+    t->resize(width, 300);
+    t->show();
+    spin(30);
+    return t;
+  }
+};
+
+TEST_F(HorizontalTable, FrozenColumnsStayWhileTheRightSideScrollsAndBothShareOneVerticalBar) {
+  auto t = make(200, 500);
+  // 600 natural in 500: not stretched, so the right side scrolls sideways.
+  EXPECT_TRUE(t->leftView()->isVisible());
+  EXPECT_EQ(t->leftView()->width(), 100);
+  EXPECT_EQ(t->leftView()->horizontalHeader()->sectionSize(0), 100);
+  EXPECT_TRUE(t->leftView()->isColumnHidden(1));
+  EXPECT_TRUE(t->rightView()->isColumnHidden(0));
+  EXPECT_EQ(t->rightView()->horizontalHeader()->sectionSize(1), 200);
+  EXPECT_EQ(t->rightView()->horizontalHeader()->sectionSize(2), 300);
+  ASSERT_TRUE(t->horizontalBar()->isVisible());
+  ASSERT_TRUE(t->verticalBar()->isVisible());
+
+  t->horizontalBar()->setValue(80);
+  EXPECT_EQ(t->rightView()->horizontalScrollBar()->value(), 80);
+  EXPECT_EQ(t->leftView()->horizontalScrollBar()->value(), 0);
+
+  // One vertical bar moves both sides; a wheel over the frozen side moves the other.
+  t->verticalBar()->setValue(240);
+  EXPECT_EQ(t->rightView()->verticalScrollBar()->value(), 240);
+  EXPECT_EQ(t->leftView()->verticalScrollBar()->value(), 240);
+  t->leftView()->verticalScrollBar()->setValue(120);
+  EXPECT_EQ(t->rightView()->verticalScrollBar()->value(), 120);
+  EXPECT_EQ(t->verticalBar()->value(), 120);
+  // Both sides show the same rows at the same height.
+  EXPECT_EQ(t->leftView()->rowAt(0), t->rightView()->rowAt(0));
+  EXPECT_EQ(t->leftView()->viewport()->height(), t->rightView()->viewport()->height());
+}
+
+TEST_F(HorizontalTable, StretchedColumnsFillTheWidthGiven) {
+  auto t = make(5, 903);
+  EXPECT_EQ(t->leftView()->width(), 150);
+  EXPECT_EQ(t->rightView()->horizontalHeader()->sectionSize(1), 300);
+  EXPECT_EQ(t->rightView()->horizontalHeader()->sectionSize(2), 450);
+  EXPECT_FALSE(t->horizontalBar()->isVisible());
+  // Narrowed, the same table keeps its natural widths.
+  t->resize(500, 300);
+  spin(20);
+  EXPECT_EQ(t->leftView()->width(), 100);
+  EXPECT_EQ(t->rightView()->horizontalHeader()->sectionSize(2), 300);
+}
+
+TEST_F(HorizontalTable, RowsAlternateBetweenTheHeaderAndTheSurfaceRoles) {
+  auto t = make(4, 600);
+  const ThemeColors c = GlobalStyle::themeColors();
+  EXPECT_EQ(t->rowBackground(0), withOpacity(c.header, 20));
+  EXPECT_EQ(t->rowBackground(1), withOpacity(c.surface, 20));
+  EXPECT_EQ(t->rowBackground(2), t->rowBackground(0));
+  // As painted: the first pixels of rows 0 and 2 match, row 1 differs.
+  const QImage img = t->rightView()->viewport()->grab().toImage();
+  const int h = t->rowHeight();
+  const QRgb r0 = img.pixel(3, h / 2), r1 = img.pixel(3, h + h / 2), r2 = img.pixel(3, 2 * h + h / 2);
+  EXPECT_EQ(r0, r2);
+  EXPECT_NE(r0, r1);
+  // A selected row stands out; the screen's own colour wins over both.
+  t->setSelectedRow(1);
+  EXPECT_NE(t->rowBackground(1), withOpacity(c.surface, 20));
+  t->setRowColor([](int row) { return row == 3 ? std::optional<QColor>(Qt::red) : std::nullopt; });
+  EXPECT_EQ(t->rowBackground(3), QColor(Qt::red));
+}
+
+TEST_F(HorizontalTable, TheFooterRowShowsOnlyWhenAsked) {
+  auto t = make(3, 600);
+  EXPECT_FALSE(t->footerLeft()->isVisible());
+  EXPECT_FALSE(t->footerRight()->isVisible());
+  t->setShowFooter(true);
+  spin(10);
+  EXPECT_TRUE(t->footerLeft()->isVisible());
+  EXPECT_TRUE(t->footerRight()->isVisible());
+  EXPECT_EQ(t->footerRight()->height(), t->rowHeight());
+
+  // A custom footer is given each side's cell widths, and its two contents.
+  std::vector<double> gotLeft, gotRight;
+  t->setCustomFooter([&](const std::vector<double>& l, const std::vector<double>& r) -> std::array<QWidget*, 2> {
+    gotLeft = l;
+    gotRight = r;
+    auto* total = new QWidget;
+    total->setObjectName("total");
+    total->setFixedHeight(30);
+    return {total, nullptr};
+  });
+  spin(10);
+  EXPECT_EQ(gotLeft, t->layout().leftWidths());
+  EXPECT_EQ(gotRight, t->layout().rightWidths());
+  EXPECT_EQ(t->footerLeft()->objectName(), "total");
+  EXPECT_TRUE(t->footerLeft()->isVisible());
+}
+
+TEST_F(HorizontalTable, PairedModeStacksTwoColumnsInOneCellOnRowsOfDoubleHeight) {
+  auto t = make(3, 600, true);
+  EXPECT_EQ(t->rowHeight(), 48);
+  EXPECT_EQ(t->cellCount(), 2);
+  EXPECT_EQ(t->rightView()->rowHeight(0), 48);
+  EXPECT_EQ(t->leftView()->rowHeight(0), 48);  // also where no pair exists
+  EXPECT_EQ(t->cellAt(2, 1, false).text, "1002");
+  EXPECT_EQ(t->cellAt(2, 1, true).text, "-1");
+  EXPECT_EQ(t->rightView()->horizontalHeader()->height(), 48);
+}
+
+TEST_F(HorizontalTable, OnlyTheRowsOnScreenAreBuilt) {
+  auto t = make(10000, 600);
+  t->grab();
+  EXPECT_GT(built, 0);
+  // About a dozen rows fit in 300 pixels; nothing near the end was asked for.
+  EXPECT_LT(*rowsBuilt.rbegin(), 40);
+  // And never a row beyond the count, also after it shrinks.
+  t->verticalBar()->setValue(t->verticalBar()->maximum());
+  t->setItemCount(20);
+  rowsBuilt.clear();
+  t->grab();
+  ASSERT_FALSE(rowsBuilt.empty());
+  EXPECT_LT(*rowsBuilt.rbegin(), 20);
+}
+
+TEST_F(HorizontalTable, ClicksReachTheRowAndTheCell) {
+  auto t = make(20, 600);
+  int tapped = -1, doubled = -1, pressed = 0;
+  t->setOnRowTap([&](int r) { tapped = r; });
+  t->setOnRowDoubleTap([&](int r) { doubled = r; });
+  t->setDataCells([&] {
+    auto cells = t->options().dataCells;
+    cells[0].cellBuilder = [&](int) {
+      TableCell c = TableCells::text("x");
+      c.onPress = [&](const QPoint&) { ++pressed; };
+      return c;
+    };
+    return cells;
+  }());
+  spin(10);
+  const int h = t->rowHeight();
+  click(t->leftView()->viewport(), QPoint(10, 2 * h + 5));
+  EXPECT_EQ(tapped, 2);
+  EXPECT_EQ(pressed, 1);
+  doubleClick(t->rightView()->viewport(), QPoint(30, 3 * h + 5));
+  EXPECT_EQ(doubled, 3);
+}
+
+}  // namespace
+}  // namespace tiller::test
