@@ -285,8 +285,7 @@ QWidget* OrderFormWidget::widgetTextFieldRandomize(TextController* controller, R
                                                    std::function<void(bool)> onChanged,
                                                    TextFormFieldType textFiledType) {
   auto* row = new QWidget;
-  auto* bag = new SubscriptionBag;
-  QObject::connect(row, &QObject::destroyed, [bag] { delete bag; });
+  auto* bag = &order_view::bagOf(row);
   auto* l = new QHBoxLayout(row);
   l->setContentsMargins(0, 0, 0, 0);
   l->setSpacing(6);

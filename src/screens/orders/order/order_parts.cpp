@@ -21,17 +21,11 @@
 
 namespace tiller::order_parts {
 
+using order_view::bagOf;
 using order_view::colored;
 using order_view::text;
 
 namespace {
-
-// Keeps a bag of subscriptions for as long as owner lives.
-SubscriptionBag& bagOf(QWidget* owner) {
-  auto* bag = new SubscriptionBag;
-  QObject::connect(owner, &QObject::destroyed, [bag] { delete bag; });
-  return *bag;
-}
 
 QWidget* card(QWidget* child, QMargins padding = QMargins(8, 6, 8, 6)) {
   CardContainer::Options o;

@@ -21,6 +21,13 @@ void follow(SubscriptionBag& bag, Rx<T>& value, F fn) {
   bag.add(value.listen([fn](const T& v) { fn(v); }));
 }
 
+// A bag of subscriptions that lives as long as owner.
+inline SubscriptionBag& bagOf(QObject* owner) {
+  auto* bag = new SubscriptionBag;
+  QObject::connect(owner, &QObject::destroyed, [bag] { delete bag; });
+  return *bag;
+}
+
 // One line in the text colour at opacity %, resolved at paint time.
 inline ElidedLabel* text(const QString& s, double size = 12, int weight = 400, double opacity = 100) {
   return new ElidedLabel(s, size, weight,

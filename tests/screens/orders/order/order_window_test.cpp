@@ -10,10 +10,12 @@
 #include "screens/orders/order/order_form.h"
 #include "ui/controls/app_buttons.h"
 #include "ui/inputs/quantity_fields.h"
+#include "ui/tables/horizontal_table_widget.h"
 #include "ui/ui_events.h"
 
 #include <QLineEdit>
 #include <QStackedWidget>
+#include <QTableView>
 
 #include <gtest/gtest.h>
 
@@ -51,6 +53,13 @@ class OrderWindow : public OrderWindowTest {
     if (!confirm) return false;
     click(confirm);
     return waitUntil([&] { return !loadingOpen() && !controller()->requestState().isLoading; });
+  }
+  // Presses the upper ("W") or lower ("A") half of a row's action cell.
+  static void pressAction(HorizontalTableWidget* table, int row, bool lower) {
+    ASSERT_NE(table, nullptr);
+    QTableView* v = table->leftView();
+    const QRect r = v->visualRect(v->model()->index(row, 0));
+    click(v->viewport(), QPoint(r.center().x(), lower ? r.bottom() - r.height() / 4 : r.top() + r.height() / 4));
   }
   const char* confirmationName() const {
     return controller()->tabIndex() <= OrderController::SellTab ? "orderConfirmation" : "amendWithdrawConfirmation";
@@ -100,8 +109,16 @@ TEST_F(OrderWindow, AnOpenOrderIsAmendedAndWithdrawnFromTheTable) {
   ASSERT_TRUE(waitUntil([&] { return !rows().empty() && rows()[0].isOpen(); }));
   const ArrayOrderListModel placed = rows()[0];
 
-  c->onTapAmend(placed);
+  // The order-list dialog: the Open row's lower button amends it.
+  click(form("buyForm")->findChild<AppGenerateButton*>("orderListButton"));
+  auto* listed = dialog<HorizontalTableWidget>("orderTable");
+  ASSERT_NE(listed, nullptr);
+  ASSERT_TRUE(waitUntil([&] { return listed->itemCount() == 1; }));
+  EXPECT_EQ(listed->cellAt(0, 0).text, "W A");
+  pressAction(listed, 0, true);
+  EXPECT_FALSE(c->isWidgetDialogIdOpen(c->orderListDialogId));
   EXPECT_EQ(c->tabIndex(), OrderController::AmendTab);
+  EXPECT_EQ(c->amendOrder(), placed);
   EXPECT_EQ(view()->currentPage(), amendForm("amendForm"));
   EXPECT_EQ(c->priceTextCtrl.text(), StringFormatters::formatCurrency(low));
   EXPECT_EQ(c->quantityController.text(), "10");
@@ -120,7 +137,16 @@ TEST_F(OrderWindow, AnOpenOrderIsAmendedAndWithdrawnFromTheTable) {
   }));
   EXPECT_EQ(rows()[0].remainingVolume, 900);
 
-  c->onTapWithdraw(rows()[0]);
+  // The list panel of the wide window: the amended row's letter is inert,
+  // the new Open row's upper button withdraws it.
+  auto* panel = view()->listPanel()->findChild<HorizontalTableWidget*>("orderTable");
+  ASSERT_NE(panel, nullptr);
+  c->isListExpanded = true;
+  ASSERT_TRUE(waitUntil([&] { return panel->itemCount() == 2 && panel->isVisible(); }));
+  EXPECT_EQ(panel->cellAt(1, 0).text, "A");
+  pressAction(panel, 1, false);
+  EXPECT_EQ(c->tabIndex(), OrderController::AmendTab);  // nothing happened
+  pressAction(panel, 0, false);
   EXPECT_EQ(c->tabIndex(), OrderController::WithdrawTab);
   EXPECT_EQ(amendForm("withdrawForm")->shown("Order ID"), placed.orderId);
   click(amendForm("withdrawForm")->confirmButton());
@@ -130,6 +156,46 @@ TEST_F(OrderWindow, AnOpenOrderIsAmendedAndWithdrawnFromTheTable) {
   ASSERT_TRUE(waitUntil([&] { return rows()[0].status == OrderStatus::Withdrawn; }));
   EXPECT_EQ(amendForm("withdrawForm")->shown("Order ID"), "-");
   EXPECT_FALSE(amendForm("withdrawForm")->confirmButton()->enable());
+}
+
+TEST_F(OrderWindow, TheTablesAskTheRejectionReasonAndTakeAStockBalanceRow) {
+  openUnlocked();
+  OrderController* c = controller();
+  const qint64 bid = marketQuote().bidPrice;
+  setPrice(bid + 1);  // off the price step: the exchange rejects it
+  setLots(1);
+  click(form("buyForm")->orderButton());
+  ASSERT_TRUE(confirmAndWait());
+  ASSERT_TRUE(waitUntil([&] { return !rows().empty() && rows()[0].status == OrderStatus::Rejected; }));
+
+  click(form("buyForm")->findChild<AppGenerateButton*>("orderListButton"));
+  auto* table = dialog<HorizontalTableWidget>("orderTable");
+  ASSERT_NE(table, nullptr);
+  ASSERT_TRUE(waitUntil([&] { return table->itemCount() == 1; }));
+  EXPECT_EQ(table->cellAt(0, 0).text, "R");
+  NotificationPopup::clearRecorded();
+  pressAction(table, 0, false);
+  ASSERT_TRUE(waitUntil([&] { return snackbars("Reject Message BBCA") == 1; }));
+  EXPECT_TRUE(c->isWidgetDialogIdOpen(c->orderListDialogId));  // the letter leaves the dialog open
+  EXPECT_TRUE(key(Qt::Key_Escape));
+
+  // Sell page: the balance dialog; a listed stock's row fills the form.
+  c->onTypeSwitcher(OrderController::SellTab);
+  click(form("sellForm")->findChild<AppGenerateButton*>("stockBalanceButton"));
+  auto* balances = dialog<HorizontalTableWidget>("stockBalanceTable");
+  ASSERT_NE(balances, nullptr);
+  ASSERT_TRUE(waitUntil([&] { return balances->itemCount() > 0; }));
+  const auto held = orders().getListStockBalance(kAccount)->rows;
+  int tlkm = -1;
+  for (size_t i = 0; i < held.size(); ++i)
+    if (held[i].stockCode == "TLKM") tlkm = int(i);
+  ASSERT_GE(tlkm, 0);
+  QTableView* v = balances->leftView();
+  click(v->viewport(), v->visualRect(v->model()->index(tlkm, 0)).center());
+  EXPECT_FALSE(c->isWidgetDialogIdOpen(c->tableDialogId));
+  EXPECT_EQ(c->stockCode(), "TLKM");
+  EXPECT_EQ(c->priceTextCtrl.text(), StringFormatters::formatCurrency(held[size_t(tlkm)].lastPrice));
+  EXPECT_EQ(c->quantity(), held[size_t(tlkm)].vShare / 100);
 }
 
 TEST_F(OrderWindow, AMarketOrderGoesThroughTheButtonAndThroughEnter) {
@@ -221,7 +287,7 @@ TEST_F(OrderWindow, TheArgumentsSetTabStockPriceAndLotsWhenItOpensAndLater) {
 }
 
 TEST_F(OrderWindow, ASecondSendIsNotTimedOutByTheFirstsWait) {
-  GlobalVariables::requestTimeOut = std::chrono::milliseconds(600);
+  GlobalVariables::requestTimeOut = std::chrono::milliseconds(1500);
   openUnlocked();
   OrderController* c = controller();
   const qint64 bid = marketQuote().bidPrice;
@@ -229,14 +295,14 @@ TEST_F(OrderWindow, ASecondSendIsNotTimedOutByTheFirstsWait) {
   setLots(1);
   click(form("buyForm")->orderButton());
   ASSERT_TRUE(confirmAndWait());
-  spin(300);
-  // The second send's reply takes 500 ms: past the first send's 600 ms.
-  terminal->exchange().faults().replyDelayMs = 500;
+  spin(900);
+  // The second send's reply takes 1,000 ms: past the end of the first send's wait.
+  terminal->exchange().faults().replyDelayMs = 1000;
   setLots(2);
   click(form("buyForm")->orderButton());
   click(dialogButton("orderConfirmation", "dialogConfirm"));
   ASSERT_TRUE(loadingOpen());
-  ASSERT_TRUE(waitUntil([&] { return !c->requestState().isLoading; }, 3000));
+  ASSERT_TRUE(waitUntil([&] { return !c->requestState().isLoading; }, 5000));
   EXPECT_FALSE(c->requestState().isError);
   EXPECT_EQ(snackbars("Request Failed"), 0);
 
@@ -246,9 +312,9 @@ TEST_F(OrderWindow, ASecondSendIsNotTimedOutByTheFirstsWait) {
   click(form("buyForm")->orderButton());
   click(dialogButton("orderConfirmation", "dialogConfirm"));
   ASSERT_TRUE(loadingOpen());
-  ASSERT_TRUE(waitUntil([&] { return !loadingOpen(); }, 3000));
+  ASSERT_TRUE(waitUntil([&] { return !loadingOpen(); }, 5000));
   EXPECT_EQ(c->requestState().message, "Cant get response from server");
-  spin(800);
+  spin(1800);
   EXPECT_EQ(snackbars("Request Failed"), 1);
 }
 
