@@ -16,10 +16,12 @@ class LiveProbeController : public AppWidgetController {
  public:
   using AppWidgetController::AppWidgetController;
   void onActive() override {
+    ++actives;
     bind();
     AppWidgetController::onActive();
   }
   void onInActive() override {
+    ++inactives;
     unbind();
     AppWidgetController::onInActive();
   }
@@ -32,6 +34,7 @@ class LiveProbeController : public AppWidgetController {
     bind();
   }
   QString bound() const { return bound_; }
+  int actives = 0, inactives = 0;
 
  private:
   void bind() {

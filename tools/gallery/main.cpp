@@ -1,10 +1,12 @@
-// The UI kit gallery: every control of the kit in the theme in force, on three
-// pages (the kit, the inputs and pickers, and the tables). Not part of the terminal.
+// The UI kit gallery: every control of the kit in the theme in force, on four
+// pages (the kit, the inputs and pickers, the tables, the menus and dialogs).
+// Not part of the terminal.
 // "--png DIR" writes the pages, the notice dialogs and the inputs page with its
 // lists open, in both themes, and exits; without it the windows stay open.
 
 #include "gallery_kit.h"
 #include "inputs_page.h"
+#include "menus_page.h"
 #include "tables_page.h"
 
 #include "core/base/global_variables.h"
@@ -400,6 +402,8 @@ bool writePngs(const QString& dir) {
     tables.show();
     spin(400);
     ok &= tables.grab().save(dir + "/tables-" + name + ".png");
+
+    ok &= writeMenuPngs(dir, name);
   }
   return ok;
 }
@@ -432,6 +436,9 @@ int main(int argc, char** argv) {
   TablesPage tables;
   tables.resize(1300, 1150);
   tables.show();
+  MenusPage menus;
+  menus.resize(1900, 760);
+  menus.show();
   QTimer::singleShot(500, [] { NotificationPopup::snackbarInfo("Double-click a card to clear them all", "Gallery"); });
   return app.exec();
 }

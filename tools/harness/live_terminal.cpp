@@ -26,10 +26,14 @@
 #include "order/order_reader.h"
 #include "shell/desk/mdi_controller_wrapper.h"
 #include "shell/desk/mdi_manager.h"
+#include "shell/main/main_controller.h"
+#include "shell/navigation/cus_nav.h"
+#include "shell/navigation/cus_nav_controller.h"
+#include "shell/navigation/navigation_helper.h"
 #include "shell/pages/cus_nav_route.h"
 
 #include <QCoreApplication>
-#include <QVBoxLayout>
+#include <QStackedLayout>
 #include <QWidget>
 
 namespace tiller::harness {
@@ -50,12 +54,12 @@ void LiveTerminal::spin(int ms) {
 LiveTerminal::LiveTerminal(LiveTerminalOptions options) : options_(std::move(options)) {}
 
 LiveTerminal::~LiveTerminal() {
-  if (desk_) desk_->onClose();
+  layoutSub_.cancel();
+  if (main_) MainController::unbind();
+  main_ = nullptr;
   deskWindow_.reset();
   spin(10);
   registry().reset();
-  templates_.reset();
-  desk_.reset();
   loader_.reset();
   users_.reset();
   connection_.reset();
@@ -68,6 +72,9 @@ LiveTerminal::~LiveTerminal() {
 }
 
 AuthService& LiveTerminal::auth() { return *users_->authService; }
+ShellNavigation& LiveTerminal::navigation() { return *main_->navigationHelper; }
+MdiControllerWrapper& LiveTerminal::desk() { return *main_->navigationHelper->mdiNav; }
+TemplateController& LiveTerminal::templates() { return *main_->templateController; }
 
 bool LiveTerminal::start(QString* error) {
   auto fail = [error](const QString& why) {
@@ -92,6 +99,7 @@ bool LiveTerminal::start(QString* error) {
   exchangeOptions.marketTick = options_.marketTick;
   exchange_ = std::make_unique<exchange::Exchange>(exchangeOptions);
   if (!exchange_->start(error)) return false;
+  if (options_.onExchangeStarted) options_.onExchangeStarted(*exchange_);
   currentHost() = exchange_->hostPort();
   const exchange::UserRecord* user = exchange_->accounts().find(options_.loginId);
   if (!user) return fail(QStringLiteral("no user %1 in the exchange's users file").arg(options_.loginId));
@@ -142,57 +150,84 @@ bool LiveTerminal::start(QString* error) {
   if (!signedIn || !auth().isSignedIn()) return fail(QStringLiteral("signing in %1 failed").arg(user->loginId));
   if (!mainReady) return fail(QStringLiteral("the master data did not load"));
 
+  // The main route, in the desk layout; its first-time work (the stored
+  // layout, the status bar) is the main window's, not the pages'.
+  LocalStorage::userPreferencesDB.windowsWidth = options_.deskSize.width();
+  main_ = &MainController::bind();
+  main_->isFirstDesktop = false;
   // The chart page is on the exchange's own chart port.
   ServiceAddress::chart = exchange_->chartHostPort();
-  GlobalVariables::isDesktopLayout.set(true);
-  desk_ = std::make_shared<MdiControllerWrapper>();
-  desk_->onInit();
-  registerDesk(desk_, true);
-  templates_ = std::make_shared<TemplateController>();
-  registry().put<TemplateController>(templates_);
-  templates_->onInit();
 
   deskWindow_ = std::make_unique<QWidget>();
   deskWindow_->setObjectName(QStringLiteral("deskWindow"));
-  auto* layout = new QVBoxLayout(deskWindow_.get());
-  layout->setContentsMargins(0, 0, 0, 0);
-  deskView_ = new MdiManager(desk_->mdiCtrl());
-  layout->addWidget(deskView_);
+  auto* stack = new QStackedLayout(deskWindow_.get());
+  stack->setContentsMargins(0, 0, 0, 0);
+  deskView_ = new MdiManager(desk().mdiCtrl());
+  singlePageView_ = new CusNav(navigation().cusNav.get());
+  stack->addWidget(deskView_);
+  stack->addWidget(singlePageView_);
+  layoutSub_ = main_->isDesktopMode.listen([this, stack](bool desktop) {
+    stack->setCurrentWidget(desktop ? static_cast<QWidget*>(deskView_) : singlePageView_);
+    deskWindow_->resize(desktop ? options_.deskSize : options_.singlePageSize);
+  });
   deskWindow_->resize(options_.deskSize);
   deskWindow_->show();
+  main_->dialogHost = deskWindow_.get();
+  main_->windowShown();
   spin(20);
   return true;
 }
 
+Layout LiveTerminal::layout() const { return main_ && !main_->isDesktopMode() ? Layout::SinglePage : Layout::Desk; }
+
+void LiveTerminal::setLayout(Layout layout) {
+  if (main_) main_->setDesktopMode(layout == Layout::Desk);
+}
+
 QString LiveTerminal::openPage(const QString& name, WindowArguments arguments, Layout layout,
                                std::optional<QRectF> geometry) {
-  if (layout != Layout::Desk || !desk_) return {};
+  if (!main_) return {};
   const CusPage* page = CusNavRoute::getCusPage(name);
   if (!page) return {};
+  setLayout(layout);
   const QString id = page->isPrimaryID() ? CusPage::kPrimary : AppUtils::randomSeed();
   const QRectF g = geometry.value_or(QRectF(ParameterWindow::kAutoPlace, ParameterWindow::kAutoPlace,
                                             ParameterWindow::kCellWidth, ParameterWindow::kCellHeight));
   ParameterWindow p(id, page->name(), std::make_shared<WindowArguments>(std::move(arguments)), 382, 250, g.width(),
                     g.height(), g.x(), g.y());
   packagesAtOpen_ = packages_;
-  desk_->openWindow(p);
+  navigation().openWidget(p);
+  if (layout == Layout::SinglePage) {
+    const QString tag = CusPage::generateTag(page->name(), CusPage::kPrimary);
+    return navigation().cusNav->isTopPage(tag) ? tag : QString();
+  }
   const QString tag = CusPage::generateTag(page->name(), id + MdiControllerWrapper::kDeskSuffix);
-  return desk_->windowsByTag().contains(tag) ? tag : QString();
+  return desk().windowsByTag().contains(tag) ? tag : QString();
 }
 
 void LiveTerminal::closePage(const QString& tag) {
-  if (desk_) desk_->deleteWindow(tag);
+  if (!main_) return;
+  if (desk().windowsByTag().contains(tag)) return desk().deleteWindow(tag);
+  CusNavController& pages = *navigation().cusNav;
+  if (!pages.isTopPage(tag)) return;
+  pages.back();
+  // Without a home page to go back to, the page is simply taken off.
+  if (pages.isTopPage(tag)) pages.onClose();
 }
 
 QWidget* LiveTerminal::pageWindow(const QString& tag) const {
-  if (!desk_) return nullptr;
-  const auto* data = desk_->windowsByTag().find(tag);
-  return data ? desk_->mdiCtrl()->window((*data)->key) : nullptr;
+  if (!main_) return nullptr;
+  if (const auto* data = main_->navigationHelper->mdiNav->windowsByTag().find(tag))
+    return main_->navigationHelper->mdiNav->mdiCtrl()->window((*data)->key);
+  return singlePageView_ ? singlePageView_->pageView(tag) : nullptr;
 }
 
 QWidget* LiveTerminal::pageView(const QString& tag) const {
-  auto* w = static_cast<ResizableWindow*>(pageWindow(tag));
-  return w ? w->content() : nullptr;
+  if (main_ && main_->navigationHelper->mdiNav->windowsByTag().contains(tag)) {
+    auto* w = static_cast<ResizableWindow*>(pageWindow(tag));
+    return w ? w->content() : nullptr;
+  }
+  return pageWindow(tag);
 }
 
 bool LiveTerminal::waitForLiveData(int timeoutMs) {

@@ -8,9 +8,11 @@
 //   t.waitForLiveData();                  // the first package after the opening
 //   t.heldKeys();                         // the real-time keys the exchange holds for this session
 //   t.closePage(tag);
+//   t.openPage("Quote", {}, Layout::SinglePage);   // the main window below 1200 pixels
 //
 // Everything runs on the calling thread's event loop.
 
+#include "core/base/rx.h"
 #include "core/model/parameter_window.h"
 #include "exchange/exchange.h"
 
@@ -30,8 +32,11 @@ class QWidget;
 namespace tiller {
 class StompConnection;
 class AuthService;
+class CusNav;
+class MainController;
 class MdiControllerWrapper;
 class MdiManager;
+class ShellNavigation;
 class TemplateController;
 class UserService;
 class InitializeService;
@@ -42,8 +47,7 @@ namespace tiller::harness {
 // Where a page is shown.
 enum class Layout {
   Desk,
-  // The single-page layout comes with its navigator; until then opening a
-  // page there fails.
+  // The single-page layout (the main window below 1200 pixels of width).
   SinglePage,
 };
 QString layoutName(Layout layout);
@@ -54,8 +58,11 @@ struct LiveTerminalOptions {
   // A user of the exchange's users file.
   QString loginId = QStringLiteral("ANDI");
   bool loadMasterData = true;
-  // The size of the window that holds the desk.
+  // The size of the window that holds the desk, and the one it takes in the single-page layout.
   QSize deskSize{1600, 1000};
+  QSize singlePageSize{480, 900};
+  // Runs once the exchange is up, before anything connects (tests wrap its handlers here).
+  std::function<void(exchange::Exchange&)> onExchangeStarted;
   int timeoutMs = 10000;
 };
 
@@ -72,15 +79,25 @@ class LiveTerminal {
   exchange::Exchange& exchange() { return *exchange_; }
   StompConnection& connection() { return *connection_; }
   AuthService& auth();
-  MdiControllerWrapper& desk() { return *desk_; }
+  // The main route's controller, as the main window has it: the navigation,
+  // the menus, the window layouts (the desk starts empty: no stored layout is
+  // loaded and no status bar is started).
+  MainController& main() { return *main_; }
+  ShellNavigation& navigation();
+  MdiControllerWrapper& desk();
   MdiManager& deskView() { return *deskView_; }
-  // The window that holds the desk (what a picture of the desk grabs).
+  CusNav& singlePageView() { return *singlePageView_; }
+  // The window that holds the desk or the single page (what a picture grabs).
   QWidget& deskWindow() { return *deskWindow_; }
-  TemplateController& templates() { return *templates_; }
+  TemplateController& templates();
+  // Switches the main window's layout (and the window's size with it).
+  void setLayout(Layout layout);
+  Layout layout() const;
 
-  // Opens a page by name with arguments; the tag of its window, or empty
-  // when it did not open. Without a geometry the page gets the size of one
-  // grid cell and is placed by the desk.
+  // Opens a page by name with arguments, in the layout given (switching to
+  // it); the tag of its window or page, or empty when it did not open.
+  // Without a geometry a desk window gets the size of one grid cell and is
+  // placed by the desk.
   QString openPage(const QString& name, WindowArguments arguments = {}, Layout layout = Layout::Desk,
                    std::optional<QRectF> geometry = std::nullopt);
   void closePage(const QString& tag);
@@ -107,10 +124,11 @@ class LiveTerminal {
   std::unique_ptr<StompConnection> connection_;
   std::shared_ptr<UserService> users_;
   std::shared_ptr<InitializeService> loader_;
-  std::shared_ptr<MdiControllerWrapper> desk_;
-  std::shared_ptr<TemplateController> templates_;
+  MainController* main_ = nullptr;
   std::unique_ptr<QWidget> deskWindow_;
   MdiManager* deskView_ = nullptr;
+  CusNav* singlePageView_ = nullptr;
+  Subscription layoutSub_;
   int packages_ = 0;
   int packagesAtOpen_ = 0;
   bool started_ = false;

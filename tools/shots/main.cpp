@@ -84,18 +84,21 @@ class Shots {
     return true;
   }
 
-  // One page alone on the desk, its window pictured.
-  void page(const QString& name, const QString& theme, Layout layout) {
-    if (name == QLatin1String("Order")) {
+  // One page alone on the desk, its window pictured, or the single page: two
+  // grid cells wide, or one (narrow, "-narrow" after the layout).
+  void page(const QString& name, const QString& theme, Layout layout, bool narrow = false) {
+    if (name == QLatin1String("Order") && !narrow) {
       QString error;
       if (!shots::orderWindow(t_, theme, layout, [this](const QImage& i, const QString& n) { return save(i, n); },
                               &error))
         fail(error);
       return;
     }
-    const QString tag = t_.openPage(name, {}, layout, QRectF(0, 0, 2 * ParameterWindow::kCellWidth,
+    const double cells = narrow ? 1 : 2;
+    const QString tag = t_.openPage(name, {}, layout, QRectF(0, 0, cells * ParameterWindow::kCellWidth,
                                                              ParameterWindow::kCellHeight));
-    const QString shot = fileStem(name) + QLatin1Char('-') + theme + QLatin1Char('-') + harness::layoutName(layout);
+    const QString shot = fileStem(name) + QLatin1Char('-') + theme + QLatin1Char('-') + harness::layoutName(layout) +
+                         (narrow ? QStringLiteral("-narrow") : QString());
     if (tag.isEmpty()) return fail(name + QStringLiteral(" did not open"));
     t_.waitForLiveData(3000);  // a page without live data pictures as it is
     waitForCharts(t_.pageView(tag));
@@ -196,15 +199,18 @@ int main(int argc, char** argv) {
   }
 
   Shots shots(terminal, dir);
-  // The single-page layout joins here when its navigator exists; the login
-  // and main windows join as pictures of their own.
-  const std::vector<Layout> layouts = {Layout::Desk};
+  // The login and main windows join as pictures of their own.
+  const std::vector<Layout> layouts = {Layout::Desk, Layout::SinglePage};
   for (bool dark : {true, false}) {
     AppTheme::install(dark);
     const QString theme = dark ? QStringLiteral("dark") : QStringLiteral("light");
     if (!parser.isSet(only)) shots.desk(theme);
     for (Layout layout : layouts)
-      for (const QString& page : pages) shots.page(page, theme, layout);
+      for (const QString& page : pages) {
+        shots.page(page, theme, layout);
+        // The single page fills the main window whatever the width asked.
+        if (layout == Layout::Desk) shots.page(page, theme, layout, true);
+      }
   }
   snackbars.uninstall();
   if (shots.failures) {

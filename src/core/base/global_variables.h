@@ -44,7 +44,7 @@ struct GlobalVariables {
   inline static int lastApprovalTnc = 0;
 
   // Whether the multi-window desk is the layout in force; the snack bars place
-  // themselves by it. The main screen keeps it current.
+  // themselves by it. The main window's controller keeps it current.
   inline static Rx<bool> isDesktopLayout{true};
 
   // Back to the defaults (tests; a fresh run starts there anyway).

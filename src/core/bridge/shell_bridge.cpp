@@ -1,6 +1,13 @@
 #include "core/bridge/shell_bridge.h"
 
+#include "core/base/global_variables.h"
+
 namespace tiller {
+
+bool MainWindowState::isDesktopLayout() {
+  if (auto* main = registry().find<MainWindowState>()) return main->desktopLayout();
+  return GlobalVariables::isDesktopLayout();
+}
 
 void ShellBridge::goTo(const QString& route) {
   if (replaceRoute)

@@ -29,6 +29,18 @@ class NavigationHelper {
   static T* controllerFor(const QString& pageName);
 };
 
+// What a window asks of the main window: whether the desk is the layout in
+// force. The main window's controller registers it while "/main" lives;
+// without it the flag that the notifications read stands in.
+class MainWindowState {
+ public:
+  virtual ~MainWindowState() = default;
+  virtual bool desktopLayout() const = 0;
+
+  // The registered main window's answer, or GlobalVariables::isDesktopLayout.
+  static bool isDesktopLayout();
+};
+
 class ShellBridge {
  public:
   // Replace the whole route stack (log-out goes to "/login").

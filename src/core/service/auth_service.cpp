@@ -28,6 +28,7 @@ AuthService::AuthService() {
 
 AuthService::~AuthService() {
   accountListener_.cancel();
+  if (pinRequestTimer_) pinRequestTimer_->stop();
   loginState->dispose();
 }
 
@@ -93,6 +94,7 @@ void AuthService::onPINSuccess(bool ok) {
   if (!ok) return;
   // A reply with no validation in flight belongs to nothing we asked.
   if (pendingPin_.isEmpty()) return;
+  stopPinRequestWait();
   validatedPin.set(std::exchange(pendingPin_, QString()));
   pinState.update([](StateUtils& s) { s.setSuccess(); });
 
@@ -111,8 +113,39 @@ void AuthService::onPINSuccess(bool ok) {
 
 void AuthService::onPINFailed(const QString& message) {
   if (pendingPin_.isEmpty()) return;
+  stopPinRequestWait();
   pendingPin_.clear();
   pinState.update([&](StateUtils& s) { s.setError(message); });
+}
+
+void AuthService::beginPinRequest() {
+  pinState.update([](StateUtils& s) { s.setLoading(); });
+  stopPinRequestWait();
+  const quint64 generation = ++pinRequestGeneration_;
+  pinRequestTimer_ = std::make_unique<QTimer>();
+  pinRequestTimer_->setSingleShot(true);
+  QObject::connect(pinRequestTimer_.get(), &QTimer::timeout, pinRequestTimer_.get(),
+                   [this, generation] { pinRequestTimedOut(generation); });
+  pinRequestTimer_->start(GlobalVariables::requestTimeOut);
+}
+
+bool AuthService::pinRequestWaiting() const { return pinRequestTimer_ && pinRequestTimer_->isActive(); }
+
+void AuthService::stopPinRequestWait() {
+  ++pinRequestGeneration_;
+  if (pinRequestTimer_) {
+    pinRequestTimer_->stop();
+    // Dropped later: this may run inside the timer's own signal.
+    pinRequestTimer_.release()->deleteLater();
+  }
+}
+
+void AuthService::pinRequestTimedOut(quint64 generation) {
+  if (generation != pinRequestGeneration_) return;
+  stopPinRequestWait();
+  if (!pinState().isLoading) return;
+  pinState.update([](StateUtils& s) { s.setError(kPinNoResponse); });
+  NotificationPopup::snackbarFailed(kPinNoResponse, kPinTimeoutTitle);
 }
 
 void AuthService::pinTimeOut() {
@@ -172,6 +205,7 @@ void AuthService::logOut() {
   if (LocalStorage::localStore) LocalStorage::localStore->remove();
 
   stopPinExpiry();
+  stopPinRequestWait();
   pendingPin_.clear();
   currentLogin.set(LoginOrder{});
   selectedAccount.set(LinkAccount{});

@@ -43,6 +43,8 @@ class AuthService {
   inline static const QString kLoginPage = QStringLiteral("/login");
   inline static const QString kInvalidCredentials = QStringLiteral("Please enter valid UserId and Password");
   inline static const QString kLoginElsewhere = QStringLiteral("This account is logged in on another device.");
+  inline static const QString kPinNoResponse = QStringLiteral("Can't get response from server");
+  inline static const QString kPinTimeoutTitle = QStringLiteral("PIN Request Timeout");
 
   AuthService();
   ~AuthService();
@@ -74,6 +76,13 @@ class AuthService {
   void validatePin(std::optional<int> approvalTNC, const QString& pin);
   void onPINSuccess(bool ok);
   void onPINFailed(const QString& message);
+  // A PIN entry is about to send a validation: the PIN state turns to
+  // loading, and when it is still loading GlobalVariables::requestTimeOut
+  // later it turns to the error kPinNoResponse with a failure snack bar. One
+  // wait for all PIN entries: a newer request restarts it, a reply or a
+  // log-out stops it, so a late wait never reports on a newer request.
+  void beginPinRequest();
+  bool pinRequestWaiting() const;
   // (Re)starts the one-shot PIN expiry of GlobalVariables::selectedTimeoutPIN minutes.
   void pinTimeOut();
   bool pinExpiryRunning() const;
@@ -101,12 +110,16 @@ class AuthService {
 
  private:
   void expirePin(quint64 generation);
+  void pinRequestTimedOut(quint64 generation);
+  void stopPinRequestWait();
   void stopPinExpiry();
   static AuthRequests* requests();
 
   Subscription accountListener_;
   std::unique_ptr<QTimer> pinExpiryTimer_;
   quint64 pinExpiryGeneration_ = 0;
+  std::unique_ptr<QTimer> pinRequestTimer_;
+  quint64 pinRequestGeneration_ = 0;
   QString pendingPin_;
 };
 

@@ -161,11 +161,10 @@ void MdiControllerWrapper::focusCallback(WindowKey key, bool focused) {
       if (auto* c = findWindowController(data->page.tag())) c->updateFocus(focused);
 }
 
-void registerDesk(const std::shared_ptr<MdiControllerWrapper>& desk, bool asNavigation) {
-  registry().put<MdiControllerWrapper>(desk);
-  registry().put<DeskWindows>(std::shared_ptr<DeskWindows>(desk, desk.get()));
-  registry().put<DeskLayout>(std::shared_ptr<DeskLayout>(desk, desk.get()));
-  if (asNavigation) registry().put<NavigationHelper>(std::shared_ptr<NavigationHelper>(desk, desk.get()));
+void registerDesk(const std::shared_ptr<MdiControllerWrapper>& desk, const QString& scope) {
+  registry().put<MdiControllerWrapper>(desk, {}, scope);
+  registry().put<DeskWindows>(std::shared_ptr<DeskWindows>(desk, desk.get()), {}, scope);
+  registry().put<DeskLayout>(std::shared_ptr<DeskLayout>(desk, desk.get()), {}, scope);
 }
 
 }  // namespace tiller

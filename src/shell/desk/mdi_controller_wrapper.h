@@ -7,7 +7,6 @@
 
 #include "core/base/ordered_map.h"
 #include "core/bridge/desk_layout.h"
-#include "core/bridge/shell_bridge.h"
 #include "core/model/parameter_window.h"
 #include "shell/desk/mdi_controller.h"
 #include "shell/pages/cus_page.h"
@@ -20,7 +19,7 @@
 
 namespace tiller {
 
-class MdiControllerWrapper : public QObject, public NavigationHelper, public DeskWindows, public DeskLayout {
+class MdiControllerWrapper : public QObject, public DeskWindows, public DeskLayout {
   Q_OBJECT
  public:
   inline static const QString kDeskSuffix = QStringLiteral(".mdi");
@@ -69,11 +68,6 @@ class MdiControllerWrapper : public QObject, public NavigationHelper, public Des
   std::optional<bool> isPrimaryPage(const QString& pageName) const override;
   Subscription listenLayout(std::function<void()> onChange) override;
 
-  // NavigationHelper
-  QObject* pageController(const QString& pageName) const override { return getPageController(pageName); }
-  WindowArguments argument(const QString& tag) const override { return getArgument(tag); }
-  bool isOnFocus(const QString& tag) const override { return isWindowsOnTop(tag); }
-
  private:
   std::shared_ptr<WindowData> entry(const QString& tag) const;
   void dispose(const QString& tag, const std::shared_ptr<WindowData>& data);
@@ -83,8 +77,8 @@ class MdiControllerWrapper : public QObject, public NavigationHelper, public Des
 };
 
 // Registers the desk in the service registry under its own type, as the
-// window base's DeskWindows and as the layout service's DeskLayout; with asNavigation also as the NavigationHelper
-// (until the navigator of both layouts takes that place).
-void registerDesk(const std::shared_ptr<MdiControllerWrapper>& desk, bool asNavigation);
+// window base's DeskWindows and as the layout service's DeskLayout, under
+// the route scope given.
+void registerDesk(const std::shared_ptr<MdiControllerWrapper>& desk, const QString& scope = {});
 
 }  // namespace tiller

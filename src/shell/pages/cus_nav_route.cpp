@@ -50,6 +50,11 @@ constexpr Listed kPages[] = {
 };
 static_assert(std::size(kPages) == CusNavRoute::kPageCount);
 
+Signal<>& changed() {
+  static Signal<> signal;
+  return signal;
+}
+
 CusPage* findExact(const QString& name) {
   for (CusPage& p : CusNavRoute::routes())
     if (p.name() == name) return &p;
@@ -92,19 +97,27 @@ bool CusNavRoute::provide(const QString& name, PageFactory factory) {
   CusPage* p = findExact(name);
   if (!p) return false;
   p->setFactory(std::move(factory));
+  changed().emit();
   return true;
 }
 
 void CusNavRoute::addExtraPage(CusPage page) {
   removeExtraPage(page.name());
   routes().push_back(std::move(page));
+  changed().emit();
 }
 
 void CusNavRoute::removeExtraPage(const QString& name) {
   auto& r = routes();
   // The terminal's own pages stay.
-  r.erase(std::remove_if(r.begin() + kPageCount, r.end(), [&](const CusPage& p) { return p.name() == name; }),
-          r.end());
+  const auto from = std::remove_if(r.begin() + kPageCount, r.end(), [&](const CusPage& p) { return p.name() == name; });
+  if (from == r.end()) return;
+  r.erase(from, r.end());
+  changed().emit();
+}
+
+Subscription CusNavRoute::onChanged(std::function<void()> fn) {
+  return changed().listen([fn = std::move(fn)] { fn(); });
 }
 
 ScopedPageFactory::ScopedPageFactory(QString name, PageFactory factory) : name_(std::move(name)) {

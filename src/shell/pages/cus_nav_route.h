@@ -7,6 +7,7 @@
 //
 // Page names are exact texts; only getCusPage ignores letter case.
 
+#include "core/base/rx.h"
 #include "shell/pages/cus_page.h"
 
 #include <QString>
@@ -36,6 +37,8 @@ class CusNavRoute {
   // stays until removeExtraPage.
   static void addExtraPage(CusPage page);
   static void removeExtraPage(const QString& name);
+  // Told whenever a page gains or loses its screen, or an extra page comes or goes.
+  static Subscription onChanged(std::function<void()> fn);
 
   static constexpr int kPageCount = 33;
 };

@@ -268,6 +268,35 @@ AppGenerateButton* AppButtons::circleButton(QWidget* icon, std::function<void()>
   return b;
 }
 
+namespace {
+// The window-close glyph in the text colour at half strength.
+class CloseGlyph : public QWidget {
+ public:
+  CloseGlyph() { setFixedSize(24, 24); }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    Icons::paint(p, QRectF(4, 4, 16, 16), IconKind::Close, withOpacity(GlobalStyle::themeColors().textPrimary, 50));
+  }
+};
+}  // namespace
+
+AppGenerateButton* AppButtons::closeButton(std::function<void()> onTap) {
+  auto* b = circleButton(new CloseGlyph, std::move(onTap), 32, std::nullopt, 32);
+  b->setSplashColor(AppGenerateButton::ColorFn([] { return withOpacity(GlobalStyle::themeColors().fall, 60); }));
+  b->setObjectName(QStringLiteral("closeButton"));
+  return b;
+}
+
+FillBox::FillBox(std::function<QColor()> color, QWidget* parent) : QWidget(parent), color_(std::move(color)) {}
+
+void FillBox::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.fillRect(rect(), color_());
+}
+
 // ---------------------------------------------------------------- BasicButton
 
 AppGenerateButton* BasicButton::ghostButton(const QColor& color, std::function<void()> onTap, const QString& text) {
@@ -300,13 +329,21 @@ AppCheckBox::AppCheckBox(std::function<void(bool)> onChanged, bool value, QWidge
   });
 }
 
+void AppCheckBox::setOutline(std::function<QColor()> color, std::optional<double> radius) {
+  outline_ = std::move(color);
+  radius_ = radius;
+  update();
+}
+
+QColor AppCheckBox::outlineColor() const { return outline_ ? outline_() : GlobalStyle::theme().checkBox.side; }
+
 void AppCheckBox::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
   const Theme& t = GlobalStyle::theme();
   const double side = std::min(width(), height()) - 2;
   const QRectF box((width() - side) / 2, (height() - side) / 2, side, side);
-  const double radius = std::min(t.checkBox.radius, side / 2);
+  const double radius = std::min(radius_.value_or(t.checkBox.radius), side / 2);
   if (isChecked()) {
     p.setPen(Qt::NoPen);
     p.setBrush(t.primary);
@@ -315,7 +352,7 @@ void AppCheckBox::paintEvent(QPaintEvent*) {
   } else {
     // The theme's outline, drawn inside the box.
     const double w = t.checkBox.sideWidth;
-    p.setPen(QPen(t.checkBox.side, w));
+    p.setPen(QPen(outlineColor(), w));
     p.setBrush(Qt::NoBrush);
     p.drawRoundedRect(box.adjusted(w / 2, w / 2, -w / 2, -w / 2), radius - w / 2, radius - w / 2);
   }

@@ -104,6 +104,22 @@ class AppButtons {
                                          std::optional<int> height = std::nullopt,
                                          std::optional<QColor> splashColor = std::nullopt,
                                          std::optional<int> width = std::nullopt);
+  // The close button of windows and dialogs: a 32 by 32 circle button with the
+  // close glyph in the text colour at half strength, splash fall at 60 %.
+  static AppGenerateButton* closeButton(std::function<void()> onTap);
+};
+
+// A box filled with a colour of the theme in force (dividers, bars).
+class FillBox : public QWidget {
+  Q_OBJECT
+ public:
+  explicit FillBox(std::function<QColor()> color, QWidget* parent = nullptr);
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+
+ private:
+  std::function<QColor()> color_;
 };
 
 // A check box with rounded corners and a thick outline, bound to a value.
@@ -112,9 +128,16 @@ class AppCheckBox : public QAbstractButton {
  public:
   AppCheckBox(std::function<void(bool)> onChanged, bool value, QWidget* parent = nullptr);
   QSize sizeHint() const override { return QSize(20, 20); }
+  // The outline of the empty box, resolved at paint time (the theme's by default), and its corner radius.
+  void setOutline(std::function<QColor()> color, std::optional<double> radius = std::nullopt);
+  QColor outlineColor() const;
 
  protected:
   void paintEvent(QPaintEvent*) override;
+
+ private:
+  std::function<QColor()> outline_;
+  std::optional<double> radius_;
 };
 
 class BasicButton {

@@ -24,7 +24,10 @@ QColor displayTextColor() {
 }
 
 void drawLabel(QPainter& p, const QRect& r, const QString& text, const QColor& color, int weight, int px = 13) {
+  // A label that does not fit shrinks to 10 pixels before it is cut.
   QFont f = TextStyle{std::nullopt, double(px), weight}.font();
+  for (double size = px; size > 10 && QFontMetrics(f).horizontalAdvance(text) > r.width() - 8; size -= 0.5)
+    f = TextStyle{std::nullopt, size - 0.5, weight}.font();
   p.setFont(f);
   p.setPen(color);
   const QString shown = QFontMetrics(f).elidedText(text, Qt::ElideRight, std::max(0, r.width() - 8));

@@ -6,10 +6,7 @@
 #include "ui/theme/icons.h"
 #include "ui/controls/progress_indicator.h"
 
-#include <QGuiApplication>
 #include <QLabel>
-#include <QMouseEvent>
-#include <QScreen>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
@@ -62,31 +59,28 @@ class NoticeBox : public QWidget {
 }  // namespace
 
 NotificationDialog::NotificationDialog(Content content, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), content_(std::move(content)) {
-  setAttribute(Qt::WA_TranslucentBackground);
-  setWindowModality(Qt::ApplicationModal);
-  if (parent) parent->window()->installEventFilter(this);
-
-  box_ = new NoticeBox(this);
-  box_->setMinimumSize(100, 150);
-  box_->setMaximumWidth(500);
-  auto* col = new QVBoxLayout(box_);
+    : BarrierDialog(parent), content_(std::move(content)) {
+  auto* card = new NoticeBox;
+  setBox(card);
+  card->setMinimumSize(100, 150);
+  card->setMaximumWidth(500);
+  auto* col = new QVBoxLayout(card);
   col->setContentsMargins(24, 20, 24, 20);
   col->setSpacing(0);
   col->setSizeConstraint(QLayout::SetFixedSize);
-  if (content_.warningAnimation) col->addWidget(new WarningAnimation(box_), 0, Qt::AlignHCenter);
+  if (content_.warningAnimation) col->addWidget(new WarningAnimation(card), 0, Qt::AlignHCenter);
   if (content_.icon) col->addWidget(content_.icon, 0, Qt::AlignHCenter);
   col->addSpacing(10);
   const ThemeColors c = GlobalStyle::themeColors();
   if (!content_.title.isEmpty()) {
-    title_ = new QLabel(content_.title, box_);
+    title_ = new QLabel(content_.title, card);
     title_->setFont(TextStyle{std::nullopt, 13, 500}.font());
     title_->setAlignment(Qt::AlignCenter);
     title_->setWordWrap(true);
     col->addWidget(title_);
   }
   if (!content_.subtitle.isEmpty()) {
-    subtitle_ = new QLabel(content_.subtitle, box_);
+    subtitle_ = new QLabel(content_.subtitle, card);
     subtitle_->setFont(TextStyle{std::nullopt, 11, 400}.font());
     subtitle_->setAlignment(Qt::AlignCenter);
     subtitle_->setWordWrap(true);
@@ -130,47 +124,6 @@ NotificationDialog* NotificationDialog::loading(QWidget* parent) {
 
 void NotificationDialog::reject() {
   if (closableByUser()) QDialog::reject();
-}
-
-void NotificationDialog::coverParent() {
-  QWidget* over = parentWidget() ? parentWidget()->window() : nullptr;
-  QRect area;
-  if (over)
-    area = over->geometry();
-  else if (QScreen* screen = QGuiApplication::primaryScreen())
-    area = screen->geometry();
-  if (area.isValid()) setGeometry(area);
-}
-
-void NotificationDialog::showEvent(QShowEvent* e) {
-  coverParent();
-  QDialog::showEvent(e);
-}
-
-void NotificationDialog::resizeEvent(QResizeEvent*) {
-  box_->adjustSize();
-  box_->move((width() - box_->width()) / 2, (height() - box_->height()) / 2);
-}
-
-bool NotificationDialog::eventFilter(QObject* o, QEvent* e) {
-  if (o == (parentWidget() ? parentWidget()->window() : nullptr) &&
-      (e->type() == QEvent::Move || e->type() == QEvent::Resize))
-    coverParent();
-  return QDialog::eventFilter(o, e);
-}
-
-void NotificationDialog::mousePressEvent(QMouseEvent* e) {
-  // A click on the barrier closes the notice, the processing one too.
-  if (!box_->geometry().contains(e->position().toPoint())) {
-    done(QDialog::Rejected);
-    return;
-  }
-  QDialog::mousePressEvent(e);
-}
-
-void NotificationDialog::paintEvent(QPaintEvent*) {
-  QPainter p(this);
-  p.fillRect(rect(), barrierColor());
 }
 
 }  // namespace tiller

@@ -1,7 +1,7 @@
 #pragma once
 // The small modal notice: an animation or icon, a title, a subtitle and "Ok".
 
-#include <QDialog>
+#include "ui/dialogs/barrier_dialog.h"
 
 class QLabel;
 
@@ -25,7 +25,7 @@ class WarningAnimation : public QWidget {
 
 // The notice is modal and lies on a dimmed barrier over its window (the
 // screen without one); a click on the barrier closes it.
-class NotificationDialog : public QDialog {
+class NotificationDialog : public BarrierDialog {
   Q_OBJECT
  public:
   struct Content {
@@ -42,10 +42,6 @@ class NotificationDialog : public QDialog {
   static NotificationDialog* warning(const QString& subtitle, const QString& title, QWidget* parent);
   static NotificationDialog* loading(QWidget* parent);
 
-  static QColor barrierColor() { return QColor::fromRgba(0x8A000000); }  // black at 54 %
-
-  // The dialog box itself, centred on the barrier.
-  QWidget* box() const { return box_; }
   QLabel* titleLabel() const { return title_; }
   QLabel* subtitleLabel() const { return subtitle_; }
   AppGenerateButton* okButton() const { return ok_; }
@@ -54,18 +50,8 @@ class NotificationDialog : public QDialog {
 
   void reject() override;
 
- protected:
-  void paintEvent(QPaintEvent*) override;
-  void resizeEvent(QResizeEvent*) override;
-  void showEvent(QShowEvent*) override;
-  void mousePressEvent(QMouseEvent* e) override;
-  bool eventFilter(QObject* o, QEvent* e) override;
-
  private:
-  void coverParent();
-
   Content content_;
-  QWidget* box_;
   QLabel* title_ = nullptr;
   QLabel* subtitle_ = nullptr;
   AppGenerateButton* ok_ = nullptr;

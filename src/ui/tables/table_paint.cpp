@@ -2,7 +2,9 @@
 
 #include "ui/theme/global_style.h"
 
+#include <QHeaderView>
 #include <QPainter>
+#include <QTableView>
 #include <QTimer>
 #include <QWidget>
 
@@ -16,6 +18,24 @@ void cell(QPainter& p, const QRect& box, const TableCell& c, std::optional<Qt::A
   TableCell aligned = c;
   aligned.alignment = *alignment;
   aligned.paint(p, box);
+}
+
+void paintedView(QTableView& v) {
+  v.verticalHeader()->hide();
+  v.verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  v.verticalHeader()->setMinimumSectionSize(1);
+  v.setShowGrid(false);
+  v.setSelectionMode(QAbstractItemView::NoSelection);
+  v.setEditTriggers(QAbstractItemView::NoEditTriggers);
+  v.setFrameShape(QFrame::NoFrame);
+  v.setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+  v.setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+  v.setWordWrap(false);
+  v.setCornerButtonEnabled(false);
+  v.viewport()->setAutoFillBackground(false);
+  QPalette pal = v.palette();
+  pal.setColor(QPalette::Base, Qt::transparent);
+  v.setPalette(pal);
 }
 
 QString scrollBarStyle(const QColor& handle, int thickness) {

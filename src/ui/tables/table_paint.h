@@ -14,6 +14,7 @@
 #include <vector>
 
 class QPainter;
+class QTableView;
 class QTimer;
 class QWidget;
 
@@ -24,6 +25,9 @@ namespace table_paint {
 // The cell inside box (padding already taken off); an alignment given here
 // overrides the cell's own.
 void cell(QPainter& p, const QRect& box, const TableCell& cell, std::optional<Qt::Alignment> alignment = std::nullopt);
+// A table view whose cells the delegate paints on the parent's background:
+// fixed rows, no grid, no selection, no editing, no frame, smooth scrolling.
+void paintedView(QTableView& view);
 // A style sheet for the scroll bars of one scroll area: thickness pixels, the handle in colour.
 QString scrollBarStyle(const QColor& handle, int thickness);
 

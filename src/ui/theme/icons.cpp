@@ -232,22 +232,16 @@ void Icons::paint(QPainter& p, const QRectF& rect, IconKind kind, const QColor& 
       path.lineTo(19, 5);
       strokePath(p, path, color);
       break;
-    case IconKind::Lock: {
+    case IconKind::Lock:
+      path.addRoundedRect(QRectF(5, 10.5, 14, 10), 2, 2);
       path.moveTo(8, 10.5);
-      path.lineTo(8, 8);
-      path.cubicTo(8, 5.5, 9.8, 3.8, 12, 3.8);
-      path.cubicTo(14.2, 3.8, 16, 5.5, 16, 8);
+      path.lineTo(8, 7.5);
+      path.arcTo(QRectF(8, 3.5, 8, 8), 180, -180);
       path.lineTo(16, 10.5);
-      strokePath(p, path, color);
-      QPainterPath body;
-      body.addRoundedRect(QRectF(5.5, 10.5, 13, 10), 2, 2);
-      body.addEllipse(QPointF(12, 15.5), 1.5, 1.5);
-      body.setFillRule(Qt::OddEvenFill);
-      p.setPen(Qt::NoPen);
-      p.setBrush(color);
-      p.drawPath(body);
+      path.moveTo(12, 14.5);
+      path.lineTo(12, 16.5);
+      strokePath(p, path, color, 1.8);
       break;
-    }
   }
   p.restore();
 }

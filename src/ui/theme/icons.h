@@ -36,7 +36,7 @@ enum class IconKind {
   Exclamation,  // a notation warning
   ArrowDropDown,
   Steps,        // the trailing-step mark
-  Lock,         // the trading PIN
+  Lock,         // a closed padlock (PIN cards)
 };
 
 namespace Icons {

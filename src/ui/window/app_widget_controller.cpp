@@ -1,6 +1,5 @@
 #include "ui/window/app_widget_controller.h"
 
-#include "core/base/global_variables.h"
 #include "core/base/service_registry.h"
 #include "core/bridge/shell_bridge.h"
 #include "core/service/keyboard_service.h"
@@ -72,7 +71,7 @@ WindowArguments AppWidgetController::argument() const {
   return nav ? nav->argument(tag) : WindowArguments{};
 }
 
-bool AppWidgetController::isDesktopMode() const { return GlobalVariables::isDesktopLayout(); }
+bool AppWidgetController::isDesktopMode() const { return MainWindowState::isDesktopLayout(); }
 
 void AppWidgetController::checkFocus() {
   auto* nav = registry().find<NavigationHelper>();

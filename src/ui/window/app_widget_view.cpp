@@ -76,35 +76,6 @@ class TitleBox : public QWidget {
   QString text_;
 };
 
-// The window-close glyph in the text colour at half strength.
-class CloseGlyph : public QWidget {
- public:
-  explicit CloseGlyph(QWidget* parent = nullptr) : QWidget(parent) { setFixedSize(24, 24); }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    Icons::paint(p, QRectF(4, 4, 16, 16), IconKind::Close, withOpacity(GlobalStyle::themeColors().textPrimary, 50));
-  }
-};
-
-// A box filled with a colour of the theme in force.
-class FillBox : public QWidget {
- public:
-  explicit FillBox(std::function<QColor()> color, QWidget* parent = nullptr)
-      : QWidget(parent), color_(std::move(color)) {}
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    p.fillRect(rect(), color_());
-  }
-
- private:
-  std::function<QColor()> color_;
-};
-
 // The body and, while the window is behind, the layer that takes the first click.
 class BodyHost : public QWidget {
  public:
@@ -270,14 +241,11 @@ QWidget* AppWidgetView::appBarBuilder(bool showTitle, QWidget* child) {
     // Only a window that is on top when the button is pressed closes; a press
     // on a window behind only brings it forward.
     auto armed = std::make_shared<bool>(false);
-    auto* close = AppButtons::circleButton(
-        new CloseGlyph, [c, t, armed] {
-          if (!c || !c->isFocus() || !*armed) return;
-          if (auto* windows = DeskWindows::find()) windows->deleteWindow(t);
-        },
-        32, withOpacity(GlobalStyle::themeColors().fall, 60), 32);
+    auto* close = AppButtons::closeButton([c, t, armed] {
+      if (!c || !c->isFocus() || !*armed) return;
+      if (auto* windows = DeskWindows::find()) windows->deleteWindow(t);
+    });
     QObject::connect(close, &QAbstractButton::pressed, close, [c, armed] { *armed = c && c->isFocus(); });
-    close->setObjectName(QStringLiteral("closeButton"));
     row->addWidget(close);
   }
   // On the desk the bar moves the window; the frame exists once the view stands in it.

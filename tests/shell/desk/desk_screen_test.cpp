@@ -5,6 +5,8 @@
 #include "core/service/template_controller.h"
 #include "exchange/template_store.h"
 #include "shell/desk/mdi_controller_wrapper.h"
+#include "shell/navigation/cus_nav_controller.h"
+#include "shell/navigation/navigation_helper.h"
 #include "shell/desk_probe.h"
 #include "shell/live_probe.h"
 #include "support/qt_print.h"
@@ -58,8 +60,9 @@ TEST_F(DeskScreen, APageGivesBackTheKeysItHeld) {
 
 TEST_F(DeskScreen, APageWithoutAScreenDoesNotOpen) {
   EXPECT_TRUE(openPage("Holiday").isEmpty());
-  EXPECT_TRUE(openPage("Live Probe", {}, Layout::SinglePage).isEmpty());  // not built yet
+  EXPECT_TRUE(openPage("Holiday", {}, Layout::SinglePage).isEmpty());
   EXPECT_TRUE(terminal->desk().windowsByTag().empty());
+  EXPECT_TRUE(terminal->navigation().cusNav->pages().empty());
 }
 
 TEST_F(DeskScreen, ALayoutSavedToTheExchangeComesBackInPlace) {

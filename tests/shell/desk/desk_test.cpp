@@ -6,6 +6,7 @@
 #include "core/store/wlog.h"
 #include "shell/desk/mdi_controller_wrapper.h"
 #include "shell/desk/mdi_manager.h"
+#include "shell/navigation/navigation_helper.h"
 #include "shell/desk_probe.h"
 #include "ui/window/pointer.h"
 #include "support/fresh_terminal.h"
@@ -25,9 +26,10 @@ class Desk : public ::testing::Test {
     resetTerminalState();
     KeyboardService::instance().reset();
     GlobalVariables::isDesktopLayout.set(true);
-    desk = std::make_shared<MdiControllerWrapper>();
-    desk->onInit();
-    registerDesk(desk, true);
+    nav = std::make_shared<ShellNavigation>();
+    nav->onInit();
+    registry().put<NavigationHelper>(std::shared_ptr<NavigationHelper>(nav, nav.get()));
+    desk = nav->mdiNav;
     mdi()->randomOffset = [] { return 30; };
     mdi()->updateDefaultScreenSize({1200, 800});
   }
@@ -35,6 +37,7 @@ class Desk : public ::testing::Test {
     manager.reset();
     desk->onClose();
     desk.reset();
+    nav.reset();
     spin(5);
     resetTerminalState();
     KeyboardService::instance().reset();
@@ -82,6 +85,7 @@ class Desk : public ::testing::Test {
   }
 
   ProbePages pages;
+  std::shared_ptr<ShellNavigation> nav;
   std::shared_ptr<MdiControllerWrapper> desk;
   std::unique_ptr<MdiManager> manager;
 };

@@ -58,6 +58,23 @@ class HorizontalTable : public ::testing::Test {
   }
 };
 
+TEST_F(HorizontalTable, ScrolledToTheEndTheLastRowStandsClearOfTheHorizontalBar) {
+  for (int width : {500, 900}) {  // scrolling sideways, and stretched (no bar)
+    auto t = make(50, width);
+    t->verticalBar()->setValue(t->verticalBar()->maximum());
+    spin(10);
+    for (QTableView* side : {t->leftView(), t->rightView()}) {
+      const int lastBottom = side->rowViewportPosition(49) + side->rowHeight(49);
+      EXPECT_EQ(lastBottom, side->viewport()->height()) << width;  // the whole row shows, on both sides alike
+      const QPoint bottomLeft = side->viewport()->mapTo(t.get(), QPoint(0, lastBottom));
+      if (t->horizontalBar()->isVisible()) {
+        EXPECT_LE(bottomLeft.y(), t->horizontalBar()->geometry().top()) << width;
+      }
+    }
+    codes.clear();
+  }
+}
+
 TEST_F(HorizontalTable, FrozenColumnsStayWhileTheRightSideScrollsAndBothShareOneVerticalBar) {
   auto t = make(200, 500);
   // 600 natural in 500: not stretched, so the right side scrolls sideways.

@@ -1,0 +1,75 @@
+#include "market/live_holds.h"
+
+#include "core/base/enums.h"
+#include "core/stomp/stomp_connection.h"
+#include "core/wire/encoder_message.h"
+#include "market/market_info_message_handler.h"
+#include "market/market_requests.h"
+
+namespace tiller {
+
+QString LiveHolds::keyOf(Stream stream, const ArrayStockCode& item) {
+  switch (stream) {
+    case Stream::Quote:
+      return formatRoutingKeyQuote(item);
+    case Stream::OrderBook:
+      return EncoderMessage::formatRoutingKeyOrderBook(item);
+    case Stream::TradeBook:
+      return EncoderMessage::formatRoutingKeyTradeBook(item);
+    case Stream::BrokerSummary:
+      return EncoderMessage::formatRoutingKeyBrokerSummary(item);
+  }
+  return {};
+}
+
+void LiveHolds::send(Stream stream, const ArrayStockCode& item, bool bind) {
+  const BindType type = bind ? BindType::BIND : BindType::UNBIND;
+  switch (stream) {
+    case Stream::Quote:
+      MarketInfoMessageHandler::subscribeorUnsubscribeQuoteRequest(type, {item});
+      break;
+    case Stream::OrderBook:
+      MarketInfoMessageHandler::subscribeorUnsubscribeOrderBookRequest(type, item);
+      break;
+    case Stream::TradeBook:
+      MarketInfoMessageHandler::subscribeorUnsubscribeTradeBookRequest(item, type);
+      break;
+    case Stream::BrokerSummary:
+      MarketInfoMessageHandler::subscribeOrUnsubscribeBrokerSummaryRequest(item, type);
+      break;
+  }
+}
+
+bool LiveHolds::bind(Stream stream, const ArrayStockCode& item) {
+  const QString key = keyOf(stream, item);
+  if (held_.count(key)) return true;
+  StompConnection* connection = MarketInfoMessageHandler::connection();
+  if (!connection) return false;
+  const int before = connection->realtimeCount(key);
+  send(stream, item, true);
+  if (connection->realtimeCount(key) <= before) return false;  // not counted: nothing to give back
+  held_.emplace(key, Held{stream, item});
+  return true;
+}
+
+void LiveHolds::release(Stream stream, const ArrayStockCode& item) {
+  const auto it = held_.find(keyOf(stream, item));
+  if (it == held_.end()) return;
+  const Held h = it->second;
+  held_.erase(it);
+  send(h.stream, h.item, false);
+}
+
+void LiveHolds::releaseAll() {
+  auto doomed = std::move(held_);
+  held_.clear();
+  for (const auto& [key, h] : doomed) send(h.stream, h.item, false);
+}
+
+QStringList LiveHolds::keys() const {
+  QStringList out;
+  for (const auto& [key, h] : held_) out << key;
+  return out;
+}
+
+}  // namespace tiller

@@ -1,0 +1,52 @@
+#pragma once
+// The change chip: an optional arrow, the price change and a tinted badge with
+// the change percent, all in the colour of the change. Used in the quote and
+// order title bars and in the market tables.
+
+#include <QWidget>
+
+#include <optional>
+
+class QPainter;
+
+namespace tiller {
+
+class ChangePriceWidget : public QWidget {
+  Q_OBJECT
+ public:
+  static constexpr int kBadgeWidth = 52;
+
+  struct Values {
+    qint64 change = 0;
+    qint64 changePercent = 0;  // hundredths of a percent
+    std::optional<double> fontSize;
+    bool showArrow = false;
+    double scale = 1;  // drawn at this share of its size
+  };
+
+  explicit ChangePriceWidget(Values values, QWidget* parent = nullptr);
+  void setValues(Values values);
+  const Values& values() const { return v_; }
+
+  // Hundredths of a percent as a percent in the shortest exact decimal with
+  // at least one decimal: 125 "1.25%", 100 "1.0%", 0 "0.0%", -50 "-0.5%".
+  static QString percentText(qint64 hundredths);
+  // The same without the "%" sign.
+  static QString hundredthsText(qint64 hundredths);
+  QString changeText() const;
+  QColor color() const;
+
+  // Draws a chip right-aligned in rect (tables).
+  static void paint(QPainter& p, const QRectF& rect, const Values& values);
+
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+
+ private:
+  Values v_;
+};
+
+}  // namespace tiller

@@ -1,0 +1,196 @@
+#include "screens/market/quote/quote_main.h"
+
+#include "core/base/service_registry.h"
+#include "screens/market/chart/trading_view_chart_widget.h"
+#include "screens/market/order_form/order_widgets.h"
+#include "screens/market/quote/book_table_view.h"
+#include "screens/market/quote/change_price_widget.h"
+#include "shell/pickers/appbar_pickers.h"
+#include "ui/controls/small_controls.h"
+
+#include <QPointer>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace tiller {
+
+namespace {
+
+// The chart tab: the web chart of the window's stock, following it; a symbol
+// picked on the page switches the window to it on the regular board.
+class QuoteChartTab : public QWidget {
+ public:
+  explicit QuoteChartTab(CtrlQuote& c) {
+    setObjectName(QStringLiteral("quoteChart"));
+    auto* l = new QVBoxLayout(this);
+    l->setContentsMargins(4, 0, 4, 4);
+    QPointer<CtrlQuote> k(&c);
+    chart_ = createChartView(c.stockCode(), TradingChartType::STOCK_ONLY, [k](const QString& code) {
+      if (k) k->onChartSymbol(code);
+    });
+    l->addWidget(chart_);
+    sub_ = c.stockCode.listen([this](const QString& code) { chart_->setCode(code); });
+  }
+
+ private:
+  TradingViewChartWidget* chart_;
+  Subscription sub_;
+};
+
+}  // namespace
+
+// ------------------------------------------------------------------ QuoteBody
+
+QuoteBody::QuoteBody(CtrlQuote& c, QWidget* parent) : QWidget(parent), c_(&c) {
+  setObjectName(QStringLiteral("quoteBody"));
+  auto* col = new QVBoxLayout(this);
+  col->setContentsMargins(0, 0, 0, 0);
+  col->setSpacing(0);
+  info_ = OrderWidgets::quoteInfoWidget(c);
+  col->addWidget(info_);
+
+  QPointer<CtrlQuote> ctrl = c_;
+  tabs_ = new SwitchButtonBar(CtrlQuote::tabTitles, {}, c.selectedTab(), [ctrl](int index) {
+    if (ctrl) ctrl->tabController = index;
+  });
+  tabs_->setObjectName(QStringLiteral("quoteTabs"));
+  tabs_->setFixedHeight(32);
+  auto* tabRow = new QWidget;
+  auto* tabLayout = new QVBoxLayout(tabRow);
+  tabLayout->setContentsMargins(6, 2, 6, 4);
+  tabLayout->addWidget(tabs_);
+  col->addWidget(tabRow);
+
+  pages_ = new QStackedWidget;
+  pages_->setObjectName(QStringLiteral("quotePages"));
+  orderBook_ = new BookTableView;
+  orderBook_->setObjectName(QStringLiteral("orderBookTable"));
+  tradeBook_ = new BookTableView;
+  tradeBook_->setObjectName(QStringLiteral("tradeBookTable"));
+  brokerSummary_ = new BookTableView;
+  brokerSummary_->setObjectName(QStringLiteral("brokerSummaryTable"));
+  chartHost_ = new QWidget;
+  chartHost_->setObjectName(QStringLiteral("chartTab"));
+  auto* chartLayout = new QVBoxLayout(chartHost_);
+  chartLayout->setContentsMargins(0, 0, 0, 0);
+  pages_->addWidget(orderBook_);
+  pages_->addWidget(tradeBook_);
+  pages_->addWidget(chartHost_);
+  pages_->addWidget(brokerSummary_);
+  col->addWidget(pages_, 1);
+
+  // Each table follows its record and the quote's previous price.
+  auto refreshOrderBook = [this] {
+    if (!c_) return;
+    QPointer<CtrlQuote> k = c_;
+    orderBook_->setPanel(NewOrderBookWidget::widget(
+        c_->orderBook(), [k](qint64 price) { if (k) k->onDoubleTapBid(price); },
+        [k](qint64 price) { if (k) k->onDoubleTapOffer(price); }, c_->quote().prevPrice));
+  };
+  auto refreshTradeBook = [this] {
+    if (c_) tradeBook_->setPanel(OrderWidgets::quoteTradeBook(c_->tradeBook(), c_->quote().prevPrice));
+  };
+  subs_ += c.orderBook.listen([refreshOrderBook](const OrderBookModel&) { refreshOrderBook(); });
+  subs_ += c.tradeBook.listen([refreshTradeBook](const TradeBookModel&) { refreshTradeBook(); });
+  subs_ += c.quote.listen([refreshOrderBook, refreshTradeBook, last = std::make_shared<qint64>(c.quote().prevPrice)](
+                              const QuoteModel& q) {
+    if (q.prevPrice == *last) return;  // the colours only change with the reference
+    *last = q.prevPrice;
+    refreshOrderBook();
+    refreshTradeBook();
+  });
+  subs_ += c.brokerSummary.listen([this](const BrokerSummaryModel& s) {
+    brokerSummary_->setPanel(BrokerSummaryWidget::widget(s));
+  });
+  subs_ += c.selectedTab.listen([this](int index) { showTab(index); });
+  refreshOrderBook();
+  refreshTradeBook();
+  brokerSummary_->setPanel(BrokerSummaryWidget::widget(c.brokerSummary()));
+  showTab(c.selectedTab());
+}
+
+BookTableView* QuoteBody::table(int tab) const {
+  switch (tab) {
+    case CtrlQuote::OrderBookTab:
+      return orderBook_;
+    case CtrlQuote::TradeBookTab:
+      return tradeBook_;
+    case CtrlQuote::BrokerSummaryTab:
+      return brokerSummary_;
+    default:
+      return nullptr;
+  }
+}
+
+void QuoteBody::showTab(int index) {
+  tabs_->setSelectedIndex(index);
+  // The chart is made when it is first shown.
+  if (index == CtrlQuote::ChartTab && !chartBuilt_ && c_) {
+    chartBuilt_ = true;
+    chartHost_->layout()->addWidget(new QuoteChartTab(*c_));
+  }
+  pages_->setCurrentIndex(index);
+}
+
+void QuoteBody::resizeEvent(QResizeEvent* e) {
+  QWidget::resizeEvent(e);
+  const bool wide = width() >= kWideFrom;
+  if (wide == wide_) return;
+  wide_ = wide;
+}
+
+// ------------------------------------------------------------------ QuoteMain
+
+QWidget* QuoteMain::appBar() {
+  CtrlQuote* c = controller();
+  if (!c) return nullptr;
+  keep_ = registry().findShared<AppWidgetController>(tag);
+  chip_ = new ChangePriceWidget({c->quote().change, c->quote().changePercent, std::nullopt, true, 0.9});
+  subs_ += c->quote.listen([this](const QuoteModel& q) {
+    if (chip_) chip_->setValues({q.change, q.changePercent, std::nullopt, true, 0.9});
+  });
+  picker_ = new AppbarSearchStock(AppbarSearchStock::Params{});
+  picker_->setObjectName(QStringLiteral("quotePicker"));
+  rebuildPicker();
+  subs_ += c->stockCode.listen([this](const QString&) { rebuildPicker(); });
+  subs_ += c->board.listen([this](const QString&) { rebuildPicker(); });
+  subs_ += c->searchOpen.listen([this](bool) { rebuildPicker(); });
+  return picker_;
+}
+
+void QuoteMain::rebuildPicker() {
+  CtrlQuote* c = controller();
+  if (!c || !picker_) return;
+  QPointer<CtrlQuote> k = c;
+  AppbarSearchStock::Params p;
+  p.controller = &c->searchController;
+  p.code = c->stockCode();
+  p.board = c->board();
+  p.trailing = chip_;
+  p.isSearch = c->searchOpen();
+  p.focusNode = &c->searchFocus;
+  p.onChanged = [k](const StockModel& stock, const QString& board) {
+    if (!k) return;
+    // A board chosen for a code the master list lacks keeps the code.
+    const QString code = stock.code.value_or(QString());
+    k->changeQuote(code.isEmpty() ? k->stockCode() : code, board);
+  };
+  p.onTapNotation = [k](const StockModel&) {
+    if (k) k->showNotationInfoDialog();
+  };
+  p.onSearchChanged = [k](bool open) {
+    if (!k) return;
+    k->searchOpen = open;
+    k->searchFocus.requestFocus();
+  };
+  picker_->rebuild(std::move(p));
+}
+
+QWidget* QuoteMain::body() {
+  CtrlQuote* c = controller();
+  if (!c) return new QWidget;
+  body_ = new QuoteBody(*c);
+  return body_;
+}
+
+}  // namespace tiller

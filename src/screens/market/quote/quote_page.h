@@ -1,0 +1,8 @@
+#pragma once
+// Makes the "Quote" page openable.
+
+namespace tiller {
+
+void provideQuotePage();
+
+}  // namespace tiller

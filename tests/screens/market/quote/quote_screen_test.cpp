@@ -1,0 +1,408 @@
+// The "Quote" window against the exchange: the stock it opens on, the quote
+// and the book filling and moving, the keys it holds through stock and tab
+// switches, deactivation and close, two windows on one stock, a quote of
+// another board, the search and Escape keys, and a double-click on a price.
+#include "core/base/service_registry.h"
+#include "core/service/keyboard_service.h"
+#include "core/service/stream_data_service.h"
+#include "core/stomp/stomp_connection.h"
+#include "core/store/local_storage.h"
+#include "core/text/string_formatters.h"
+#include "exchange/market_feed.h"
+#include "market/market_info_message_handler.h"
+#include "screens/market/chart/trading_view_chart_widget.h"
+#include "screens/market/quote/book_table_view.h"
+#include "screens/market/quote/change_price_widget.h"
+#include "screens/market/quote/ctrl_quote.h"
+#include "screens/market/quote/quote_main.h"
+#include "shell/desk/mdi_controller_wrapper.h"
+#include "shell/pages/cus_nav_route.h"
+#include "shell/pickers/appbar_pickers.h"
+#include "support/qt_print.h"
+#include "support/screen_fixture.h"
+#include "ui/tables/horizontal_table_widget.h"
+#include "ui/controls/small_controls.h"
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QStackedWidget>
+#include <QTableView>
+
+#include <gtest/gtest.h>
+
+namespace tiller::test {
+namespace {
+
+using harness::LiveTerminal;
+using Keys = std::map<QString, int>;
+
+// A stand-in of the order window: it records the arguments it is opened and updated with.
+class OrderProbe : public AppWidgetController {
+ public:
+  using AppWidgetController::AppWidgetController;
+  inline static std::vector<WindowArguments> seen;
+  void onInit() override {
+    AppWidgetController::onInit();
+    seen.push_back(argument());
+  }
+  void onArgumentUpdated() override { seen.push_back(argument()); }
+};
+class OrderProbeView : public AppWidgetViewOf<OrderProbe> {
+ public:
+  using AppWidgetViewOf::AppWidgetViewOf;
+
+ protected:
+  QWidget* body() override { return new QWidget; }
+};
+
+// A double-click on a cell of a book table on screen.
+void doubleClick(BookTableView* book, int row, int column) {
+  HorizontalTableWidget* t = book->table();
+  QTableView* side = column < t->leftCellCount() ? t->leftView() : t->rightView();
+  const QPoint at = side->visualRect(side->model()->index(row, column)).center();
+  QMouseEvent e(QEvent::MouseButtonDblClick, at, side->viewport()->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                Qt::NoModifier);
+  QCoreApplication::sendEvent(side->viewport(), &e);
+}
+
+class QuoteScreen : public ScreenFixture {
+ protected:
+  harness::LiveTerminalOptions terminalOptions() const override {
+    harness::LiveTerminalOptions o;
+    o.marketTick = std::chrono::milliseconds(100);
+    return o;
+  }
+
+  QString open(WindowArguments args = {}) {
+    const QString tag = openPage("Quote", std::move(args));
+    LiveTerminal::spin(20);
+    return tag;
+  }
+  CtrlQuote* quote(const QString& tag) const { return dynamic_cast<CtrlQuote*>(findWindowController(tag)); }
+  QuoteMain* view(const QString& tag) const { return dynamic_cast<QuoteMain*>(terminal->pageView(tag)); }
+  bool live(CtrlQuote* c) {
+    return LiveTerminal::waitUntil([&] { return c->quote().lastPrice > 0 && !c->orderBook().bids.empty(); });
+  }
+
+  ScopedPageFactory quotePage{CtrlQuote::kPage, PageFactory::of<CtrlQuote, QuoteMain>()};
+};
+
+TEST_F(QuoteScreen, OpensOnItsStockAndTheQuoteAndTheBookFillAndMove) {
+  const Keys before = heldKeys();
+  const QString tag = open({{"stockCode", "BBCA"}});
+  ASSERT_FALSE(tag.isEmpty());
+  CtrlQuote* c = quote(tag);
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(c->stockCode(), "BBCA");
+  EXPECT_EQ(c->board(), "RG");  // no board given
+  EXPECT_EQ(LocalStorage::userPreferencesDB.lastStock, "BBCA");
+  EXPECT_EQ(LocalStorage::userPreferencesDB.lastBoard, "RG");
+  ASSERT_TRUE(live(c));
+  EXPECT_EQ(c->quote().stockCode, "BBCA");
+  EXPECT_EQ(c->orderBook().board, "RG");
+  EXPECT_TRUE(holdsReturnTo(Keys{{"QT.BBCA.RG", 1}, {"OB.BBCA.RG", 1}}));
+  EXPECT_EQ(c->heldKeys(), (QStringList{"OB.BBCA.RG", "QT.BBCA.RG"}));
+
+  // What the window shows follows the records.
+  QuoteMain* v = view(tag);
+  ASSERT_NE(v, nullptr);
+  BookTableView* book = v->quoteBody()->table(CtrlQuote::OrderBookTab);
+  ASSERT_NE(book, nullptr);
+  EXPECT_TRUE(LiveTerminal::waitUntil([&] {
+    const auto& bids = c->orderBook().bids;
+    return !bids.empty() && book->panel().columns[2].cell(0).text == StringFormatters::formatCurrency(bids[0].price);
+  }));
+  EXPECT_EQ(v->changeChip()->values().change, c->quote().change);
+  EXPECT_EQ(v->picker()->shownCode(), "BBCA");
+
+  // The market moves, and so do the quote and the book.
+  const QuoteModel first = c->quote();
+  const OrderBookModel firstBook = c->orderBook();
+  terminal->exchange().market().setLastPrice("BBCA", first.lastPrice + 50);
+  EXPECT_TRUE(LiveTerminal::waitUntil([&] { return c->quote().lastPrice == first.lastPrice + 50; }));
+  EXPECT_TRUE(LiveTerminal::waitUntil([&] { return c->orderBook() != firstBook; }));
+  EXPECT_TRUE(LiveTerminal::waitUntil([&] { return v->changeChip()->values().change == c->quote().change; }));
+
+  closePage(tag);
+  EXPECT_TRUE(holdsReturnTo(before));
+}
+
+TEST_F(QuoteScreen, StockAndTabSwitchesHoldExactlyTheKeysOnScreen) {
+  const Keys before = heldKeys();
+  const QString tag = open({{"stockCode", "BBCA"}, {"board", "RG"}});
+  CtrlQuote* c = quote(tag);
+  ASSERT_NE(c, nullptr);
+  ASSERT_TRUE(holdsReturnTo(Keys{{"QT.BBCA.RG", 1}, {"OB.BBCA.RG", 1}}));
+  auto* store = HandleStreamDataController::find();
+  ASSERT_NE(store, nullptr);
+
+  QuoteMain* v = view(tag);
+  ASSERT_NE(v, nullptr);
+  auto* pages = v->quoteBody()->pages();
+  // The tab bar moves the controller, which moves the pages.
+  v->quoteBody()->tabBar()->setSelectedIndex(CtrlQuote::TradeBookTab);
+  c->tabController = CtrlQuote::TradeBookTab;
+  EXPECT_EQ(c->selectedTab(), CtrlQuote::TradeBookTab);
+  EXPECT_EQ(pages->currentIndex(), CtrlQuote::TradeBookTab);
+  EXPECT_TRUE(holdsReturnTo(Keys{{"QT.BBCA.RG", 1}, {"TB.BBCA.RG", 1}}));
+  EXPECT_TRUE(LiveTerminal::waitUntil([&] { return !c->tradeBook().rows.empty(); }));
+
+  // The chart tab holds no key; each side of it asks for the daily history once.
+  int charts = 0;
+  Subscription chartSub = store->listDailyChart.listen([&](const auto&) { ++charts; });
+  charts = 0;
+  c->tabController = CtrlQuote::ChartTab;
+  EXPECT_TRUE(holdsReturnTo(Keys{{"QT.BBCA.RG", 1}}));
+  EXPECT_TRUE(LiveTerminal::waitUntil([&] { return charts == 1; }));
+  auto* chart = pages->currentWidget()->findChild<TradingViewChartWidget*>();
+  ASSERT_NE(chart, nullptr);
+  EXPECT_EQ(chart->code(), "BBCA");
+  EXPECT_EQ(chart->chartType(), TradingChartType::STOCK_ONLY);
+  terminal->desk().inActiveAllWindows();
+  EXPECT_TRUE(holdsReturnTo(before));
+  EXPECT_TRUE(LiveTerminal::waitUntil([&] { return charts == 2; }));
+  terminal->desk().activeAllWindows();
+  EXPECT_TRUE(holdsReturnTo(Keys{{"QT.BBCA.RG", 1}}));
+
+  c->tabController = CtrlQuote::BrokerSummaryTab;
+  EXPECT_TRUE(holdsReturnTo(Keys{{"QT.BBCA.RG", 1}, {"BS.BBCA.RG", 1}}));
+  EXPECT_TRUE(LiveTerminal::waitUntil([&] { return !c->brokerSummary().buyers.empty(); }));
+
+  // Another stock: the old keys go, the new ones come, the records start empty.
+  c->changeQuote("TLKM", "RG");
+  EXPECT_TRUE(c->brokerSummary().buyers.empty() || c->brokerSummary().stockCode == "TLKM");
+  EXPECT_TRUE(holdsReturnTo(Keys{{"QT.TLKM.RG", 1}, {"BS.TLKM.RG", 1}}));
+  EXPECT_TRUE(LiveTerminal::waitUntil([&] { return c->quote().stockCode == "TLKM"; }));
+  EXPECT_EQ(LocalStorage::userPreferencesDB.lastStock, "TLKM");
+  EXPECT_EQ(argumentsText(terminal->desk().getArgument(tag)), "{stockCode: TLKM, board: RG}");
+  EXPECT_EQ(chart->code(), "TLKM");  // the chart follows the window's stock
+
+  // A switch while the window is inactive binds nothing until it is active again.
+  terminal->desk().inActiveAllWindows();
+  EXPECT_TRUE(holdsReturnTo(before));
+  c->changeQuote("ASII", "RG");
+  c->tabController = CtrlQuote::OrderBookTab;
+  LiveTerminal::spin(100);
+  EXPECT_EQ(heldKeys(), before);
+  terminal->desk().activeAllWindows();
+  EXPECT_TRUE(holdsReturnTo(Keys{{"QT.ASII.RG", 1}, {"OB.ASII.RG", 1}}));
+
+  closePage(tag);
+  EXPECT_TRUE(holdsReturnTo(before));
+  EXPECT_EQ(findWindowController(tag), nullptr);
+}
+
+TEST_F(QuoteScreen, ClosingOneOfTwoWindowsOnAStockKeepsTheOtherLive) {
+  const Keys before = heldKeys();
+  const QString a = open({{"stockCode", "BBRI"}});
+  const QString b = open({{"stockCode", "BBRI"}});
+  ASSERT_NE(a, b);
+  CtrlQuote* cb = quote(b);
+  ASSERT_TRUE(live(cb));
+  EXPECT_EQ(terminal->connection().realtimeCount("QT.BBRI.RG"), 2);
+  EXPECT_EQ(terminal->connection().realtimeCount("OB.BBRI.RG"), 2);
+
+  // Switching tabs in one does not take the other's book away either.
+  quote(a)->tabController = CtrlQuote::TradeBookTab;
+  EXPECT_TRUE(holdsReturnTo(Keys{{"QT.BBRI.RG", 1}, {"OB.BBRI.RG", 1}, {"TB.BBRI.RG", 1}}));
+  closePage(a);
+  LiveTerminal::spin(100);
+  EXPECT_EQ(heldKeys(), (Keys{{"QT.BBRI.RG", 1}, {"OB.BBRI.RG", 1}}));
+  EXPECT_EQ(terminal->connection().realtimeCount("QT.BBRI.RG"), 1);
+
+  // Still live: a move reaches the remaining window.
+  const qint64 last = cb->quote().lastPrice;
+  terminal->exchange().market().setLastPrice("BBRI", last + 10);
+  EXPECT_TRUE(LiveTerminal::waitUntil([&] { return cb->quote().lastPrice == last + 10; }));
+  closePage(b);
+  EXPECT_TRUE(holdsReturnTo(before));
+}
+
+TEST_F(QuoteScreen, AQuoteOfTheSameCodeOnAnotherBoardIsIgnored) {
+  const QString tag = open({{"stockCode", "ASII"}});
+  CtrlQuote* c = quote(tag);
+  ASSERT_TRUE(live(c));
+  auto* store = HandleStreamDataController::find();
+  MarketInfoMessageHandler::subscribeorUnsubscribeQuoteRequest(BindType::REQUESTONLY, {{"ASII", "TN"}});
+  ASSERT_TRUE(LiveTerminal::waitUntil([&] {
+    for (const QuoteModel& q : store->listQuote())
+      if (q.stockCode == "ASII" && q.board == "TN") return true;
+    return false;
+  }));
+  // A made-up one too, whatever its figures.
+  QuoteModel other = c->quote();
+  other.board = "NG";
+  other.lastPrice = 1;
+  store->handleStreamDataQuote(other);
+  EXPECT_EQ(c->quote().board, "RG");
+  EXPECT_NE(c->quote().lastPrice, 1);
+  closePage(tag);
+}
+
+TEST_F(QuoteScreen, WithoutAnArgumentItOpensOnTheLastStockOrTheFirstOfTheList) {
+  ASSERT_TRUE(LocalStorage::stockListDB && !LocalStorage::stockListDB->isEmpty());
+  const QString firstCode = LocalStorage::stockListDB->firstStock().code.value();
+
+  LocalStorage::userPreferencesDB.lastStock = "NOPE";
+  LocalStorage::userPreferencesDB.lastBoard = "TN";
+  const QString unknown = open();
+  CtrlQuote* c = quote(unknown);
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(c->stockCode(), firstCode);
+  EXPECT_EQ(LocalStorage::userPreferencesDB.lastStock, firstCode);
+  // After the first frame the window's argument names the stock, for a saved layout.
+  EXPECT_TRUE(LiveTerminal::waitUntil(
+      [&] { return terminal->desk().getArgument(unknown).find("stockCode") != nullptr; }));
+  EXPECT_EQ(terminal->desk().getArgument(unknown).find("stockCode")->toString(), firstCode);
+  closePage(unknown);
+
+  LocalStorage::userPreferencesDB.lastStock = "TLKM";
+  LocalStorage::userPreferencesDB.lastBoard = "TN";
+  const QString known = open();
+  EXPECT_EQ(quote(known)->stockCode(), "TLKM");
+  EXPECT_EQ(quote(known)->board(), "TN");
+  EXPECT_TRUE(holdsReturnTo(Keys{{"QT.TLKM.TN", 1}, {"OB.TLKM.TN", 1}}));
+  closePage(known);
+}
+
+TEST_F(QuoteScreen, ANewArgumentSwitchesTheOpenWindow) {
+  const QString tag = open({{"stockCode", "BBCA"}});
+  CtrlQuote* c = quote(tag);
+  ASSERT_NE(c, nullptr);
+  terminal->desk().updateParamArgument(std::make_shared<WindowArguments>(WindowArguments{{"stockCode", "UNVR"}}), tag);
+  c->onArgumentUpdated();
+  EXPECT_EQ(c->stockCode(), "UNVR");
+  EXPECT_EQ(c->board(), "RG");
+  EXPECT_TRUE(holdsReturnTo(Keys{{"QT.UNVR.RG", 1}, {"OB.UNVR.RG", 1}}));
+  // Without a stock code nothing changes.
+  terminal->desk().updateParamArgument(std::make_shared<WindowArguments>(WindowArguments{{"board", "NG"}}), tag);
+  c->onArgumentUpdated();
+  EXPECT_EQ(c->stockCode(), "UNVR");
+  EXPECT_EQ(c->board(), "RG");
+  closePage(tag);
+}
+
+TEST_F(QuoteScreen, AnEmbeddedQuoteFollowsItsOwner) {
+  const Keys before = heldKeys();
+  const QString tag = CtrlQuote::quoteTagFor(QStringLiteral("GTC Order.Primary.mdi"));
+  EXPECT_EQ(tag, "EmbeddedQuote.GTC Order.Primary.mdi");
+  auto& c = static_cast<CtrlQuote&>(registerWindowController(std::make_shared<CtrlQuote>(tag)));
+  std::vector<QuoteModel> updates;
+  c.quoteUpdateCallback = [&](const QuoteModel& q) { updates.push_back(q); };
+  c.onActive();
+  c.changeQuote("UNVR", "RG");
+  EXPECT_TRUE(holdsReturnTo(Keys{{"QT.UNVR.RG", 1}, {"OB.UNVR.RG", 1}}));
+  ASSERT_TRUE(LiveTerminal::waitUntil([&] { return !updates.empty() && updates.back().stockCode == "UNVR"; }));
+  for (const QuoteModel& q : updates) EXPECT_EQ(q.board, "RG");
+  // Its tag names no window: no argument is written anywhere.
+  EXPECT_TRUE(terminal->desk().getArgument(tag).empty());
+  c.onInActive();
+  EXPECT_TRUE(holdsReturnTo(before));
+  unregisterWindowController(tag);
+  EXPECT_EQ(findWindowController(tag), nullptr);
+}
+
+TEST_F(QuoteScreen, TheChartsSymbolSwitchesTheWindowToTheRegularBoard) {
+  const QString tag = open({{"stockCode", "TLKM"}, {"board", "TN"}});
+  CtrlQuote* c = quote(tag);
+  ASSERT_NE(c, nullptr);
+  c->onChartSymbol(QStringLiteral("\"BBCA\""));
+  EXPECT_EQ(c->stockCode(), "BBCA");
+  EXPECT_EQ(c->board(), "RG");
+  EXPECT_TRUE(holdsReturnTo(Keys{{"QT.BBCA.RG", 1}, {"OB.BBCA.RG", 1}}));
+  // A symbol that is no code of the master list changes nothing.
+  c->onChartSymbol(QStringLiteral("\"QT.X/Y\""));
+  c->onChartSymbol(QString());
+  EXPECT_EQ(c->stockCode(), "BBCA");
+  closePage(tag);
+}
+
+TEST_F(QuoteScreen, ADoubleClickedPriceOpensTheOrderWindowWithSideAndPrice) {
+  ScopedPageFactory order(QStringLiteral("Order"), PageFactory::of<OrderProbe, OrderProbeView>());
+  OrderProbe::seen.clear();
+  const QString tag = open({{"stockCode", "BBCA"}});
+  CtrlQuote* c = quote(tag);
+  ASSERT_TRUE(live(c));
+  auto& keys = KeyboardService::instance();
+
+  c->onDoubleTapBid(1250);
+  ASSERT_EQ(OrderProbe::seen.size(), 1u);
+  EXPECT_EQ(argumentsText(OrderProbe::seen[0]), "{stockCode: BBCA, board: RG, price: 1250, typeOrder: 0}");
+  keys.isCtrlPressed = true;
+  c->onDoubleTapBid(1250);
+  c->onDoubleTapOffer(1275);
+  keys.isCtrlPressed = false;
+  c->onDoubleTapOffer(1275);
+  ASSERT_EQ(OrderProbe::seen.size(), 4u);  // one window, its arguments updated
+  EXPECT_EQ(argumentsText(OrderProbe::seen[1]), "{stockCode: BBCA, board: RG, price: 1250, typeOrder: 1}");
+  EXPECT_EQ(argumentsText(OrderProbe::seen[2]), "{stockCode: BBCA, board: RG, price: 1275, typeOrder: 0}");
+  EXPECT_EQ(argumentsText(OrderProbe::seen[3]), "{stockCode: BBCA, board: RG, price: 1275, typeOrder: 1}");
+
+  // Through the table: the best bid of the book on screen.
+  BookTableView* book = view(tag)->quoteBody()->table(CtrlQuote::OrderBookTab);
+  ASSERT_TRUE(LiveTerminal::waitUntil([&] { return !book->panel().columns[2].cell(0).text.isEmpty(); }));
+  const qint64 bestBid = StringFormatters::cleanStringToInt(book->panel().columns[2].cell(0).text);
+  doubleClick(book, 0, 2);
+  ASSERT_EQ(OrderProbe::seen.size(), 5u);
+  EXPECT_EQ(OrderProbe::seen[4].find("price")->toLongLong(), bestBid);
+  EXPECT_EQ(OrderProbe::seen[4].find("typeOrder")->toInt(), 0);
+  doubleClick(book, 0, 1);  // a volume: nothing
+  EXPECT_EQ(OrderProbe::seen.size(), 5u);
+
+  // An owner's callbacks take the place of the order window.
+  std::vector<qint64> bids, offers;
+  c->bidTapCallback = [&](qint64 p) { bids.push_back(p); };
+  c->offerTapCallback = [&](qint64 p) { offers.push_back(p); };
+  c->onDoubleTapBid(1250);
+  c->onDoubleTapOffer(1300);
+  EXPECT_EQ(bids, (std::vector<qint64>{1250}));
+  EXPECT_EQ(offers, (std::vector<qint64>{1300}));
+  EXPECT_EQ(OrderProbe::seen.size(), 5u);
+  closePage(tag);
+}
+
+TEST_F(QuoteScreen, EscapeClosesTheSearchFirstThenADialogThenPassesOn) {
+  const QString tag = open({{"stockCode", "BBCA"}});
+  CtrlQuote* c = quote(tag);
+  ASSERT_NE(c, nullptr);
+  auto key = [&](int k, QEvent::Type type = QEvent::KeyPress) {
+    return c->keyboardHandler(QKeyEvent(type, k, Qt::NoModifier));
+  };
+  EXPECT_TRUE(key(Qt::Key_QuoteLeft));
+  EXPECT_TRUE(c->searchOpen());
+  EXPECT_TRUE(view(tag)->picker()->isSearch());
+  c->showNotationInfoDialog();
+  ASSERT_TRUE(c->isWidgetDialogOpen());
+  EXPECT_TRUE(key(Qt::Key_Escape));
+  EXPECT_FALSE(c->searchOpen());
+  EXPECT_TRUE(c->isWidgetDialogOpen());  // the search only
+  EXPECT_FALSE(key(Qt::Key_Escape, QEvent::KeyRelease));
+  EXPECT_TRUE(c->isWidgetDialogOpen());  // a release closes nothing more
+  EXPECT_FALSE(key(Qt::Key_Return));     // a dialog is open: Enter is not the window's
+  EXPECT_TRUE(key(Qt::Key_Escape));
+  EXPECT_FALSE(c->isWidgetDialogOpen());
+  EXPECT_FALSE(key(Qt::Key_Escape));  // nothing left: the desk's Escape
+  EXPECT_TRUE(key(Qt::Key_Return));
+  EXPECT_TRUE(c->searchOpen());
+  EXPECT_TRUE(key(Qt::Key_Return));
+  EXPECT_FALSE(c->searchOpen());
+  EXPECT_FALSE(key(Qt::Key_A));
+  closePage(tag);
+}
+
+TEST_F(QuoteScreen, TheBodyLiesFlatFromTheWideLayoutOn) {
+  const QString narrow = openPage("Quote", {{"stockCode", "BBCA"}}, Layout::Desk, QRectF(0, 0, 382, 499));
+  const QString wide = openPage("Quote", {{"stockCode", "BBCA"}}, Layout::Desk, QRectF(400, 0, 800, 499));
+  LiveTerminal::spin(50);
+  QuoteBody* n = view(narrow)->quoteBody();
+  QuoteBody* w = view(wide)->quoteBody();
+  EXPECT_FALSE(n->isWide());
+  EXPECT_TRUE(w->isWide());
+  EXPECT_GT(n->infoPanel()->height(), w->infoPanel()->height());
+  closePage(narrow);
+  closePage(wide);
+}
+
+}  // namespace
+}  // namespace tiller::test
