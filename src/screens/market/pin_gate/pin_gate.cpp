@@ -2,12 +2,12 @@
 
 #include "core/base/global_variables.h"
 #include "core/service/auth_service.h"
-#include "screens/market/pin_gate/pin_request_watch.h"
 #include "ui/controls/card_container.h"
 #include "ui/controls/elided_label.h"
 #include "ui/controls/progress_indicator.h"
 #include "ui/inputs/focus_node.h"
-#include "ui/inputs/pin_code_field.h"
+#include "ui/dialogs/terms_dialogs.h"
+#include "ui/inputs/pin_input.h"
 #include "ui/theme/global_style.h"
 #include "ui/theme/icons.h"
 
@@ -27,15 +27,8 @@ ElidedLabel* text(const QString& s, double size, int weight, double opacity = 10
   return l;
 }
 
-// A fixed-size card in the middle of whatever room it is given.
-QWidget* centred(QWidget* column, int width, int height) {
-  CardContainer::Options o;
-  o.width = width;
-  o.height = height;
-  o.colorRole = [] { return GlobalStyle::themeColors().card; };
-  o.padding = QMargins(16, 12, 16, 12);
-  auto* card = new CardContainer(column, o);
-  card->setObjectName(QStringLiteral("pinGateCard"));
+// A card that draws itself, in the middle of the room.
+QWidget* centredPlain(QWidget* card) {
   auto* host = new QWidget;
   auto* g = new QGridLayout(host);
   g->setContentsMargins(8, 8, 8, 8);
@@ -45,6 +38,18 @@ QWidget* centred(QWidget* column, int width, int height) {
   g->setColumnStretch(0, 1);
   g->setColumnStretch(2, 1);
   return host;
+}
+
+// A fixed-size card in the middle of whatever room it is given.
+QWidget* centred(QWidget* column, int width, int height) {
+  CardContainer::Options o;
+  o.width = width;
+  o.height = height;
+  o.colorRole = [] { return GlobalStyle::themeColors().card; };
+  o.padding = QMargins(16, 12, 16, 12);
+  auto* card = new CardContainer(column, o);
+  card->setObjectName(QStringLiteral("pinGateCard"));
+  return centredPlain(card);
 }
 
 QVBoxLayout* column(QWidget* w) {
@@ -71,12 +76,9 @@ PinGate* PinGate::accountPinCheck(Frame frame, QWidget* content, FocusNode* focu
   return new PinGate(std::move(frame), content, focusNode, withTnc);
 }
 
-PinCodeField* PinGate::inputPinAccount(FocusNode* focusNode, std::function<void()> onCompleted,
-                                       std::optional<int> approvalTNC) {
-  return new PinCodeField(focusNode, [onCompleted = std::move(onCompleted), approvalTNC](const QString& pin) {
-    if (onCompleted) onCompleted();
-    if (auto* auth = AuthService::find()) auth->validatePin(approvalTNC.value_or(0), pin);
-  });
+InputPinAccount* PinGate::inputPinAccount(FocusNode* focusNode, std::function<void()> onCompleted,
+                                          std::optional<int> approvalTNC) {
+  return new InputPinAccount(focusNode, std::move(onCompleted), approvalTNC);
 }
 
 PinGate::PinGate(Frame frame, QWidget* content, FocusNode* focusNode, bool withTnc, QWidget* parent)
@@ -104,7 +106,7 @@ PinGate::PinGate(Frame frame, QWidget* content, FocusNode* focusNode, bool withT
   decide();
 }
 
-PinCodeField* PinGate::pinField() const { return pinField_; }
+InputPinAccount* PinGate::pinField() const { return pinField_; }
 
 QWidget* PinGate::card() const { return state_ == PinGateState::Open ? nullptr : card_.data(); }
 
@@ -151,23 +153,24 @@ QWidget* PinGate::makeCard(PinGateState state) {
       l->addWidget(new CircularProgressIndicator(36, 4), 0, Qt::AlignHCenter);
       return centred(body, kPinCardWidth, kPinCardHeight);
     }
-    case PinGateState::Terms:
-    case PinGateState::TermsPin:
+    case PinGateState::Terms: {
+      delete body;  // the terms card draws its own
+      auto* terms = new TermsAndCondition([] { TermsAndCondition::showApprovalPin(); });
+      terms->setMaximumWidth(560);
+      return centredPlain(terms);
+    }
+    case PinGateState::TermsPin: {
+      delete body;
+      auto* card = new TncPinWidget;
+      pinField_ = card->pinInput();
+      return centredPlain(card);
+    }
     case PinGateState::PinEntry: {
-      auto* icon = new IconView(IconKind::Lock, 30);
-      icon->setColor(GlobalStyle::theme().primary);
-      l->addWidget(icon, 0, Qt::AlignHCenter);
-      const bool terms = state == PinGateState::Terms;
-      l->addWidget(text(terms ? QStringLiteral("Terms and Conditions") : QStringLiteral("Insert Security PIN"),
-                        13, 500, 60));
-      if (terms) {
-        break;
-      }
-      std::optional<int> approval;
-      if (state == PinGateState::TermsPin) approval = 1;
+      l->addWidget(pinCaption(QStringLiteral("Insert Security PIN")));
+      // The wait for the reply belongs to the sign-in service: one for every gate.
       pinField_ = inputPinAccount(focus_, [] {
-        if (auto* watch = PinRequestWatch::find()) watch->start();
-      }, approval);
+        if (auto* auth = AuthService::find()) auth->beginPinRequest();
+      });
       l->addWidget(pinField_, 0, Qt::AlignHCenter);
       return centred(body, kPinCardWidth, kPinCardHeight);
     }

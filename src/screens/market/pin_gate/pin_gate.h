@@ -29,7 +29,7 @@ namespace tiller {
 
 class AuthService;
 class FocusNode;
-class PinCodeField;
+class InputPinAccount;
 
 enum class PinGateState {
   NoLinkedAccount,  // "Can't open widget"
@@ -56,15 +56,15 @@ class PinGate : public QWidget {
   static PinGate* accountPinCheck(Frame frame, QWidget* content, FocusNode* focusNode, bool withTnc = false);
   // The six-box PIN entry: at the sixth digit it calls onCompleted, then
   // sends the PIN for validation (approvalTNC 1 approves the terms; none is 0).
-  static PinCodeField* inputPinAccount(FocusNode* focusNode, std::function<void()> onCompleted,
+  static InputPinAccount* inputPinAccount(FocusNode* focusNode, std::function<void()> onCompleted,
                                        std::optional<int> approvalTNC = std::nullopt);
 
   PinGate(Frame frame, QWidget* content, FocusNode* focusNode, bool withTnc, QWidget* parent = nullptr);
 
   PinGateState state() const { return state_; }
   QWidget* content() const { return content_; }
-  // The PIN entry while the PIN card shows it, else nullptr.
-  PinCodeField* pinField() const;
+  // The PIN entry while the PIN card or the terms PIN card shows it, else nullptr.
+  InputPinAccount* pinField() const;
   // The card shown inside the frame (nullptr while the content shows).
   QWidget* card() const;
 
@@ -79,7 +79,7 @@ class PinGate : public QWidget {
   QStackedLayout* outer_;
   QWidget* cardHost_;
   QPointer<QWidget> card_;
-  QPointer<PinCodeField> pinField_;
+  QPointer<InputPinAccount> pinField_;
   PinGateState state_ = PinGateState::Open;
   bool decided_ = false;
   // The PIN entry had the keyboard focus when its request went out.

@@ -8,6 +8,7 @@
 #include "ui/controls/app_buttons.h"
 #include "ui/controls/card_container.h"
 #include "ui/controls/progress_indicator.h"
+#include "ui/dialogs/dialog_widgets.h"
 #include "ui/selectors/dropdown_selector.h"
 #include "ui/selectors/popup_menus.h"
 #include "ui/theme/color_formatters.h"
@@ -192,60 +193,26 @@ QWidget* changeChip(OrderController* c) {
 }
 
 QWidget* dialogContainer(const QString& title, QWidget* body, std::function<void()> onClose, QWidget* actions) {
-  auto* w = new QWidget;
-  auto* col = new QVBoxLayout(w);
-  col->setContentsMargins(12, 10, 12, 12);
-  col->setSpacing(8);
-  auto* head = new QHBoxLayout;
-  head->addWidget(text(title, 14, 700), 1);
-  auto* close = AppButtons::circleButton(new IconView(IconKind::Close, 18), std::move(onClose), 26);
-  close->setObjectName(QStringLiteral("dialogClose"));
-  head->addWidget(close);
-  col->addLayout(head);
-  col->addWidget(body, 1);
-  if (actions) col->addWidget(actions);
-  CardContainer::Options o;
-  o.colorRole = [] { return GlobalStyle::themeColors().card; };
-  return new CardContainer(w, o);
+  DialogContainer* d = DialogWidgets::container(std::move(onClose), body, title, actions);
+  d->closeButton()->setObjectName(QStringLiteral("dialogClose"));
+  return d;
 }
 
 QWidget* formLabel(const QString& label, const QString& value, QWidget* trailing) {
-  auto* w = new QWidget;
-  auto* l = new QHBoxLayout(w);
-  l->setContentsMargins(0, 2, 0, 2);
-  l->addWidget(text(label, 12, 400, 70), 1);
-  if (trailing) {
-    l->addWidget(trailing, 1);
-  } else {
-    auto* v = text(value.isEmpty() ? QStringLiteral("-") : value, 12, 600);
-    v->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    l->addWidget(v, 1);
-  }
-  return w;
+  return DialogWidgets::formLabel(label, trailing, trailing ? std::nullopt : std::optional<QString>(value));
 }
 
 QWidget* action2Button(std::function<void()> onCancel, std::function<void()> onConfirm) {
-  auto* w = new QWidget;
-  auto* l = new QHBoxLayout(w);
-  l->setContentsMargins(0, 0, 0, 0);
-  auto* cancel = AppButtons::hollowFailedButton(QStringLiteral("Cancel"), std::move(onCancel), 36);
-  cancel->setObjectName(QStringLiteral("dialogCancel"));
-  auto* confirm = AppButtons::solidPrimaryButton(AppButtons::label(QStringLiteral("Confirm"), QColor(Qt::white)),
-                                                 std::move(onConfirm), true, 36);
-  confirm->setObjectName(QStringLiteral("dialogConfirm"));
-  l->addWidget(cancel, 1);
-  l->addWidget(confirm, 1);
-  return w;
+  ActionBar* bar = DialogWidgets::action2Button(std::move(onCancel), std::move(onConfirm));
+  bar->cancelButton()->setObjectName(QStringLiteral("dialogCancel"));
+  bar->confirmButton()->setObjectName(QStringLiteral("dialogConfirm"));
+  return bar;
 }
 
 QWidget* loading() {
-  auto* w = new QWidget;
+  QWidget* w = DialogWidgets::loading();
   w->setObjectName(QStringLiteral("loadingDialog"));
-  auto* l = new QVBoxLayout(w);
-  l->addWidget(new CircularProgressIndicator(80, 6), 0, Qt::AlignCenter);
-  CardContainer::Options o;
-  o.colorRole = [] { return GlobalStyle::themeColors().card; };
-  return new CardContainer(w, o);
+  return w;
 }
 
 }  // namespace tiller::order_parts

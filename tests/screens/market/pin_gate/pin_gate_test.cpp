@@ -4,7 +4,6 @@
 #include "core/base/global_variables.h"
 #include "core/store/local_storage.h"
 #include "screens/orders/order/order_window_fixture.h"
-#include "screens/market/pin_gate/pin_request_watch.h"
 #include "shell/pages/cus_nav_route.h"
 #include "ui/inputs/focus_node.h"
 
@@ -61,7 +60,7 @@ TEST_F(PinGateTest, AWrongPinLeavesTheBoxEmptyAndTheRightOneOpensTheWindow) {
   EXPECT_FALSE(auth().isPinValid());
   EXPECT_TRUE(auth().pinState().isError);
   ASSERT_NE(gate->pinField(), nullptr);
-  EXPECT_EQ(gate->pinField()->length(), 0);
+  EXPECT_EQ(gate->pinField()->digits().size(), 0);
 
   ASSERT_TRUE(unlock());
   EXPECT_TRUE(gate->content()->isVisible());
@@ -109,33 +108,31 @@ TEST_F(PinGateTest, APinRequestWithoutReplyTimesOutOnceAndTheBoxComesBack) {
   typePin(gate->pinField(), pin());
   ASSERT_EQ(gate->state(), PinGateState::Waiting);
   ASSERT_TRUE(waitUntil([&] { return gate->state() == PinGateState::PinEntry; }, 3000));
-  EXPECT_EQ(snackbars(PinRequestWatch::kTitle), 1);
+  EXPECT_EQ(snackbars(AuthService::kPinTimeoutTitle), 1);
   EXPECT_EQ(auth().pinState().message, "Can't get response from server");
   spin(600);
-  EXPECT_EQ(snackbars(PinRequestWatch::kTitle), 1);
+  EXPECT_EQ(snackbars(AuthService::kPinTimeoutTitle), 1);
 }
 
 TEST_F(PinGateTest, ANewPinRequestRestartsTheWaitAndItsReplyStopsIt) {
   GlobalVariables::requestTimeOut = std::chrono::milliseconds(400);
   ASSERT_FALSE(openOrder().isEmpty());
-  PinRequestWatch* watch = PinRequestWatch::find();
-  ASSERT_NE(watch, nullptr);
-  watch->start();
+  auth().beginPinRequest();
   spin(250);
-  watch->start();  // a second request: the first wait no longer counts
+  auth().beginPinRequest();  // a second request: the first wait no longer counts
   spin(250);
   EXPECT_TRUE(auth().pinState().isLoading);
-  EXPECT_EQ(snackbars(PinRequestWatch::kTitle), 0);
+  EXPECT_EQ(snackbars(AuthService::kPinTimeoutTitle), 0);
   ASSERT_TRUE(waitUntil([&] { return !auth().pinState().isLoading; }, 2000));
-  EXPECT_EQ(snackbars(PinRequestWatch::kTitle), 1);
+  EXPECT_EQ(snackbars(AuthService::kPinTimeoutTitle), 1);
 
   // A request answered in time: the wait ends with the reply, nothing is reported.
   typePin(view()->gate()->pinField(), pin());
-  EXPECT_TRUE(watch->isWaiting());
+  EXPECT_TRUE(auth().pinRequestWaiting());
   ASSERT_TRUE(waitUntil([&] { return auth().isPinValid(); }));
-  EXPECT_FALSE(watch->isWaiting());
+  EXPECT_FALSE(auth().pinRequestWaiting());
   spin(500);
-  EXPECT_EQ(snackbars(PinRequestWatch::kTitle), 1);
+  EXPECT_EQ(snackbars(AuthService::kPinTimeoutTitle), 1);
 }
 
 TEST_F(PinGateTest, WithoutALinkedAccountNoWindowOpensEvenWithAPin) {

@@ -3,8 +3,8 @@
 // exchange, with what its tests use: the controller and view, typing the
 // PIN into the gate, keys to the window, and the rows of the account.
 
-#include "core/service/auth_service.h"
 #include "core/bridge/notification.h"
+#include "core/service/auth_service.h"
 #include "core/service/order_service.h"
 #include "exchange/accounts.h"
 #include "exchange/market_feed.h"
@@ -14,8 +14,11 @@
 #include "screens/orders/order/order_screen.h"
 #include "screens/orders/order_screens.h"
 #include "support/screen_fixture.h"
-#include "ui/inputs/pin_code_field.h"
+#include "ui/inputs/pin_input.h"
 #include "ui/ui_keys.h"
+
+#include <QApplication>
+#include <QKeyEvent>
 
 namespace tiller::test {
 
@@ -42,9 +45,12 @@ class OrderWindowTest : public ScreenFixture {
   OrderService& orders() const { return *OrderService::find(); }
   QString pin() const { return terminal->exchange().accounts().find(QStringLiteral("ANDI"))->pin; }
 
-  static void typePin(PinCodeField* field, const QString& digits) {
+  static void typePin(InputPinAccount* field, const QString& digits) {
     ASSERT_NE(field, nullptr);
-    for (QChar ch : digits) key(Qt::Key_0 + ch.digitValue(), KeyPhase::Down, Qt::NoModifier, field);
+    for (QChar ch : digits) {
+      QKeyEvent e(QEvent::KeyPress, Qt::Key_0 + ch.digitValue(), Qt::NoModifier, QString(ch));
+      QApplication::sendEvent(field, &e);
+    }
   }
   // Types the user's PIN into the window's gate and waits for the window to open.
   bool unlock() {

@@ -390,12 +390,18 @@ TEST_F(OrderWindow, EscapeClosesTheWindowsOwnDialogFirst) {
   EXPECT_TRUE(key(Qt::Key_A));  // swallowed while a dialog is open
   EXPECT_TRUE(key(Qt::Key_Escape));
   EXPECT_FALSE(c->isWidgetDialogOpen());
-  EXPECT_FALSE(key(Qt::Key_Escape));  // nothing open: the desk's Escape
   EXPECT_TRUE(key(Qt::Key_QuoteLeft));
   EXPECT_TRUE(c->isSearchOpen());
   EXPECT_TRUE(key(Qt::Key_Escape));
   EXPECT_FALSE(c->isSearchOpen());
-  EXPECT_FALSE(key(Qt::Key_F2));  // the main window's shortcut
+  // F2 is the main window's shortcut, not the window's.
+  const QKeyEvent f2(QEvent::KeyPress, Qt::Key_F2, Qt::NoModifier);
+  EXPECT_FALSE(c->keyboardHandler(f2));
+  // Nothing open: the window leaves Escape to the main window, which closes it.
+  const QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+  EXPECT_FALSE(c->keyboardHandler(escape));
+  EXPECT_TRUE(key(Qt::Key_Escape));
+  EXPECT_TRUE(waitUntil([&] { return controller() == nullptr; }));
 }
 
 }  // namespace
