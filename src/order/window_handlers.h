@@ -21,8 +21,9 @@ class OrderWindow {
   virtual void onRequestOrderSuccess() = 0;
   // The same with the error state and the message.
   virtual void onRequestOrderFailed(const QString& message) = 0;
-  // Implementations call mergeNoticeInOrderWindow (order/order_packages.h)
-  // with the account the window shows.
+  // Implementations merge the notice into OrderService for whichever account
+  // it is for (another window may show that account), and tell a rejection
+  // of the account they show.
   virtual void realtimeOrderReply(const ArrayOrderListModel& row, const QString& accountId) = 0;
 };
 

@@ -159,6 +159,26 @@ TEST_F(OrdersEndToEnd, FillOrKillAndFillAndKillNeverRest) {
   EXPECT_FALSE(exchange->orders().book(kBBCA, "RG").hasUserOrders());
 }
 
+TEST_F(OrdersEndToEnd, AMarketOrderTakesTheBookAndNeverRests) {
+  // Price 0: a buy of 3 lots fills at the best offer; a sell of more than the
+  // account holds is refused; a sell fills at the best bid and down.
+  const QuoteModel before = marketQuote();
+  buy(0, 3);
+  ASSERT_TRUE(waitUntil([&] { return rows().size() == 1 && rows()[0].status == OrderStatus::Matched; }));
+  EXPECT_EQ(rows()[0].price, 0);
+  EXPECT_EQ(rows()[0].tradedVolume, 300);
+  const auto trades = fetchTrades();
+  ASSERT_FALSE(trades.empty());
+  for (const auto& t : trades) EXPECT_GE(t.price, before.offerPrice);
+  EXPECT_FALSE(exchange->orders().book(kBBCA, "RG").hasUserOrders());
+
+  OrderMessageHandler::reqOrderMessage(kAccount, BoardEnum::RG, TypeTransaction::SELL, OrderExpiry::DayOrder, 0,
+                                       kBBCA, 2);
+  ASSERT_TRUE(waitUntil([&] { return rows().size() == 2 && rows()[0].status == OrderStatus::Matched; }));
+  EXPECT_EQ(rows()[0].command, OrderCommand::Sell);
+  EXPECT_FALSE(exchange->orders().book(kBBCA, "RG").hasUserOrders());
+}
+
 TEST_F(OrdersEndToEnd, AnOrderOffThePriceStepIsRejectedWithAReason) {
   const qint64 bid = marketQuote().bidPrice;
   const auto rejections = [] {

@@ -150,10 +150,11 @@ quint16 OrderDesk::checkNew(const NewOrder& o) const {
         return ErrorCodes::SameOrder;
     }
   }
+  const qint64 limit = limitPrice(o);
   auto it = books_.find({o.stockCode, o.board});
-  if (it != books_.end() && it->second.meetsOwn(o.side, o.price, o.accountId)) return ErrorCodes::CrossOrder;
+  if (it != books_.end() && it->second.meetsOwn(o.side, limit, o.accountId)) return ErrorCodes::CrossOrder;
   if (o.side == Side::Buy) {
-    if (buyCost(o.accountId, o.price, o.volume) > availableCash(o.accountId)) return ErrorCodes::NotEnoughLimit;
+    if (buyCost(o.accountId, limit, o.volume) > availableCash(o.accountId)) return ErrorCodes::NotEnoughLimit;
   } else if (o.volume > availableShares(o.accountId, o.stockCode)) {
     return ErrorCodes::NoShares;
   }
@@ -225,8 +226,17 @@ ArrayOrderListModel OrderDesk::newRow(const NewOrder& o) const {
   return row;
 }
 
+qint64 OrderDesk::limitPrice(const NewOrder& o) const {
+  if (o.price != 0) return o.price;
+  // A market order goes as far as the day's range lets it.
+  const auto quote = exchange_.market().quote(o.stockCode, o.board);
+  const auto [low, high] = priceRange(quote ? quote->prevPrice : 0);
+  return o.side == Side::Buy ? high : low;
+}
+
 bool OrderDesk::rejectedByMarket(DeskOrder& d) {
   const qint64 price = d.row.price;
+  if (price == 0) return false;  // a market order has no price of its own to check
   const auto quote = exchange_.market().quote(d.row.stockCode, d.row.board);
   const auto [low, high] = priceRange(quote ? quote->prevPrice : price);
   if (price < 1 || price % MarketUniverse::priceFraction(price) != 0)
@@ -257,10 +267,12 @@ QString OrderDesk::accept(const NewOrder& o) {
 
   OrderBook& b = book(o.stockCode, o.board);
   layHouseOrders(o.stockCode, o.board, b);
-  const bool killRest = o.expiry == OrderExpiry::FillAndKill || o.expiry == OrderExpiry::FillOrKill;
+  // A market order takes what the book offers within the day's range and never rests.
+  const qint64 limit = limitPrice(o);
+  const bool killRest = o.price == 0 || o.expiry == OrderExpiry::FillAndKill || o.expiry == OrderExpiry::FillOrKill;
   std::vector<Fill> fills;
-  if (o.expiry != OrderExpiry::FillOrKill || b.available(o.side, o.price) >= o.volume)
-    fills = b.submit(o.side, BookEntry{id, o.accountId, o.price, o.volume, 0}, !killRest);
+  if (o.expiry != OrderExpiry::FillOrKill || b.available(o.side, limit) >= o.volume)
+    fills = b.submit(o.side, BookEntry{id, o.accountId, limit, o.volume, 0}, !killRest);
   match(o.stockCode, o.board, std::move(fills));
   DeskOrder& placed = orders_[id];
   if (killRest && placed.row.status == OrderStatus::Open) {

@@ -9,7 +9,9 @@
 // error code: unknown stock 28, volume not a whole number of lots 25, the
 // account's trading limit 9, shares not held 10, an order that would trade
 // with the same account's own 27, "Prevent same order" 31, an order that is
-// no longer open 11 to 15. Checks of the market itself (price step, the
+// no longer open 11 to 15. An order at price 0 is a market order: it trades
+// with what the book holds up to the edge of the day's range and its rest is
+// withdrawn. Checks of the market itself (price step, the
 // day's auto-rejection range) accept the request and reject the order: a
 // notice of status 0 whose reason package 133 gives.
 //
@@ -148,6 +150,9 @@ class OrderDesk : public QObject {
   void onRejectionReason(RequestContext& ctx, const Request& r);
   void onMarketMove(const QString& stockCode);
 
+  // The price an order trades up (buy) or down (sell) to: its own, or for a
+  // market order (price 0) the edge of the day's auto-rejection range.
+  qint64 limitPrice(const NewOrder& order) const;
   // Rejects the order with the reason when the market would not take its price.
   bool rejectedByMarket(DeskOrder& order);
   void match(const QString& stockCode, const QString& board, std::vector<Fill> fills);

@@ -11,9 +11,11 @@
 #include "harness/web_engine_env.h"
 #include "screens/market/chart/chart_web_view.h"
 #include "screens/market/market_pages.h"
+#include "screens/orders/order_screens.h"
 #include "shell/desk/mdi_controller_wrapper.h"
 #include "shell/pages/cus_nav_route.h"
 #include "shell/pages/shell_pages.h"
+#include "shots/order_shots.h"
 #include "shots/sample_pages.h"
 #include "shots/table_samples.h"
 #include "shots/window_shots.h"
@@ -86,6 +88,13 @@ class Shots {
   // One page alone on the desk, its window pictured, or the single page: two
   // grid cells wide, or one (narrow, "-narrow" after the layout).
   void page(const QString& name, const QString& theme, Layout layout, bool narrow = false) {
+    if (name == QLatin1String("Order") && !narrow) {
+      QString error;
+      if (!shots::orderWindow(t_, theme, layout, [this](const QImage& i, const QString& n) { return save(i, n); },
+                              &error))
+        fail(error);
+      return;
+    }
     const double cells = narrow ? 1 : 2;
     const QString tag = t_.openPage(name, {}, layout, QRectF(0, 0, cells * ParameterWindow::kCellWidth,
                                                              ParameterWindow::kCellHeight));
@@ -189,6 +198,7 @@ int main(int argc, char** argv) {
   provideMarketPages();
   const auto tableSamples = shots::addTableSamplePages();
   provideShellPages();
+  provideOrderScreens();
   SnackbarHost snackbars;
   snackbars.setHostWindow(&terminal.deskWindow());
   snackbars.install();

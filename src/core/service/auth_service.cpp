@@ -178,10 +178,22 @@ void AuthService::expirePin(quint64 generation) {
 }
 
 Subscription AuthService::pinActionHandler(std::function<void()> action) {
-  Subscription sub = validatedPin.listen([action = std::move(action)](const QString& pin) {
-    if (!pin.isEmpty()) action();
+  // Each action runs once per validated PIN value: a window that registers
+  // later runs its own action and leaves the others' requests alone.
+  auto lastRun = std::make_shared<QString>();
+  Subscription sub = validatedPin.listen([action, lastRun](const QString& pin) {
+    if (pin.isEmpty()) {
+      lastRun->clear();
+      return;
+    }
+    if (pin == *lastRun) return;
+    *lastRun = pin;
+    action();
   });
-  validatedPin.refresh();
+  if (isPinValid()) {
+    *lastRun = validatedPin();
+    action();
+  }
   return sub;
 }
 

@@ -87,10 +87,10 @@ class AuthService {
   void pinTimeOut();
   bool pinExpiryRunning() const;
 
-  // Runs action now when a PIN is held, again whenever the validated PIN
-  // changes to another non-empty value, and again whenever any window
-  // registers an action while a PIN is held. Cancel the subscription when
-  // the window closes.
+  // Runs action now when a PIN is held and again whenever the validated PIN
+  // changes to another non-empty value (a PIN validated after the held one
+  // expired counts as new); another window's registration does not run it.
+  // Cancel the subscription when the window closes.
   [[nodiscard]] Subscription pinActionHandler(std::function<void()> action);
 
   void logOut();

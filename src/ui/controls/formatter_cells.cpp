@@ -24,6 +24,7 @@ QColor TableCell::textColor() const { return color.value_or(GlobalStyle::themeCo
 
 void TableCell::paint(QPainter& p, const QRect& rect) const {
   if (isEmpty()) return;
+  if (painter) return painter(p, rect);
   p.save();
   p.setRenderHint(QPainter::Antialiasing);
   const QColor c = textColor();

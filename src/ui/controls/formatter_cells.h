@@ -28,6 +28,8 @@ struct TableCell {
   bool elide = false;        // one line, cut with an ellipsis
   QString trailing;          // drawn 4 pixels after the text (special-notation marks)
   std::optional<QString> badge;  // a round 18 x 18 badge in the text colour after the text
+  // Draws the whole cell in place of the text (buttons, marks); the text stays its description.
+  std::function<void(QPainter& p, const QRect& rect)> painter;
   QString toolTip;
   bool boxedToolTip = false;  // bold text on a header-coloured box, rather than the plain tool tip
   std::function<void(const QPoint& globalPos)> onPress;

@@ -204,6 +204,19 @@ QWidget* AppWidgetView::viewBuilder() {
   return column;
 }
 
+QWidget* AppWidgetView::frameAround(QWidget* element) {
+  auto* column = new QWidget;
+  auto* l = new QVBoxLayout(column);
+  l->setContentsMargins(0, 0, 0, 0);
+  l->setSpacing(0);
+  l->addWidget(appBarBuilder(showTitle()));
+  auto* divider = new FillBox([] { return GlobalStyle::theme().divider; });
+  divider->setFixedHeight(1);
+  l->addWidget(divider);
+  if (element) l->addWidget(element, 1);
+  return column;
+}
+
 QWidget* AppWidgetView::appBarBuilder(bool showTitle, QWidget* child) {
   auto* bar = new FillBox([] { return GlobalStyle::themeColors().card; });
   bar->setObjectName(QStringLiteral("titleBar"));

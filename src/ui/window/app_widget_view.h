@@ -49,6 +49,10 @@ class AppWidgetView : public QWidget {
   // the free width, the close button (on the desk). On the desk the bar also
   // moves the window.
   QWidget* appBarBuilder(bool showTitle, QWidget* child = nullptr);
+  // The window's plain frame around element: a title bar without controls
+  // of the view's own, the divider, then element filling the rest (what a
+  // gated view shows until its gate opens).
+  QWidget* frameAround(QWidget* element);
   // A stack of the given dialogs, first opened at the bottom (what the frame draws).
   QWidget* dialogOverlay() const { return dialogLayer_; }
 

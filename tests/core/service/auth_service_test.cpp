@@ -137,14 +137,17 @@ TEST_F(AuthServiceTest, PinActionsRunAsTheValidatedPinSays) {
   EXPECT_EQ(a, 1);
   Subscription second = auth->pinActionHandler([&] { ++b; });
   EXPECT_EQ(b, 1);  // runs at once while a PIN is held
-  EXPECT_EQ(a, 2);  // and every other registered action runs again
+  EXPECT_EQ(a, 1);  // and leaves the other registered actions alone
   validate("654321");
-  EXPECT_EQ(a, 3);
+  EXPECT_EQ(a, 2);
   EXPECT_EQ(b, 2);
   first.cancel();
   auth->logOut();  // an empty PIN runs nothing
-  EXPECT_EQ(a, 3);
+  EXPECT_EQ(a, 2);
   EXPECT_EQ(b, 2);
+  signIn();
+  validate("654321");  // the same value validated anew after the PIN was gone
+  EXPECT_EQ(b, 3);
 }
 
 TEST_F(AuthServiceTest, PinExpiresAfterTheSelectedMinutesAndRestartsOnValidation) {

@@ -1,0 +1,160 @@
+#include "screens/orders/order/amend_withdraw_form.h"
+
+#include "core/text/string_formatters.h"
+#include "screens/orders/order/order_controller.h"
+#include "screens/orders/order/order_parts.h"
+#include "screens/orders/order/view_support.h"
+#include "ui/controls/app_buttons.h"
+#include "ui/inputs/quantity_fields.h"
+
+#include <QHBoxLayout>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace tiller {
+
+using order_view::colored;
+using order_view::follow;
+using order_view::text;
+
+namespace {
+
+constexpr int kLabelWidth = 90;
+constexpr int kRowHeight = 34;
+
+// The names of the commands this page knows; the price-stabilisation buy is not one of them.
+QString commandName(const ArrayOrderListModel& row) {
+  return row.command >= OrderCommand::Buy && row.command <= OrderCommand::ShortSell ? OrderCommand::name(row.command)
+                                                                                     : QString();
+}
+
+QString orDash(const QString& s) { return s.isEmpty() ? QStringLiteral("-") : s; }
+
+QWidget* labelled(const QString& label, QWidget* field) {
+  auto* row = new QWidget;
+  auto* l = new QHBoxLayout(row);
+  l->setContentsMargins(0, 0, 0, 0);
+  l->setSpacing(6);
+  auto* name = text(label, 12, 500, 80);
+  name->setFixedWidth(kLabelWidth);
+  l->addWidget(name);
+  l->addWidget(field, 1);
+  row->setMinimumHeight(26);
+  return row;
+}
+
+}  // namespace
+
+AmendWithdrawFormWidget::AmendWithdrawFormWidget(OrderController* controller, TypeTransaction transaction,
+                                                 QWidget* parent)
+    : QWidget(parent), c_(controller), transaction_(transaction) {
+  const bool amend = transaction == TypeTransaction::AMEND;
+  setObjectName(amend ? QStringLiteral("amendForm") : QStringLiteral("withdrawForm"));
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  auto* scroll = new QScrollArea;
+  scroll->setWidgetResizable(true);
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  outer->addWidget(scroll);
+  auto* page = new QWidget;
+  scroll->setWidget(page);
+  auto* col = new QVBoxLayout(page);
+  col->setContentsMargins(10, 8, 10, 8);
+  col->setSpacing(8);
+  OrderController* c = controller;
+
+  for (const QString& label : {QStringLiteral("Stock"), QStringLiteral("Order ID"), QStringLiteral("IDX ID."),
+                               QStringLiteral("Order Type")}) {
+    auto* value = text(QString(), 13, 600);
+    values_[label] = value;
+    col->addWidget(labelled(label, value));
+  }
+  QuantityTextField::Options po;
+  po.type = TextFormFieldType::price;
+  po.onTap = [c] { c->priceTextCtrl.selectAll(); };
+  price_ = new QuantityTextField(&c->priceTextCtrl, &c->priceFocusNode, po);
+  price_->setObjectName(QStringLiteral("priceField"));
+  price_->setStepRule(QuantityTextField::priceFractionSteps());
+  price_->setFixedHeight(kRowHeight);
+  col->addWidget(labelled(QStringLiteral("Price"), price_));
+  QuantityTextField::Options qo;
+  qo.type = TextFormFieldType::volume;
+  qo.onTap = [c] { c->quantityController.selectAll(); };
+  quantity_ = new QuantityTextField(&c->quantityController, &c->quantityFocusNode, qo);
+  quantity_->setObjectName(QStringLiteral("quantityField"));
+  quantity_->setFixedHeight(kRowHeight);
+  col->addWidget(labelled(QStringLiteral("Quantity"), quantity_));
+
+  // The estimate of the row's own side: a sell order shows the fee taken off.
+  col->addWidget(order_parts::estimate(c, [c] { return OrderController::sideOfRow(c->amendOrder()); }));
+
+  auto* label = colored(QStringLiteral("Confirm"), [] { return QColor(Qt::white); }, 14, 700);
+  label->setAlignment(Qt::AlignCenter);
+  confirm_ = amend ? AppButtons::solidWarningButton(label, [c] { c->submit(); })
+                   : AppButtons::solidPrimaryButton(label, [c] { c->submit(); });
+  confirm_->setObjectName(QStringLiteral("confirmButton"));
+  confirm_->setBoxSize(std::nullopt, kRowHeight);
+  col->addWidget(confirm_);
+  col->addStretch(1);
+
+  follow(subs_, c->amendOrder, [this](const ArrayOrderListModel&) { refresh(); });
+}
+
+QString AmendWithdrawFormWidget::shown(const QString& label) const {
+  auto it = values_.find(label);
+  return it == values_.end() ? QString() : it->second->text();
+}
+
+void AmendWithdrawFormWidget::refresh() {
+  if (!c_) return;
+  const ArrayOrderListModel& row = c_->amendOrder();
+  const bool loaded = !row.orderId.isEmpty();
+  values_[QStringLiteral("Stock")]->setText(row.stockCode + QStringLiteral(" - ") + row.board);
+  values_[QStringLiteral("Order ID")]->setText(orDash(row.orderId));
+  values_[QStringLiteral("IDX ID.")]->setText(orDash(row.idxId));
+  values_[QStringLiteral("Order Type")]->setText(commandName(row));
+  const bool editable = loaded && transaction_ == TypeTransaction::AMEND;
+  price_->setFieldEnabled(editable);
+  quantity_->setFieldEnabled(editable);
+  confirm_->setEnable(loaded);
+}
+
+// ------------------------------------------------------------ confirmation
+
+AmendWithdrawConfirmationDialog::AmendWithdrawConfirmationDialog(QString dialogId, OrderController* controller,
+                                                                 QWidget* parent)
+    : QWidget(parent), id_(std::move(dialogId)), c_(controller) {
+  setObjectName(QStringLiteral("amendWithdrawConfirmation"));
+  const PendingOrder& o = controller->pendingOrder;
+  auto* body = new QWidget;
+  auto* col = new QVBoxLayout(body);
+  col->setContentsMargins(0, 0, 0, 0);
+  col->setSpacing(2);
+  const QString account = o.account.accountId.value_or(QString());
+  col->addWidget(order_parts::formLabel(QStringLiteral("Order Id"), o.row.orderId));
+  col->addWidget(order_parts::formLabel(QStringLiteral("IDX Id"), o.row.idxId));
+  col->addWidget(order_parts::formLabel(QStringLiteral("Order Type"), commandName(o.row)));
+  col->addWidget(order_parts::formLabel(
+      QStringLiteral("Account"),
+      account.isEmpty() ? QString() : account + QStringLiteral(" - ") + o.account.accountName.value_or(QString())));
+  col->addWidget(order_parts::formLabel(QStringLiteral("Stock"), o.row.stockCode));
+  col->addWidget(order_parts::formLabel(QStringLiteral("Board"), o.row.board));
+  col->addWidget(order_parts::formLabel(QStringLiteral("Price"), StringFormatters::formatCurrency(o.price)));
+  col->addWidget(order_parts::formLabel(QStringLiteral("Qty"), StringFormatters::formatCurrency(o.lots)));
+  QPointer<OrderController> c = c_;
+  const QString id = id_;
+  auto close = [c, id] {
+    if (c) c->closeWidgetDialogId(id);
+  };
+  const QString title = o.transaction == TypeTransaction::AMEND ? QStringLiteral("AMEND Confirmation")
+                                                                 : QStringLiteral("WITHDRAW Confirmation");
+  auto* card = order_parts::dialogContainer(title, body, close, order_parts::action2Button(close, [c] {
+                                              if (c) c->confirmOrder();
+                                            }));
+  auto* l = new QVBoxLayout(this);
+  l->setContentsMargins(0, 0, 0, 0);
+  l->addWidget(card);
+}
+
+}  // namespace tiller

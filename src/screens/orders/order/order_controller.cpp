@@ -1,0 +1,679 @@
+#include "screens/orders/order/order_controller.h"
+
+#include "core/base/global_variables.h"
+#include "core/base/service_registry.h"
+#include "core/bridge/notification.h"
+#include "core/service/auth_service.h"
+#include "core/service/keyboard_service.h"
+#include "core/service/order_service.h"
+#include "core/store/local_storage.h"
+#include "core/text/string_formatters.h"
+#include "order/order_message_handler.h"
+#include "screens/orders/order/embedded_quote.h"
+
+#include <QKeyEvent>
+#include <QTimer>
+#include <QWidget>  // the focus nodes hold their widgets
+
+namespace tiller {
+
+namespace {
+
+constexpr int kPinFocusDelayMs = 300;
+
+// The text of a number field as a number: separators dropped, 0 when it does not parse.
+qint64 fieldValue(const QString& text) {
+  QString digits = text;
+  digits.remove(QLatin1Char(','));
+  bool ok = false;
+  const qint64 v = digits.trimmed().toLongLong(&ok);
+  return ok ? v : 0;
+}
+
+bool isEnter(const QKeyEvent& e) { return e.key() == Qt::Key_Return || e.key() == Qt::Key_Enter; }
+
+}  // namespace
+
+OrderController::OrderController(QString tag) : AppWidgetController(std::move(tag)) {
+  authService = AuthService::find();
+  orderService = OrderService::find();
+  orderTime = now();
+  pickedTime = orderTime();
+  requestTimer_ = std::make_unique<QTimer>();
+  requestTimer_->setSingleShot(true);
+  connect(requestTimer_.get(), &QTimer::timeout, this, [this] { onRequestTimeout(); });
+  // The two number fields keep their values current.
+  connect(&priceTextCtrl, &TextController::changed, this, [this] { price = fieldValue(priceTextCtrl.text()); });
+  connect(&quantityController, &TextController::changed, this,
+          [this] { quantity = fieldValue(quantityController.text()); });
+}
+
+OrderController::~OrderController() = default;
+
+// ------------------------------------------------------------------ life cycle
+
+void OrderController::onInit() {
+  quote_ = std::make_unique<EmbeddedQuote>(tag);
+  QPointer<OrderController> self(this);
+  quote_->onUpdate = [self](const QuoteModel& q) {
+    if (self) self->onQuoteUpdate(q);
+  };
+  // The embedded quote starts on the last stock the user looked at, else the first listed.
+  const auto& stocks = LocalStorage::stockListDB;
+  QString code = LocalStorage::userPreferencesDB.lastStock;
+  if (!stocks || !stocks->isStockExist(code)) code = stocks ? stocks->firstStock().code.value_or(QString()) : QString();
+  OrderService::checkRightIssueBoard(code, [&](ButtonBoardType type, const QString& board) {
+    boardType = type == ButtonBoardType::OnlyTN ? QStringLiteral("OnlyTN") : QStringLiteral("OnlyRG");
+    quote_->changeQuote(code, board);
+  });
+
+  if (authService) selectedAccount = authService->selectedAccount();
+  pinFocusNode.requestFocus();
+  GlobalVariables::isShowDialogTNC = GlobalVariables::termsApprovalRequired();
+  // The arguments it opens with count as much as later ones; the loads
+  // after the PIN follow at once when a PIN is held.
+  initialising_ = true;
+  applyArguments();
+  initialising_ = false;
+  recordDataUsed();
+  if (authService) pinListener_ = authService->pinActionHandler([self] {
+    if (self) self->onPinValidated();
+  });
+  AppWidgetController::onInit();
+}
+
+void OrderController::onActive() {
+  if (quote_) quote_->activate();
+  AppWidgetController::onActive();
+}
+
+void OrderController::onInActive() {
+  if (quote_) quote_->deactivate();
+  AppWidgetController::onInActive();
+}
+
+void OrderController::onArgumentUpdated() { applyArguments(); }
+
+void OrderController::onClose() {
+  if (orderService) orderService->removeDataUsed(tag);
+  requestTimer_->stop();
+  if (quote_) quote_->close();
+  GlobalVariables::isDialogTNCPINOpen = false;
+  pinListener_.cancel();
+  subs_.clear();
+  AppWidgetController::onClose();
+}
+
+void OrderController::applyArguments() {
+  const WindowArguments args = argument();
+  auto text = [&](const char* key) -> std::optional<QString> {
+    const QVariant* v = args.find(QString::fromLatin1(key));
+    if (!v || v->isNull()) return std::nullopt;
+    return v->toString();
+  };
+  auto number = [&](const char* key) -> std::optional<qint64> {
+    const QVariant* v = args.find(QString::fromLatin1(key));
+    if (!v || v->isNull()) return std::nullopt;
+    bool ok = false;
+    const qint64 n = v->toLongLong(&ok);
+    return ok ? std::optional<qint64>(n) : std::nullopt;
+  };
+  const std::optional<QString> accountArg = text("accountId");
+  if (accountArg && authService)
+    if (auto linked = authService->getLinkAccountFromId(*accountArg)) onSwitchAccount(*linked);
+  // The stock first: a switch to another stock clears the price, and the
+  // price given with it belongs to the new stock.
+  if (auto code = text("stockCode")) onSwitchQuote(*code, text("board").value_or(QString()));
+  if (auto p = number("price")) setPriceText(*p);
+  if (auto q = number("quantity")) quantityController.setText(StringFormatters::formatCurrency(*q));
+  int type = int(number("typeOrder").value_or(BuyTab));
+  if (type < BuyTab || type > WithdrawTab) type = BuyTab;
+  if (type == AmendTab || type == WithdrawTab) {
+    amendAccountId = accountArg.value_or(QString());
+    const QVariant* row = args.find(QStringLiteral("dataAmendWithdraw"));
+    if (row && row->canConvert<ArrayOrderListModel>()) {
+      const auto order = row->value<ArrayOrderListModel>();
+      onSwitchQuote(order.stockCode, order.board);
+      amendOrder = order;
+    }
+  }
+  onSwitchTab(type);
+}
+
+void OrderController::recordDataUsed() {
+  if (orderService) orderService->updateDataUsed(accountId(), tag, stockCode());
+}
+
+void OrderController::onPinValidated() {
+  requestTradeList();
+  requestOrderList();
+  requestTradingLimit();
+  requestSingleStockBalance();
+  priceTextCtrl.selectAll();
+  QPointer<OrderController> self(this);
+  QTimer::singleShot(kPinFocusDelayMs, this, [self] {
+    if (self) self->focusPrice();
+  });
+}
+
+// ------------------------------------------------------------------ the quote
+
+QString OrderController::quoteTag() const { return EmbeddedQuote::tagFor(tag); }
+
+QString OrderController::stockCode() const { return quote_ ? quote_->code() : QString(); }
+
+QString OrderController::board() const { return quote_ ? quote_->board() : QStringLiteral("RG"); }
+
+const QuoteModel& OrderController::currentQuote() const {
+  static const QuoteModel none;
+  return quote_ ? quote_->quote() : none;
+}
+
+void OrderController::onQuoteUpdate(const QuoteModel& quote) {
+  if (quote.stockCode == lastQuote.stockCode) return;
+  lastQuote = quote;
+  const int tab = tabIndex();
+  if (tab == AmendTab || tab == WithdrawTab) return;
+  // A market order keeps its price at 0.
+  if (priceTextCtrl.text() == QLatin1String("0") && orderTypeIndex() != MarketOrder) setPriceText(quote.lastPrice);
+  focusPrice();
+}
+
+void OrderController::onSwitchQuote(const QString& code, const QString& boardText) {
+  if (!quote_) return;
+  const QString wantedBoard = boardText.isEmpty() ? board() : boardText;
+  if (code == stockCode() && wantedBoard == board()) return;
+  priceTextCtrl.selectAll();
+  if (code != stockCode()) priceTextCtrl.setText(QStringLiteral("0"));
+  OrderService::checkRightIssueBoard(code, [&](ButtonBoardType type, const QString& b) {
+    boardType = type == ButtonBoardType::OnlyTN ? QStringLiteral("OnlyTN") : QStringLiteral("OnlyRG");
+    quote_->changeQuote(code, b);
+  });
+  requestSingleStockBalance();
+  requestTradingLimit();
+  recordDataUsed();
+  const int tab = tabIndex();
+  if ((tab == AmendTab || tab == WithdrawTab) && amendOrder().stockCode != code) amendOrder = ArrayOrderListModel{};
+  quoteChanged.emit();
+}
+
+// ------------------------------------------------------------------ account and tabs
+
+QString OrderController::accountId() const { return selectedAccount().accountId.value_or(QString()); }
+
+void OrderController::onSwitchAccount(const LinkAccount& account) {
+  if (account == selectedAccount()) return;
+  selectedAccount = account;
+  requestSingleStockBalance();
+  requestTradingLimit();
+  recordDataUsed();
+  const int tab = tabIndex();
+  if ((tab == AmendTab || tab == WithdrawTab) && amendAccountId != accountId()) {
+    amendOrder = ArrayOrderListModel{};
+    amendAccountId.clear();
+  }
+}
+
+TypeTransaction OrderController::transactionOf(int tab) {
+  static constexpr TypeTransaction kByTab[] = {TypeTransaction::BUY, TypeTransaction::SELL, TypeTransaction::AMEND,
+                                               TypeTransaction::WITHDRAW, TypeTransaction::CANCEL};
+  return tab >= 0 && tab < int(std::size(kByTab)) ? kByTab[tab] : TypeTransaction::BUY;
+}
+
+TypeTransaction OrderController::sideOfRow(const ArrayOrderListModel& row) {
+  return OrderCommand::isSell(row.command) ? TypeTransaction::SELL : TypeTransaction::BUY;
+}
+
+void OrderController::onSwitchTab(int index) {
+  if (index < BuyTab || index > WithdrawTab) return;
+  tabIndex = index;
+  onSwitchTabAction(index);
+}
+
+void OrderController::onTypeSwitcher(int index) {
+  amendOrder = ArrayOrderListModel{};
+  onSwitchTab(index);
+}
+
+void OrderController::onSwitchTabAction(int index) {
+  transaction = transactionOf(index);
+  if (index == BuyTab || index == SellTab) {
+    if (priceTextCtrl.text() == QLatin1String("0") && orderTypeIndex() != MarketOrder)
+      setPriceText(currentQuote().lastPrice);
+    if (quantity() < 1) quantityController.setText(QStringLiteral("1"));
+  } else {
+    setPriceText(amendOrder().price);
+    quantityController.setText(StringFormatters::formatCurrency(lotsOf(amendOrder())));
+  }
+  QPointer<OrderController> self(this);
+  QTimer::singleShot(0, this, [self] {
+    if (self) self->focusPrice();
+  });
+}
+
+qint64 OrderController::getLotFromOrderList(const ArrayOrderListModel& row, int lotSize) {
+  if (lotSize <= 0) return 0;
+  return row.remainingVolume / lotSize + row.tradedVolume / lotSize;
+}
+
+qint64 OrderController::lotsOf(const ArrayOrderListModel& row) const {
+  return getLotFromOrderList(row, orderService ? orderService->lotSize() : StringFormatters::getLots());
+}
+
+void OrderController::chooseOrderType(int index) {
+  if (index == orderTypeIndex() || index < LimitOrder || index > MarketOrder) return;
+  orderTypeIndex = index;
+  expiryIndex = 0;
+  priceTextCtrl.setText(QStringLiteral("0"));
+  if (index == LimitOrder) priceTextCtrl.setText(QString::number(currentQuote().lastPrice));
+}
+
+void OrderController::chooseExpiry(int index) {
+  // Fill And Kill and Fill Or Kill only for a market order.
+  const int last = orderTypeIndex() == MarketOrder ? 3 : 1;
+  if (index < 0 || index > last) return;
+  expiryIndex = index;
+}
+
+void OrderController::setPriceText(qint64 value) { priceTextCtrl.setText(StringFormatters::formatCurrency(value)); }
+
+// ------------------------------------------------------------------ requests
+
+void OrderController::requestTradingLimit() {
+  if (initialising_ || !authService || !authService->isPinValid()) return;
+  OrderMessageHandler::requestTradingLimit(accountId(), stockCode());
+}
+
+void OrderController::requestSingleStockBalance() {
+  if (initialising_ || !authService || !authService->isPinValid()) return;
+  OrderMessageHandler::requestSingleStockbalance(accountId(), balanceBoard, stockCode());
+}
+
+void OrderController::requestOrderList() { OrderMessageHandler::reqOrderListMessage(accountId()); }
+
+void OrderController::requestTradeList() { OrderMessageHandler::reqTradeListMessage(accountId()); }
+
+void OrderController::requestStockBalanceList() { OrderMessageHandler::requestStockBalance(accountId()); }
+
+void OrderController::requestRejectNote(const QString& orderId) {
+  OrderMessageHandler::requestrejectedMessage(accountId(), orderId);
+}
+
+void OrderController::showOrderListDialog() {
+  requestOrderList();
+  orderListDialogId = openDialog(dialogBuilders.orderList);
+}
+
+void OrderController::showTradeListDialog() {
+  requestTradeList();
+  tableDialogId = openDialog(dialogBuilders.tradeList);
+}
+
+void OrderController::showStockBalanceDialog() {
+  requestStockBalanceList();
+  tableDialogId = openDialog(dialogBuilders.stockBalance);
+}
+
+void OrderController::onSelectStockBalance(const ArrayStockBalanceModel& row) {
+  onSwitchQuote(row.stockCode, QStringLiteral("RG"));
+  setPriceText(row.lastPrice);
+  const int lot = orderService ? orderService->lotSize() : StringFormatters::getLots();
+  quantityController.setText(StringFormatters::formatCurrency(lot > 0 ? row.vShare / lot : 0));
+  closeDialogId(tableDialogId);
+}
+
+// ------------------------------------------------------------------ Max buttons
+
+void OrderController::getMaxCashLimit(MaxTypeEnum type) {
+  if (!orderService) return;
+  const qint64 lots = tabIndex() == BuyTab
+                          ? orderService->calculateMaxBuy(selectedAccount(), price(), stockCode(), type)
+                          : orderService->calculateMaxSell(selectedAccount(), price(), stockCode(), type);
+  if (lots < 1) {
+    NotificationPopup::showWarning(QString(), QStringLiteral("Your cash is not enough"));
+    return;
+  }
+  quantityController.setText(StringFormatters::formatCurrency(lots));
+}
+
+void OrderController::getMaxStockBalance() {
+  if (!orderService) return;
+  const auto balance = orderService->getSingleStockBalance(accountId(), stockCode());
+  const int lot = orderService->lotSize();
+  const qint64 lots = balance && lot > 0 ? balance->balance / lot : 0;
+  if (lots < 1) {
+    NotificationPopup::showWarning(QString(), QStringLiteral("Your stock balance is not enough"));
+    return;
+  }
+  quantityController.setText(StringFormatters::formatCurrency(lots));
+}
+
+// ------------------------------------------------------------------ checks and confirmation
+
+bool OrderController::timeOrderPassed() const { return isTimeOrder() && orderTime() <= now(); }
+
+bool OrderController::validateNewOrder() {
+  if (price() <= 0 && orderTypeIndex() != MarketOrder) {
+    NotificationPopup::snackbarFailed(QStringLiteral("The price must exceed zero"), QStringLiteral("Price not valid"));
+    return false;
+  }
+  if (quantity() <= 0) {
+    NotificationPopup::snackbarFailed(QStringLiteral("The quantity must exceed zero"),
+                                      QStringLiteral("Quantity not valid"));
+    return false;
+  }
+  if (timeOrderPassed()) {
+    NotificationPopup::snackbarFailed(QStringLiteral("The time must be in the future"),
+                                      QStringLiteral("Time order not valid"));
+    return false;
+  }
+  return true;
+}
+
+void OrderController::submit() {
+  const int tab = tabIndex();
+  if (tab == BuyTab || tab == SellTab) {
+    if (validateNewOrder()) showOrderConfirmationDialog();
+    return;
+  }
+  // Nothing to amend or withdraw without an order.
+  if (amendOrder().orderId.isEmpty()) return;
+  showOrderConfirmationDialog();
+}
+
+PendingOrder OrderController::currentOrder() const {
+  PendingOrder o;
+  o.transaction = transaction();
+  o.account = selectedAccount();
+  o.price = orderTypeIndex() == MarketOrder && (o.transaction == TypeTransaction::BUY ||
+                                                o.transaction == TypeTransaction::SELL)
+                ? 0
+                : price();
+  o.lots = quantity();
+  if (o.transaction == TypeTransaction::BUY || o.transaction == TypeTransaction::SELL) {
+    o.stockCode = stockCode();
+    o.board = board();
+    o.expiry = expiryIndex();
+    OrderOptions& opt = o.options;
+    opt.nSplit = StringFormatters::cleanStringToInt(nsplitTextediting.text());
+    opt.randomSplit = isRandomSplit();
+    opt.activPriceStep = isPriceStep();
+    opt.priceStep = isPriceStep() ? StringFormatters::cleanStringToInt(pricestepTextediting.text()) : 0;
+    opt.activAutoOrder = isAutoOrder();
+    opt.autoOrderPriceStep =
+        isAutoOrder() ? StringFormatters::cleanStringToInt(automaticbuyorsellController.text()) : 0;
+    opt.prevSameOrder = isPreventSameOrder();
+    opt.brandomizeDelay = isRandomDelay();
+    opt.splitDelay = StringFormatters::cleanStringToInt(splitdelayTextediting.text());
+    opt.timeOrder = isTimeOrder() ? StringFormatters::formatdatetimetoInt(orderTime()) : 0;
+  } else {
+    o.row = amendOrder();
+    o.stockCode = o.row.stockCode;
+    o.board = o.row.board;
+  }
+  return o;
+}
+
+void OrderController::showOrderConfirmationDialog() {
+  const TypeTransaction t = transaction();
+  if (t == TypeTransaction::BUY || t == TypeTransaction::SELL) {
+    pendingOrder = currentOrder();
+    confirmDialogId = openDialog(dialogBuilders.orderConfirmation);
+    return;
+  }
+  if (t == TypeTransaction::AMEND) {
+    const qint64 lots = lotsOf(amendOrder());
+    if (price() == 0 || quantity() == 0) {
+      NotificationPopup::snackbarInfo(QStringLiteral("The price or quantity cannot be zero"),
+                                      QStringLiteral("Amend Invalid"));
+      return;
+    }
+    if (price() == amendOrder().price && quantity() >= lots) {
+      NotificationPopup::snackbarInfo(QStringLiteral("Price must changed or quantity must be lower"),
+                                      QStringLiteral("Amend Invalid"));
+      return;
+    }
+  }
+  pendingOrder = currentOrder();
+  confirmDialogId = openDialog(dialogBuilders.amendWithdrawConfirmation);
+}
+
+void OrderController::confirmOrder() {
+  const TypeTransaction t = pendingOrder.transaction;
+  if ((t == TypeTransaction::BUY || t == TypeTransaction::SELL) && timeOrderPassed()) {
+    NotificationPopup::snackbarFailed(QStringLiteral("The time must be in the future"),
+                                      QStringLiteral("Time order not valid"));
+    return;
+  }
+  closeDialogId(confirmDialogId);
+  onOrderAction();
+}
+
+// ------------------------------------------------------------------ sending
+
+bool OrderController::isRequestWaiting() const { return requestTimer_->isActive(); }
+
+void OrderController::onOrderAction() {
+  // Refused by the guard: its snack bar says why, and nothing waits.
+  if (!OrderMessageHandler::_checkCompleteVariable([] {})) return;
+  WidgetDialog loading = dialogBuilders.loading ? dialogBuilders.loading() : WidgetDialog{};
+  loading.isDismissable = false;
+  loadingDialogId = showWidgetDialog(std::move(loading));
+  sendPending();
+  requestState.update([](StateUtils& s) { s.setLoading(); });
+  // One wait per request: a new send starts it again, the reply stops it.
+  requestTimer_->start(GlobalVariables::requestTimeOut);
+}
+
+void OrderController::sendPending() {
+  const PendingOrder& o = pendingOrder;
+  const QString account = o.account.accountId.value_or(QString());
+  const BoardEnum board = Board::fromName(o.board).value_or(BoardEnum::RG);
+  switch (o.transaction) {
+    case TypeTransaction::BUY:
+    case TypeTransaction::SELL:
+      OrderMessageHandler::reqOrderMessage(account, board, o.transaction, o.expiry, o.price, o.stockCode, o.lots,
+                                           o.options);
+      break;
+    case TypeTransaction::AMEND:
+      OrderMessageHandler::reqAmendMessage(account, board, sideOfRow(o.row), o.row.idxId, o.price, o.lots,
+                                           o.row.orderId, o.row.stockCode);
+      clearAmendWithdraw();
+      break;
+    case TypeTransaction::WITHDRAW:
+      OrderMessageHandler::reqWithdrawMessage(account, board, sideOfRow(o.row), o.row.idxId, o.row.orderId, o.price,
+                                              o.row.stockCode);
+      clearAmendWithdraw();
+      break;
+    case TypeTransaction::CANCEL:
+      break;
+  }
+}
+
+void OrderController::clearAmendWithdraw() {
+  priceTextCtrl.setText(QStringLiteral("0"));
+  quantityController.setText(QStringLiteral("0"));
+  amendOrder = ArrayOrderListModel{};
+}
+
+void OrderController::onRequestTimeout() {
+  if (!requestState().isLoading) return;
+  closeDialogId(loadingDialogId);
+  requestState.update([](StateUtils& s) { s.setError(kNoResponse); });
+  NotificationPopup::snackbarFailed(kNoResponse, QStringLiteral("Request Failed"));
+}
+
+void OrderController::onRequestOrderSuccess() {
+  requestTimer_->stop();
+  closeDialogId(loadingDialogId);
+  requestState.update([](StateUtils& s) { s.setSuccess(); });
+  focusPrice();
+}
+
+void OrderController::onRequestOrderFailed(const QString& message) {
+  requestTimer_->stop();
+  closeDialogId(loadingDialogId);
+  requestState.update([&](StateUtils& s) { s.setError(message); });
+  focusPrice();
+}
+
+void OrderController::realtimeOrderReply(const ArrayOrderListModel& row, const QString& noticeAccount) {
+  if (!orderService) return;
+  // Every account's list takes its notices (another window may show it);
+  // the rejection is told for the account this window shows.
+  const auto merged = orderService->mergeRealtimeOrder(noticeAccount, row);
+  if (noticeAccount == accountId() && merged != OrderService::Merge::Ignored &&
+      merged != OrderService::Merge::FirstRow)
+    OrderService::announceRejection(row);
+}
+
+// ------------------------------------------------------------------ order rows
+
+void OrderController::onTapAmend(const ArrayOrderListModel& row) {
+  closeDialogId(orderListDialogId);
+  onSwitchQuote(row.stockCode, row.board);
+  amendOrder = row;
+  amendAccountId = accountId();
+  onSwitchTab(AmendTab);
+}
+
+void OrderController::onTapWithdraw(const ArrayOrderListModel& row) {
+  closeDialogId(orderListDialogId);
+  onSwitchQuote(row.stockCode, row.board);
+  amendOrder = row;
+  amendAccountId = accountId();
+  onSwitchTab(WithdrawTab);
+}
+
+// ------------------------------------------------------------------ options
+
+void OrderController::setAutoOrder(bool on) {
+  isAutoOrder = on;
+  automaticbuyorsellController.setText(on ? QStringLiteral("10") : QStringLiteral("0"));
+}
+
+void OrderController::setPriceStep(bool on) {
+  isPriceStep = on;
+  pricestepTextediting.setText(on ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+void OrderController::setTimeOrder(bool on) {
+  orderTime = now();
+  isTimeOrder = on;
+}
+
+void OrderController::showTimePicker() {
+  if (!isTimeOrder()) return;
+  pickedTime = orderTime();
+  timePickerDialogId = openDialog(dialogBuilders.timePicker);
+}
+
+bool OrderController::acceptPickedTime() {
+  if (pickedTime <= now()) {
+    NotificationPopup::snackbarFailed(QStringLiteral("The time must be in the future"),
+                                      QStringLiteral("Time order not valid"));
+    return false;
+  }
+  orderTime = pickedTime;
+  closeDialogId(timePickerDialogId);
+  return true;
+}
+
+// ------------------------------------------------------------------ dialogs and focus
+
+QString OrderController::openDialog(const std::function<WidgetDialog()>& builder) {
+  return showWidgetDialog(builder ? builder() : WidgetDialog{});
+}
+
+void OrderController::closeDialogId(QString& id) {
+  if (id.isEmpty()) return;
+  closeWidgetDialogId(id);
+}
+
+void OrderController::focusPrice() {
+  if (!isFocus() || !authService || !authService->isPinValid()) return;
+  priceTextCtrl.selectAll();
+  priceFocusNode.requestFocus();
+}
+
+void OrderController::focusQuantity() {
+  if (!isFocus()) return;
+  quantityController.selectAll();
+  quantityFocusNode.requestFocus();
+}
+
+void OrderController::focusAction() {
+  if (isFocus()) {
+    QPointer<OrderController> self(this);
+    QTimer::singleShot(0, this, [self] {
+      if (!self || !self->isFocus()) return;
+      if (self->authService && self->authService->isPinValid())
+        self->focusPrice();
+      else
+        self->pinFocusNode.requestFocus();
+    });
+  }
+  AppWidgetController::focusAction();
+}
+
+bool OrderController::keyboardHandler(const QKeyEvent& event) {
+  if (event.type() != QEvent::KeyPress) return false;
+  const bool escape = event.key() == Qt::Key_Escape;
+  const bool enter = isEnter(event);
+  const bool anyDialog = isWidgetDialogOpen();
+  const bool loading = isWidgetDialogIdOpen(loadingDialogId);
+  const bool confirming = isWidgetDialogIdOpen(confirmDialogId);
+  if (anyDialog && !escape && !enter) return true;
+  if (loading && escape) return true;
+  if (escape) {
+    if (anyDialog) {
+      closeWidgetDialogId(dialogViews.entries().front().first);
+      return true;
+    }
+    if (isSearchOpen()) {
+      isSearchOpen = false;
+      return true;
+    }
+    return false;
+  }
+  if (enter) {
+    if (confirming) {
+      confirmOrder();
+      focusQuantity();
+      // A refused confirmation stays open; nothing more happens then.
+      if (isWidgetDialogIdOpen(confirmDialogId)) return true;
+    }
+    if (searchFocusNode.hasFocus()) {
+      isSearchOpen = false;
+      focusPrice();
+      return true;
+    }
+    if (priceFocusNode.hasFocus()) {
+      focusQuantity();
+      return true;
+    }
+    if (quantityFocusNode.hasFocus()) {
+      if (!isWidgetDialogIdOpen(loadingDialogId) && !isWidgetDialogIdOpen(confirmDialogId)) submit();
+      return true;
+    }
+    if (tabIndex() == WithdrawTab) {
+      if (!isWidgetDialogOpen()) submit();
+      return true;
+    }
+    return confirming;
+  }
+  if (event.key() == Qt::Key_QuoteLeft && KeyEventEX::isKey(event, Qt::Key_QuoteLeft)) {
+    isSearchOpen = !isSearchOpen();
+    if (isSearchOpen()) {
+      QPointer<OrderController> self(this);
+      QTimer::singleShot(0, this, [self] {
+        if (self) self->searchTextCtrl.selectAll();
+      });
+    }
+    searchFocusNode.requestFocus();
+    return true;
+  }
+  return false;
+}
+
+}  // namespace tiller

@@ -1,0 +1,411 @@
+#include "screens/orders/order/order_screen.h"
+
+#include "core/model/parameter_window.h"
+#include "screens/market/pin_gate/pin_gate.h"
+#include "screens/orders/order/amend_withdraw_form.h"
+#include "screens/orders/order/order_form.h"
+#include "screens/orders/order/order_parts.h"
+#include "screens/orders/order/tables/order_tables.h"
+#include "screens/orders/order/view_support.h"
+#include "shell/pickers/appbar_pickers.h"
+#include "ui/controls/app_buttons.h"
+#include "ui/controls/card_container.h"
+#include "ui/controls/small_controls.h"
+#include "ui/inputs/date_time_pickers.h"
+#include "ui/theme/global_style.h"
+#include "ui/theme/icons.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace tiller {
+
+using order_view::follow;
+using order_view::text;
+using order_view::ThemedHolder;
+
+namespace {
+
+// Tells its owner about every change of its size.
+class SizeWatch : public QObject {
+ public:
+  SizeWatch(QWidget* watched, std::function<void()> onResize) : QObject(watched), onResize_(std::move(onResize)) {
+    watched->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (e->type() == QEvent::Resize) onResize_();
+    return QObject::eventFilter(o, e);
+  }
+
+ private:
+  std::function<void()> onResize_;
+};
+
+QWidget* panelCard(QWidget* child) {
+  CardContainer::Options o;
+  o.colorRole = [] { return GlobalStyle::themeColors().card; };
+  o.padding = QMargins(8, 6, 8, 6);
+  return new CardContainer(child, o);
+}
+
+}  // namespace
+
+OrderScreen::OrderScreen(QString tag, QWidget* parent) : AppWidgetViewOf(std::move(tag), parent) {}
+
+OrderScreen::~OrderScreen() = default;
+
+QWidget* OrderScreen::viewBuilder() {
+  installDialogs();
+  OrderController* c = controller();
+  gate_ = PinGate::accountPinCheck([this](QWidget* e) { return frameAround(e); }, AppWidgetView::viewBuilder(),
+                                   c ? &c->pinFocusNode : nullptr, true);
+  return gate_;
+}
+
+// ------------------------------------------------------------------ title bar
+
+QWidget* OrderScreen::appBar() {
+  OrderController* c = controller();
+  auto* bar = new QWidget;
+  bar->setObjectName(QStringLiteral("orderAppBar"));
+  auto* row = new QHBoxLayout(bar);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(0);
+
+  auto* chip = new QWidget;
+  chip->setFixedWidth(96);
+  auto* cl = new QHBoxLayout(chip);
+  cl->setContentsMargins(0, 0, 0, 0);
+  cl->addWidget(order_parts::changeChip(c));
+
+  auto params = [c, chip] {
+    AppbarSearchStock::Params p;
+    p.controller = &c->searchTextCtrl;
+    p.code = c->stockCode();
+    p.board = c->board();
+    p.boardListType = c->boardType();
+    p.trailing = chip;
+    p.isSearch = c->isSearchOpen();
+    p.focusNode = &c->searchFocusNode;
+    QPointer<OrderController> self = c;
+    p.onChanged = [self](const StockModel& stock, const QString& board) {
+      if (self) self->onSwitchQuote(stock.code.value_or(QString()), board);
+    };
+    p.onSearchChanged = [self](bool open) {
+      if (!self) return;
+      self->isSearchOpen = open;
+      self->searchFocusNode.requestFocus();
+    };
+    return p;
+  };
+  picker_ = new AppbarSearchStock(params());
+  picker_->setObjectName(QStringLiteral("stockPicker"));
+  row->addWidget(picker_, 1);
+  QPointer<AppbarSearchStock> picker = picker_;
+  auto refresh = [picker, params] {
+    if (picker) picker->rebuild(params());
+  };
+  subs_.add(c->quoteChanged.listen([refresh] { refresh(); }));
+  subs_.add(c->isSearchOpen.listen([refresh](bool) { refresh(); }));
+  subs_.add(c->boardType.listen([refresh](const QString&) { refresh(); }));
+
+  titleGap_ = new QWidget;
+  titleGap_->setFixedWidth(16);
+  row->addWidget(titleGap_);
+  titleSwitcher_ = orderTypeSwitcherWidget(subs_);
+  titleSwitcher_->setObjectName(QStringLiteral("titleTypeSwitcher"));
+  titleSwitcher_->setFixedWidth(kSideControlWidth);
+  row->addWidget(titleSwitcher_);
+  titleAccount_ = new QWidget;
+  titleAccount_->setObjectName(QStringLiteral("titleAccount"));
+  auto* al = new QHBoxLayout(titleAccount_);
+  al->setContentsMargins(16, 0, 0, 0);
+  al->addWidget(order_parts::accountSelector(c));
+  titleAccount_->setFixedWidth(kSideControlWidth + 16);
+  row->addWidget(titleAccount_);
+  placeTitleControls();
+  return bar;
+}
+
+void OrderScreen::placeTitleControls() {
+  if (!titleSwitcher_) return;
+  const qint64 columns = ParameterWindow::getWidthScale(width());
+  titleGap_->setVisible(columns >= 3);
+  titleSwitcher_->setVisible(columns >= 2);
+  titleAccount_->setVisible(columns >= 3);
+}
+
+void OrderScreen::resizeEvent(QResizeEvent* e) {
+  AppWidgetView::resizeEvent(e);
+  placeTitleControls();
+}
+
+// ------------------------------------------------------------------ body
+
+QWidget* OrderScreen::body() {
+  bodyHost_ = new QWidget;
+  bodyHost_->setObjectName(QStringLiteral("orderBody"));
+  auto* l = new QVBoxLayout(bodyHost_);
+  l->setContentsMargins(0, 0, 0, 0);
+  new SizeWatch(bodyHost_, [this] { relayout(); });
+  relayout();
+  return bodyHost_;
+}
+
+void OrderScreen::relayout() {
+  const bool wide = bodyHost_->width() >= kWideFrom;
+  if (built_ && wide == wide_) return;
+  built_ = true;
+  wide_ = wide;
+  layoutSubs_.clear();
+  if (layoutHost_) {
+    layoutHost_->setParent(nullptr);
+    layoutHost_->deleteLater();
+  }
+  layoutHost_ = wide ? size2x() : defaultSize();
+  bodyHost_->layout()->addWidget(layoutHost_);
+}
+
+QWidget* OrderScreen::defaultSize() {
+  OrderController* c = controller();
+  auto* w = new QWidget;
+  w->setObjectName(QStringLiteral("narrowLayout"));
+  auto* col = new QVBoxLayout(w);
+  col->setContentsMargins(6, 6, 6, 6);
+  col->setSpacing(6);
+  col->addWidget(order_parts::quoteInfo(c));
+  col->addWidget(order_parts::accountSelector(c));
+  col->addWidget(order_parts::tradingLimit(c));
+  col->addWidget(orderTypeSwitcherWidget(layoutSubs_));
+  col->addWidget(orderWidget(), 1);
+  listPanel_ = nullptr;
+  return w;
+}
+
+QWidget* OrderScreen::size2x() {
+  OrderController* c = controller();
+  auto* w = new QWidget;
+  w->setObjectName(QStringLiteral("wideLayout"));
+  auto* row = new QHBoxLayout(w);
+  row->setContentsMargins(6, 6, 6, 6);
+  row->setSpacing(6);
+
+  auto* left = new QWidget;
+  auto* ll = new QVBoxLayout(left);
+  ll->setContentsMargins(0, 0, 0, 0);
+  ll->setSpacing(6);
+  auto* top = new QWidget;
+  auto* tl = new QVBoxLayout(top);
+  tl->setContentsMargins(0, 0, 0, 0);
+  tl->setSpacing(6);
+  tl->addWidget(order_parts::accountSelector(c));
+  tl->addWidget(order_parts::tradingLimit(c));
+  ll->addWidget(panelCard(top));
+  ll->addWidget(orderWidget(), 1);
+  row->addWidget(left, 1);
+
+  auto* right = new QWidget;
+  right->setObjectName(QStringLiteral("rightColumn"));
+  auto* rl = new QVBoxLayout(right);
+  rl->setContentsMargins(0, 0, 0, 0);
+  rl->setSpacing(6);
+  auto* scroll = new QScrollArea;
+  scroll->setObjectName(QStringLiteral("quoteCard"));
+  scroll->setWidgetResizable(true);
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setWidget(order_parts::quoteBody(c));
+  scroll->setMaximumHeight(int(ParameterWindow::kCellHeight));
+  rl->addWidget(scroll, 1);
+  listPanel_ = tradeOrderListExpansionWidget();
+  rl->addWidget(listPanel_);
+  QPointer<QWidget> panel = listPanel_;
+  QPointer<QWidget> column = right;
+  auto size = [c, panel, column] {
+    if (!panel || !column) return;
+    panel->setFixedHeight(c->isListExpanded() ? std::max(kListCollapsed, column->height() / 2) : kListCollapsed);
+  };
+  follow(layoutSubs_, c->isListExpanded, [size](bool) { size(); });
+  new SizeWatch(right, size);
+  row->addWidget(right, 1);
+  return w;
+}
+
+QWidget* OrderScreen::orderTypeSwitcherWidget(SubscriptionBag& bag) {
+  OrderController* c = controller();
+  QPointer<OrderController> self = c;
+  auto* holder = new ThemedHolder([self] {
+    const ThemeColors t = GlobalStyle::themeColors();
+    auto* bar = new SwitchButtonBar(OrderController::tabTitles, {t.fall, t.rise, t.unchanged, t.information},
+                                    self ? self->tabIndex() : 0, [self](int i) {
+                                      if (self) self->onTypeSwitcher(i);
+                                    });
+    bar->setObjectName(QStringLiteral("typeSwitcher"));
+    bar->setFixedHeight(34);
+    return bar;
+  });
+  QPointer<ThemedHolder> h = holder;
+  bag.add(c->tabIndex.listen([h](int i) {
+    if (h) static_cast<SwitchButtonBar*>(h->child())->setSelectedIndex(i);
+  }));
+  return holder;
+}
+
+QWidget* OrderScreen::orderWidget() {
+  OrderController* c = controller();
+  // One page at a time: the pages' fields share the controller's focus nodes.
+  tabs_ = new QWidget;
+  tabs_->setObjectName(QStringLiteral("orderTabs"));
+  auto* l = new QVBoxLayout(tabs_);
+  l->setContentsMargins(0, 0, 0, 0);
+  QPointer<QWidget> host = tabs_;
+  QPointer<OrderController> self = c;
+  auto page = std::make_shared<QPointer<QWidget>>();
+  auto shownTab = std::make_shared<int>(-1);
+  follow(layoutSubs_, c->tabIndex, [host, self, page, shownTab](int i) {
+    if (!host || !self || (*page && *shownTab == i)) return;
+    if (*page) {
+      (*page)->setParent(nullptr);
+      (*page)->deleteLater();
+    }
+    QWidget* next = nullptr;
+    switch (i) {
+      case OrderController::SellTab: next = new OrderFormWidget(self, TypeTransaction::SELL); break;
+      case OrderController::AmendTab: next = new AmendWithdrawFormWidget(self, TypeTransaction::AMEND); break;
+      case OrderController::WithdrawTab: next = new AmendWithdrawFormWidget(self, TypeTransaction::WITHDRAW); break;
+      default: next = new OrderFormWidget(self, TypeTransaction::BUY); break;
+    }
+    *page = next;
+    *shownTab = i;
+    host->layout()->addWidget(next);
+  });
+  return tabs_;
+}
+
+QWidget* OrderScreen::currentPage() const {
+  if (!tabs_ || !tabs_->layout()->count()) return nullptr;
+  return tabs_->layout()->itemAt(0)->widget();
+}
+
+QWidget* OrderScreen::tradeOrderListExpansionWidget() {
+  OrderController* c = controller();
+  auto* panel = new QWidget;
+  panel->setObjectName(QStringLiteral("listPanel"));
+  auto* col = new QVBoxLayout(panel);
+  col->setContentsMargins(0, 0, 0, 0);
+  col->setSpacing(0);
+
+  auto* header = new QWidget;
+  header->setFixedHeight(36);
+  auto* hl = new QHBoxLayout(header);
+  hl->setContentsMargins(4, 2, 4, 2);
+  QPointer<OrderController> self = c;
+  auto* switcher = new ThemedHolder([self] {
+    const QColor primary = GlobalStyle::theme().primary;
+    auto* bar = new SwitchButtonBar({QStringLiteral("Order List"), QStringLiteral("Trade List")}, {primary, primary},
+                                    self ? self->listTabIndex() : 0, [self](int i) {
+                                      if (!self) return;
+                                      self->listTabIndex = i;
+                                      self->isListExpanded = true;
+                                    });
+    bar->setObjectName(QStringLiteral("listSwitcher"));
+    bar->setFixedSize(220, 30);
+    return bar;
+  });
+  QPointer<ThemedHolder> sw = switcher;
+  follow(layoutSubs_, c->listTabIndex, [sw](int i) {
+    if (sw) static_cast<SwitchButtonBar*>(sw->child())->setSelectedIndex(i);
+  });
+  hl->addWidget(switcher);
+  hl->addStretch(1);
+  auto* arrow = new IconView(IconKind::ChevronUp, 20);
+  auto* expand = AppButtons::circleButton(arrow, [self] {
+    if (self) self->isListExpanded = !self->isListExpanded();
+  }, 28);
+  expand->setObjectName(QStringLiteral("expandList"));
+  hl->addWidget(expand);
+  col->addWidget(header);
+
+  auto* tables = new QStackedWidget;
+  tables->setObjectName(QStringLiteral("listTables"));
+  tables->addWidget(OrderHistoryTable::widget(c));
+  tables->addWidget(TradeListTable::widget(c));
+  col->addWidget(tables, 1);
+  QPointer<QStackedWidget> tp = tables;
+  QPointer<IconView> ap = arrow;
+  follow(layoutSubs_, c->listTabIndex, [tp](int i) {
+    if (tp) tp->setCurrentIndex(i);
+  });
+  follow(layoutSubs_, c->isListExpanded, [tp, ap](bool open) {
+    if (tp) tp->setVisible(open);
+    if (ap) ap->setKind(open ? IconKind::ChevronDown : IconKind::ChevronUp);
+  });
+  return panel;
+}
+
+// ------------------------------------------------------------------ dialogs
+
+void OrderScreen::installDialogs() {
+  OrderController* c = controller();
+  if (!c) return;
+  QPointer<OrderController> self = c;
+  auto& d = c->dialogBuilders;
+  d.orderConfirmation = [self] {
+    WidgetDialog w([self](const QString& id) -> QWidget* { return self ? new OrderConfirmationDialog(id, self) : nullptr; });
+    w.width = [](double) { return std::optional<double>(360); };
+    return w;
+  };
+  d.amendWithdrawConfirmation = [self] {
+    WidgetDialog w([self](const QString& id) -> QWidget* {
+      return self ? new AmendWithdrawConfirmationDialog(id, self) : nullptr;
+    });
+    w.width = [](double) { return std::optional<double>(360); };
+    return w;
+  };
+  d.loading = [] {
+    WidgetDialog w([](const QString&) { return order_parts::loading(); });
+    w.width = [](double) { return std::optional<double>(200); };
+    w.height = [](double) { return std::optional<double>(200); };
+    w.isDismissable = false;
+    return w;
+  };
+  auto table = [self](std::function<QWidget*(OrderController*, const QString&)> make) {
+    return [self, make] {
+      WidgetDialog w([self, make](const QString& id) -> QWidget* { return self ? make(self, id) : nullptr; });
+      w.width = [](double available) { return std::optional<double>(available * 0.9); };
+      w.height = [](double) { return std::optional<double>(300); };
+      return w;
+    };
+  };
+  d.orderList = table(OrderHistoryTable::showDialog);
+  d.tradeList = table(TradeListTable::showDialog);
+  d.stockBalance = table(StockBalanceTable::showDialog);
+  d.timePicker = [self] {
+    WidgetDialog w([self](const QString& id) -> QWidget* {
+      if (!self) return nullptr;
+      auto* spinner = new AppTimePickerSpinner(self->pickedTime.time(), [self](QTime t) {
+        if (self) self->pickedTime = QDateTime(self->now().date(), t);
+      });
+      auto* ok = AppButtons::solidPrimaryButton(AppButtons::label(QStringLiteral("OK"), QColor(Qt::white)), [self] {
+        if (self) self->acceptPickedTime();
+      });
+      ok->setObjectName(QStringLiteral("timePickerOk"));
+      auto* body = new QWidget;
+      auto* l = new QVBoxLayout(body);
+      l->setContentsMargins(0, 0, 0, 0);
+      l->addWidget(spinner);
+      return order_parts::dialogContainer(QStringLiteral("Select Time Order"), body, [self, id] {
+        if (self) self->closeWidgetDialogId(id);
+      }, ok);
+    });
+    w.width = [](double) { return std::optional<double>(300); };
+    return w;
+  };
+}
+
+}  // namespace tiller

@@ -1,0 +1,83 @@
+#pragma once
+// The "Order" window on the desk of a terminal signed in against the
+// exchange, with what its tests use: the controller and view, typing the
+// PIN into the gate, keys to the window, and the rows of the account.
+
+#include "core/bridge/notification.h"
+#include "core/service/auth_service.h"
+#include "core/service/order_service.h"
+#include "exchange/accounts.h"
+#include "exchange/market_feed.h"
+#include "exchange/market_universe.h"
+#include "screens/market/pin_gate/pin_gate.h"
+#include "screens/orders/order/order_controller.h"
+#include "screens/orders/order/order_screen.h"
+#include "screens/orders/order_screens.h"
+#include "support/screen_fixture.h"
+#include "ui/inputs/pin_input.h"
+#include "ui/ui_keys.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+
+namespace tiller::test {
+
+class OrderWindowTest : public ScreenFixture {
+ protected:
+  static inline const QString kAccount = QStringLiteral("00A1001");
+  static inline const QString kMargin = QStringLiteral("00M1001");
+
+  void SetUp() override {
+    ScreenFixture::SetUp();
+    if (HasFatalFailure()) return;
+    provideOrderScreens();
+    // Focus needs the window that holds the desk to be the active one.
+    ASSERT_TRUE(showActive(terminal->deskWindow()));
+  }
+
+  QString openOrder(WindowArguments args = {}, QRectF geometry = QRectF(0, 0, 764, 499)) {
+    tag = openPage(QStringLiteral("Order"), std::move(args), Layout::Desk, geometry);
+    return tag;
+  }
+  OrderController* controller() const { return dynamic_cast<OrderController*>(findWindowController(tag)); }
+  OrderScreen* view() const { return qobject_cast<OrderScreen*>(terminal->pageView(tag)); }
+  AuthService& auth() const { return terminal->auth(); }
+  OrderService& orders() const { return *OrderService::find(); }
+  QString pin() const { return terminal->exchange().accounts().find(QStringLiteral("ANDI"))->pin; }
+
+  static void typePin(InputPinAccount* field, const QString& digits) {
+    ASSERT_NE(field, nullptr);
+    for (QChar ch : digits) {
+      QKeyEvent e(QEvent::KeyPress, Qt::Key_0 + ch.digitValue(), Qt::NoModifier, QString(ch));
+      QApplication::sendEvent(field, &e);
+    }
+  }
+  // Types the user's PIN into the window's gate and waits for the window to open.
+  bool unlock() {
+    typePin(view()->gate()->pinField(), pin());
+    return waitUntil([&] { return view()->gate()->state() == PinGateState::Open; });
+  }
+  bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 5000) {
+    return harness::LiveTerminal::waitUntil(condition, timeoutMs);
+  }
+  static void spin(int ms) { harness::LiveTerminal::spin(ms); }
+
+  QuoteModel marketQuote(const QString& code = QStringLiteral("BBCA")) {
+    return *terminal->exchange().market().quote(code);
+  }
+  static qint64 step(qint64 price) { return exchange::MarketUniverse::priceFraction(price); }
+  std::vector<ArrayOrderListModel> rows(const QString& account = kAccount) const {
+    const OrderListModel* list = orders().dataOrderList.find(account);
+    return list && list->list ? *list->list : std::vector<ArrayOrderListModel>{};
+  }
+  // The snack bars shown (recorded: no sink is installed) with this title.
+  static int snackbars(const QString& title) {
+    int n = 0;
+    for (const auto& r : NotificationPopup::recorded()) n += r.title == title;
+    return n;
+  }
+
+  QString tag;
+};
+
+}  // namespace tiller::test
