@@ -87,6 +87,10 @@ QWidget* SettingScreen::body() {
   column->addWidget(rows_);
   column->addStretch(1);
 
+  // The texts carry their colour in their palette: a theme switch while the page is open repaints them.
+  subs_ += AppTheme::onChanged([page] {
+    for (auto* label : page->findChildren<QLabel*>()) setTextColor(label, GlobalStyle::themeColors().textPrimary);
+  });
   if (c) {
     subs_ += c->timeOutSwitch.listen([this](const bool&) { sync(); });
     subs_ += c->minutes.listen([this](const int&) { sync(); });

@@ -12,6 +12,7 @@
 #include "support/screen_fixture.h"
 #include "ui/controls/app_buttons.h"
 #include "ui/controls/toggle_switch.h"
+#include "ui/theme/global_style.h"
 #include "ui/ui_events.h"
 
 #include <QLabel>
@@ -63,6 +64,29 @@ TEST_F(SettingsPage, TheSwitchShowsTheFourChoicesWithTheCurrentOneChecked) {
   EXPECT_TRUE(LocalStorage::savedWithPinTo);
   EXPECT_EQ(shownChoices(), (QStringList{"5 Minutes", "10 Minutes", "30 Minutes", "60 Minutes"}));
   EXPECT_EQ(checkedMinutes(), 30);
+  closePage(tag);
+}
+
+// Switched from the status bar while the page stays open (the single-page
+// layout keeps it): its texts must not keep the other theme's colour.
+TEST_F(SettingsPage, ATextFollowsAThemeSwitchWhileThePageIsOpen) {
+  const bool wasDark = AppTheme::isDark();
+  AppTheme::setDark(true);
+  GlobalVariables::selectedTimeoutPIN.set(30);
+  LocalStorage::savedWithPinTo = true;
+  open();
+  auto colourOf = [this](const char* name) {
+    return view->findChild<QLabel*>(name)->palette().color(QPalette::WindowText);
+  };
+  const QColor dark = GlobalStyle::themeColors().textPrimary;
+  EXPECT_EQ(colourOf("settingsHeading"), dark);
+
+  AppTheme::setDark(false);
+  const QColor light = GlobalStyle::themeColors().textPrimary;
+  ASSERT_NE(light, dark);
+  EXPECT_EQ(colourOf("settingsHeading"), light);
+  EXPECT_EQ(colourOf("choiceTitle"), light);
+  AppTheme::setDark(wasDark);
   closePage(tag);
 }
 
