@@ -179,7 +179,11 @@ void AppGenerateButton::paintEvent(QPaintEvent*) {
 
 // ----------------------------------------------------------------- AppButtons
 
-void setTextColor(QWidget* w, const QColor& color) {
+namespace {
+
+constexpr const char* kTextColorKey = "textColor";
+
+void applyTextColor(QWidget* w, const QColor& color) {
   // Inside a button a label draws in ButtonText (its background role is the button's), elsewhere in
   // WindowText. The children get it too: under the application style sheet a child does not
   // reliably inherit a palette set on its parent.
@@ -192,11 +196,29 @@ void setTextColor(QWidget* w, const QColor& color) {
   for (QWidget* child : w->findChildren<QWidget*>()) apply(child);
 }
 
+}  // namespace
+
+void setTextColor(QWidget* w, const QColor& color) {
+  unfollowTheme(w, kTextColorKey);
+  applyTextColor(w, color);
+}
+
+void setTextColor(QWidget* w, ThemedColor color) {
+  if (!w || !color) return;
+  followTheme(w, kTextColorKey, [w, color = std::move(color)] { applyTextColor(w, color()); });
+}
+
 QLabel* AppButtons::label(const QString& text, std::optional<QColor> color) {
   auto* l = new QLabel(text);
   l->setFont(GlobalStyle::buttonTextStyle().font());
   l->setAlignment(Qt::AlignCenter);
   if (color) setTextColor(l, *color);
+  return l;
+}
+
+QLabel* AppButtons::label(const QString& text, ThemedColor color) {
+  QLabel* l = label(text);
+  setTextColor(l, std::move(color));
   return l;
 }
 

@@ -2,6 +2,7 @@
 // The terminal's buttons: the generic tappable box and its factories.
 
 #include "ui/theme/theme.h"
+#include "ui/theme/theme_follow.h"
 
 #include <QAbstractButton>
 #include <QMargins>
@@ -17,8 +18,11 @@ namespace tiller {
 
 // A rounded, filled box around one child. Colours given as functions are
 // resolved at paint time, so a box in a theme role follows a theme switch.
-// Sets the text colour of a label (or any text widget) wherever it stands.
+// Sets the text colour of a label (or any text widget) wherever it stands. A
+// fixed colour stays through a theme switch; a themed one is taken again at
+// every switch. The later call wins either way.
 void setTextColor(QWidget* w, const QColor& color);
+void setTextColor(QWidget* w, ThemedColor color);
 
 class AppGenerateButton : public QAbstractButton {
   Q_OBJECT
@@ -88,6 +92,7 @@ class AppButtons {
 
   // A button label in the shared button text style; without a colour it follows the theme's text.
   static QLabel* label(const QString& text, std::optional<QColor> color = std::nullopt);
+  static QLabel* label(const QString& text, ThemedColor color);
 
   static AppGenerateButton* solidPrimaryButton(QWidget* child, std::function<void()> onTap, bool enable = true,
                                                std::optional<int> height = std::nullopt);
