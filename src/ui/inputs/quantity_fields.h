@@ -5,6 +5,7 @@
 #include "core/base/enums.h"
 #include "core/base/rx.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -34,7 +35,8 @@ class FieldFrame : public QWidget {
   void paintEvent(QPaintEvent*) override;
 
  private:
-  FocusNode* node_ = nullptr;
+  // The node belongs to a controller that may go before this frame is deleted.
+  QPointer<FocusNode> node_;
   bool enabled_ = true;
 };
 
