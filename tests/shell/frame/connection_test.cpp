@@ -165,9 +165,12 @@ TEST_F(ConnectionOverlayTest, AServerChangeReconnectsThenRunsTheHandlerOnce) {
   EXPECT_TRUE(LocalStorage::userPreferencesDB.isUseCustomHost);
   ASSERT_TRUE(waitUntil([&] { return connection->state() == StompState::CONNECTED; }));
   EXPECT_EQ(serverChanges, 1);
-  // Later reconnections are not server changes.
+  // Later reconnections are not server changes. The reconnection can be
+  // quicker than a poll, so the drop is seen through the state's listener.
+  bool dropped = false;
+  Subscription sub = connection->state.listen([&](StompState s) { dropped |= s != StompState::CONNECTED; });
   exchange->dropSockets();
-  ASSERT_TRUE(waitUntil([&] { return connection->state() != StompState::CONNECTED; }));
+  ASSERT_TRUE(waitUntil([&] { return dropped; }));
   ASSERT_TRUE(waitUntil([&] { return connection->state() == StompState::CONNECTED; }, 10000));
   EXPECT_EQ(serverChanges, 1);
 }
