@@ -181,10 +181,7 @@ void OrderScreen::relayout() {
   built_ = true;
   wide_ = wide;
   layoutSubs_.clear();
-  if (layoutHost_) {
-    layoutHost_->setParent(nullptr);
-    layoutHost_->deleteLater();
-  }
+  if (layoutHost_) order_view::discard(layoutHost_);
   layoutHost_ = wide ? size2x() : defaultSize();
   bodyHost_->layout()->addWidget(layoutHost_);
 }
@@ -258,7 +255,7 @@ QWidget* OrderScreen::orderTypeSwitcherWidget(SubscriptionBag& bag) {
   QPointer<OrderController> self = c;
   auto* holder = new ThemedHolder([self] {
     const ThemeColors t = GlobalStyle::themeColors();
-    auto* bar = new SwitchButtonBar(OrderController::tabTitles, {t.fall, t.rise, t.unchanged, t.information},
+    auto* bar = new SwitchButtonBar(OrderController::tabTitles, {t.buy, t.sell, t.unchanged, t.information},
                                     self ? self->tabIndex() : 0, [self](int i) {
                                       if (self) self->onTypeSwitcher(i);
                                     });
@@ -286,10 +283,7 @@ QWidget* OrderScreen::orderWidget() {
   auto shownTab = std::make_shared<int>(-1);
   follow(layoutSubs_, c->tabIndex, [host, self, page, shownTab](int i) {
     if (!host || !self || (*page && *shownTab == i)) return;
-    if (*page) {
-      (*page)->setParent(nullptr);
-      (*page)->deleteLater();
-    }
+    if (*page) order_view::discard(*page);
     QWidget* next = nullptr;
     switch (i) {
       case OrderController::SellTab: next = new OrderFormWidget(self, TypeTransaction::SELL); break;

@@ -39,6 +39,15 @@ inline ElidedLabel* colored(const QString& s, std::function<QColor()> color, dou
   return new ElidedLabel(s, size, weight, std::move(color));
 }
 
+// Takes a child out of its window and deletes it later. Hidden first: a
+// child made in this same turn still has a queued show coming, which would
+// make it a window of its own once unparented.
+inline void discard(QWidget* w) {
+  w->hide();
+  w->setParent(nullptr);
+  w->deleteLater();
+}
+
 // Builds its one child with build(), and again after every theme switch.
 class ThemedHolder : public QWidget {
  public:
@@ -51,13 +60,7 @@ class ThemedHolder : public QWidget {
   }
   QWidget* child() const { return child_; }
   void rebuild() {
-    if (child_) {
-      // Hidden first: a child made in this same turn still has a queued show
-      // coming, which would make it a window of its own once unparented.
-      child_->hide();
-      child_->setParent(nullptr);
-      child_->deleteLater();
-    }
+    if (child_) discard(child_);
     child_ = build_();
     layout()->addWidget(child_);
   }
