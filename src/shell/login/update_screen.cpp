@@ -6,6 +6,7 @@
 #include "shell/login/login_controller.h"
 #include "ui/controls/app_buttons.h"
 #include "ui/controls/elided_label.h"
+#include "ui/controls/layout_helpers.h"
 #include "ui/controls/progress_indicator.h"
 #include "ui/theme/global_style.h"
 
@@ -14,6 +15,7 @@
 #include <QPainterPath>
 #include <QScrollArea>
 #include <QStackedLayout>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -57,6 +59,8 @@ class TotalBar : public QWidget {
 class FileRow : public QWidget {
  public:
   explicit FileRow(const QString& name) {
+    // The icon and the margins: rows keep their height however many there are.
+    setFixedHeight(20);
     auto* l = new QHBoxLayout(this);
     l->setContentsMargins(2, 2, 2, 2);
     l->setSpacing(4);
@@ -99,6 +103,8 @@ class FileRow : public QWidget {
     name_->update();
   }
   QString percent() const { return percent_->text(); }
+  // Loading or failed: the row a user looks for.
+  bool needsAttention() const { return value_ == -1 || (value_ > 0 && value_ < 1); }
 
  private:
   QStackedLayout* icons_;
@@ -133,7 +139,7 @@ UpdateScreen::UpdateScreen(LoginController* controller, QWidget* parent)
   box->setFixedHeight(160);
   auto* bl = new QVBoxLayout(box);
   bl->setContentsMargins(8, 8, 8, 8);
-  auto* scroll = new QScrollArea;
+  auto* scroll = scroll_ = new QScrollArea;
   scroll->setObjectName(QStringLiteral("fileScroll"));
   scroll->setFrameShape(QFrame::NoFrame);
   scroll->setWidgetResizable(true);
@@ -183,7 +189,8 @@ void UpdateScreen::refreshFiles() {
   QStringList names;
   for (const auto& [name, value] : entries) names << name;
   if (names != order_) {
-    for (auto& [name, row] : rowByName_) row->deleteLater();
+    clearLayout(rows_);
+    rows_->addStretch(1);
     rowByName_.clear();
     for (const QString& name : names) {
       auto* row = new FileRow(name);
@@ -195,6 +202,20 @@ void UpdateScreen::refreshFiles() {
   for (const auto& [name, value] : entries) rowByName_[name]->setValue(value);
   total_ = service_->calculateTotalProgress();
   bar_->setTotal(total_);
+  // After the layout has placed new rows.
+  QTimer::singleShot(0, this, [this] { keepCurrentInView(); });
+}
+
+void UpdateScreen::keepCurrentInView() {
+  for (const QString& name : order_)
+    if (FileRow* row = rowByName_[name]; row->needsAttention()) return scroll_->ensureWidgetVisible(row, 0, 0);
+}
+
+bool UpdateScreen::isRowInView(const QString& name) const {
+  auto it = rowByName_.find(name);
+  if (it == rowByName_.end()) return false;
+  const QRect row(it->second->mapTo(scroll_->viewport(), QPoint(0, 0)), it->second->size());
+  return scroll_->viewport()->rect().contains(row);
 }
 
 void UpdateScreen::refreshAction() {
@@ -211,26 +232,20 @@ void UpdateScreen::refreshAction() {
   if (actionBuilt_ && next == action_) return;
   actionBuilt_ = true;
   action_ = next;
-  if (button_) button_->deleteLater();
 
   const auto text = [](const QString& t) {
     auto* label = new ThemedText(t, 14, 600, [] { return QColor(Qt::white); });
     label->setAlignment(Qt::AlignCenter);
     return label;
   };
-  const auto spinner = [] {
-    auto* w = new QWidget;
-    auto* l = new QHBoxLayout(w);
-    l->setContentsMargins(0, 0, 0, 0);
-    l->addStretch(1);
-    l->addWidget(new CircularProgressIndicator(16, 2, QColor(Qt::white)));
-    l->addStretch(1);
-    return w;
+  const auto spinner = [](std::optional<QColor> color) {
+    return centred(new CircularProgressIndicator(16, 2, color));
   };
   QPointer<UpdateService> s = service_;
   switch (action_) {
     case Action::Waiting:
-      button_ = AppButtons::hollowWhiteButton(spinner(), 32, {});
+      // The theme's colour: the hollow button is barely there on a light theme.
+      button_ = AppButtons::hollowWhiteButton(spinner(std::nullopt), 32, {});
       break;
     case Action::Retry:
       button_ = AppButtons::solidWarningButton(text(QStringLiteral("Retry")), [s] {
@@ -248,12 +263,13 @@ void UpdateScreen::refreshAction() {
       });
       break;
     case Action::Restarting:
-      button_ = AppButtons::solidSuccessButton(spinner(), {}, false);
+      button_ = AppButtons::solidSuccessButton(spinner(QColor(Qt::white)), {}, false);
       break;
   }
   button_->setBoxSize(std::nullopt, 36);
   button_->setObjectName(QStringLiteral("updateAction"));
-  buttonHost_->layout()->addWidget(button_);
+  // The old button may be the one being pressed.
+  replaceLayoutContent(buttonHost_->layout(), button_);
 }
 
 }  // namespace tiller

@@ -11,6 +11,8 @@
 #include <optional>
 
 class QLabel;
+class QPainter;
+class QRectF;
 
 namespace tiller {
 
@@ -142,6 +144,9 @@ class AppCheckBox : public QAbstractButton {
   // The outline of the empty box, resolved at paint time (the theme's by default), and its corner radius.
   void setOutline(std::function<QColor()> color, std::optional<double> radius = std::nullopt);
   QColor outlineColor() const;
+  // Draws a box of the theme's check box look: ticked, or the empty outline (tables paint it in their cells).
+  static void paintBox(QPainter& p, const QRectF& box, bool checked, const QColor& outline,
+                       std::optional<double> radius = std::nullopt);
 
  protected:
   void paintEvent(QPaintEvent*) override;

@@ -5,6 +5,7 @@
 
 #include "core/base/rx.h"
 #include "ui/controls/elided_label.h"
+#include "ui/controls/layout_helpers.h"
 #include "ui/theme/global_style.h"
 
 #include <QVBoxLayout>
@@ -39,15 +40,6 @@ inline ElidedLabel* colored(const QString& s, std::function<QColor()> color, dou
   return new ElidedLabel(s, size, weight, std::move(color));
 }
 
-// Takes a child out of its window and deletes it later. Hidden first: a
-// child made in this same turn still has a queued show coming, which would
-// make it a window of its own once unparented.
-inline void discard(QWidget* w) {
-  w->hide();
-  w->setParent(nullptr);
-  w->deleteLater();
-}
-
 // Builds its one child with build(), and again after every theme switch.
 class ThemedHolder : public QWidget {
  public:
@@ -60,9 +52,10 @@ class ThemedHolder : public QWidget {
   }
   QWidget* child() const { return child_; }
   void rebuild() {
-    if (child_) discard(child_);
+    // The old child leaves hidden: one made in this same turn still has a
+    // queued show coming, which would make it a window once unparented.
     child_ = build_();
-    layout()->addWidget(child_);
+    replaceLayoutContent(layout(), child_);
   }
 
  private:
