@@ -98,6 +98,8 @@ ThemeColors ThemeColors::dark() {
   c.inputFill = rgba(0xFF12171A);
   c.shade = rgba(0xFF242527);
   c.gradientEnd = AppColors::gradientColor2dark();
+  c.buy = c.fall;
+  c.sell = c.rise;
   return c;
 }
 
@@ -126,13 +128,16 @@ ThemeColors ThemeColors::light() {
   c.inputFill = rgba(0xFFECEDF3);
   c.shade = kGrey;
   c.gradientEnd = AppColors::gradientColor2light();
+  c.buy = c.fall;
+  // The rise blue fades into the blue-grey of the light header.
+  c.sell = rgba(0xFF1F5CB8);
   return c;
 }
 
 std::vector<QColor> ThemeColors::roles() const {
   return {panel,  canvas,      background, backgroundAlt, inputBorder, neutral, neutralSoft, accent,
           textPrimary, textSecondary, popupBackground, border, rise,  fall,    information, unchanged,
-          header, card,        surface,    backdrop,      inputFill,   shade,   gradientEnd};
+          header, card,        surface,    backdrop,      inputFill,   shade,   gradientEnd, buy, sell};
 }
 
 ThemeColors ThemeColors::lerp(const ThemeExtension& other, double t) const {
@@ -147,7 +152,8 @@ ThemeColors ThemeColors::lerp(const ThemeExtension& other, double t) const {
       &ThemeColors::rise,        &ThemeColors::fall,          &ThemeColors::information,
       &ThemeColors::unchanged,   &ThemeColors::header,        &ThemeColors::card,
       &ThemeColors::surface,     &ThemeColors::backdrop,      &ThemeColors::inputFill,
-      &ThemeColors::shade,       &ThemeColors::gradientEnd};
+      &ThemeColors::shade,       &ThemeColors::gradientEnd,   &ThemeColors::buy,
+      &ThemeColors::sell};
   for (auto m : members) r.*m = lerpColor(this->*m, o->*m, t);
   return r;
 }

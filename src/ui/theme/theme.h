@@ -58,18 +58,21 @@ class ThemeExtension {
 
 class ThemeColors : public ThemeExtension {
  public:
-  static constexpr int kRoleCount = 23;
+  static constexpr int kRoleCount = 25;
 
   QColor panel, canvas, background, backgroundAlt, inputBorder, neutral, neutralSoft, accent, textPrimary,
       textSecondary, popupBackground, border, rise, fall, information, unchanged, header, card, surface, backdrop,
       inputFill, shade, gradientEnd;
+  // The order sides (side switchers, order buttons): the fall and rise
+  // colours, deep enough to stand out of the theme's header and card.
+  QColor buy, sell;
 
   static ThemeColors dark();
   static ThemeColors light();
   // The blend of every role towards other's at t; another kind of extension gives this set.
   ThemeColors lerp(const ThemeExtension& other, double t) const;
 
-  // The roles in their fixed order (index 0 is panel, 22 gradientEnd).
+  // The roles in their fixed order (index 0 is panel, 22 gradientEnd, then buy and sell).
   std::vector<QColor> roles() const;
   bool operator==(const ThemeColors& o) const { return roles() == o.roles(); }
 };

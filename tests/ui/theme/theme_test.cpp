@@ -1,5 +1,6 @@
 #include "ui/theme/color_formatters.h"
 #include "ui/theme/global_style.h"
+#include "support/colour_contrast.h"
 #include "ui/ui_events.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,8 @@
 #include <functional>
 
 using namespace tiller;
+using tiller::test::contrast;
+using tiller::test::over;
 
 namespace {
 
@@ -35,24 +38,9 @@ const RoleRow kRoles[ThemeColors::kRoleCount] = {
     {"header", 0xFF1D2027, 0xFFD9DFEB},      {"card", 0xFF171A1F, 0xFFE3E6EC},
     {"surface", 0xFF14161A, 0xFFDDE1E8},     {"backdrop", 0xFF0F1014, 0xFFD1D7E3},
     {"inputFill", 0xFF12171A, 0xFFECEDF3},   {"shade", 0xFF242527, 0xFF9E9E9E},
-    {"gradientEnd", 0xFF212121, 0xFFC9CCD3},
+    {"gradientEnd", 0xFF212121, 0xFFC9CCD3}, {"buy", 0xFFD24241, 0xFFD24241},
+    {"sell", 0xFF09895B, 0xFF1F5CB8},
 };
-
-// WCAG relative luminance and contrast ratio of two opaque colours.
-double luminance(const QColor& c) {
-  auto channel = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
-  return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
-}
-double contrast(const QColor& a, const QColor& b) {
-  const double la = luminance(a), lb = luminance(b);
-  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-// A translucent text colour as it shows over an opaque background.
-QColor over(const QColor& fg, const QColor& bg) {
-  const double a = fg.alphaF();
-  return QColor::fromRgbF(float(fg.redF() * a + bg.redF() * (1 - a)), float(fg.greenF() * a + bg.greenF() * (1 - a)),
-                          float(fg.blueF() * a + bg.blueF() * (1 - a)));
-}
 
 }  // namespace
 

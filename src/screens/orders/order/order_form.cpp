@@ -30,8 +30,8 @@ constexpr int kOptionLabelWidth = 120;
 QString sideName(TypeTransaction side) { return side == TypeTransaction::SELL ? QStringLiteral("SELL") : QStringLiteral("BUY"); }
 
 std::function<QColor()> sideColor(TypeTransaction side) {
-  if (side == TypeTransaction::SELL) return [] { return GlobalStyle::themeColors().rise; };
-  return [] { return GlobalStyle::themeColors().fall; };
+  if (side == TypeTransaction::SELL) return [] { return GlobalStyle::themeColors().sell; };
+  return [] { return GlobalStyle::themeColors().buy; };
 }
 
 // A small button of one or two lines in a colour of the theme.
@@ -210,21 +210,25 @@ QWidget* OrderFormWidget::optionsPanel() {
   });
   l->addWidget(labelled(QStringLiteral("Price Step"), stepField, kOptionLabelWidth));
 
-  // Time order: a check box and the time, which opens the picker while on.
-  auto* time = new QWidget;
-  auto* tl = new QHBoxLayout(time);
+  // Time order: one box like the fields above, its check box at the left
+  // edge and the time, which opens the picker while on.
+  auto* inner = new QWidget;
+  auto* tl = new QHBoxLayout(inner);
   tl->setContentsMargins(0, 0, 0, 0);
   tl->setSpacing(6);
   tl->addWidget(checkOn(subs_, c->isTimeOrder, [c](bool on) { c->setTimeOrder(on); }));
   auto* shown = text(QStringLiteral("-"), 12, 600);
   shown->setAlignment(Qt::AlignCenter);
-  auto* timeBox = new AppGenerateButton(shown, [c] { c->showTimePicker(); });
+  tl->addWidget(shown, 1);
+  auto* timeBox = new AppGenerateButton(inner, [c] { c->showTimePicker(); });
   timeBox->setObjectName(QStringLiteral("timeOrderBox"));
   timeBox->setFill([] { return GlobalStyle::themeColors().inputFill; });
   timeBox->setBorder([] { return std::optional<Border>(Border{GlobalStyle::themeColors().border, 1.0, false}); });
-  timeBox->setBoxSize(std::nullopt, 30);
+  timeBox->layout()->setAlignment(inner, Qt::Alignment());  // the check box at the left edge
+  timeBox->setInnerPadding(QMargins(6, 0, 6, 0));
+  timeBox->setBoxSize(std::nullopt, 40);
   timeBox->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-  tl->addWidget(timeBox, 1);
+  QWidget* time = timeBox;
   QPointer<ElidedLabel> st = shown;
   auto showTime = [c, st] {
     if (st) st->setText(c->isTimeOrder() ? c->orderTime().toString(QStringLiteral("HH:mm:ss")) : QStringLiteral("-"));

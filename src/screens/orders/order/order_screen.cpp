@@ -255,7 +255,7 @@ QWidget* OrderScreen::orderTypeSwitcherWidget(SubscriptionBag& bag) {
   QPointer<OrderController> self = c;
   auto* holder = new ThemedHolder([self] {
     const ThemeColors t = GlobalStyle::themeColors();
-    auto* bar = new SwitchButtonBar(OrderController::tabTitles, {t.fall, t.rise, t.unchanged, t.information},
+    auto* bar = new SwitchButtonBar(OrderController::tabTitles, {t.buy, t.sell, t.unchanged, t.information},
                                     self ? self->tabIndex() : 0, [self](int i) {
                                       if (self) self->onTypeSwitcher(i);
                                     });

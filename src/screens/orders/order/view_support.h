@@ -5,6 +5,7 @@
 
 #include "core/base/rx.h"
 #include "ui/controls/elided_label.h"
+#include "ui/controls/layout_helpers.h"
 #include "ui/theme/global_style.h"
 
 #include <QVBoxLayout>
@@ -51,15 +52,10 @@ class ThemedHolder : public QWidget {
   }
   QWidget* child() const { return child_; }
   void rebuild() {
-    if (child_) {
-      // Hidden first: a child made in this same turn still has a queued show
-      // coming, which would make it a window of its own once unparented.
-      child_->hide();
-      child_->setParent(nullptr);
-      child_->deleteLater();
-    }
+    // The old child leaves hidden: one made in this same turn still has a
+    // queued show coming, which would make it a window once unparented.
     child_ = build_();
-    layout()->addWidget(child_);
+    replaceLayoutContent(layout(), child_);
   }
 
  private:

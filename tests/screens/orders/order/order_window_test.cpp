@@ -9,9 +9,11 @@
 #include "screens/market/quote/change_price_widget.h"
 #include "screens/market/quote/quote_main.h"
 #include "screens/orders/order/order_window_fixture.h"
+#include "support/colour_contrast.h"
 #include "screens/orders/order/amend_withdraw_form.h"
 #include "screens/orders/order/order_form.h"
 #include "ui/controls/app_buttons.h"
+#include "ui/controls/small_controls.h"
 #include "ui/inputs/quantity_fields.h"
 #include "ui/tables/horizontal_table_widget.h"
 #include "ui/ui_events.h"
@@ -448,6 +450,34 @@ TEST_F(OrderWindow, TheNarrowWindowShowsTheQuotesFiguresAboveTheForm) {
   ASSERT_NE(chip, nullptr);
   EXPECT_TRUE(waitUntil([&] { return chip->values().change == c->currentQuote().change; }));
   EXPECT_FALSE(chip->values().showArrow);
+}
+
+TEST_F(OrderWindow, TheChosenSideStandsOutOfTheSwitcherInBothThemes) {
+  openUnlocked();
+  OrderController* c = controller();
+  for (bool dark : {true, false}) {
+    AppTheme::setDark(dark);
+    for (int side : {OrderController::BuyTab, OrderController::SellTab}) {
+      SCOPED_TRACE(std::string(dark ? "dark " : "light ") + (side ? "Sell" : "Buy"));
+      c->onTypeSwitcher(side);
+      auto* bar = view()->findChild<SwitchButtonBar*>("typeSwitcher");
+      ASSERT_NE(bar, nullptr);
+      ASSERT_EQ(bar->selectedIndex(), side);
+      const QColor card = GlobalStyle::themeColors().card;
+      const QColor chosen = over(bar->tabFill(side), card);
+      const QColor other = over(bar->tabFill(1 - side), card);
+      EXPECT_GE(contrast(chosen, other), 1.95);
+      EXPECT_GE(contrast(chosen, bar->labelColor(side)), 4.5);
+    }
+  }
+  // Two switches in one turn each time: the page replaced at once leaves no window behind.
+  spin(50);
+  int windows = 0;
+  for (QWidget* w : QApplication::topLevelWidgets()) windows += w->isVisible();
+  EXPECT_EQ(windows, 1);
+  // Still light, on Sell: the order button has the theme's sell colour too.
+  EXPECT_EQ(form("sellForm")->orderButton()->currentFill(), GlobalStyle::themeColors().sell);
+  AppTheme::setDark(true);
 }
 
 TEST_F(OrderWindow, EscapeClosesTheWindowsOwnDialogFirst) {

@@ -1,0 +1,27 @@
+#pragma once
+// How well two colours read against each other, for tests of themed widgets.
+
+#include <QColor>
+
+#include <algorithm>
+#include <cmath>
+
+namespace tiller::test {
+
+// WCAG relative luminance and contrast ratio of two opaque colours.
+inline double luminance(const QColor& c) {
+  auto channel = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+  return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+}
+inline double contrast(const QColor& a, const QColor& b) {
+  const double la = luminance(a), lb = luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+// A translucent colour as it shows over an opaque background.
+inline QColor over(const QColor& fg, const QColor& bg) {
+  const double a = fg.alphaF();
+  return QColor::fromRgbF(float(fg.redF() * a + bg.redF() * (1 - a)), float(fg.greenF() * a + bg.greenF() * (1 - a)),
+                          float(fg.blueF() * a + bg.blueF() * (1 - a)));
+}
+
+}  // namespace tiller::test
