@@ -2,6 +2,7 @@
 #include "core/service/app_service.h"
 #include "core/store/local_storage.h"
 #include "screens/market/market_pages.h"
+#include "screens/orders/order_screens.h"
 #include "shell/routes/root_application.h"
 #include "shell/routes/terminal_start.h"
 
@@ -46,6 +47,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   tiller::provideMarketPages();
+  tiller::provideOrderScreens();
   tiller::RootApplication root;
   QObject::connect(&app, &QCoreApplication::aboutToQuit, &root, [&root] { root.stop(); });
   root.start();

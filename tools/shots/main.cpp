@@ -96,10 +96,17 @@ class Shots {
       return;
     }
     const double cells = narrow ? 1 : 2;
-    const QString tag = t_.openPage(name, {}, layout, QRectF(0, 0, cells * ParameterWindow::kCellWidth,
-                                                             ParameterWindow::kCellHeight));
     const QString shot = fileStem(name) + QLatin1Char('-') + theme + QLatin1Char('-') + harness::layoutName(layout) +
                          (narrow ? QStringLiteral("-narrow") : QString());
+    if (name == QLatin1String("Order List") || name == QLatin1String("Trade List")) {
+      QString error;
+      if (!shots::dayListWindow(t_, name, shot, layout, cells,
+                                [this](const QImage& i, const QString& n) { return save(i, n); }, &error))
+        fail(error);
+      return;
+    }
+    const QString tag = t_.openPage(name, {}, layout, QRectF(0, 0, cells * ParameterWindow::kCellWidth,
+                                                             ParameterWindow::kCellHeight));
     if (tag.isEmpty()) return fail(name + QStringLiteral(" did not open"));
     t_.waitForLiveData(3000);  // a page without live data pictures as it is
     waitForCharts(t_.pageView(tag));

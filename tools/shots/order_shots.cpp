@@ -7,8 +7,11 @@
 #include "exchange/accounts.h"
 #include "exchange/market_feed.h"
 #include "exchange/market_universe.h"
+#include "exchange/order_desk.h"
 #include "order/order_message_handler.h"
 #include "screens/orders/order/order_controller.h"
+#include "screens/orders/order_list/ctrl_order_list_widget.h"
+#include "ui/tables/horizontal_table_widget.h"
 
 #include <QWidget>
 
@@ -18,7 +21,8 @@ namespace {
 
 using harness::LiveTerminal;
 
-// A few orders of the day: two resting buys, one amended, one withdrawn, a matched sell.
+// A few orders of the day: three resting buys (one to amend, one to withdraw), a sell at
+// the bid and a buy at the offer, both traded.
 void placeOrders(LiveTerminal& t, const QString& account) {
   auto& market = t.exchange().market();
   auto buy = [&](const QString& code, int stepsBelow, qint64 lots) {
@@ -29,7 +33,56 @@ void placeOrders(LiveTerminal& t, const QString& account) {
   buy(QStringLiteral("BBCA"), 2, 10);
   buy(QStringLiteral("TLKM"), 3, 25);
   buy(QStringLiteral("ASII"), 1, 5);
-  OrderMessageHandler::reqOrderMessage(account, BoardEnum::RG, TypeTransaction::SELL, 0, 0, QStringLiteral("BBCA"), 4);
+  // Sold at the best bid and bought at the best offer: traded at once.
+  OrderMessageHandler::reqOrderMessage(account, BoardEnum::RG, TypeTransaction::SELL, 0,
+                                       market.quote(QStringLiteral("BBCA"))->bidPrice, QStringLiteral("BBCA"), 4);
+  OrderMessageHandler::reqOrderMessage(account, BoardEnum::RG, TypeTransaction::BUY, 0,
+                                       market.quote(QStringLiteral("BBRI"))->offerPrice, QStringLiteral("BBRI"), 12);
+}
+constexpr size_t kPlaced = 5;
+
+// Unlocks the gated windows with the user's PIN; false when it is not taken.
+bool unlock(LiveTerminal& t) {
+  AuthService& auth = t.auth();
+  if (!auth.isPinValid()) auth.validatePin(0, t.exchange().accounts().find(auth.loginId())->pin);
+  return LiveTerminal::waitUntil([&] { return auth.isPinValid(); }, 5000);
+}
+
+// The day's orders of the account, placed once through the exchange (a few
+// resting, one amended, one withdrawn, two traded), then the order and trade
+// lists asked for, so that the windows show them whether or not one of them
+// was open to take the notices.
+void ensureOrders(LiveTerminal& t, const QString& account) {
+  auto& desk = t.exchange().orders();
+  auto placed = [&] { return desk.orderList(account).size(); };
+  if (placed() < kPlaced) {
+    placeOrders(t, account);
+    LiveTerminal::waitUntil([&] { return placed() >= kPlaced; }, 5000);
+    for (const auto& r : desk.orderList(account)) {
+      if (!r.isOpen()) continue;
+      if (r.stockCode == QLatin1String("TLKM"))
+        OrderMessageHandler::reqAmendMessage(account, BoardEnum::RG, TypeTransaction::BUY, r.idxId, r.price, 20,
+                                             r.orderId, r.stockCode);
+      if (r.stockCode == QLatin1String("ASII"))
+        OrderMessageHandler::reqWithdrawMessage(account, BoardEnum::RG, TypeTransaction::BUY, r.idxId, r.orderId,
+                                                r.price, r.stockCode);
+    }
+    // The amendment adds its row.
+    LiveTerminal::waitUntil([&] { return placed() > kPlaced; }, 5000);
+    LiveTerminal::spin(300);
+  }
+  OrderService& orders = *OrderService::find();
+  orders.dataOrderList.remove(account);
+  orders.dataTradeList.set(TradeListModel{});
+  OrderMessageHandler::reqOrderListMessage(account);
+  OrderMessageHandler::reqTradeListMessage(account);
+  LiveTerminal::waitUntil([&] { return orders.dataOrderList.contains(account) && orders.dataTradeList().list; }, 5000);
+}
+
+QImage grabWindow(LiveTerminal& t, const QString& tag) {
+  LiveTerminal::spin(300);
+  QWidget* window = t.pageWindow(tag);
+  return t.deskWindow().grab(QRect(window->mapTo(&t.deskWindow(), QPoint(0, 0)), window->size())).toImage();
 }
 
 }  // namespace
@@ -43,35 +96,12 @@ bool orderWindow(LiveTerminal& t, const QString& theme, harness::Layout layout,
     return false;
   }
   auto* c = dynamic_cast<OrderController*>(findWindowController(tag));
-  AuthService& auth = t.auth();
-  if (!auth.isPinValid()) auth.validatePin(0, t.exchange().accounts().find(auth.loginId())->pin);
-  if (!c || !LiveTerminal::waitUntil([&] { return auth.isPinValid(); }, 5000)) {
+  if (!c || !unlock(t)) {
     *error = QStringLiteral("Order did not unlock");
     t.closePage(tag);
     return false;
   }
-  const QString account = c->selectedAccount().accountId.value_or(QString());
-  OrderService& orders = *OrderService::find();
-  auto count = [&] {
-    const OrderListModel* l = orders.dataOrderList.find(account);
-    return l && l->list ? l->list->size() : size_t(0);
-  };
-  if (count() < 4) {
-    placeOrders(t, account);
-    LiveTerminal::waitUntil([&] { return count() >= 4; }, 5000);
-    // One amended, one withdrawn.
-    const auto rows = *orders.dataOrderList.find(account)->list;
-    for (const auto& r : rows) {
-      if (!r.isOpen()) continue;
-      if (r.stockCode == QLatin1String("TLKM"))
-        OrderMessageHandler::reqAmendMessage(account, BoardEnum::RG, TypeTransaction::BUY, r.idxId, r.price,
-                                             20, r.orderId, r.stockCode);
-      if (r.stockCode == QLatin1String("ASII"))
-        OrderMessageHandler::reqWithdrawMessage(account, BoardEnum::RG, TypeTransaction::BUY, r.idxId, r.orderId,
-                                                r.price, r.stockCode);
-    }
-    LiveTerminal::waitUntil([&] { return count() >= 5; }, 5000);
-  }
+  ensureOrders(t, c->selectedAccount().accountId.value_or(QString()));
   c->priceTextCtrl.setText(StringFormatters::formatCurrency(t.exchange().market().quote("BBCA")->bidPrice));
   c->quantityController.setText(QStringLiteral("10"));
   c->isListExpanded = true;
@@ -79,11 +109,7 @@ bool orderWindow(LiveTerminal& t, const QString& theme, harness::Layout layout,
   LiveTerminal::spin(600);
 
   bool ok = true;
-  QWidget* window = t.pageWindow(tag);
-  auto grab = [&] {
-    LiveTerminal::spin(300);
-    return t.deskWindow().grab(QRect(window->mapTo(&t.deskWindow(), QPoint(0, 0)), window->size())).toImage();
-  };
+  auto grab = [&] { return grabWindow(t, tag); };
   const QString suffix = QLatin1Char('-') + theme + QLatin1Char('-') + harness::layoutName(layout);
   c->onTypeSwitcher(OrderController::BuyTab);
   ok &= save(grab(), QStringLiteral("order") + suffix);
@@ -92,6 +118,39 @@ bool orderWindow(LiveTerminal& t, const QString& theme, harness::Layout layout,
   ok &= save(grab(), QStringLiteral("order-sell") + suffix);
   c->isShowMore = false;
   c->isListExpanded = false;
+  t.closePage(tag);
+  LiveTerminal::spin(50);
+  return ok;
+}
+
+bool dayListWindow(LiveTerminal& t, const QString& page, const QString& shot, harness::Layout layout, double cells,
+                   const std::function<bool(const QImage&, const QString&)>& save, QString* error) {
+  if (!unlock(t)) {
+    *error = page + QStringLiteral(" did not unlock");
+    return false;
+  }
+  const QString account = t.auth().selectedAccount().accountId.value_or(QString());
+  ensureOrders(t, account);
+  const QString tag = t.openPage(page, {}, layout,
+                                 QRectF(0, 0, cells * ParameterWindow::kCellWidth, ParameterWindow::kCellHeight));
+  if (tag.isEmpty()) {
+    *error = page + QStringLiteral(" did not open");
+    return false;
+  }
+  auto* table = t.pageView(tag) ? t.pageView(tag)->findChild<HorizontalTableWidget*>() : nullptr;
+  if (!table || !LiveTerminal::waitUntil([&] { return table->itemCount() > 0; }, 5000)) {
+    *error = page + QStringLiteral(" shows no rows");
+    t.closePage(tag);
+    return false;
+  }
+  // Two Open orders ticked, as before a withdraw, once the window's own request is answered.
+  LiveTerminal::spin(500);
+  if (auto* list = dynamic_cast<CtrlOrderListWidget*>(findWindowController(tag))) {
+    int ticked = 0;
+    for (const auto& r : list->rows())
+      if (r.isOpen() && ticked++ < 2) list->handleChange(r);
+  }
+  const bool ok = save(grabWindow(t, tag), shot);
   t.closePage(tag);
   LiveTerminal::spin(50);
   return ok;

@@ -1,6 +1,8 @@
 #pragma once
-// The "Order" window as a user sees it at work: unlocked with the PIN, a few
-// orders of the day in its list, pictured on the Buy and on the Sell tab.
+// The order windows as a user sees them at work: unlocked with the PIN, a
+// few orders of the day placed and traded through the exchange; the "Order"
+// window pictured on the Buy and on the Sell tab, the day's order and trade
+// lists with their rows.
 
 #include "harness/live_terminal.h"
 
@@ -16,5 +18,11 @@ namespace tiller::shots {
 // did not open or unlock.
 bool orderWindow(harness::LiveTerminal& terminal, const QString& theme, harness::Layout layout,
                  const std::function<bool(const QImage&, const QString&)>& save, QString* error);
+
+// Pictures the "Order List" (two Open rows ticked) or "Trade List" window,
+// cells grid cells wide, as shot. False when it did not open, unlock or
+// show rows.
+bool dayListWindow(harness::LiveTerminal& terminal, const QString& page, const QString& shot, harness::Layout layout,
+                   double cells, const std::function<bool(const QImage&, const QString&)>& save, QString* error);
 
 }  // namespace tiller::shots

@@ -2,13 +2,29 @@
 
 #include "core/base/app_utils.h"
 #include "core/model/parameter_window.h"
+#include "core/service/app_service.h"
+#include "core/update/update_service.h"
+#include "exchange/http_service.h"
 #include "harness/live_app.h"
+#include "shell/login/forgot_password_form.h"
+#include "shell/login/login_controller.h"
+#include "shell/login/login_form.h"
+#include "shell/login/login_screen.h"
 #include "shell/navigation/navigation_helper.h"
 #include "shell/main/main_controller.h"
 #include "shell/menu/menu_group_data.h"
 #include "shell/routes/root_application.h"
+#include "shell/frame/widgets/frame_widgets.h"
+#include "ui/controls/app_buttons.h"
+#include "ui/inputs/text_fields.h"
+#include "ui/notify/snackbar.h"
 #include "ui/theme/global_style.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QTemporaryDir>
 #include <QTextStream>
 #include <QWidget>
 
@@ -16,39 +32,128 @@ namespace tiller::shots {
 
 namespace {
 
+using harness::LiveApp;
+using Save = std::function<bool(const QImage&, const QString&)>;
+
 QString themeName(bool dark) { return dark ? QStringLiteral("dark") : QStringLiteral("light"); }
 
-}  // namespace
+template <class Step>
+Step* loginStep(const LiveApp& app) {
+  LoginScreenWrapper* login = app.loginWindow();
+  return login ? qobject_cast<Step*>(login->screen()->step()) : nullptr;
+}
 
-int drawWindows(const std::function<bool(const QImage&, const QString&)>& save) {
-  using harness::LiveApp;
-  harness::LiveAppOptions options;
-  options.marketTick = std::chrono::milliseconds(250);
-  LiveApp app(options);
-  QString error;
-  if (!app.start(&error)) {
-    QTextStream(stderr) << "tiller-shots: the login window: " << error << "\n";
+// The window as it stands now, in both themes: <stem>-<theme>-desktop.
+int shootBothThemes(LiveApp& app, const QString& stem, const Save& save) {
+  int failures = 0;
+  for (bool dark : {true, false}) {
+    AppTheme::setDark(dark);
+    LiveApp::spin(300);
+    if (!save(app.window()->grab().toImage(), stem + QLatin1Char('-') + themeName(dark) + QStringLiteral("-desktop")))
+      ++failures;
+  }
+  AppTheme::setDark(true);
+  return failures;
+}
+
+// The forgot-password step, reached from the login form with the id typed.
+int drawResetPassword(LiveApp& app, const Save& save) {
+  auto* form = loginStep<LoginForm>(app);
+  if (!form) return 1;
+  LiveApp::typeInto(form->loginIdField()->lineEdit(), app.loginId());
+  LiveApp::click(form->forgotPasswordCard());
+  if (!LiveApp::waitUntil([&] { return loginStep<ForgotPasswordForm>(app) != nullptr; })) {
+    QTextStream(stderr) << "tiller-shots: the forgot-password form did not open\n";
     return 1;
   }
+  const int failures = shootBothThemes(app, QStringLiteral("login-reset-password"), save);
+  LiveApp::click(loginStep<ForgotPasswordForm>(app)->signInLink());
+  LiveApp::waitUntil([&] { return loginStep<LoginForm>(app) != nullptr; });
+  return failures;
+}
+
+// A release on the exchange: the libraries and the icon as installed, the
+// program, the updater, a library and two data files newer.
+struct ReleaseFile {
+  const char* name;
+  int kib;
+  bool installed;
+};
+constexpr ReleaseFile kRelease[] = {
+    {"assets/holidays.json", 6, false},   {"assets/icons/tiller.svg", 14, true}, {"assets/notes.txt", 3, false},
+    {"lib/libQt6Core.so.6", 620, true},   {"lib/libQt6Gui.so.6", 940, true},     {"lib/libQt6Network.so.6", 180, true},
+    {"lib/libQt6Widgets.so.6", 710, true}, {"lib/libsnappy.so.1", 40, false},     {"tiller", 1900, false},
+    {"update", 120, false},
+};
+// Downloaded last listed first: the program and the updater arrive, then this one fails.
+constexpr const char* kFailingFile = "lib/libsnappy.so.1";
+
+bool writeRelease(const QString& release, const QString& install) {
+  for (const ReleaseFile& f : kRelease) {
+    QByteArray bytes(f.kib * 1024, '\0');
+    for (qsizetype i = 0; i < bytes.size(); ++i) bytes[i] = char((i * 131 + f.kib) & 0xFF);
+    const auto write = [](const QString& path, const QByteArray& content) {
+      QFile out(path);
+      return QDir().mkpath(QFileInfo(path).absolutePath()) && out.open(QIODevice::WriteOnly) &&
+             out.write(content) == content.size();
+    };
+    if (!write(QDir(release).filePath(QLatin1String(f.name)), bytes)) return false;
+    // What differs is the previous release's copy.
+    if (!write(QDir(install).filePath(QLatin1String(f.name)), f.installed ? bytes : bytes.left(bytes.size() / 2)))
+      return false;
+  }
+  return true;
+}
+
+// The update step of the login window: the download failed on one file
+// ("Download Failed", "Retry"), and the same release while that file loads.
+int drawUpdateScreen(const Save& save) {
+  harness::LiveAppOptions options;
+  LiveApp app(options);
+  QTemporaryDir release;
+  QString error;
+  if (!release.isValid() || !app.start(&error)) {
+    QTextStream(stderr) << "tiller-shots: the update window: " << error << "\n";
+    return 1;
+  }
+  UpdateService* service = AppService::instance().updateService.get();
+  if (!service || !writeRelease(release.path(), service->installFolder)) {
+    QTextStream(stderr) << "tiller-shots: cannot lay out a release to update from\n";
+    return 1;
+  }
+  app.exchange().httpService().setReleaseFolder(release.path());
+  app.exchange().httpService().failFile(QLatin1String(kFailingFile), 1000);
+  app.pressLogin();
+  if (!LiveApp::waitUntil([&] { return service->isDownloadFailed(); })) {
+    QTextStream(stderr) << "tiller-shots: the update did not reach its failure\n";
+    return 1;
+  }
+  LiveApp::spin(400);  // the notice slides in
+  int failures = shootBothThemes(app, QStringLiteral("login-update-failed"), save);
+
+  // Mid-download: the failed file on its way, the notice gone.
+  app.root().snackbars()->closeSnackbars();
+  service->isDownloadFailed.set(false);
+  service->isDownloading.set(true);
+  service->currentFile.set(QLatin1String(kFailingFile));
+  service->downloadProgress.put(QLatin1String(kFailingFile), 0.46);
+  LiveApp::spin(600);
+  failures += shootBothThemes(app, QStringLiteral("login-update-downloading"), save);
+  service->isDownloading.set(false);
+  return failures;
+}
+
+// The main window signed in: a desk as a user keeps it (lists, an index and
+// a chart) and the single-page layout.
+int drawMainWindow(LiveApp& app, const Save& save) {
   int failures = 0;
   const auto shoot = [&](const QString& name) {
     LiveApp::spin(300);
     if (!save(app.window()->grab().toImage(), name)) ++failures;
   };
-
-  for (bool dark : {true, false}) {
-    AppTheme::setDark(dark);
-    shoot(QStringLiteral("login-") + themeName(dark) + QStringLiteral("-desktop"));
-  }
-  AppTheme::setDark(true);
-  if (!app.signIn(&error)) {
-    QTextStream(stderr) << "tiller-shots: " << error << "\n";
-    return failures + 1;
-  }
   QWidget* window = app.window();
   window->resize(1440, 860);
   LiveApp::spin(300);
-  // A desk as a user keeps it: lists, an index and a chart.
   if (MainController* main = MainController::find(); main && main->navigationHelper) {
     const auto open = [main](const QString& page, WindowArguments args, double col, double row, double cols) {
       main->navigationHelper->openWidget(ParameterWindow(
@@ -75,6 +180,30 @@ int drawWindows(const std::function<bool(const QImage&, const QString&)>& save) 
   }
   AppTheme::setDark(true);
   return failures;
+}
+
+}  // namespace
+
+int drawWindows(const Save& save) {
+  harness::LiveAppOptions options;
+  options.marketTick = std::chrono::milliseconds(250);
+  int failures = 0;
+  {
+    LiveApp app(options);
+    QString error;
+    if (!app.start(&error)) {
+      QTextStream(stderr) << "tiller-shots: the login window: " << error << "\n";
+      return 1;
+    }
+    failures += shootBothThemes(app, QStringLiteral("login"), save);
+    failures += drawResetPassword(app, save);
+    if (!app.signIn(&error)) {
+      QTextStream(stderr) << "tiller-shots: " << error << "\n";
+      return failures + 1;
+    }
+    failures += drawMainWindow(app, save);
+  }
+  return failures + drawUpdateScreen(save);
 }
 
 }  // namespace tiller::shots

@@ -155,9 +155,9 @@ qint64 StringFormatters::formatIntLot(std::optional<qint64> shares) {
 
 QString StringFormatters::formatCurrencyForLot(qint64 shares) {
   const int lot = getLots();
-  if (shares == 0 || lot <= 0) return QStringLiteral("0");
-  // Whole lots as a whole number; a part lot (not on the regular market) with up to two decimals.
-  return lotsText(shares, lot, shares % lot == 0 ? 0 : 2);
+  // A count that is not a whole number of lots shows "0", like no count at all.
+  if (shares == 0 || lot <= 0 || shares % lot != 0) return QStringLiteral("0");
+  return lotsText(shares, lot, 0);
 }
 
 QString StringFormatters::formatCurrencyForLot2(qint64 shares) {

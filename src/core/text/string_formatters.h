@@ -72,7 +72,7 @@ class StringFormatters {
   // A lot size of 0 (or less) never divides: the lot figures are then 0.
   static int getLots();
   static qint64 formatIntLot(std::optional<qint64> shares);
-  static QString formatCurrencyForLot(qint64 shares);   // "12,345"; part lots with up to 2 decimals
+  static QString formatCurrencyForLot(qint64 shares);   // "12,345"; "0" for a part lot
   static QString formatCurrencyForLot2(qint64 shares);  // "#,##0.##": 150 -> "1.5"
   // By the signed-in user's lot, two decimals; "" while nobody is signed in.
   static QString formatCurrencyBAGILOT(qint64 shares);

@@ -2,10 +2,18 @@
 
 #include "screens/orders/order/order_controller.h"
 #include "screens/orders/order/order_screen.h"
+#include "screens/orders/order_list/ctrl_order_list_widget.h"
+#include "screens/orders/order_list/order_list_widgets.h"
+#include "screens/orders/trade_list/ctrl_trade_list_widget.h"
+#include "screens/orders/trade_list/trade_list_widget.h"
 #include "shell/pages/cus_nav_route.h"
 
 namespace tiller {
 
-void provideOrderScreens() { CusNavRoute::provide(OrderController::kPage, PageFactory::of<OrderController, OrderScreen>()); }
+void provideOrderScreens() {
+  CusNavRoute::provide(OrderController::kPage, PageFactory::of<OrderController, OrderScreen>());
+  CusNavRoute::provide(CtrlOrderListWidget::kPage, PageFactory::of<CtrlOrderListWidget, OrderListWidgets>());
+  CusNavRoute::provide(CtrlTradeListWidget::kPage, PageFactory::of<CtrlTradeListWidget, TradeListWidget>());
+}
 
 }  // namespace tiller

@@ -3,7 +3,7 @@
 
 namespace tiller {
 
-// "Order". Idempotent.
+// "Order", "Order List" and "Trade List". Idempotent.
 void provideOrderScreens();
 
 }  // namespace tiller

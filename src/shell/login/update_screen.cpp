@@ -14,6 +14,7 @@
 #include <QPainterPath>
 #include <QScrollArea>
 #include <QStackedLayout>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -57,6 +58,8 @@ class TotalBar : public QWidget {
 class FileRow : public QWidget {
  public:
   explicit FileRow(const QString& name) {
+    // The icon and the margins: rows keep their height however many there are.
+    setFixedHeight(20);
     auto* l = new QHBoxLayout(this);
     l->setContentsMargins(2, 2, 2, 2);
     l->setSpacing(4);
@@ -99,6 +102,8 @@ class FileRow : public QWidget {
     name_->update();
   }
   QString percent() const { return percent_->text(); }
+  // Loading or failed: the row a user looks for.
+  bool needsAttention() const { return value_ == -1 || (value_ > 0 && value_ < 1); }
 
  private:
   QStackedLayout* icons_;
@@ -133,7 +138,7 @@ UpdateScreen::UpdateScreen(LoginController* controller, QWidget* parent)
   box->setFixedHeight(160);
   auto* bl = new QVBoxLayout(box);
   bl->setContentsMargins(8, 8, 8, 8);
-  auto* scroll = new QScrollArea;
+  auto* scroll = scroll_ = new QScrollArea;
   scroll->setObjectName(QStringLiteral("fileScroll"));
   scroll->setFrameShape(QFrame::NoFrame);
   scroll->setWidgetResizable(true);
@@ -183,7 +188,12 @@ void UpdateScreen::refreshFiles() {
   QStringList names;
   for (const auto& [name, value] : entries) names << name;
   if (names != order_) {
-    for (auto& [name, row] : rowByName_) row->deleteLater();
+    for (auto& [name, row] : rowByName_) {
+      // Out of the list at once; deleted once the event that changed the list is done.
+      rows_->removeWidget(row);
+      row->hide();
+      row->deleteLater();
+    }
     rowByName_.clear();
     for (const QString& name : names) {
       auto* row = new FileRow(name);
@@ -195,6 +205,20 @@ void UpdateScreen::refreshFiles() {
   for (const auto& [name, value] : entries) rowByName_[name]->setValue(value);
   total_ = service_->calculateTotalProgress();
   bar_->setTotal(total_);
+  // After the layout has placed new rows.
+  QTimer::singleShot(0, this, [this] { keepCurrentInView(); });
+}
+
+void UpdateScreen::keepCurrentInView() {
+  for (const QString& name : order_)
+    if (FileRow* row = rowByName_[name]; row->needsAttention()) return scroll_->ensureWidgetVisible(row, 0, 0);
+}
+
+bool UpdateScreen::isRowInView(const QString& name) const {
+  auto it = rowByName_.find(name);
+  if (it == rowByName_.end()) return false;
+  const QRect row(it->second->mapTo(scroll_->viewport(), QPoint(0, 0)), it->second->size());
+  return scroll_->viewport()->rect().contains(row);
 }
 
 void UpdateScreen::refreshAction() {
@@ -218,19 +242,20 @@ void UpdateScreen::refreshAction() {
     label->setAlignment(Qt::AlignCenter);
     return label;
   };
-  const auto spinner = [] {
+  const auto spinner = [](std::optional<QColor> color) {
     auto* w = new QWidget;
     auto* l = new QHBoxLayout(w);
     l->setContentsMargins(0, 0, 0, 0);
     l->addStretch(1);
-    l->addWidget(new CircularProgressIndicator(16, 2, QColor(Qt::white)));
+    l->addWidget(new CircularProgressIndicator(16, 2, color));
     l->addStretch(1);
     return w;
   };
   QPointer<UpdateService> s = service_;
   switch (action_) {
     case Action::Waiting:
-      button_ = AppButtons::hollowWhiteButton(spinner(), 32, {});
+      // The theme's colour: the hollow button is barely there on a light theme.
+      button_ = AppButtons::hollowWhiteButton(spinner(std::nullopt), 32, {});
       break;
     case Action::Retry:
       button_ = AppButtons::solidWarningButton(text(QStringLiteral("Retry")), [s] {
@@ -248,7 +273,7 @@ void UpdateScreen::refreshAction() {
       });
       break;
     case Action::Restarting:
-      button_ = AppButtons::solidSuccessButton(spinner(), {}, false);
+      button_ = AppButtons::solidSuccessButton(spinner(QColor(Qt::white)), {}, false);
       break;
   }
   button_->setBoxSize(std::nullopt, 36);

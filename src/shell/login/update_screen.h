@@ -11,6 +11,7 @@
 
 #include <map>
 
+class QScrollArea;
 class QVBoxLayout;
 
 namespace tiller {
@@ -39,14 +40,19 @@ class UpdateScreen : public QWidget {
   Action action() const { return action_; }
   AppGenerateButton* actionButton() const { return button_; }
   QWidget* fileList() const { return list_; }
+  // Whether the row of a file lies in the visible part of the scrolled list.
+  bool isRowInView(const QString& name) const;
 
  private:
   void refreshFiles();
   void refreshAction();
+  // Scrolls the list to the file on its way in, or the one that failed.
+  void keepCurrentInView();
 
   QPointer<UpdateService> service_;
   double total_ = 0;
   class TotalBar* bar_ = nullptr;
+  QScrollArea* scroll_ = nullptr;
   QWidget* list_ = nullptr;
   QVBoxLayout* rows_ = nullptr;
   std::map<QString, class FileRow*> rowByName_;

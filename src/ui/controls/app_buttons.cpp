@@ -179,7 +179,11 @@ void AppGenerateButton::paintEvent(QPaintEvent*) {
 
 // ----------------------------------------------------------------- AppButtons
 
-void setTextColor(QWidget* w, const QColor& color) {
+namespace {
+
+constexpr const char* kTextColorKey = "textColor";
+
+void applyTextColor(QWidget* w, const QColor& color) {
   // Inside a button a label draws in ButtonText (its background role is the button's), elsewhere in
   // WindowText. The children get it too: under the application style sheet a child does not
   // reliably inherit a palette set on its parent.
@@ -192,11 +196,29 @@ void setTextColor(QWidget* w, const QColor& color) {
   for (QWidget* child : w->findChildren<QWidget*>()) apply(child);
 }
 
+}  // namespace
+
+void setTextColor(QWidget* w, const QColor& color) {
+  unfollowTheme(w, kTextColorKey);
+  applyTextColor(w, color);
+}
+
+void setTextColor(QWidget* w, ThemedColor color) {
+  if (!w || !color) return;
+  followTheme(w, kTextColorKey, [w, color = std::move(color)] { applyTextColor(w, color()); });
+}
+
 QLabel* AppButtons::label(const QString& text, std::optional<QColor> color) {
   auto* l = new QLabel(text);
   l->setFont(GlobalStyle::buttonTextStyle().font());
   l->setAlignment(Qt::AlignCenter);
   if (color) setTextColor(l, *color);
+  return l;
+}
+
+QLabel* AppButtons::label(const QString& text, ThemedColor color) {
+  QLabel* l = label(text);
+  setTextColor(l, std::move(color));
   return l;
 }
 
@@ -360,14 +382,13 @@ void AppCheckBox::setOutline(std::function<QColor()> color, std::optional<double
 
 QColor AppCheckBox::outlineColor() const { return outline_ ? outline_() : GlobalStyle::theme().checkBox.side; }
 
-void AppCheckBox::paintEvent(QPaintEvent*) {
-  QPainter p(this);
-  p.setRenderHint(QPainter::Antialiasing);
+void AppCheckBox::paintBox(QPainter& p, const QRectF& box, bool checked, const QColor& outline,
+                           std::optional<double> radiusWanted) {
   const Theme& t = GlobalStyle::theme();
-  const double side = std::min(width(), height()) - 2;
-  const QRectF box((width() - side) / 2, (height() - side) / 2, side, side);
-  const double radius = std::min(radius_.value_or(t.checkBox.radius), side / 2);
-  if (isChecked()) {
+  const double radius = std::min(radiusWanted.value_or(t.checkBox.radius), box.width() / 2);
+  p.save();
+  p.setRenderHint(QPainter::Antialiasing);
+  if (checked) {
     p.setPen(Qt::NoPen);
     p.setBrush(t.primary);
     p.drawRoundedRect(box, radius, radius);
@@ -375,10 +396,21 @@ void AppCheckBox::paintEvent(QPaintEvent*) {
   } else {
     // The theme's outline, drawn inside the box.
     const double w = t.checkBox.sideWidth;
-    p.setPen(QPen(outlineColor(), w));
+    p.setPen(QPen(outline, w));
     p.setBrush(Qt::NoBrush);
     p.drawRoundedRect(box.adjusted(w / 2, w / 2, -w / 2, -w / 2), radius - w / 2, radius - w / 2);
   }
+  p.restore();
+}
+
+void AppCheckBox::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  const Theme& t = GlobalStyle::theme();
+  const double side = std::min(width(), height()) - 2;
+  const QRectF box((width() - side) / 2, (height() - side) / 2, side, side);
+  const double radius = std::min(radius_.value_or(t.checkBox.radius), side / 2);
+  paintBox(p, box, isChecked(), outlineColor(), radius);
   if (underMouse() || hasFocus()) {
     p.setPen(Qt::NoPen);
     p.setBrush(t.checkBox.overlay);

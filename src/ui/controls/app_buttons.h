@@ -2,6 +2,7 @@
 // The terminal's buttons: the generic tappable box and its factories.
 
 #include "ui/theme/theme.h"
+#include "ui/theme/theme_follow.h"
 
 #include <QAbstractButton>
 #include <QMargins>
@@ -10,13 +11,18 @@
 #include <optional>
 
 class QLabel;
+class QPainter;
+class QRectF;
 
 namespace tiller {
 
 // A rounded, filled box around one child. Colours given as functions are
 // resolved at paint time, so a box in a theme role follows a theme switch.
-// Sets the text colour of a label (or any text widget) wherever it stands.
+// Sets the text colour of a label (or any text widget) wherever it stands. A
+// fixed colour stays through a theme switch; a themed one is taken again at
+// every switch. The later call wins either way.
 void setTextColor(QWidget* w, const QColor& color);
+void setTextColor(QWidget* w, ThemedColor color);
 
 class AppGenerateButton : public QAbstractButton {
   Q_OBJECT
@@ -86,6 +92,7 @@ class AppButtons {
 
   // A button label in the shared button text style; without a colour it follows the theme's text.
   static QLabel* label(const QString& text, std::optional<QColor> color = std::nullopt);
+  static QLabel* label(const QString& text, ThemedColor color);
 
   static AppGenerateButton* solidPrimaryButton(QWidget* child, std::function<void()> onTap, bool enable = true,
                                                std::optional<int> height = std::nullopt);
@@ -137,6 +144,9 @@ class AppCheckBox : public QAbstractButton {
   // The outline of the empty box, resolved at paint time (the theme's by default), and its corner radius.
   void setOutline(std::function<QColor()> color, std::optional<double> radius = std::nullopt);
   QColor outlineColor() const;
+  // Draws a box of the theme's check box look: ticked, or the empty outline (tables paint it in their cells).
+  static void paintBox(QPainter& p, const QRectF& box, bool checked, const QColor& outline,
+                       std::optional<double> radius = std::nullopt);
 
  protected:
   void paintEvent(QPaintEvent*) override;

@@ -173,23 +173,22 @@ QWidget* StringFormatterCells::showBuySellMenu(const QPoint& globalPos, std::fun
   auto* col = new QVBoxLayout(menu);
   col->setContentsMargins(4, 4, 4, 4);
   col->setSpacing(4);
-  const ThemeColors c = GlobalStyle::themeColors();
-  auto item = [&](const QString& text, const QColor& fill, std::function<void()> action) {
-    auto* label = AppButtons::label(text, c.textPrimary);
+  auto item = [&](const QString& text, ThemedColor fill, std::function<void()> action) {
+    auto* label = AppButtons::label(text, themed(&ThemeColors::textPrimary));
     label->setFont(TextStyle{std::nullopt, 14, 700}.font());
     auto* b = new AppGenerateButton(label, [menu, action = std::move(action)] {
       menu->close();
       if (action) action();
     });
     b->setObjectName(text);
-    b->setFill(fill);
+    b->setFill(std::move(fill));
     b->setSplashColor(withOpacity(Qt::white, 15));
     b->setRadius(4);
     b->setBoxSize(56, 24);
     col->addWidget(b);
   };
-  item(QStringLiteral("Buy"), c.fall, std::move(onBuy));
-  item(QStringLiteral("Sell"), c.rise, std::move(onSell));
+  item(QStringLiteral("Buy"), themed(&ThemeColors::fall), std::move(onBuy));
+  item(QStringLiteral("Sell"), themed(&ThemeColors::rise), std::move(onSell));
   menu->adjustSize();
   menu->move(globalPos);
   menu->show();

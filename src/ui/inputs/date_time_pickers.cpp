@@ -21,7 +21,7 @@ namespace tiller {
 
 namespace {
 
-QLabel* text(const QString& s, double size, int weight, const QColor& color) {
+QLabel* text(const QString& s, double size, int weight, ThemedColor color) {
   auto* l = new QLabel(s);
   l->setFont(TextStyle{std::nullopt, size, weight}.font());
   setTextColor(l, color);
@@ -66,7 +66,7 @@ AppDatePicker::AppDatePicker(const QString& title, std::function<void(QDate)> on
   auto* col = new QVBoxLayout(this);
   col->setContentsMargins(1, 1, 1, 1);
   col->setSpacing(0);
-  const QColor headerText = GlobalStyle::theme().datePicker.headerText;
+  const ThemedColor headerText = [] { return GlobalStyle::theme().datePicker.headerText; };
 
   auto* head = new Band(this);
   auto* hl = new QHBoxLayout(head);

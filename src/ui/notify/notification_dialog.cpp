@@ -71,7 +71,6 @@ NotificationDialog::NotificationDialog(Content content, QWidget* parent)
   if (content_.warningAnimation) col->addWidget(new WarningAnimation(card), 0, Qt::AlignHCenter);
   if (content_.icon) col->addWidget(content_.icon, 0, Qt::AlignHCenter);
   col->addSpacing(10);
-  const ThemeColors c = GlobalStyle::themeColors();
   if (!content_.title.isEmpty()) {
     title_ = new QLabel(content_.title, card);
     title_->setFont(TextStyle{std::nullopt, 13, 500}.font());
@@ -84,7 +83,9 @@ NotificationDialog::NotificationDialog(Content content, QWidget* parent)
     subtitle_->setFont(TextStyle{std::nullopt, 11, 400}.font());
     subtitle_->setAlignment(Qt::AlignCenter);
     subtitle_->setWordWrap(true);
-    setTextColor(subtitle_, withOpacity(GlobalStyle::theme().bodyMedium.colorOr(c.textPrimary), 60));
+    setTextColor(subtitle_, ThemedColor([] {
+                   return withOpacity(GlobalStyle::theme().bodyMedium.colorOr(GlobalStyle::themeColors().textPrimary), 60);
+                 }));
     col->addSpacing(4);
     col->addWidget(subtitle_);
   }

@@ -123,7 +123,7 @@ void DropdownSelector::refreshField() {
     QWidget* shown = o_.selectedBuilder && !o_.items.isEmpty() ? o_.selectedBuilder(text) : elided(text, !enabled_);
     row->addWidget(shown, 1);
     auto* arrow = new IconView(IconKind::ArrowDropDown, 18);
-    if (!enabled_) arrow->setColor(withOpacity(bodyText(), 40));
+    if (!enabled_) followTheme(arrow, "color", [arrow] { arrow->setColor(withOpacity(bodyText(), 40)); });
     row->addWidget(arrow);
   }
   FlatTileButton::Options fo;
@@ -171,8 +171,10 @@ void DropdownSelector::buildList() {
   auto* box = new QWidget;
   box->setAttribute(Qt::WA_StyledBackground);
   box->setObjectName(QStringLiteral("dropdownList"));
-  box->setStyleSheet(QStringLiteral("#dropdownList { background-color: %1; border-radius: 4px; }")
-                         .arg(cssColor(GlobalStyle::themeColors().inputFill)));
+  followTheme(box, "style", [box] {
+    box->setStyleSheet(QStringLiteral("#dropdownList { background-color: %1; border-radius: 4px; }")
+                           .arg(cssColor(GlobalStyle::themeColors().inputFill)));
+  });
   auto* boxLayout = new QVBoxLayout(box);
   boxLayout->setContentsMargins(0, 0, 0, 0);
   scroll_ = new QScrollArea(box);

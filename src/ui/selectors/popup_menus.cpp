@@ -119,8 +119,11 @@ QMenu* PopUpMenuButtonCustom::openMenu() {
   menu_->setAttribute(Qt::WA_TranslucentBackground);
   menu_->setWindowFlag(Qt::NoDropShadowWindowHint);
   menu_->setToolTipsVisible(false);
-  menu_->setStyleSheet(QStringLiteral("QMenu { background-color: %1; border: none; border-radius: 5px; padding: 0; }")
-                           .arg(cssColor(GlobalStyle::themeColors().panel)));
+  QMenu* menu = menu_;
+  followTheme(menu, "style", [menu] {
+    menu->setStyleSheet(QStringLiteral("QMenu { background-color: %1; border: none; border-radius: 5px; padding: 0; }")
+                            .arg(cssColor(GlobalStyle::themeColors().panel)));
+  });
   for (const PopupMenuItem& item : o_.items) {
     auto* action = new QWidgetAction(menu_);
     action->setDefaultWidget(new MenuEntry(item, menu_, action));
@@ -155,7 +158,7 @@ DropdownMenuCustom::DropdownMenuCustom(std::optional<int> selectedIndex, std::op
   shown_ = new ElidedLabel(QString(), 13, 500, body);
   row->addWidget(shown_, 1);
   auto* arrow = new IconView(IconKind::ArrowDropDown, 20);
-  arrow->setColor(body());
+  followTheme(arrow, "color", [arrow, body] { arrow->setColor(body()); });
   row->addWidget(arrow);
   if (height) setFixedHeight(*height);
 

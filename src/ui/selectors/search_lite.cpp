@@ -167,8 +167,10 @@ void SearchLiteBase::openList() {
   auto* box = new QWidget;
   box->setObjectName(QStringLiteral("searchList"));
   box->setAttribute(Qt::WA_StyledBackground);
-  box->setStyleSheet(QStringLiteral("#searchList { background-color: %1; border: 1px solid %2; border-radius: 6px; }")
-                         .arg(cssColor(GlobalStyle::themeColors().card), cssColor(GlobalStyle::theme().divider)));
+  followTheme(box, "style", [box] {
+    box->setStyleSheet(QStringLiteral("#searchList { background-color: %1; border: 1px solid %2; border-radius: 6px; }")
+                           .arg(cssColor(GlobalStyle::themeColors().card), cssColor(GlobalStyle::theme().divider)));
+  });
   auto* col = new QVBoxLayout(box);
   col->setContentsMargins(1, 1, 1, 1);
   list_ = new SearchSuggestWidget([this](QPainter& p, const QRect& r, int row) { paintRow(p, r, row); },

@@ -233,7 +233,10 @@ class GridDelegate : public QStyledItemDelegate {
     const GridStyle s = owner_->style();
     const QRect r = option.rect;
     const bool current = index.row() == state_->currentRowPosition();
-    p->fillRect(r, current ? s.activeRow : (index.row() % 2 == 0 ? s.evenRow : s.oddRow));
+    if (current)
+      table_paint::currentRow(*p, r, s.activeRow, s.activeMarker, index.column() == firstShownColumn());
+    else
+      p->fillRect(r, index.row() % 2 == 0 ? s.evenRow : s.oddRow);
     const GridColumn& c = state_->column(index.column());
     if (c.blank) return;
     p->fillRect(QRect(r.right(), r.top(), 1, r.height()), s.cellBorder);
@@ -243,6 +246,12 @@ class GridDelegate : public QStyledItemDelegate {
   }
 
  private:
+  int firstShownColumn() const {
+    for (int i = 0; i < int(state_->columns().size()); ++i)
+      if (!state_->column(i).hidden) return i;
+    return -1;
+  }
+
   GridTableWidget* owner_;
   GridState* state_;
 };

@@ -105,7 +105,11 @@ class HorizontalDelegate : public QStyledItemDelegate {
     const int row = index.row();
     if (row < 0 || row >= owner_->itemCount()) return;
     const QRect r = option.rect;
-    p->fillRect(r, owner_->rowBackground(row));
+    if (owner_->isMarked(row))
+      table_paint::currentRow(*p, r, owner_->rowBackground(row), GlobalStyle::gridStyle().activeMarker,
+                              index.column() == 0);
+    else
+      p->fillRect(r, owner_->rowBackground(row));
     const HorizontalLayoutCell& lc = owner_->layoutCell(index.column());
     const auto& cells = owner_->options().dataCells;
     if (lc.isPair()) {
@@ -393,8 +397,13 @@ QColor HorizontalTableWidget::rowBackground(int row) const {
   if (rowColor_)
     if (auto c = rowColor_(row)) return *c;
   const ThemeColors c = GlobalStyle::themeColors();
-  if (row == selectedRow_) return withOpacity(GlobalStyle::theme().primary, 30);
+  if (row == selectedRow_) return GlobalStyle::gridStyle().activeRow;
   return row % 2 == 0 ? withOpacity(c.header, 20) : withOpacity(c.surface, 20);
+}
+
+bool HorizontalTableWidget::isMarked(int row) const {
+  if (row != selectedRow_) return false;
+  return !rowColor_ || !rowColor_(row);
 }
 
 void HorizontalTableWidget::setDataCells(std::vector<HorizontalTableCellData> cells) {

@@ -92,6 +92,8 @@ class HorizontalTableWidget : public QWidget {
   QScrollBar* horizontalBar() const { return hbar_; }
   // The background a row stands on.
   QColor rowBackground(int row) const;
+  // The selected row, unless the screen colours it: it carries the current-row marker.
+  bool isMarked(int row) const;
   // The content of a laid-out cell of a row; for a pair, the first (upper) column's.
   TableCell cellAt(int row, int modelColumn, bool lower = false) const;
   const HorizontalLayoutCell& layoutCell(int modelColumn) const;

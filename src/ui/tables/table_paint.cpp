@@ -20,6 +20,11 @@ void cell(QPainter& p, const QRect& box, const TableCell& c, std::optional<Qt::A
   aligned.paint(p, box);
 }
 
+void currentRow(QPainter& p, const QRect& box, const QColor& fill, const QColor& marker, bool leftEnd) {
+  p.fillRect(box, fill);
+  if (leftEnd) p.fillRect(QRect(box.left(), box.top(), GridStyle::kActiveMarkerWidth, box.height()), marker);
+}
+
 void paintedView(QTableView& v) {
   v.verticalHeader()->hide();
   v.verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);

@@ -25,6 +25,9 @@ namespace table_paint {
 // The cell inside box (padding already taken off); an alignment given here
 // overrides the cell's own.
 void cell(QPainter& p, const QRect& box, const TableCell& cell, std::optional<Qt::Alignment> alignment = std::nullopt);
+// The background of a cell of the current row: fill, and at the row's left
+// end (leftEnd) the marker bar that makes the row stand out.
+void currentRow(QPainter& p, const QRect& box, const QColor& fill, const QColor& marker, bool leftEnd);
 // A table view whose cells the delegate paints on the parent's background:
 // fixed rows, no grid, no selection, no editing, no frame, smooth scrolling.
 void paintedView(QTableView& view);

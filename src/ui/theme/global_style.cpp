@@ -258,7 +258,9 @@ GridStyle GlobalStyle::gridStyle() {
   g.rowBackground = QColor(0, 0, 0, 0);
   g.oddRow = withOpacity(c.surface, 20);
   g.evenRow = withOpacity(c.header, 20);
-  g.activeRow = withOpacity(t.primary, 50);
+  const ThemeGrid grid = t.extension<ThemeGrid>() ? *t.extension<ThemeGrid>() : ThemeGrid::dark();
+  g.activeRow = grid.activeRow;
+  g.activeMarker = grid.activeMarker;
   g.checkedRow = QColor::fromRgba(0x11757575);
   g.outerBorder = withOpacity(c.border, 60);
   g.cellBorder = withOpacity(c.border, 60);

@@ -5,6 +5,7 @@
 
 #include "core/base/rx.h"
 #include "ui/theme/theme.h"
+#include "ui/theme/theme_follow.h"
 
 #include <QPalette>
 
@@ -34,6 +35,8 @@ struct GridStyle {
   bool cellVerticalBorders = true, cellHorizontalBorders = false;
   bool rowColorAnimation = false;
   QColor gridBackground, rowBackground, oddRow, evenRow, activeRow, checkedRow;
+  QColor activeMarker;  // the bar at the left end of the current row
+  static constexpr int kActiveMarkerWidth = 3;
   QColor outerBorder, cellBorder, activeCellBorder, inactiveCellBorder;
   QColor icon, disabledIcon, menuBackground;
   QColor cellHighlight, cellCanvas;  // passed on to the grid wrapper

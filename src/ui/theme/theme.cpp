@@ -196,8 +196,9 @@ ThemeGrid ThemeGrid::dark() {
   g.cellLine = rgba(0xFF272727);
   g.headerFill = rgba(0xFF1E232B);
   g.rowLine = rgba(0xFF272727);
-  g.activeRow = rgba(0xFF1D65AB);
+  g.activeRow = rgba(0xFF1F2A3C);
   g.activeCell = rgba(0xFF1D65AB);
+  g.activeMarker = rgba(0xFF417BD2);
   g.text = rgba(0xFFF0F0F0);
   g.textStyle = style(0xFFF0F0F0, 12, 400);
   return g;
@@ -211,8 +212,9 @@ ThemeGrid ThemeGrid::light() {
   g.cellLine = rgba(0xFF6C6C6C);
   g.headerFill = rgba(0xFFF0F0F0);
   g.rowLine = rgba(0xFF6C6C6C);
-  g.activeRow = withOpacity(rgba(0xFF1D65AB), 50);
+  g.activeRow = rgba(0xFFD6E2F0);
   g.activeCell = rgba(0x00000000);
+  g.activeMarker = kPrimary;
   g.text = rgba(0xFF14171C);
   g.textStyle = style(0xFF171B21, 12, 500);
   return g;
@@ -224,7 +226,8 @@ ThemeGrid ThemeGrid::lerp(const ThemeExtension& other, double t) const {
   ThemeGrid r;
   QColor ThemeGrid::*const members[] = {&ThemeGrid::line,      &ThemeGrid::fill,       &ThemeGrid::headerLine,
                                         &ThemeGrid::cellLine,  &ThemeGrid::headerFill, &ThemeGrid::rowLine,
-                                        &ThemeGrid::activeRow, &ThemeGrid::activeCell, &ThemeGrid::text};
+                                        &ThemeGrid::activeRow, &ThemeGrid::activeCell, &ThemeGrid::text,
+                                        &ThemeGrid::activeMarker};
   for (auto m : members) r.*m = lerpColor(this->*m, o->*m, t);
   r.textStyle = TextStyle::lerp(textStyle, o->textStyle, t);
   return r;

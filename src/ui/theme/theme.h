@@ -85,7 +85,10 @@ class ThemeTextStyles : public ThemeExtension {
 
 class ThemeGrid : public ThemeExtension {
  public:
-  QColor line, fill, headerLine, cellLine, headerFill, rowLine, activeRow, activeCell, text;
+  // activeRow is the current (selected) row: opaque and quiet enough that every
+  // figure colour stays readable on it; activeMarker is the bar at its left end
+  // that makes it stand out.
+  QColor line, fill, headerLine, cellLine, headerFill, rowLine, activeRow, activeCell, text, activeMarker;
   TextStyle textStyle;
 
   static ThemeGrid dark();

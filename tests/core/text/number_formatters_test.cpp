@@ -117,7 +117,11 @@ TEST(StringFormatters, LotsAtTheDefaultLotSize) {
       {"whole lots", SF::formatCurrencyForLot(1234500), "12,345"},
       {"negative whole lots", SF::formatCurrencyForLot(-1234500), "-12,345"},
       {"zero", SF::formatCurrencyForLot(0), "0"},
-      {"part lot", SF::formatCurrencyForLot(150), "1.5"},
+      {"part lot", SF::formatCurrencyForLot(150), "0"},
+      {"negative part lot", SF::formatCurrencyForLot(-150), "0"},
+      {"less than a lot", SF::formatCurrencyForLot(99), "0"},
+      {"one share over whole lots", SF::formatCurrencyForLot(1234501), "0"},
+      {"one lot", SF::formatCurrencyForLot(100), "1"},
       {"lot2 150", SF::formatCurrencyForLot2(150), "1.5"},
       {"lot2 -150", SF::formatCurrencyForLot2(-150), "-1.5"},
       {"lot2 1,234,567", SF::formatCurrencyForLot2(1234567), "12,345.67"},
@@ -134,7 +138,11 @@ TEST(StringFormatters, LotSizeFromTheParametersAndZeroNeverDivides) {
   {
     LotSize lot(500);
     EXPECT_EQ(SF::getLots(), 500);
-    EXPECT_EQ(SF::formatCurrencyForLot(1000), "2");
+    check({
+        {"lot 500 whole", SF::formatCurrencyForLot(1000), "2"},
+        {"lot 500 part", SF::formatCurrencyForLot(750), "0"},
+        {"lot 500 whole at the default", SF::formatCurrencyForLot(100), "0"},
+    });
     EXPECT_EQ(SF::formatIntLot(999), 1);
   }
   {

@@ -88,6 +88,22 @@ TEST_F(UpdateScreenView, RowsAndTotalFollowTheProgressOfEveryFile) {
   EXPECT_EQ(UpdateScreen::filePercent(0.12345), "12.35 %");
 }
 
+TEST_F(UpdateScreenView, TheListScrollsToTheFileOnItsWayOrTheOneThatFailed) {
+  screen->resize(480, 460);
+  screen->show();
+  for (int i = 0; i < 20; ++i) service->downloadProgress.put(QStringLiteral("file%1").arg(i, 2, 10, QChar('0')), 0.0);
+  spin(50);  // laid out
+  EXPECT_TRUE(screen->isRowInView("file00"));
+  EXPECT_FALSE(screen->isRowInView("file18"));  // more rows than the box holds
+  // The last listed file downloads first.
+  service->downloadProgress.put("file18", 0.4);
+  ASSERT_TRUE(waitUntil([&] { return screen->isRowInView("file18"); }));
+  EXPECT_FALSE(screen->isRowInView("file00"));
+  service->downloadProgress.put("file18", 1.0);
+  service->downloadProgress.put("file02", -1);
+  EXPECT_TRUE(waitUntil([&] { return screen->isRowInView("file02"); }));
+}
+
 TEST_F(UpdateScreenView, TheActionFollowsTheServiceFlags) {
   EXPECT_EQ(screen->action(), UpdateScreen::Action::Download);
   service->isDownloading.set(true);

@@ -320,5 +320,26 @@ TEST_F(Grid, ATitleClickSortsAscendingThenDescendingThenBack) {
   for (int p = 0; p < 5; ++p) EXPECT_EQ(state().dataIndexAt(p), p);
 }
 
+// The current row: the opaque highlight across it and the marker at its left
+// end, in the first column that shows; in both themes.
+TEST_F(Grid, TheCurrentRowIsHighlightedWithAMarkerAtItsLeftEnd) {
+  show(quotes(5));
+  state().setCurrentCell(0, 1);
+  for (const bool dark : {true, false}) {
+    AppTheme::setDark(dark);
+    for (const bool codeHidden : {false, true}) {
+      state().setColumnHidden(0, codeHidden);
+      spin(20);
+      const GridStyle s = GlobalStyle::gridStyle();
+      const QImage img = widget->view()->viewport()->grab().toImage();
+      const int rowHeight = widget->view()->verticalHeader()->defaultSectionSize();
+      const int mid = rowHeight + rowHeight / 2;
+      const char* what = dark ? (codeHidden ? "dark, code hidden" : "dark") : (codeHidden ? "light, code hidden" : "light");
+      EXPECT_EQ(QColor(img.pixel(1, mid)), s.activeMarker) << what;
+      EXPECT_EQ(QColor(img.pixel(GridStyle::kActiveMarkerWidth + 2, mid)), s.activeRow) << what;
+      EXPECT_NE(QColor(img.pixel(1, rowHeight / 2)), s.activeMarker) << what << ": a row that is not current";
+    }
+  }
+}
 }  // namespace
 }  // namespace tiller::test

@@ -136,6 +136,32 @@ TEST_F(HorizontalTable, RowsAlternateBetweenTheHeaderAndTheSurfaceRoles) {
   EXPECT_EQ(t->rowBackground(3), QColor(Qt::red));
 }
 
+// The selected row takes the grid's current-row look: the opaque highlight on
+// both sides, the marker only at the left end of the frozen side; a row the
+// screen colours itself keeps that colour and no marker.
+TEST_F(HorizontalTable, TheSelectedRowTakesTheCurrentRowHighlightAndMarker) {
+  auto t = make(4, 600);
+  t->setSelectedRow(1);
+  t->setRowColor([](int row) { return row == 2 ? std::optional<QColor>(Qt::red) : std::nullopt; });
+  for (const bool dark : {true, false}) {
+    AppTheme::setDark(dark);
+    spin(60);
+    const GridStyle s = GlobalStyle::gridStyle();
+    const int h = t->rowHeight();
+    const QImage left = t->leftView()->viewport()->grab().toImage();
+    const QImage right = t->rightView()->viewport()->grab().toImage();
+    EXPECT_EQ(t->rowBackground(1), s.activeRow);
+    EXPECT_EQ(QColor(left.pixel(1, h + h / 2)), s.activeMarker) << dark;
+    EXPECT_EQ(QColor(left.pixel(GridStyle::kActiveMarkerWidth + 1, h + 2)), s.activeRow) << dark;
+    EXPECT_EQ(QColor(right.pixel(1, h + 2)), s.activeRow) << dark << ": no marker on the scrolling side";
+    EXPECT_TRUE(t->isMarked(1));
+    t->setSelectedRow(2);
+    EXPECT_FALSE(t->isMarked(2));
+    EXPECT_EQ(t->rowBackground(2), QColor(Qt::red));
+    t->setSelectedRow(1);
+  }
+}
+
 TEST_F(HorizontalTable, TheFooterRowShowsOnlyWhenAsked) {
   auto t = make(3, 600);
   EXPECT_FALSE(t->footerLeft()->isVisible());

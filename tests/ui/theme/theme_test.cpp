@@ -1,3 +1,4 @@
+#include "ui/theme/color_formatters.h"
 #include "ui/theme/global_style.h"
 #include "ui/ui_events.h"
 
@@ -5,6 +6,9 @@
 
 #include <QApplication>
 #include <QLabel>
+
+#include <cmath>
+#include <functional>
 
 using namespace tiller;
 
@@ -33,6 +37,22 @@ const RoleRow kRoles[ThemeColors::kRoleCount] = {
     {"inputFill", 0xFF12171A, 0xFFECEDF3},   {"shade", 0xFF242527, 0xFF9E9E9E},
     {"gradientEnd", 0xFF212121, 0xFFC9CCD3},
 };
+
+// WCAG relative luminance and contrast ratio of two opaque colours.
+double luminance(const QColor& c) {
+  auto channel = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+  return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+}
+double contrast(const QColor& a, const QColor& b) {
+  const double la = luminance(a), lb = luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+// A translucent text colour as it shows over an opaque background.
+QColor over(const QColor& fg, const QColor& bg) {
+  const double a = fg.alphaF();
+  return QColor::fromRgbF(float(fg.redF() * a + bg.redF() * (1 - a)), float(fg.greenF() * a + bg.greenF() * (1 - a)),
+                          float(fg.blueF() * a + bg.blueF() * (1 - a)));
+}
 
 }  // namespace
 
@@ -148,4 +168,37 @@ TEST(AppTheme, SwitchRecoloursExistingWidgetsAtOnce) {
   EXPECT_TRUE(qApp->styleSheet().contains(cssColor(lightTheme().toolTip.box)));
   AppTheme::setDark(false);  // no change, no notice
   EXPECT_EQ(notified, 1);
+}
+
+// The current row of a table must not hide the figure on it: every colour a
+// figure can take keeps at least 3 : 1 against the highlight, in both themes,
+// and the marker at the row's end stands out from it as much.
+TEST(GridStyle, TheCurrentRowKeepsEveryFigureColourReadable) {
+  struct Rule {
+    const char* what;
+    std::function<QColor()> color;
+  };
+  const Rule rules[] = {
+      {"up", [] { return ColorFormatters::compareToZero(1); }},
+      {"down", [] { return ColorFormatters::compareToZero(-1); }},
+      {"unchanged", [] { return ColorFormatters::compareToZero(0); }},
+      {"no reference", [] { return ColorFormatters::Colorss(std::nullopt, 100); }},
+      {"foreign broker", [] { return ColorFormatters::brokerId(1); }},
+      {"plain cell", [] { return GlobalStyle::gridStyle().cellText.color.value(); }},
+      {"information", [] { return GlobalStyle::themeColors().information; }},
+  };
+  for (const bool dark : {true, false}) {
+    test::ThemeScope scope(dark);
+    const GridStyle g = GlobalStyle::gridStyle();
+    ASSERT_EQ(g.activeRow.alpha(), 255) << "an opaque highlight, whatever is under it";
+    for (const Rule& r : rules) {
+      const QColor shown = over(r.color(), g.activeRow);
+      EXPECT_GE(contrast(shown, g.activeRow), 3.0)
+          << r.what << (dark ? " dark " : " light ") << shown.name().toStdString() << " on "
+          << g.activeRow.name().toStdString();
+    }
+    EXPECT_GE(contrast(g.activeMarker, g.activeRow), 3.0) << (dark ? "dark" : "light");
+    EXPECT_NE(g.activeRow, g.oddRow);
+    EXPECT_NE(g.activeRow, g.evenRow);
+  }
 }

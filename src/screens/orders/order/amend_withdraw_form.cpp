@@ -2,25 +2,24 @@
 
 #include "core/text/string_formatters.h"
 #include "screens/orders/order/order_controller.h"
-#include "screens/orders/order/order_parts.h"
+#include "screens/orders/order/form_rows.h"
 #include "screens/orders/order/view_support.h"
 #include "ui/controls/app_buttons.h"
 #include "ui/inputs/quantity_fields.h"
 
-#include <QHBoxLayout>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace tiller {
 
 using order_view::colored;
+using order_view::confirmationRow;
 using order_view::follow;
+using order_view::kRowHeight;
 using order_view::text;
 
 namespace {
 
 constexpr int kLabelWidth = 90;
-constexpr int kRowHeight = 34;
 
 // The names of the commands this page knows; the price-stabilisation buy is not one of them.
 QString commandName(const ArrayOrderListModel& row) {
@@ -31,14 +30,7 @@ QString commandName(const ArrayOrderListModel& row) {
 QString orDash(const QString& s) { return s.isEmpty() ? QStringLiteral("-") : s; }
 
 QWidget* labelled(const QString& label, QWidget* field) {
-  auto* row = new QWidget;
-  auto* l = new QHBoxLayout(row);
-  l->setContentsMargins(0, 0, 0, 0);
-  l->setSpacing(6);
-  auto* name = text(label, 12, 500, 80);
-  name->setFixedWidth(kLabelWidth);
-  l->addWidget(name);
-  l->addWidget(field, 1);
+  QWidget* row = order_view::labelled(label, field, kLabelWidth);
   row->setMinimumHeight(26);
   return row;
 }
@@ -50,18 +42,7 @@ AmendWithdrawFormWidget::AmendWithdrawFormWidget(OrderController* controller, Ty
     : QWidget(parent), c_(controller), transaction_(transaction) {
   const bool amend = transaction == TypeTransaction::AMEND;
   setObjectName(amend ? QStringLiteral("amendForm") : QStringLiteral("withdrawForm"));
-  auto* outer = new QVBoxLayout(this);
-  outer->setContentsMargins(0, 0, 0, 0);
-  auto* scroll = new QScrollArea;
-  scroll->setWidgetResizable(true);
-  scroll->setFrameShape(QFrame::NoFrame);
-  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  outer->addWidget(scroll);
-  auto* page = new QWidget;
-  scroll->setWidget(page);
-  auto* col = new QVBoxLayout(page);
-  col->setContentsMargins(10, 8, 10, 8);
-  col->setSpacing(8);
+  QVBoxLayout* col = order_view::scrollingColumn(this);
   OrderController* c = controller;
 
   for (const QString& label : {QStringLiteral("Stock"), QStringLiteral("Order ID"), QStringLiteral("IDX ID."),
@@ -70,24 +51,13 @@ AmendWithdrawFormWidget::AmendWithdrawFormWidget(OrderController* controller, Ty
     values_[label] = value;
     col->addWidget(labelled(label, value));
   }
-  QuantityTextField::Options po;
-  po.type = TextFormFieldType::price;
-  po.onTap = [c] { c->priceTextCtrl.selectAll(); };
-  price_ = new QuantityTextField(&c->priceTextCtrl, &c->priceFocusNode, po);
-  price_->setObjectName(QStringLiteral("priceField"));
-  price_->setStepRule(QuantityTextField::priceFractionSteps());
-  price_->setFixedHeight(kRowHeight);
+  price_ = order_view::priceField(c);
   col->addWidget(labelled(QStringLiteral("Price"), price_));
-  QuantityTextField::Options qo;
-  qo.type = TextFormFieldType::volume;
-  qo.onTap = [c] { c->quantityController.selectAll(); };
-  quantity_ = new QuantityTextField(&c->quantityController, &c->quantityFocusNode, qo);
-  quantity_->setObjectName(QStringLiteral("quantityField"));
-  quantity_->setFixedHeight(kRowHeight);
+  quantity_ = order_view::lotsField(c);
   col->addWidget(labelled(QStringLiteral("Quantity"), quantity_));
 
   // The estimate of the row's own side: a sell order shows the fee taken off.
-  col->addWidget(order_parts::estimate(c, [c] { return OrderController::sideOfRow(c->amendOrder()); }));
+  col->addWidget(order_view::estimate(c, [c] { return OrderController::sideOfRow(c->amendOrder()); }));
 
   auto* label = colored(QStringLiteral("Confirm"), [] { return QColor(Qt::white); }, 14, 700);
   label->setAlignment(Qt::AlignCenter);
@@ -132,26 +102,19 @@ AmendWithdrawConfirmationDialog::AmendWithdrawConfirmationDialog(QString dialogI
   col->setContentsMargins(0, 0, 0, 0);
   col->setSpacing(2);
   const QString account = o.account.accountId.value_or(QString());
-  col->addWidget(order_parts::formLabel(QStringLiteral("Order Id"), o.row.orderId));
-  col->addWidget(order_parts::formLabel(QStringLiteral("IDX Id"), o.row.idxId));
-  col->addWidget(order_parts::formLabel(QStringLiteral("Order Type"), commandName(o.row)));
-  col->addWidget(order_parts::formLabel(
+  col->addWidget(confirmationRow(QStringLiteral("Order Id"), o.row.orderId));
+  col->addWidget(confirmationRow(QStringLiteral("IDX Id"), o.row.idxId));
+  col->addWidget(confirmationRow(QStringLiteral("Order Type"), commandName(o.row)));
+  col->addWidget(confirmationRow(
       QStringLiteral("Account"),
       account.isEmpty() ? QString() : account + QStringLiteral(" - ") + o.account.accountName.value_or(QString())));
-  col->addWidget(order_parts::formLabel(QStringLiteral("Stock"), o.row.stockCode));
-  col->addWidget(order_parts::formLabel(QStringLiteral("Board"), o.row.board));
-  col->addWidget(order_parts::formLabel(QStringLiteral("Price"), StringFormatters::formatCurrency(o.price)));
-  col->addWidget(order_parts::formLabel(QStringLiteral("Qty"), StringFormatters::formatCurrency(o.lots)));
-  QPointer<OrderController> c = c_;
-  const QString id = id_;
-  auto close = [c, id] {
-    if (c) c->closeWidgetDialogId(id);
-  };
+  col->addWidget(confirmationRow(QStringLiteral("Stock"), o.row.stockCode));
+  col->addWidget(confirmationRow(QStringLiteral("Board"), o.row.board));
+  col->addWidget(confirmationRow(QStringLiteral("Price"), StringFormatters::formatCurrency(o.price)));
+  col->addWidget(confirmationRow(QStringLiteral("Qty"), StringFormatters::formatCurrency(o.lots)));
   const QString title = o.transaction == TypeTransaction::AMEND ? QStringLiteral("AMEND Confirmation")
                                                                  : QStringLiteral("WITHDRAW Confirmation");
-  auto* card = order_parts::dialogContainer(title, body, close, order_parts::action2Button(close, [c] {
-                                              if (c) c->confirmOrder();
-                                            }));
+  auto* card = order_view::confirmationCard(controller, id_, title, body);
   auto* l = new QVBoxLayout(this);
   l->setContentsMargins(0, 0, 0, 0);
   l->addWidget(card);

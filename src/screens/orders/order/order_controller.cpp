@@ -9,7 +9,7 @@
 #include "core/store/local_storage.h"
 #include "core/text/string_formatters.h"
 #include "order/order_message_handler.h"
-#include "screens/orders/order/embedded_quote.h"
+#include "screens/market/quote/ctrl_quote.h"
 
 #include <QKeyEvent>
 #include <QTimer>
@@ -53,18 +53,18 @@ OrderController::~OrderController() = default;
 // ------------------------------------------------------------------ life cycle
 
 void OrderController::onInit() {
-  quote_ = std::make_unique<EmbeddedQuote>(tag);
   QPointer<OrderController> self(this);
-  quote_->onUpdate = [self](const QuoteModel& q) {
+  quote_ = std::make_shared<CtrlQuote>(quoteTag());
+  quote_->quoteUpdateCallback = [self](const QuoteModel& q) {
     if (self) self->onQuoteUpdate(q);
   };
-  // The embedded quote starts on the last stock the user looked at, else the first listed.
-  const auto& stocks = LocalStorage::stockListDB;
-  QString code = LocalStorage::userPreferencesDB.lastStock;
-  if (!stocks || !stocks->isStockExist(code)) code = stocks ? stocks->firstStock().code.value_or(QString()) : QString();
+  // The quote starts on its own stock (the last one the user looked at, else
+  // the first listed); the board follows the right-issue check.
+  registerWindowController(quote_);
+  const QString code = quote_->stockCode();
   OrderService::checkRightIssueBoard(code, [&](ButtonBoardType type, const QString& board) {
     boardType = type == ButtonBoardType::OnlyTN ? QStringLiteral("OnlyTN") : QStringLiteral("OnlyRG");
-    quote_->changeQuote(code, board);
+    if (board != quote_->board()) quote_->changeQuote(code, board);
   });
 
   if (authService) selectedAccount = authService->selectedAccount();
@@ -83,12 +83,12 @@ void OrderController::onInit() {
 }
 
 void OrderController::onActive() {
-  if (quote_) quote_->activate();
+  if (quote_) quote_->onActive();
   AppWidgetController::onActive();
 }
 
 void OrderController::onInActive() {
-  if (quote_) quote_->deactivate();
+  if (quote_) quote_->onInActive();
   AppWidgetController::onInActive();
 }
 
@@ -97,7 +97,8 @@ void OrderController::onArgumentUpdated() { applyArguments(); }
 void OrderController::onClose() {
   if (orderService) orderService->removeDataUsed(tag);
   requestTimer_->stop();
-  if (quote_) quote_->close();
+  // The quote's own close releases whatever it still holds.
+  if (quote_ && findWindowController(quoteTag()) == quote_.get()) unregisterWindowController(quoteTag());
   GlobalVariables::isDialogTNCPINOpen = false;
   pinListener_.cancel();
   subs_.clear();
@@ -158,11 +159,11 @@ void OrderController::onPinValidated() {
 
 // ------------------------------------------------------------------ the quote
 
-QString OrderController::quoteTag() const { return EmbeddedQuote::tagFor(tag); }
+QString OrderController::quoteTag() const { return CtrlQuote::quoteTagFor(tag); }
 
-QString OrderController::stockCode() const { return quote_ ? quote_->code() : QString(); }
+QString OrderController::stockCode() const { return quote_ ? quote_->stockCode() : QString(); }
 
-QString OrderController::board() const { return quote_ ? quote_->board() : QStringLiteral("RG"); }
+QString OrderController::board() const { return quote_ ? quote_->board() : CtrlQuote::kDefaultBoard; }
 
 const QuoteModel& OrderController::currentQuote() const {
   static const QuoteModel none;

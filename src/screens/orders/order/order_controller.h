@@ -39,7 +39,7 @@ class QTimer;
 namespace tiller {
 
 class AuthService;
-class EmbeddedQuote;
+class CtrlQuote;
 class OrderService;
 
 // What a confirmation showed and what is then sent.
@@ -146,12 +146,13 @@ class OrderController : public AppWidgetController, public OrderWindow {
   // The order the form describes now (what a confirmation shows).
   PendingOrder currentOrder() const;
 
-  // --- the embedded quote
+  // --- the embedded quote: the quote window's controller under quoteTag(),
+  // following the form's stock, bound while this window is active
   QString quoteTag() const;
   QString stockCode() const;
   QString board() const;
   const QuoteModel& currentQuote() const;
-  EmbeddedQuote* quoteController() const { return quote_.get(); }
+  CtrlQuote* quoteController() const { return quote_.get(); }
   // The embedded quote's update callback.
   void onQuoteUpdate(const QuoteModel& quote);
 
@@ -224,7 +225,8 @@ class OrderController : public AppWidgetController, public OrderWindow {
   void setPriceText(qint64 value);
   QString accountId() const;
 
-  std::unique_ptr<EmbeddedQuote> quote_;
+  // Shared with the registry: the views built on it outlive its registration by a turn.
+  std::shared_ptr<CtrlQuote> quote_;
   std::unique_ptr<QTimer> requestTimer_;
   // While the opening arguments apply: the loads after the PIN follow them.
   bool initialising_ = false;

@@ -3,49 +3,35 @@
 #include "core/service/order_service.h"
 #include "core/text/string_formatters.h"
 #include "screens/orders/order/order_controller.h"
-#include "screens/orders/order/order_parts.h"
+#include "screens/orders/order/form_rows.h"
 #include "screens/orders/order/view_support.h"
 #include "ui/controls/app_buttons.h"
 #include "ui/inputs/quantity_fields.h"
+#include "ui/dialogs/dialog_widgets.h"
 #include "ui/inputs/text_fields.h"
 #include "ui/theme/global_style.h"
 
-#include <QGridLayout>
 #include <QHBoxLayout>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace tiller {
 
 using order_view::colored;
 using order_view::follow;
+using order_view::kRowHeight;
+using order_view::labelled;
 using order_view::text;
 
 namespace {
 
 constexpr int kLabelWidth = 80;
 constexpr int kOptionLabelWidth = 120;
-constexpr int kRowHeight = 34;
 
 QString sideName(TypeTransaction side) { return side == TypeTransaction::SELL ? QStringLiteral("SELL") : QStringLiteral("BUY"); }
 
 std::function<QColor()> sideColor(TypeTransaction side) {
   if (side == TypeTransaction::SELL) return [] { return GlobalStyle::themeColors().rise; };
   return [] { return GlobalStyle::themeColors().fall; };
-}
-
-// A label of fixed width and its control filling the rest of the row.
-QWidget* labelled(const QString& label, QWidget* field, int width = kLabelWidth, QWidget* trailing = nullptr) {
-  auto* row = new QWidget;
-  auto* l = new QHBoxLayout(row);
-  l->setContentsMargins(0, 0, 0, 0);
-  l->setSpacing(6);
-  auto* name = text(label, 12, 500, 80);
-  name->setFixedWidth(width);
-  l->addWidget(name);
-  l->addWidget(field, 1);
-  if (trailing) l->addWidget(trailing);
-  return row;
 }
 
 // A small button of one or two lines in a colour of the theme.
@@ -88,19 +74,7 @@ AppCheckBox* checkOn(SubscriptionBag& subs, Rx<bool>& flag, std::function<void(b
 OrderFormWidget::OrderFormWidget(OrderController* controller, TypeTransaction side, QWidget* parent)
     : QWidget(parent), c_(controller), side_(side) {
   setObjectName(side == TypeTransaction::SELL ? QStringLiteral("sellForm") : QStringLiteral("buyForm"));
-  auto* outer = new QVBoxLayout(this);
-  outer->setContentsMargins(0, 0, 0, 0);
-  auto* scroll = new QScrollArea;
-  scroll->setWidgetResizable(true);
-  scroll->setFrameShape(QFrame::NoFrame);
-  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  outer->addWidget(scroll);
-  auto* page = new QWidget;
-  page->setObjectName(QStringLiteral("orderFormPage"));
-  scroll->setWidget(page);
-  auto* col = new QVBoxLayout(page);
-  col->setContentsMargins(10, 8, 10, 8);
-  col->setSpacing(8);
+  QVBoxLayout* col = order_view::scrollingColumn(this, QStringLiteral("orderFormPage"));
   OrderController* c = controller;
 
   // 1: order type and expiry.
@@ -108,31 +82,20 @@ OrderFormWidget::OrderFormWidget(OrderController* controller, TypeTransaction si
   auto* ml = new QHBoxLayout(menus);
   ml->setContentsMargins(0, 0, 0, 0);
   ml->setSpacing(8);
-  ml->addWidget(order_parts::orderTypeMenu(c), 1);
-  ml->addWidget(order_parts::expiryMenu(c), 1);
+  ml->addWidget(order_view::orderTypeMenu(c), 1);
+  ml->addWidget(order_view::expiryMenu(c), 1);
   col->addWidget(menus);
 
   // 2: price.
-  QuantityTextField::Options po;
-  po.type = TextFormFieldType::price;
-  po.onTap = [c] { c->priceTextCtrl.selectAll(); };
-  price_ = new QuantityTextField(&c->priceTextCtrl, &c->priceFocusNode, po);
-  price_->setObjectName(QStringLiteral("priceField"));
-  price_->setStepRule(QuantityTextField::priceFractionSteps());
-  price_->setFixedHeight(kRowHeight);
-  col->addWidget(labelled(QStringLiteral("Price"), price_));
+  price_ = order_view::priceField(c);
+  col->addWidget(labelled(QStringLiteral("Price"), price_, kLabelWidth));
   QPointer<QuantityTextField> priceField = price_;
   follow(subs_, c->orderTypeIndex, [priceField](int type) {
     if (priceField) priceField->setFieldEnabled(type != OrderController::MarketOrder);
   });
 
   // 3: lots and the Max buttons.
-  QuantityTextField::Options qo;
-  qo.type = TextFormFieldType::volume;
-  qo.onTap = [c] { c->quantityController.selectAll(); };
-  quantity_ = new QuantityTextField(&c->quantityController, &c->quantityFocusNode, qo);
-  quantity_->setObjectName(QStringLiteral("quantityField"));
-  quantity_->setFixedHeight(kRowHeight);
+  quantity_ = order_view::lotsField(c);
   auto* maxes = new QWidget;
   auto* xl = new QHBoxLayout(maxes);
   xl->setContentsMargins(0, 0, 0, 0);
@@ -181,7 +144,7 @@ OrderFormWidget::OrderFormWidget(OrderController* controller, TypeTransaction si
   });
 
   // 6: the estimate.
-  col->addWidget(order_parts::estimate(c, [side] { return side; }));
+  col->addWidget(order_view::estimate(c, [side] { return side; }));
 
   // 7: the list buttons and the order button.
   auto* bottom = new QWidget;
@@ -351,39 +314,32 @@ OrderConfirmationDialog::OrderConfirmationDialog(QString dialogId, OrderControll
   col->setSpacing(2);
   const QString account = o.account.accountId.value_or(QString());
   const QString name = o.account.accountName.value_or(QString());
-  col->addWidget(order_parts::formLabel(QStringLiteral("Account"),
+  col->addWidget(order_view::confirmationRow(QStringLiteral("Account"),
                                         account.isEmpty() ? QString() : account + QStringLiteral(" - ") + name));
-  col->addWidget(order_parts::formLabel(QStringLiteral("Stock"), o.stockCode));
-  col->addWidget(order_parts::formLabel(QStringLiteral("Board"), o.board));
-  col->addWidget(order_parts::formLabel(QStringLiteral("Price"), StringFormatters::formatCurrency(o.price)));
-  col->addWidget(order_parts::formLabel(QStringLiteral("Qty"), StringFormatters::formatCurrency(o.lots)));
+  col->addWidget(order_view::confirmationRow(QStringLiteral("Stock"), o.stockCode));
+  col->addWidget(order_view::confirmationRow(QStringLiteral("Board"), o.board));
+  col->addWidget(order_view::confirmationRow(QStringLiteral("Price"), StringFormatters::formatCurrency(o.price)));
+  col->addWidget(order_view::confirmationRow(QStringLiteral("Qty"), StringFormatters::formatCurrency(o.lots)));
   const OrderOptions& opt = o.options;
-  col->addWidget(order_parts::formLabel(QStringLiteral("Prevent Same Order"), QString(),
+  col->addWidget(order_view::confirmationRow(QStringLiteral("Prevent Same Order"), QString(),
                                         activeWidget(opt.prevSameOrder)));
-  col->addWidget(order_parts::formLabel(
+  col->addWidget(order_view::confirmationRow(
       QStringLiteral("Automatic Order"), QString(),
       activeWidget(opt.activAutoOrder, QStringLiteral("Value : ") + controller->automaticbuyorsellController.text())));
-  col->addWidget(order_parts::formLabel(
+  col->addWidget(order_view::confirmationRow(
       QStringLiteral("Price Step"), QString(),
       activeWidget(opt.activPriceStep, QStringLiteral("Value : ") + controller->pricestepTextediting.text())));
-  col->addWidget(order_parts::formLabel(
+  col->addWidget(order_view::confirmationRow(
       QStringLiteral("Time Order"), QString(),
       activeWidget(opt.timeOrder != 0, controller->orderTime().toString(QStringLiteral("HH:mm:ss")))));
-  col->addWidget(order_parts::formLabel(
+  col->addWidget(order_view::confirmationRow(
       QStringLiteral("Randomize Split"), QString(),
       activeWidget(opt.randomSplit, QStringLiteral("N split : ") + controller->nsplitTextediting.text())));
-  col->addWidget(order_parts::formLabel(
+  col->addWidget(order_view::confirmationRow(
       QStringLiteral("Randomize Delay"), QString(),
       activeWidget(opt.brandomizeDelay, QStringLiteral("Split delay : ") + controller->splitdelayTextediting.text())));
-  QPointer<OrderController> c = c_;
-  const QString id = id_;
-  auto close = [c, id] {
-    if (c) c->closeWidgetDialogId(id);
-  };
-  auto* card = order_parts::dialogContainer(sideName(o.transaction) + QStringLiteral(" Confirmation"), body, close,
-                                            order_parts::action2Button(close, [c] {
-                                              if (c) c->confirmOrder();
-                                            }));
+  auto* card = order_view::confirmationCard(controller, id_, sideName(o.transaction) + QStringLiteral(" Confirmation"),
+                                           body);
   auto* l = new QVBoxLayout(this);
   l->setContentsMargins(0, 0, 0, 0);
   l->addWidget(card);

@@ -1,16 +1,21 @@
 #include "screens/orders/order/order_screen.h"
 
+#include "core/base/service_registry.h"
 #include "core/model/parameter_window.h"
+#include "screens/market/order_form/order_widgets.h"
 #include "screens/market/pin_gate/pin_gate.h"
+#include "screens/market/quote/change_price_widget.h"
+#include "screens/market/quote/quote_main.h"
 #include "screens/orders/order/amend_withdraw_form.h"
+#include "screens/orders/order/form_rows.h"
 #include "screens/orders/order/order_form.h"
-#include "screens/orders/order/order_parts.h"
 #include "screens/orders/order/tables/order_tables.h"
 #include "screens/orders/order/view_support.h"
 #include "shell/pickers/appbar_pickers.h"
 #include "ui/controls/app_buttons.h"
 #include "ui/controls/card_container.h"
 #include "ui/controls/small_controls.h"
+#include "ui/dialogs/dialog_widgets.h"
 #include "ui/inputs/date_time_pickers.h"
 #include "ui/theme/global_style.h"
 #include "ui/theme/icons.h"
@@ -61,6 +66,7 @@ OrderScreen::OrderScreen(QString tag, QWidget* parent) : AppWidgetViewOf(std::mo
 OrderScreen::~OrderScreen() = default;
 
 QWidget* OrderScreen::viewBuilder() {
+  keep_ = registry().findShared<AppWidgetController>(tag);
   installDialogs();
   OrderController* c = controller();
   gate_ = PinGate::accountPinCheck([this](QWidget* e) { return frameAround(e); }, AppWidgetView::viewBuilder(),
@@ -78,11 +84,22 @@ QWidget* OrderScreen::appBar() {
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(0);
 
+  // The quote's change, without arrow, in a 96-pixel box at the picker's end.
   auto* chip = new QWidget;
   chip->setFixedWidth(96);
   auto* cl = new QHBoxLayout(chip);
   cl->setContentsMargins(0, 0, 0, 0);
-  cl->addWidget(order_parts::changeChip(c));
+  CtrlQuote* quote = c->quoteController();
+  auto chipValues = [](const QuoteModel& q) {
+    return ChangePriceWidget::Values{q.change, q.changePercent, std::nullopt, false, 0.9};
+  };
+  auto* change = new ChangePriceWidget(chipValues(quote->quote()));
+  change->setObjectName(QStringLiteral("changeChip"));
+  cl->addWidget(change);
+  QPointer<ChangePriceWidget> changePointer = change;
+  subs_.add(quote->quote.listen([changePointer, chipValues](const QuoteModel& q) {
+    if (changePointer) changePointer->setValues(chipValues(q));
+  }));
 
   auto params = [c, chip] {
     AppbarSearchStock::Params p;
@@ -126,7 +143,7 @@ QWidget* OrderScreen::appBar() {
   titleAccount_->setObjectName(QStringLiteral("titleAccount"));
   auto* al = new QHBoxLayout(titleAccount_);
   al->setContentsMargins(16, 0, 0, 0);
-  al->addWidget(order_parts::accountSelector(c));
+  al->addWidget(order_view::accountSelector(c));
   titleAccount_->setFixedWidth(kSideControlWidth + 16);
   row->addWidget(titleAccount_);
   placeTitleControls();
@@ -179,9 +196,9 @@ QWidget* OrderScreen::defaultSize() {
   auto* col = new QVBoxLayout(w);
   col->setContentsMargins(6, 6, 6, 6);
   col->setSpacing(6);
-  col->addWidget(order_parts::quoteInfo(c));
-  col->addWidget(order_parts::accountSelector(c));
-  col->addWidget(order_parts::tradingLimit(c));
+  col->addWidget(OrderWidgets::quoteInfoWidget(*c->quoteController()));
+  col->addWidget(order_view::accountSelector(c));
+  col->addWidget(order_view::tradingLimit(c));
   col->addWidget(orderTypeSwitcherWidget(layoutSubs_));
   col->addWidget(orderWidget(), 1);
   listPanel_ = nullptr;
@@ -204,8 +221,8 @@ QWidget* OrderScreen::size2x() {
   auto* tl = new QVBoxLayout(top);
   tl->setContentsMargins(0, 0, 0, 0);
   tl->setSpacing(6);
-  tl->addWidget(order_parts::accountSelector(c));
-  tl->addWidget(order_parts::tradingLimit(c));
+  tl->addWidget(order_view::accountSelector(c));
+  tl->addWidget(order_view::tradingLimit(c));
   ll->addWidget(panelCard(top));
   ll->addWidget(orderWidget(), 1);
   row->addWidget(left, 1);
@@ -219,7 +236,7 @@ QWidget* OrderScreen::size2x() {
   scroll->setObjectName(QStringLiteral("quoteCard"));
   scroll->setWidgetResizable(true);
   scroll->setFrameShape(QFrame::NoFrame);
-  scroll->setWidget(order_parts::quoteBody(c));
+  scroll->setWidget(new QuoteBody(*c->quoteController()));
   scroll->setMaximumHeight(int(ParameterWindow::kCellHeight));
   rl->addWidget(scroll, 1);
   listPanel_ = tradeOrderListExpansionWidget();
@@ -368,7 +385,7 @@ void OrderScreen::installDialogs() {
     return w;
   };
   d.loading = [] {
-    WidgetDialog w([](const QString&) { return order_parts::loading(); });
+    WidgetDialog w([](const QString&) { return DialogWidgets::loading(); });
     w.width = [](double) { return std::optional<double>(200); };
     w.height = [](double) { return std::optional<double>(200); };
     w.isDismissable = false;
@@ -399,9 +416,9 @@ void OrderScreen::installDialogs() {
       auto* l = new QVBoxLayout(body);
       l->setContentsMargins(0, 0, 0, 0);
       l->addWidget(spinner);
-      return order_parts::dialogContainer(QStringLiteral("Select Time Order"), body, [self, id] {
+      return DialogWidgets::container([self, id] {
         if (self) self->closeWidgetDialogId(id);
-      }, ok);
+      }, body, QStringLiteral("Select Time Order"), ok);
     });
     w.width = [](double) { return std::optional<double>(300); };
     return w;

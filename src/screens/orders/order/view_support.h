@@ -52,6 +52,9 @@ class ThemedHolder : public QWidget {
   QWidget* child() const { return child_; }
   void rebuild() {
     if (child_) {
+      // Hidden first: a child made in this same turn still has a queued show
+      // coming, which would make it a window of its own once unparented.
+      child_->hide();
       child_->setParent(nullptr);
       child_->deleteLater();
     }

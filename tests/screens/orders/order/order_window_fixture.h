@@ -15,6 +15,7 @@
 #include "screens/orders/order_screens.h"
 #include "support/screen_fixture.h"
 #include "ui/inputs/pin_input.h"
+#include "ui/selectors/dropdown_selector.h"
 #include "ui/ui_keys.h"
 
 #include <QApplication>
@@ -56,6 +57,25 @@ class OrderWindowTest : public ScreenFixture {
   bool unlock() {
     typePin(view()->gate()->pinField(), pin());
     return waitUntil([&] { return view()->gate()->state() == PinGateState::Open; });
+  }
+  // Opens a gated page on the desk at the order windows' default size and,
+  // when its gate asks, types the PIN; its tag once open, else empty.
+  QString openUnlockedPage(const QString& page) {
+    const QString opened = openPage(page, {}, Layout::Desk, QRectF(0, 0, 764, 499));
+    QWidget* v = opened.isEmpty() ? nullptr : terminal->pageView(opened);
+    auto* gate = v ? v->findChild<PinGate*>() : nullptr;
+    if (!gate) return {};
+    if (gate->state() == PinGateState::PinEntry) typePin(gate->pinField(), pin());
+    return waitUntil([&] { return gate->state() == PinGateState::Open; }) ? opened : QString();
+  }
+  // Chooses an account in the account selector of a view, as the user does.
+  void chooseAccount(QWidget* in, const QString& accountId) {
+    auto* selector = in->findChild<DropdownSelector*>("accountSelector");
+    ASSERT_NE(selector, nullptr);
+    const auto accounts = auth().listLinkedAccount();
+    const auto it = std::find_if(accounts.begin(), accounts.end(), [&](const auto& a) { return a.accountId == accountId; });
+    ASSERT_NE(it, accounts.end());
+    selector->choose(int(it - accounts.begin()));
   }
   bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 5000) {
     return harness::LiveTerminal::waitUntil(condition, timeoutMs);

@@ -5,6 +5,9 @@
 #include "core/base/global_variables.h"
 #include "core/text/string_formatters.h"
 #include "exchange/order_desk.h"
+#include "screens/market/quote/book_table_view.h"
+#include "screens/market/quote/change_price_widget.h"
+#include "screens/market/quote/quote_main.h"
 #include "screens/orders/order/order_window_fixture.h"
 #include "screens/orders/order/amend_withdraw_form.h"
 #include "screens/orders/order/order_form.h"
@@ -49,7 +52,7 @@ class OrderWindow : public OrderWindowTest {
   void setLots(qint64 lots) { controller()->quantityController.setText(QString::number(lots)); }
   // Confirms the open confirmation with its button and waits for the reply.
   bool confirmAndWait() {
-    AppGenerateButton* confirm = dialogButton(confirmationName(), "dialogConfirm");
+    AppGenerateButton* confirm = dialogButton(confirmationName(), "confirmButton");
     if (!confirm) return false;
     click(confirm);
     return waitUntil([&] { return !loadingOpen() && !controller()->requestState().isLoading; });
@@ -300,7 +303,7 @@ TEST_F(OrderWindow, ASecondSendIsNotTimedOutByTheFirstsWait) {
   terminal->exchange().faults().replyDelayMs = 1000;
   setLots(2);
   click(form("buyForm")->orderButton());
-  click(dialogButton("orderConfirmation", "dialogConfirm"));
+  click(dialogButton("orderConfirmation", "confirmButton"));
   ASSERT_TRUE(loadingOpen());
   ASSERT_TRUE(waitUntil([&] { return !c->requestState().isLoading; }, 5000));
   EXPECT_FALSE(c->requestState().isError);
@@ -310,7 +313,7 @@ TEST_F(OrderWindow, ASecondSendIsNotTimedOutByTheFirstsWait) {
   terminal->exchange().faults().replyDelayMs = -1;
   setLots(3);
   click(form("buyForm")->orderButton());
-  click(dialogButton("orderConfirmation", "dialogConfirm"));
+  click(dialogButton("orderConfirmation", "confirmButton"));
   ASSERT_TRUE(loadingOpen());
   ASSERT_TRUE(waitUntil([&] { return !loadingOpen(); }, 5000));
   EXPECT_EQ(c->requestState().message, "Cant get response from server");
@@ -380,6 +383,71 @@ TEST_F(OrderWindow, NoticesMergeByTheTableAndOtherAccountsStillGetTheirs) {
   orders().dataOrderList.remove(kAccount);
   c->realtimeOrderReply(row("8", 0), kAccount);
   EXPECT_EQ(snackbars("REJECTED"), 1);
+}
+
+TEST_F(OrderWindow, TheEmbeddedQuoteFollowsTheFormsStockAndGoesWithTheWindow) {
+  using Keys = std::map<QString, int>;
+  const Keys before = heldKeys();
+  auto plus = [&](std::initializer_list<const char*> keys) {
+    Keys k = before;
+    for (const char* key : keys) ++k[QString::fromLatin1(key)];
+    return k;
+  };
+  openUnlocked();
+  OrderController* c = controller();
+  CtrlQuote* quote = c->quoteController();
+  ASSERT_NE(quote, nullptr);
+  EXPECT_EQ(c->quoteTag(), "EmbeddedQuote." + tag);
+  EXPECT_EQ(findWindowController(c->quoteTag()), quote);
+  EXPECT_TRUE(holdsReturnTo(plus({"QT.BBCA.RG", "OB.BBCA.RG"})));
+
+  // The wide window shows the quote's body: its figures and its book, live.
+  QuoteBody* body = view()->findChild<QuoteBody*>();
+  ASSERT_NE(body, nullptr);
+  EXPECT_TRUE(body->isVisible());
+  BookTableView* book = body->table(CtrlQuote::OrderBookTab);
+  ASSERT_TRUE(waitUntil([&] { return c->currentQuote().stockCode == "BBCA" && book->table()->itemCount() > 0; }));
+  EXPECT_EQ(c->lastQuote.stockCode, "BBCA");
+
+  // A stock chosen for the form moves the quote and its holds with it.
+  c->onSwitchQuote("TLKM", "");
+  EXPECT_EQ(quote->stockCode(), "TLKM");
+  EXPECT_TRUE(holdsReturnTo(plus({"QT.TLKM.RG", "OB.TLKM.RG"})));
+  ASSERT_TRUE(waitUntil([&] { return c->currentQuote().stockCode == "TLKM"; }));
+  // A price the form had not set comes from the new stock's quote.
+  EXPECT_EQ(c->lastQuote.stockCode, "TLKM");
+  EXPECT_EQ(c->priceTextCtrl.text(), StringFormatters::formatCurrency(c->lastQuote.lastPrice));
+
+  // A double-click on the book's best bid reaches this window: Buy at that price.
+  c->onTypeSwitcher(OrderController::SellTab);
+  ASSERT_TRUE(waitUntil([&] { return !book->panel().columns[2].cell(0).text.isEmpty(); }));
+  const qint64 bestBid = StringFormatters::cleanStringToInt(book->panel().columns[2].cell(0).text);
+  book->doubleTap(0, 2);
+  ASSERT_TRUE(waitUntil([&] { return c->tabIndex() == OrderController::BuyTab; }));
+  EXPECT_EQ(c->stockCode(), "TLKM");
+  EXPECT_EQ(c->price(), bestBid);
+
+  const QString quoteTag = c->quoteTag();
+  closePage(tag);
+  EXPECT_EQ(findWindowController(quoteTag), nullptr);
+  EXPECT_TRUE(holdsReturnTo(before));
+}
+
+TEST_F(OrderWindow, TheNarrowWindowShowsTheQuotesFiguresAboveTheForm) {
+  ASSERT_FALSE(openOrder({{"stockCode", "BBCA"}}, QRectF(0, 0, 382, 499)).isEmpty());
+  ASSERT_TRUE(unlock());
+  OrderController* c = controller();
+  EXPECT_FALSE(view()->isWide());
+  EXPECT_EQ(view()->findChild<QuoteBody*>(), nullptr);
+  QWidget* info = view()->activeBody()->findChild<QWidget*>("quoteInfo");
+  ASSERT_NE(info, nullptr);
+  EXPECT_TRUE(info->isVisible());
+  ASSERT_TRUE(waitUntil([&] { return c->currentQuote().stockCode == "BBCA"; }));
+  // The title bar's chip follows the quote's change.
+  auto* chip = view()->findChild<ChangePriceWidget*>("changeChip");
+  ASSERT_NE(chip, nullptr);
+  EXPECT_TRUE(waitUntil([&] { return chip->values().change == c->currentQuote().change; }));
+  EXPECT_FALSE(chip->values().showArrow);
 }
 
 TEST_F(OrderWindow, EscapeClosesTheWindowsOwnDialogFirst) {

@@ -5,8 +5,8 @@
 #include "core/store/local_storage.h"
 #include "core/text/string_formatters.h"
 #include "screens/orders/order/order_controller.h"
-#include "screens/orders/order/order_parts.h"
 #include "screens/orders/order/view_support.h"
+#include "ui/dialogs/dialog_widgets.h"
 #include "ui/tables/horizontal_table_widget.h"
 #include "ui/tables/table_cells.h"
 #include "ui/theme/color_formatters.h"
@@ -141,9 +141,9 @@ HorizontalTableWidget* liveTable(
 
 QWidget* inDialog(OrderController* c, const QString& dialogId, const QString& title, QWidget* table) {
   QPointer<OrderController> self = c;
-  auto* w = order_parts::dialogContainer(title, table, [self, dialogId] {
+  auto* w = DialogWidgets::container([self, dialogId] {
     if (self) self->closeWidgetDialogId(dialogId);
-  });
+  }, table, title);
   w->setObjectName(title == QLatin1String("Order List")    ? QStringLiteral("orderListDialog")
                    : title == QLatin1String("Trade List") ? QStringLiteral("tradeListDialog")
                                                           : QStringLiteral("stockBalanceDialog"));

@@ -1,0 +1,56 @@
+#include "screens/orders/account_list_view.h"
+
+#include "screens/market/order_form/order_widgets.h"
+#include "screens/orders/order/view_support.h"
+#include "ui/controls/small_controls.h"
+#include "ui/selectors/dropdown_selector.h"
+#include "ui/tables/horizontal_table_widget.h"
+
+#include <QHBoxLayout>
+#include <QPointer>
+#include <QWidget>
+
+namespace tiller::account_list {
+
+QWidget* appBar(const std::optional<QString>& accountId, std::function<void(const LinkAccount&)> onSwitch,
+                std::function<void()> onRefresh) {
+  auto* bar = new QWidget;
+  bar->setObjectName(QStringLiteral("listAppBar"));
+  auto* row = new QHBoxLayout(bar);
+  row->setContentsMargins(0, 0, 8, 0);
+  row->setSpacing(10);
+  DropdownSelector* selector = OrderWidgets::dropDownLinkAccount(
+      [onSwitch = std::move(onSwitch)](int, const LinkAccount& account) {
+        if (onSwitch) onSwitch(account);
+      },
+      accountId);
+  selector->setFixedWidth(kSelectorWidth);
+  row->addWidget(selector);
+  auto* refresh = new AnimatedRefreshIcon(std::move(onRefresh));
+  refresh->setObjectName(QStringLiteral("refreshList"));
+  row->addWidget(refresh);
+  row->addStretch(1);
+  return bar;
+}
+
+HorizontalTableWidget* liveTable(std::function<std::pair<std::vector<HorizontalTableCellData>, int>()> columns,
+                                 const std::function<void(SubscriptionBag&, std::function<void()>)>& watch) {
+  auto now = columns();
+  HorizontalTableWidget::Options o;
+  o.dataCells = std::move(now.first);
+  o.itemCount = now.second;
+  o.pairedRows = true;
+  o.radius = 0;
+  auto* table = new HorizontalTableWidget(o);
+  QPointer<HorizontalTableWidget> self = table;
+  watch(order_view::bagOf(table), [self, columns] {
+    if (!self) return;
+    auto next = columns();
+    self->setDataCells(std::move(next.first));
+    self->setItemCount(next.second);
+    self->refresh();
+  });
+  return table;
+}
+
+}  // namespace tiller::account_list

@@ -1,0 +1,74 @@
+#pragma once
+// What the windows of the day's lists of one account share: the view
+// behind the PIN gate, the title bar with the account selector and the
+// refresh icon, and a table that is filled anew from its rows whenever one
+// of its sources changes.
+
+#include "core/base/rx.h"
+#include "core/model/login_order.h"
+#include "screens/market/pin_gate/pin_gate.h"
+#include "ui/tables/horizontal_table_data.h"
+#include "ui/window/app_widget_view.h"
+
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+class QWidget;
+
+namespace tiller {
+
+class HorizontalTableWidget;
+
+namespace account_list {
+
+inline constexpr int kSelectorWidth = 200;
+
+// The account selector (preselecting accountId), 200 wide, whose choice
+// calls onSwitch; then the refresh icon, usable once every three seconds.
+QWidget* appBar(const std::optional<QString>& accountId, std::function<void(const LinkAccount&)> onSwitch,
+                std::function<void()> onRefresh);
+
+// A paired table without footer, flush with its window. columns() gives the
+// columns and the row count now; watch(bag, refill) subscribes refill to
+// every source of the table for as long as the table lives.
+HorizontalTableWidget* liveTable(std::function<std::pair<std::vector<HorizontalTableCellData>, int>()> columns,
+                                 const std::function<void(SubscriptionBag&, std::function<void()>)>& watch);
+
+}  // namespace account_list
+
+// The view of such a window: its whole content behind the PIN gate (with
+// the terms step, on the controller's focusNode) and the title bar above;
+// Refresh is what the refresh icon asks of the controller.
+template <class C, void (C::*Refresh)()>
+class AccountListView : public AppWidgetViewOf<C> {
+ public:
+  using AppWidgetViewOf<C>::AppWidgetViewOf;
+  PinGate* gate() const { return gate_; }
+
+ protected:
+  QWidget* viewBuilder() override {
+    gate_ = PinGate::accountPinCheck([this](QWidget* e) { return this->frameAround(e); },
+                                     AppWidgetView::viewBuilder(), &this->controller()->focusNode, true);
+    return gate_;
+  }
+  QWidget* appBar() override {
+    QPointer<C> c = this->controller();
+    return account_list::appBar(
+        c->selectedAccount().accountId,
+        [c](const LinkAccount& account) {
+          if (c) c->onSwitchAccount(account);
+        },
+        [c] {
+          if (c) (c.data()->*Refresh)();
+        });
+  }
+
+ private:
+  PinGate* gate_ = nullptr;
+};
+
+}  // namespace tiller

@@ -1,0 +1,50 @@
+#pragma once
+// What the order window's pages share: their scrolling column, the labelled
+// rows, the price and lots fields on the controller, and the shared order-form
+// panels bound to the controller so that they follow its state.
+
+#include "core/base/enums.h"
+
+#include <QString>
+
+#include <functional>
+
+class QVBoxLayout;
+class QWidget;
+
+namespace tiller {
+
+class OrderController;
+class QuantityTextField;
+
+namespace order_view {
+
+constexpr int kRowHeight = 34;
+
+// Fills owner with a scrolling page and returns the page's column.
+QVBoxLayout* scrollingColumn(QWidget* owner, const QString& pageName = {});
+// A label of fixed width, its control filling the rest of the row, and trailing.
+QWidget* labelled(const QString& label, QWidget* field, int labelWidth, QWidget* trailing = nullptr);
+// The price field (price steps of the exchange) and the lots field on the
+// controller's text controllers and focus nodes; a tap selects the whole text.
+QuantityTextField* priceField(OrderController* c);
+QuantityTextField* lotsField(OrderController* c);
+
+// The estimate of the form's price and lots on the side side() gives.
+QWidget* estimate(OrderController* c, std::function<TypeTransaction()> side);
+// The account selector on the controller's account.
+QWidget* accountSelector(OrderController* c);
+// The trading limit of the account and stock shown.
+QWidget* tradingLimit(OrderController* c);
+// The order-type and expiry menus on the controller's choices.
+QWidget* orderTypeMenu(OrderController* c);
+QWidget* expiryMenu(OrderController* c);
+
+// A confirmation's row: the label and the value ("-" when empty), or trailing in its place.
+QWidget* confirmationRow(const QString& label, const QString& value, QWidget* trailing = nullptr);
+// A confirmation dialog's card: title, close button, body, then "Cancel" and
+// "Confirm" (the controller's confirmOrder); closing closes dialog dialogId.
+QWidget* confirmationCard(OrderController* c, const QString& dialogId, const QString& title, QWidget* body);
+
+}  // namespace order_view
+}  // namespace tiller
