@@ -5,6 +5,7 @@
 #include "core/base/enums.h"
 #include "core/base/rx.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -34,7 +35,7 @@ class FieldFrame : public QWidget {
   void paintEvent(QPaintEvent*) override;
 
  private:
-  FocusNode* node_ = nullptr;
+  QPointer<FocusNode> node_;  // the caller may delete its node before the frame
   bool enabled_ = true;
 };
 
