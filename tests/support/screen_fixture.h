@@ -15,9 +15,24 @@
 //     EXPECT_TRUE(holdsReturnTo(before));
 //   }
 //
+// The tests of the terminal's own windows start it whole instead, as a user
+// does: at the login window, or signed in through it at the main window
+// (`app`, with the root application, its window and route):
+//
+//   class LoginWindow : public test::ScreenFixture {
+//     Start start() const override { return Start::LoginWindow; }
+//   };
+//   TEST_F(LoginWindow, ...) {
+//     ASSERT_TRUE(reachMainWindow());
+//     dropServer();                       // the overlay covers the window
+//     serverBack();
+//   }
+//
 // Header-only: test programs that use it link tiller_harness.
 
+#include "harness/live_app.h"
 #include "harness/live_terminal.h"
+#include "harness/user_input.h"
 
 #include <gtest/gtest.h>
 
@@ -27,18 +42,44 @@
 namespace tiller::test {
 
 using harness::Layout;
+// Typing as a user does, into a real field (clicks: tests/ui/ui_events.h).
+using harness::typeInto;
 
 class ScreenFixture : public ::testing::Test {
  protected:
+  enum class Start {
+    // Signed in with the desk on screen, the pages' home (`terminal`).
+    Desk,
+    // The whole terminal at its login window, connected, nobody signed in (`app`).
+    LoginWindow,
+    // The whole terminal signed in through its login window, at the main window (`app`).
+    MainWindow,
+  };
+  virtual Start start() const { return Start::Desk; }
   // Override to change the market's pace, the user or the desk size.
   virtual harness::LiveTerminalOptions terminalOptions() const { return {}; }
 
   void SetUp() override {
-    terminal = std::make_unique<harness::LiveTerminal>(terminalOptions());
     QString error;
-    ASSERT_TRUE(terminal->start(&error)) << error.toStdString();
+    if (start() == Start::Desk) {
+      terminal = std::make_unique<harness::LiveTerminal>(terminalOptions());
+      ASSERT_TRUE(terminal->start(&error)) << error.toStdString();
+      return;
+    }
+    app = std::make_unique<harness::LiveApp>(terminalOptions());
+    ASSERT_TRUE(app->start(&error)) << error.toStdString();
+    if (start() == Start::MainWindow) {
+      ASSERT_TRUE(reachMainWindow());
+    }
   }
-  void TearDown() override { terminal.reset(); }
+  void TearDown() override {
+    terminal.reset();
+    app.reset();
+  }
+
+  // The run started, whichever it is.
+  harness::LiveRun& run() { return terminal ? static_cast<harness::LiveRun&>(*terminal) : *app; }
+  const harness::LiveRun& run() const { return terminal ? static_cast<harness::LiveRun&>(*terminal) : *app; }
 
   QString openPage(const QString& name, WindowArguments arguments = {}, Layout layout = Layout::Desk,
                    std::optional<QRectF> geometry = std::nullopt) {
@@ -46,13 +87,33 @@ class ScreenFixture : public ::testing::Test {
   }
   void closePage(const QString& tag) { terminal->closePage(tag); }
   bool waitForLiveData(int timeoutMs = 5000) { return terminal->waitForLiveData(timeoutMs); }
-  std::map<QString, int> heldKeys() const { return terminal->heldKeys(); }
+  std::map<QString, int> heldKeys() const { return run().heldKeys(); }
   // Waits for the exchange to see the session's subscriptions settle at `expected`.
   bool holdsReturnTo(const std::map<QString, int>& expected, int timeoutMs = 3000) {
-    return harness::LiveTerminal::waitUntil([&] { return heldKeys() == expected; }, timeoutMs);
+    return waitUntil([&] { return heldKeys() == expected; }, timeoutMs);
   }
 
+  // The whole terminal: signs the user in through the login form and waits
+  // for the main window.
+  ::testing::AssertionResult reachMainWindow() {
+    QString error;
+    if (app->signIn(&error)) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << error.toStdString();
+  }
+  // The server drops the terminal's socket and refuses new ones until serverBack().
+  void dropServer() {
+    run().exchange().setRefuseSockets(true);
+    run().exchange().dropSockets();
+  }
+  void serverBack() { run().exchange().setRefuseSockets(false); }
+
+  static bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 5000) {
+    return harness::LiveRun::waitUntil(condition, timeoutMs);
+  }
+  static void spin(int ms) { harness::LiveRun::spin(ms); }
+
   std::unique_ptr<harness::LiveTerminal> terminal;
+  std::unique_ptr<harness::LiveApp> app;
 };
 
 }  // namespace tiller::test

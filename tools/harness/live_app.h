@@ -11,19 +11,17 @@
 //   app.exchange().dropSockets();       // the exchange's fault switches
 //
 // The settings point at the exchange (a settings file of its own), the store
-// lives in a temporary folder. Everything runs on the calling thread.
+// lives in a temporary folder. Of the options it takes the market's pace,
+// the user, the exchange hook and the time-out. Everything runs on the
+// calling thread.
 
-#include "exchange/exchange.h"
+#include "harness/live_run.h"
 
 #include <QByteArray>
 #include <QString>
-#include <QTemporaryDir>
 
-#include <chrono>
-#include <functional>
 #include <memory>
 
-class QLineEdit;
 class QWidget;
 
 namespace tiller {
@@ -35,18 +33,10 @@ class StompConnection;
 
 namespace tiller::harness {
 
-struct LiveAppOptions {
-  std::chrono::milliseconds marketTick{0};
-  QString loginId = QStringLiteral("ANDI");
-  int timeoutMs = 30000;
-};
-
-class LiveApp {
+class LiveApp : public LiveRun {
  public:
-  explicit LiveApp(LiveAppOptions options = {});
+  explicit LiveApp(LiveTerminalOptions options = {});
   ~LiveApp();
-  LiveApp(const LiveApp&) = delete;
-  LiveApp& operator=(const LiveApp&) = delete;
 
   // The exchange, the terminal's start and its window on "/login", connected.
   bool start(QString* error = nullptr);
@@ -56,7 +46,6 @@ class LiveApp {
   // pressLogin, then waits for "/main".
   bool signIn(QString* error = nullptr);
 
-  exchange::Exchange& exchange() { return *exchange_; }
   RootApplication& root() { return *root_; }
   QWidget* window() const;
   RouteNavigator& navigator() const;
@@ -64,28 +53,16 @@ class LiveApp {
   QString route() const;
   // The login window while "/login" is shown, else nullptr.
   LoginScreenWrapper* loginWindow() const;
-  QString loginId() const { return options_.loginId; }
-  QString password() const;
   // Where the terminal keeps its store in this run.
   QString storeFolder() const { return dir_.filePath(QStringLiteral("store")); }
-
-  // Replaces the text of a field as a user's typing would.
-  static void typeInto(QLineEdit* edit, const QString& text);
-  // A press and a release in the middle of w.
-  static void click(QWidget* w);
-  static bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 10000);
-  static void spin(int ms);
 
  private:
   bool writeSettings(QString* error);
 
-  LiveAppOptions options_;
-  QTemporaryDir dir_;
   QByteArray savedConfigEnv_;
   bool hadConfigEnv_ = false;
-  std::unique_ptr<exchange::Exchange> exchange_;
+  bool settingsWritten_ = false;
   std::unique_ptr<RootApplication> root_;
-  bool started_ = false;
 };
 
 }  // namespace tiller::harness

@@ -1,24 +1,16 @@
 #include "harness/live_terminal.h"
 
-#include "harness/event_wait.h"
-
-#include "core/base/app_env.h"
 #include "core/base/app_utils.h"
 #include "core/base/global_variables.h"
 #include "core/base/service_registry.h"
-#include "core/bridge/notification.h"
-#include "core/bridge/shell_bridge.h"
 #include "core/masterdata/initialize_service.h"
 #include "core/service/auth_service.h"
-#include "core/service/keyboard_service.h"
 #include "core/service/order_service.h"
 #include "core/service/parameters_controller.h"
 #include "core/service/stream_data_service.h"
 #include "core/service/template_controller.h"
 #include "core/stomp/stomp_connection.h"
 #include "core/store/local_storage.h"
-#include "core/store/wlog.h"
-#include "core/wire/message_cipher.h"
 #include "market/master_data_packages.h"
 #include "market/read_header_market_info.h"
 #include "market/template_packages.h"
@@ -32,7 +24,6 @@
 #include "shell/navigation/navigation_helper.h"
 #include "shell/pages/cus_nav_route.h"
 
-#include <QCoreApplication>
 #include <QStackedLayout>
 #include <QWidget>
 
@@ -42,16 +33,7 @@ QString layoutName(Layout layout) {
   return layout == Layout::Desk ? QStringLiteral("desktop") : QStringLiteral("mobile");
 }
 
-bool LiveTerminal::waitUntil(const std::function<bool()>& condition, int timeoutMs) {
-  return harness::waitUntil(condition, timeoutMs);
-}
-
-void LiveTerminal::spin(int ms) {
-  harness::spin(ms);
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
-LiveTerminal::LiveTerminal(LiveTerminalOptions options) : options_(std::move(options)) {}
+LiveTerminal::LiveTerminal(LiveTerminalOptions options) : LiveRun(std::move(options)) {}
 
 LiveTerminal::~LiveTerminal() {
   layoutSub_.cancel();
@@ -63,12 +45,6 @@ LiveTerminal::~LiveTerminal() {
   loader_.reset();
   users_.reset();
   connection_.reset();
-  exchange_.reset();
-  spin(20);  // deferred deletes and socket ends
-  LocalStorage::reset();
-  GlobalVariables::reset();
-  ShellBridge::reset();
-  KeyboardService::instance().reset();
 }
 
 AuthService& LiveTerminal::auth() { return *users_->authService; }
@@ -77,34 +53,12 @@ MdiControllerWrapper& LiveTerminal::desk() { return *main_->navigationHelper->md
 TemplateController& LiveTerminal::templates() { return *main_->templateController; }
 
 bool LiveTerminal::start(QString* error) {
-  auto fail = [error](const QString& why) {
-    if (error) *error = why;
-    return false;
-  };
-  if (started_) return fail(QStringLiteral("already started"));
-  started_ = true;
-  if (!AppEnv::isLoaded() && !AppEnv::init(error)) return false;
-  if (!storeDir_.isValid()) return fail(QStringLiteral("no temporary folder for the store"));
-
-  registry().reset();
-  LocalStorage::reset();
-  GlobalVariables::reset();
-  ShellBridge::reset();
-  NotificationPopup::clearRecorded();
-  MessageCipher::resetShared();
-  WLog::reset();
-  KeyboardService::instance().reset();
-
-  auto exchangeOptions = exchange::ExchangeOptions::forTests();
-  exchangeOptions.marketTick = options_.marketTick;
-  exchange_ = std::make_unique<exchange::Exchange>(exchangeOptions);
-  if (!exchange_->start(error)) return false;
-  if (options_.onExchangeStarted) options_.onExchangeStarted(*exchange_);
+  const auto fail = [error](const QString& why) { return LiveRun::fail(error, why); };
+  if (!startExchange(exchange::ExchangeOptions::forTests(), error)) return false;
   currentHost() = exchange_->hostPort();
   const exchange::UserRecord* user = exchange_->accounts().find(options_.loginId);
-  if (!user) return fail(QStringLiteral("no user %1 in the exchange's users file").arg(options_.loginId));
 
-  if (!LocalStorage::initLocalStore(storeDir_.path())) return fail(QStringLiteral("cannot open the local store"));
+  if (!LocalStorage::initLocalStore(dir_.path())) return fail(QStringLiteral("cannot open the local store"));
   LocalStorage::initDb();
 
   connection_ = std::make_unique<StompConnection>();
@@ -232,15 +186,6 @@ QWidget* LiveTerminal::pageView(const QString& tag) const {
 
 bool LiveTerminal::waitForLiveData(int timeoutMs) {
   return waitUntil([&] { return packagesSinceOpen() > 0; }, timeoutMs);
-}
-
-exchange::Session* LiveTerminal::session() const {
-  return exchange_ ? exchange_->stomp().sessionByTag(GlobalVariables::clientTag()) : nullptr;
-}
-
-std::map<QString, int> LiveTerminal::heldKeys() const {
-  exchange::Session* s = session();
-  return s ? s->realtimeKeys() : std::map<QString, int>{};
 }
 
 }  // namespace tiller::harness

@@ -14,16 +14,11 @@
 
 #include "core/base/rx.h"
 #include "core/model/parameter_window.h"
-#include "exchange/exchange.h"
+#include "harness/live_run.h"
 
 #include <QRectF>
-#include <QSize>
 #include <QString>
-#include <QTemporaryDir>
 
-#include <chrono>
-#include <functional>
-#include <map>
 #include <memory>
 #include <optional>
 
@@ -52,31 +47,14 @@ enum class Layout {
 };
 QString layoutName(Layout layout);
 
-struct LiveTerminalOptions {
-  // How often the exchange's market moves; 0 keeps it still.
-  std::chrono::milliseconds marketTick{0};
-  // A user of the exchange's users file.
-  QString loginId = QStringLiteral("ANDI");
-  bool loadMasterData = true;
-  // The size of the window that holds the desk, and the one it takes in the single-page layout.
-  QSize deskSize{1600, 1000};
-  QSize singlePageSize{480, 900};
-  // Runs once the exchange is up, before anything connects (tests wrap its handlers here).
-  std::function<void(exchange::Exchange&)> onExchangeStarted;
-  int timeoutMs = 10000;
-};
-
-class LiveTerminal {
+class LiveTerminal : public LiveRun {
  public:
   explicit LiveTerminal(LiveTerminalOptions options = {});
   ~LiveTerminal();
-  LiveTerminal(const LiveTerminal&) = delete;
-  LiveTerminal& operator=(const LiveTerminal&) = delete;
 
   // Starts everything and signs in; false with a reason on failure.
   bool start(QString* error = nullptr);
 
-  exchange::Exchange& exchange() { return *exchange_; }
   StompConnection& connection() { return *connection_; }
   AuthService& auth();
   // The main route's controller, as the main window has it: the navigation,
@@ -108,19 +86,8 @@ class LiveTerminal {
   // Waits until a package has reached the terminal since the last opening.
   bool waitForLiveData(int timeoutMs = 5000);
   int packagesSinceOpen() const { return packages_ - packagesAtOpen_; }
-  // The real-time keys the exchange holds for this session, with their
-  // subscription counts.
-  std::map<QString, int> heldKeys() const;
-  exchange::Session* session() const;
-
-  // Runs the event loop until condition holds or the time is up.
-  static bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 5000);
-  static void spin(int ms);
 
  private:
-  LiveTerminalOptions options_;
-  QTemporaryDir storeDir_;
-  std::unique_ptr<exchange::Exchange> exchange_;
   std::unique_ptr<StompConnection> connection_;
   std::shared_ptr<UserService> users_;
   std::shared_ptr<InitializeService> loader_;
@@ -131,7 +98,6 @@ class LiveTerminal {
   Subscription layoutSub_;
   int packages_ = 0;
   int packagesAtOpen_ = 0;
-  bool started_ = false;
 };
 
 }  // namespace tiller::harness

@@ -6,6 +6,7 @@
 #include "core/update/update_service.h"
 #include "exchange/http_service.h"
 #include "harness/live_app.h"
+#include "harness/user_input.h"
 #include "shell/login/forgot_password_form.h"
 #include "shell/login/login_controller.h"
 #include "shell/login/login_form.h"
@@ -60,14 +61,14 @@ int shootBothThemes(LiveApp& app, const QString& stem, const Save& save) {
 int drawResetPassword(LiveApp& app, const Save& save) {
   auto* form = loginStep<LoginForm>(app);
   if (!form) return 1;
-  LiveApp::typeInto(form->loginIdField()->lineEdit(), app.loginId());
-  LiveApp::click(form->forgotPasswordCard());
+  harness::typeInto(form->loginIdField()->lineEdit(), app.loginId());
+  harness::click(form->forgotPasswordCard());
   if (!LiveApp::waitUntil([&] { return loginStep<ForgotPasswordForm>(app) != nullptr; })) {
     QTextStream(stderr) << "tiller-shots: the forgot-password form did not open\n";
     return 1;
   }
   const int failures = shootBothThemes(app, QStringLiteral("login-reset-password"), save);
-  LiveApp::click(loginStep<ForgotPasswordForm>(app)->signInLink());
+  harness::click(loginStep<ForgotPasswordForm>(app)->signInLink());
   LiveApp::waitUntil([&] { return loginStep<LoginForm>(app) != nullptr; });
   return failures;
 }
@@ -108,8 +109,7 @@ bool writeRelease(const QString& release, const QString& install) {
 // The update step of the login window: the download failed on one file
 // ("Download Failed", "Retry"), and the same release while that file loads.
 int drawUpdateScreen(const Save& save) {
-  harness::LiveAppOptions options;
-  LiveApp app(options);
+  LiveApp app;
   QTemporaryDir release;
   QString error;
   if (!release.isValid() || !app.start(&error)) {
@@ -185,7 +185,7 @@ int drawMainWindow(LiveApp& app, const Save& save) {
 }  // namespace
 
 int drawWindows(const Save& save) {
-  harness::LiveAppOptions options;
+  harness::LiveTerminalOptions options;
   options.marketTick = std::chrono::milliseconds(250);
   int failures = 0;
   {

@@ -1,57 +1,20 @@
 #include "shell/login/login_form.h"
 
-#include "core/service/auth_service.h"
 #include "ui/theme/icons.h"
 #include "shell/frame/widgets/layers.h"
 #include "shell/login/login_controller.h"
+#include "shell/login/login_form_parts.h"
 #include "ui/controls/app_buttons.h"
 #include "ui/controls/card_container.h"
-#include "ui/controls/progress_indicator.h"
 #include "ui/inputs/focus_node.h"
 #include "ui/inputs/text_controller.h"
 #include "ui/inputs/text_fields.h"
 #include "ui/theme/global_style.h"
 
 #include <QHBoxLayout>
-#include <QStackedLayout>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace tiller {
-
-namespace {
-constexpr int kColumnWidth = 300;
-
-QWidget* centred(QWidget* w) {
-  auto* row = new QWidget;
-  auto* l = new QHBoxLayout(row);
-  l->setContentsMargins(0, 0, 0, 0);
-  l->setSpacing(0);
-  l->addStretch(1);
-  l->addWidget(w);
-  l->addStretch(1);
-  return row;
-}
-}  // namespace
-
-BlurCover* addLoginLoadingCover(QWidget* form, LayerStack* stack, SubscriptionBag& subs) {
-  auto* cover = new BlurCover(form, 4, FrameColors::themed(&ThemeColors::surface, 50));
-  cover->setObjectName(QStringLiteral("loginLoadingCover"));
-  auto* l = new QVBoxLayout(cover);
-  l->addStretch(1);
-  l->addWidget(centred(new CircularProgressIndicator(36, 4)));
-  l->addStretch(1);
-  stack->addLayer(cover);
-  AuthService* auth = AuthService::find();
-  cover->setVisible(auth && auth->loginState->isLoading());
-  if (auth) {
-    QPointer<BlurCover> c = cover;
-    subs.add(auth->loginState->isLoading.listen([c](const bool& loading) {
-      if (c) c->setVisible(loading);
-    }));
-  }
-  return cover;
-}
 
 LoginForm::LoginForm(LoginController* controller, QWidget* parent)
     : QWidget(parent),
@@ -59,34 +22,16 @@ LoginForm::LoginForm(LoginController* controller, QWidget* parent)
       idFocus_(std::make_unique<FocusNode>()),
       passwordFocus_(std::make_unique<FocusNode>()) {
   setObjectName(QStringLiteral("loginForm"));
-  auto* outer = new QVBoxLayout(this);
-  outer->setContentsMargins(0, 0, 0, 0);
-  auto* stack = new LayerStack;
-  outer->addWidget(stack);
-
-  auto* content = new QWidget;
-  stack->addLayer(content);
-  auto* cl = new QVBoxLayout(content);
-  cl->setContentsMargins(0, 0, 0, 0);
-  cl->setSpacing(0);
-  auto* column = new QWidget;
-  column->setFixedWidth(kColumnWidth);
-  cl->addStretch(1);
-  cl->addWidget(centred(column));
-  cl->addStretch(1);
-
-  auto* l = new QVBoxLayout(column);
+  const LoginFormColumn column = addLoginFormColumn(this, true, subs_);
+  cover_ = column.cover;
+  QVBoxLayout* l = column.layout;
   l->setContentsMargins(16, 0, 16, 0);
-  l->setSpacing(0);
   l->addWidget(new ThemedText(QStringLiteral("Sign In"), 24, 800, FrameColors::primary()));
   l->addSpacing(14);
 
   AppTextFormField::Options idOptions;
-  idOptions.hint = QStringLiteral("UserId");
   idOptions.textFiledType = TextFormFieldType::all;
-  idOptions.focusNode = idFocus_.get();
-  idOptions.onSubmitted = [this](const QString&) { passwordFocus_->requestFocus(); };
-  loginId_ = new AppTextFormField(controller->loginIdController(), idOptions);
+  loginId_ = makeLoginIdField(controller, idFocus_.get(), passwordFocus_.get(), idOptions);
   loginId_->setObjectName(QStringLiteral("loginIdField"));
   l->addWidget(loginId_);
   l->addSpacing(4);
@@ -108,15 +53,10 @@ LoginForm::LoginForm(LoginController* controller, QWidget* parent)
   // "Login" and the settings button.
   auto* buttons = new QHBoxLayout;
   buttons->setSpacing(4);
-  auto* face = new QWidget;
-  auto* faceStack = new QStackedLayout(face);
-  auto* label = new ThemedText(QStringLiteral("Login"), 14, 600, [] { return QColor(Qt::white); });
-  label->setAlignment(Qt::AlignCenter);
-  buttonLabel_ = label;
-  buttonSpinner_ = centred(new CircularProgressIndicator(16, 2, QColor(Qt::white)));
-  faceStack->addWidget(buttonLabel_);
-  faceStack->addWidget(buttonSpinner_);
-  loginButton_ = AppButtons::solidPrimaryButton(face, [c] {
+  const BusyButtonFace face = makeBusyButtonFace(QStringLiteral("Login"), controller, subs_);
+  buttonLabel_ = face.label;
+  buttonSpinner_ = face.spinner;
+  loginButton_ = AppButtons::solidPrimaryButton(face.face, [c] {
     if (c) c->loginButtonAction();
   }, true, 32);
   loginButton_->setObjectName(QStringLiteral("loginButton"));
@@ -208,31 +148,13 @@ LoginForm::LoginForm(LoginController* controller, QWidget* parent)
   l->addSpacing(4);
   l->addWidget(FrameDivider::horizontal());
 
-  cover_ = addLoginLoadingCover(content, stack, subs_);
-
-  const auto follow = [this] {
-    if (!controller_) return;
-    const bool busy = controller_->isLoading();
-    buttonLabel_->setVisible(!busy);
-    buttonSpinner_->setVisible(busy);
-    static_cast<QStackedLayout*>(buttonLabel_->parentWidget()->layout())
-        ->setCurrentWidget(busy ? buttonSpinner_ : buttonLabel_);
+  subs_.add(controller->isSaved.listen([this](const bool& saved) {
     const QSignalBlocker block(saveCheck_);
-    saveCheck_->setChecked(controller_->isSaved());
-  };
-  subs_.add(controller->isLoading.listen([follow](const bool&) { follow(); }));
-  subs_.add(controller->isSaved.listen([follow](const bool&) { follow(); }));
-  follow();
+    saveCheck_->setChecked(saved);
+  }));
 
   // After the first frame: the password when an id was remembered, else the id.
-  QPointer<LoginForm> self(this);
-  QTimer::singleShot(0, this, [self] {
-    if (!self || !self->controller_) return;
-    if (self->controller_->loginIdController()->text().isEmpty())
-      self->idFocus_->requestFocus();
-    else
-      self->passwordFocus_->requestFocus();
-  });
+  focusAfterFirstFrame(this, controller, idFocus_.get(), passwordFocus_.get());
 }
 
 LoginForm::~LoginForm() = default;

@@ -59,8 +59,4 @@ class LoginForm : public QWidget {
   SubscriptionBag subs_;
 };
 
-// The cover of a form while a login request waits for its reply (the form
-// blurred and tinted, a spinner, every tap taken), added over form in stack.
-BlurCover* addLoginLoadingCover(QWidget* form, class LayerStack* stack, SubscriptionBag& subs);
-
 }  // namespace tiller

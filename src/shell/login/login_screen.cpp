@@ -15,6 +15,7 @@
 #include "shell/login/login_picture.h"
 #include "shell/login/update_screen.h"
 #include "ui/controls/app_buttons.h"
+#include "ui/controls/layout_helpers.h"
 #include "ui/controls/progress_indicator.h"
 #include "ui/selectors/popup_menus.h"
 #include "ui/theme/global_style.h"
@@ -29,16 +30,6 @@
 namespace tiller {
 
 namespace {
-
-QWidget* centred(QWidget* w) {
-  auto* row = new QWidget;
-  auto* l = new QHBoxLayout(row);
-  l->setContentsMargins(0, 0, 0, 0);
-  l->addStretch(1);
-  l->addWidget(w);
-  l->addStretch(1);
-  return row;
-}
 
 QWidget* whiteLabel(const QString& text) {
   auto* label = new ThemedText(text, 13, 600, [] { return QColor(Qt::white); });
@@ -156,10 +147,6 @@ LoginScreen::~LoginScreen() = default;
 
 void LoginScreen::showStep(LoginScreenState state) {
   if (!controller_) return;
-  if (step_) {
-    step_->hide();
-    step_->deleteLater();
-  }
   QPointer<LoginController> c = controller_;
   switch (state) {
     case LoginScreenState::login:
@@ -182,7 +169,8 @@ void LoginScreen::showStep(LoginScreenState state) {
           false);
       break;
   }
-  stepArea_->layout()->addWidget(step_);
+  // The step that asked for the change may still be handling its click.
+  replaceLayoutContent(stepArea_->layout(), step_);
 }
 
 void LoginScreen::resizeEvent(QResizeEvent* e) {

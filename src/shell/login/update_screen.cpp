@@ -6,6 +6,7 @@
 #include "shell/login/login_controller.h"
 #include "ui/controls/app_buttons.h"
 #include "ui/controls/elided_label.h"
+#include "ui/controls/layout_helpers.h"
 #include "ui/controls/progress_indicator.h"
 #include "ui/theme/global_style.h"
 
@@ -188,12 +189,8 @@ void UpdateScreen::refreshFiles() {
   QStringList names;
   for (const auto& [name, value] : entries) names << name;
   if (names != order_) {
-    for (auto& [name, row] : rowByName_) {
-      // Out of the list at once; deleted once the event that changed the list is done.
-      rows_->removeWidget(row);
-      row->hide();
-      row->deleteLater();
-    }
+    clearLayout(rows_);
+    rows_->addStretch(1);
     rowByName_.clear();
     for (const QString& name : names) {
       auto* row = new FileRow(name);
@@ -235,7 +232,6 @@ void UpdateScreen::refreshAction() {
   if (actionBuilt_ && next == action_) return;
   actionBuilt_ = true;
   action_ = next;
-  if (button_) button_->deleteLater();
 
   const auto text = [](const QString& t) {
     auto* label = new ThemedText(t, 14, 600, [] { return QColor(Qt::white); });
@@ -243,13 +239,7 @@ void UpdateScreen::refreshAction() {
     return label;
   };
   const auto spinner = [](std::optional<QColor> color) {
-    auto* w = new QWidget;
-    auto* l = new QHBoxLayout(w);
-    l->setContentsMargins(0, 0, 0, 0);
-    l->addStretch(1);
-    l->addWidget(new CircularProgressIndicator(16, 2, color));
-    l->addStretch(1);
-    return w;
+    return centred(new CircularProgressIndicator(16, 2, color));
   };
   QPointer<UpdateService> s = service_;
   switch (action_) {
@@ -278,7 +268,8 @@ void UpdateScreen::refreshAction() {
   }
   button_->setBoxSize(std::nullopt, 36);
   button_->setObjectName(QStringLiteral("updateAction"));
-  buttonHost_->layout()->addWidget(button_);
+  // The old button may be the one being pressed.
+  replaceLayoutContent(buttonHost_->layout(), button_);
 }
 
 }  // namespace tiller

@@ -1,5 +1,6 @@
 #include "ui/window/app_widget_view.h"
 
+#include "core/base/service_registry.h"
 #include "core/store/wlog.h"
 #include "ui/controls/app_buttons.h"
 #include "ui/theme/global_style.h"
@@ -156,7 +157,28 @@ AppWidgetView::AppWidgetView(QString tag, QWidget* parent) : QWidget(parent), ta
   setObjectName(QStringLiteral("window:") + this->tag);
 }
 
-AppWidgetView::~AppWidgetView() = default;
+AppWidgetView::~AppWidgetView() {
+  // Widgets first: a held controller must outlive everything that points into it.
+  for (const QPointer<QWidget>& part : retired_) delete part.data();
+  for (QWidget* child : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) delete child;
+}
+
+void AppWidgetView::holdController() {
+  if (!held_) held_ = registry().findShared<AppWidgetController>(tag);
+}
+
+void AppWidgetView::retire(QWidget* part) {
+  if (!part) return;
+  // Off the tree now, so lookups and layouts no longer see it; deleted later
+  // because the swap may run inside one of the part's own event handlers.
+  // Hidden first: a part made in this same turn still has a queued show
+  // coming, which would make it a window of its own once unparented.
+  part->hide();
+  part->setParent(nullptr);
+  part->deleteLater();
+  std::erase_if(retired_, [](const QPointer<QWidget>& w) { return w.isNull(); });
+  retired_.emplace_back(part);
+}
 
 QString AppWidgetView::titleText(const QString& pageName) {
   QString t = pageName;

@@ -21,6 +21,8 @@
 #include <QWidget>
 
 #include <map>
+#include <memory>
+#include <vector>
 
 namespace tiller {
 
@@ -59,6 +61,13 @@ class AppWidgetView : public QWidget {
   // The title text as the title box shows it: the first blank becomes a line break.
   static QString titleText(const QString& pageName);
 
+  // Keeps the controller alive for as long as this view's widgets: views
+  // whose fields point into the controller (text controllers, focus nodes).
+  void holdController();
+  // Takes a swapped-out part off screen and deletes it later, at the latest
+  // with this view and before a held controller is let go.
+  void retire(QWidget* part);
+
  protected:
   // The controls of the title bar between the title and the close button.
   virtual QWidget* appBar() { return nullptr; }
@@ -85,6 +94,8 @@ class AppWidgetView : public QWidget {
   QWidget* frameTapLayer_ = nullptr;
   std::map<QString, QPointer<QWidget>> dialogs_;
   std::vector<QPointer<QWidget>> unattachedBars_;
+  std::vector<QPointer<QWidget>> retired_;
+  std::shared_ptr<AppWidgetController> held_;
   Subscription focusSub_, dialogSub_;
 };
 

@@ -2,7 +2,7 @@
 #include "core/base/app_env.h"
 #include "core/base/global_variables.h"
 #include "core/store/local_storage.h"
-#include "harness/live_app.h"
+#include "harness/user_input.h"
 #include "shell/frame/connection/connection_form.h"
 #include "shell/frame/connection/connection_widget.h"
 #include "shell/frame/widgets/layers.h"
@@ -21,7 +21,7 @@
 namespace tiller::test {
 namespace {
 
-using harness::LiveApp;
+using harness::typeInto;
 
 class ConnectionFormTest : public ::testing::Test {
  protected:
@@ -57,7 +57,7 @@ TEST_F(ConnectionFormTest, SwitchingBackToCustomBringsBackTheHostTypedBefore) {
   auto f = form();
   f->selectCustom();
   EXPECT_EQ(f->hostText(), "10.0.0.9:8088");
-  LiveApp::typeInto(f->hostField()->lineEdit(), "10.1.2.3:7000");
+  typeInto(f->hostField()->lineEdit(), "10.1.2.3:7000");
   f->selectPrimary();
   EXPECT_EQ(f->hostText(), defaultHost);
   f->selectCustom();
@@ -87,7 +87,7 @@ TEST_F(ConnectionFormTest, SavingTheChoiceStoresItAndHandsTheHostOn) {
       f->selectCustom();
     else
       f->selectPrimary();
-    if (!c.typed.isEmpty()) LiveApp::typeInto(f->hostField()->lineEdit(), c.typed == "<default>" ? defaultHost : c.typed);
+    if (!c.typed.isEmpty()) typeInto(f->hostField()->lineEdit(), c.typed == "<default>" ? defaultHost : c.typed);
     f->saveButton()->click();
     EXPECT_EQ(LocalStorage::userPreferencesDB.isUseCustomHost, c.expectUseCustom) << c.what;
     EXPECT_EQ(LocalStorage::userPreferencesDB.customHost, c.expectCustomHost) << c.what;
@@ -158,7 +158,7 @@ TEST_F(ConnectionOverlayTest, AServerChangeReconnectsThenRunsTheHandlerOnce) {
 
   exchange->setRefuseSockets(false);
   overlay->form()->selectCustom();
-  LiveApp::typeInto(overlay->form()->hostField()->lineEdit(), exchange->hostPort());
+  typeInto(overlay->form()->hostField()->lineEdit(), exchange->hostPort());
   overlay->form()->saveButton()->click();
   EXPECT_FALSE(overlay->isSettingsOpen());
   EXPECT_EQ(currentHost(), exchange->hostPort());

@@ -9,7 +9,6 @@
 #include "core/store/local_storage.h"
 #include "core/store/wlog.h"
 #include "exchange/master_data.h"
-#include "harness/live_app.h"
 #include "shell/frame/connection/connection_form.h"
 #include "shell/frame/connection/connection_widget.h"
 #include "shell/login/forgot_password_form.h"
@@ -20,6 +19,8 @@
 #include "shell/routes/root_application.h"
 #include "shell/routes/route_navigator.h"
 #include "support/qt_print.h"
+#include "support/screen_fixture.h"
+#include "ui/ui_events.h"
 #include "ui/controls/app_buttons.h"
 #include "ui/inputs/focus_node.h"
 #include "ui/inputs/text_controller.h"
@@ -36,17 +37,14 @@
 namespace tiller::test {
 namespace {
 
-using harness::LiveApp;
-
-class LoginWindow : public ::testing::Test {
+class LoginWindow : public ScreenFixture {
  protected:
+  Start start() const override { return Start::LoginWindow; }
   void SetUp() override {
-    app = std::make_unique<LiveApp>();
-    QString error;
-    ASSERT_TRUE(app->start(&error)) << error.toStdString();
+    ScreenFixture::SetUp();
+    if (HasFatalFailure()) return;
     ASSERT_EQ(app->route(), "/login");
   }
-  void TearDown() override { app.reset(); }
 
   LoginScreen* screen() const { return app->loginWindow() ? app->loginWindow()->screen() : nullptr; }
   LoginController* controller() const { return LoginController::find(); }
@@ -61,21 +59,19 @@ class LoginWindow : public ::testing::Test {
     return out;
   }
   bool waitForSnack(const QString& title, int ms = 15000) {
-    return LiveApp::waitUntil([&] { return snackTitles().contains(title); }, ms);
+    return waitUntil([&] { return snackTitles().contains(title); }, ms);
   }
   std::optional<SnackbarRequest> snack(const QString& title) const {
     for (SnackbarCard* card : app->root().snackbars()->snackbars())
       if (card->request().title == title) return card->request();
     return std::nullopt;
   }
-
-  std::unique_ptr<LiveApp> app;
 };
 
 TEST_F(LoginWindow, OpensConnectedToTheConfiguredServerAtItsSize) {
   QWidget* window = app->window();
   ASSERT_NE(window, nullptr);
-  EXPECT_TRUE(LiveApp::waitUntil([&] { return window->isVisible(); }));
+  EXPECT_TRUE(waitUntil([&] { return window->isVisible(); }));
   EXPECT_EQ(window->size(), QSize(800, 460));
   EXPECT_TRUE(window->windowFlags().testFlag(Qt::FramelessWindowHint));
   EXPECT_EQ(currentHost(), app->exchange().hostPort());
@@ -85,14 +81,13 @@ TEST_F(LoginWindow, OpensConnectedToTheConfiguredServerAtItsSize) {
   EXPECT_NE(step<LoginForm>(), nullptr);
   // Nothing remembered: the cursor starts in the login id.
   LoginForm* form = step<LoginForm>();
-  EXPECT_TRUE(LiveApp::waitUntil([&] { return form->loginIdFocus()->hasFocus(); }, 2000));
+  EXPECT_TRUE(waitUntil([&] { return form->loginIdFocus()->hasFocus(); }, 2000));
 }
 
 TEST_F(LoginWindow, SignsInLoadsTheMasterDataAndOpensTheMainWindow) {
   QPointer<LoginController> first = controller();
   ASSERT_FALSE(first.isNull());
-  QString error;
-  ASSERT_TRUE(app->signIn(&error)) << error.toStdString();
+  ASSERT_TRUE(reachMainWindow());
   AuthService* auth = AuthService::find();
   ASSERT_NE(auth, nullptr);
   EXPECT_EQ(auth->loginId(), "ANDI");
@@ -120,22 +115,20 @@ TEST_F(LoginWindow, AWrongPasswordShowsTheFailureAndKeepsTheForm) {
   EXPECT_FALSE(form->isLoadingCoverShown());
   EXPECT_FALSE(form->isButtonSpinnerShown());
   // The user tries again with the right one.
-  QString error;
-  ASSERT_TRUE(app->signIn(&error)) << error.toStdString();
+  ASSERT_TRUE(reachMainWindow());
 }
 
 TEST_F(LoginWindow, TheSavedIdIsWrittenWithTheLoginAndPrefillsTheNextWindow) {
   LoginForm* form = step<LoginForm>();
   ASSERT_NE(form, nullptr);
-  LiveApp::click(form->saveIdCheck());
+  click(form->saveIdCheck());
   EXPECT_TRUE(controller()->isSaved());
   ASSERT_TRUE(waitForSnack("Save ID"));
   EXPECT_EQ(snack("Save ID")->message, LoginController::kSaveIdMessage);
   EXPECT_FALSE(LocalStorage::readIdSaved().has_value());  // nothing stored before the login
   GlobalVariables::termsApprovalRequired.set(true);
 
-  QString error;
-  ASSERT_TRUE(app->signIn(&error)) << error.toStdString();
+  ASSERT_TRUE(reachMainWindow());
   EXPECT_FALSE(GlobalVariables::termsApprovalRequired());
   const auto saved = LocalStorage::readIdSaved();
   ASSERT_TRUE(saved.has_value());
@@ -145,16 +138,16 @@ TEST_F(LoginWindow, TheSavedIdIsWrittenWithTheLoginAndPrefillsTheNextWindow) {
 
   // Log-out: a new login window with the id filled in and the cursor in the password.
   AuthService::find()->logOut();
-  ASSERT_TRUE(LiveApp::waitUntil([&] { return app->route() == "/login" && step<LoginForm>(); }));
+  ASSERT_TRUE(waitUntil([&] { return app->route() == "/login" && step<LoginForm>(); }));
   EXPECT_EQ(controller()->loginIdController()->text(), "ANDI");
   EXPECT_TRUE(controller()->isSaved());
-  EXPECT_TRUE(LiveApp::waitUntil([&] { return step<LoginForm>()->passwordFocus()->hasFocus(); }, 2000));
+  EXPECT_TRUE(waitUntil([&] { return step<LoginForm>()->passwordFocus()->hasFocus(); }, 2000));
 
   // Unticked, the next login forgets the id but keeps the PIN time-out settings.
   const auto pinTime = saved->pinTime;
-  LiveApp::click(step<LoginForm>()->saveIdCheck());
+  click(step<LoginForm>()->saveIdCheck());
   EXPECT_FALSE(controller()->isSaved());
-  ASSERT_TRUE(app->signIn(&error)) << error.toStdString();
+  ASSERT_TRUE(reachMainWindow());
   const auto forgotten = LocalStorage::readIdSaved();
   ASSERT_TRUE(forgotten.has_value());
   EXPECT_EQ(forgotten->isSave, false);
@@ -172,42 +165,40 @@ TEST_F(LoginWindow, WithoutTheTermsAgreedNothingIsSent) {
   EXPECT_EQ(snack("Can't Login")->message, "You don't agree with terms and conditions");
   EXPECT_EQ(dialogs, 1);
   EXPECT_FALSE(AuthService::find()->loginState->isLoading());
-  LiveApp::spin(300);
+  spin(300);
   EXPECT_FALSE(AuthService::find()->isSignedIn());
   EXPECT_FALSE(LocalStorage::readIdSaved().has_value());
 }
 
 TEST_F(LoginWindow, TheServerDroppingCoversTheWindowAndRetryReconnects) {
   ConnectionWidget* overlay = screen()->connectionOverlay();
-  app->exchange().setRefuseSockets(true);
-  app->exchange().dropSockets();
-  ASSERT_TRUE(LiveApp::waitUntil([&] { return overlay->isVisible(); }));
-  ASSERT_TRUE(LiveApp::waitUntil([&] { return overlay->title() == "DISCONNECT"; }, 10000));
+  dropServer();
+  ASSERT_TRUE(waitUntil([&] { return overlay->isVisible(); }));
+  ASSERT_TRUE(waitUntil([&] { return overlay->title() == "DISCONNECT"; }, 10000));
   EXPECT_FALSE(overlay->statusText().isEmpty());
   EXPECT_TRUE(overlay->retryButton()->isVisible());
-  app->exchange().setRefuseSockets(false);
-  LiveApp::click(overlay->retryButton());
-  ASSERT_TRUE(LiveApp::waitUntil([&] { return !overlay->isVisible(); }, 10000));
+  serverBack();
+  click(overlay->retryButton());
+  ASSERT_TRUE(waitUntil([&] { return !overlay->isVisible(); }, 10000));
   EXPECT_EQ(app->connection().state(), StompState::CONNECTED);
-  QString error;
-  ASSERT_TRUE(app->signIn(&error)) << error.toStdString();
+  ASSERT_TRUE(reachMainWindow());
 }
 
 TEST_F(LoginWindow, TheConfigStepSavesACustomServerAndReconnects) {
-  LiveApp::click(step<LoginForm>()->settingsButton());
+  click(step<LoginForm>()->settingsButton());
   ASSERT_EQ(controller()->screenState(), LoginScreenState::ipConfig);
   auto* form = step<ConnectionForm>();
   ASSERT_NE(form, nullptr);
   form->selectCustom();
   // Another spelling of the same exchange: it is a new host text all the same.
   const QString custom = QStringLiteral("localhost:%1").arg(app->exchange().stomp().port());
-  LiveApp::typeInto(form->hostField()->lineEdit(), custom);
-  LiveApp::click(form->saveButton());
+  typeInto(form->hostField()->lineEdit(), custom);
+  click(form->saveButton());
   EXPECT_EQ(controller()->screenState(), LoginScreenState::login);
   EXPECT_EQ(currentHost(), custom);
   EXPECT_TRUE(LocalStorage::userPreferencesDB.isUseCustomHost);
   EXPECT_EQ(LocalStorage::userPreferencesDB.customHost, custom);
-  ASSERT_TRUE(LiveApp::waitUntil([&] { return app->connection().state() == StompState::CONNECTED; }, 10000));
+  ASSERT_TRUE(waitUntil([&] { return app->connection().state() == StompState::CONNECTED; }, 10000));
   EXPECT_EQ(screen()->picture()->hostShown(), custom);
 
   // A host text without a host part changes nothing.
@@ -224,19 +215,18 @@ TEST_F(LoginWindow, AFailedMasterDataTableOffersRetry) {
   app->exchange().masterData().setFault(HashEnum::BrokerData, exchange::TableFault::Truncate, 1);
   ASSERT_TRUE(app->pressLogin());
   MasterDataCard* card = screen()->masterDataCard();
-  ASSERT_TRUE(LiveApp::waitUntil([&] { return card->isVisible() && card->retryButton()->isVisible(); }, 30000));
+  ASSERT_TRUE(waitUntil([&] { return card->isVisible() && card->retryButton()->isVisible(); }, 30000));
   EXPECT_TRUE(card->useExistingButton()->isVisible());
   EXPECT_FALSE(card->statusShown().isEmpty());
   // The window menu waits while a table downloads; after the failure it works.
-  LiveApp::click(card->retryButton());
-  ASSERT_TRUE(LiveApp::waitUntil([&] { return app->route() == "/main"; }, 30000));
+  click(card->retryButton());
+  ASSERT_TRUE(waitUntil([&] { return app->route() == "/main"; }, 30000));
 }
 
 TEST_F(LoginWindow, TheWindowMenuClearsTheStoredMasterData) {
-  QString error;
-  ASSERT_TRUE(app->signIn(&error)) << error.toStdString();
+  ASSERT_TRUE(reachMainWindow());
   AuthService::find()->logOut();
-  ASSERT_TRUE(LiveApp::waitUntil([&] { return app->route() == "/login" && app->loginWindow(); }));
+  ASSERT_TRUE(waitUntil([&] { return app->route() == "/login" && app->loginWindow(); }));
   ASSERT_TRUE(LocalStorage::stockListDB.has_value() && !LocalStorage::stockListDB->isEmpty());
 
   QMenu* menu = app->loginWindow()->menuButton()->openMenu();
@@ -247,43 +237,43 @@ TEST_F(LoginWindow, TheWindowMenuClearsTheStoredMasterData) {
   EXPECT_TRUE(!LocalStorage::stockListDB || LocalStorage::stockListDB->isEmpty());
   menu->close();
   // The next sign-in downloads everything again.
-  ASSERT_TRUE(app->signIn(&error)) << error.toStdString();
+  ASSERT_TRUE(reachMainWindow());
   EXPECT_GT(LocalStorage::stockListDB->listStocks().size(), 100u);
 }
 
 TEST_F(LoginWindow, ForgotPasswordReachesTheExchange) {
-  LiveApp::typeInto(step<LoginForm>()->loginIdField()->lineEdit(), "ANDI");
-  LiveApp::click(step<LoginForm>()->forgotPasswordCard());
-  ASSERT_TRUE(LiveApp::waitUntil([&] { return step<ForgotPasswordForm>() != nullptr; }));
+  typeInto(step<LoginForm>()->loginIdField()->lineEdit(), "ANDI");
+  click(step<LoginForm>()->forgotPasswordCard());
+  ASSERT_TRUE(waitUntil([&] { return step<ForgotPasswordForm>() != nullptr; }));
   ForgotPasswordForm* form = step<ForgotPasswordForm>();
   // The id typed on the login form is the one shown here; the cursor waits in the e-mail.
   EXPECT_EQ(form->loginIdField()->lineEdit()->text(), "ANDI");
-  EXPECT_TRUE(LiveApp::waitUntil([&] { return form->emailFocus()->hasFocus(); }, 2000));
+  EXPECT_TRUE(waitUntil([&] { return form->emailFocus()->hasFocus(); }, 2000));
 
   // A malformed address is refused before anything is sent.
-  LiveApp::typeInto(form->emailField()->lineEdit(), "not-an-address");
-  LiveApp::click(form->submitButton());
+  typeInto(form->emailField()->lineEdit(), "not-an-address");
+  click(form->submitButton());
   EXPECT_EQ(controller()->resetRequestsSent(), 0);
   EXPECT_FALSE(form->emailField()->errorText().isEmpty());
 
   // An address that is not the user's: the exchange refuses it.
-  LiveApp::typeInto(form->emailField()->lineEdit(), "someone@example.com");
-  LiveApp::click(form->submitButton());
+  typeInto(form->emailField()->lineEdit(), "someone@example.com");
+  click(form->submitButton());
   ASSERT_TRUE(waitForSnack(LoginController::kResetFailedTitle));
   EXPECT_TRUE(snack(LoginController::kResetFailedTitle)->message.contains("email does not match"))
       << snack(LoginController::kResetFailedTitle)->message.toStdString();
 
   // The user's own address: the exchange mails the link.
-  LiveApp::typeInto(form->emailField()->lineEdit(), app->exchange().accounts().find("ANDI")->email);
-  LiveApp::click(form->submitButton());
+  typeInto(form->emailField()->lineEdit(), app->exchange().accounts().find("ANDI")->email);
+  click(form->submitButton());
   ASSERT_TRUE(waitForSnack(LoginController::kResetTitle));
   EXPECT_EQ(snack(LoginController::kResetTitle)->message, "Please Check Your Email");
   EXPECT_EQ(snack(LoginController::kResetTitle)->position, SnackbarPosition::BottomRight);
   EXPECT_EQ(controller()->resetRequestsSent(), 2);
 
   // Back on the login form with the same id.
-  LiveApp::click(form->signInLink());
-  ASSERT_TRUE(LiveApp::waitUntil([&] { return step<LoginForm>() != nullptr; }));
+  click(form->signInLink());
+  ASSERT_TRUE(waitUntil([&] { return step<LoginForm>() != nullptr; }));
   EXPECT_EQ(step<LoginForm>()->loginIdField()->lineEdit()->text(), "ANDI");
 }
 
@@ -296,7 +286,7 @@ TEST_F(LoginWindow, AskingForTheMainWindowSignedOutShowsANewLoginWindow) {
   EXPECT_TRUE(before.isNull());
   EXPECT_NE(controller(), nullptr);
   // The connection stood, so the new window does not reconnect.
-  LiveApp::spin(100);
+  spin(100);
   EXPECT_EQ(app->connection().state(), StompState::CONNECTED);
 }
 

@@ -6,13 +6,14 @@
 #include "core/service/app_service.h"
 #include "core/service/auth_service.h"
 #include "core/update/update_service.h"
-#include "harness/live_app.h"
 #include "shell/login/login_controller.h"
 #include "shell/login/login_screen.h"
 #include "shell/login/update_screen.h"
 #include "support/fresh_terminal.h"
 #include "support/qt_print.h"
 #include "support/qt_wait.h"
+#include "support/screen_fixture.h"
+#include "ui/ui_events.h"
 #include "support/temp_files.h"
 #include "ui/controls/app_buttons.h"
 
@@ -27,8 +28,6 @@
 
 namespace tiller::test {
 namespace {
-
-using harness::LiveApp;
 
 // The pids that the stand-in noted in "stand-in.log" of its working folder.
 QList<int> standInStarts(const QString& folder) {
@@ -132,8 +131,19 @@ TEST_F(UpdateScreenView, RestartAppPressedTwiceStartsTheUpdaterOnce) {
   EXPECT_EQ(standInStarts(install.path()).size(), 1);
 }
 
-TEST(UpdateEndToEnd, AReleaseOnTheExchangeIsDownloadedAndRestartAppStartsTheUpdater) {
+// The whole terminal at its login window, with an installation of release 1
+// and the exchange publishing release 2.
+class UpdateEndToEnd : public ScreenFixture {
+ protected:
+  Start start() const override { return Start::LoginWindow; }
+  void TearDown() override {
+    ScreenFixture::TearDown();
+    endStandIns(install.path());
+  }
   QTemporaryDir install, release;
+};
+
+TEST_F(UpdateEndToEnd, AReleaseOnTheExchangeIsDownloadedAndRestartAppStartsTheUpdater) {
   ASSERT_TRUE(install.isValid() && release.isValid());
   // Installed: release 1 and the updater. Published: release 2, a new data file, the same updater.
   ASSERT_TRUE(copyStandIn(install.filePath("tiller")));
@@ -141,35 +151,29 @@ TEST(UpdateEndToEnd, AReleaseOnTheExchangeIsDownloadedAndRestartAppStartsTheUpda
   ASSERT_TRUE(copyStandIn(release.filePath("tiller"), "\nrelease 2\n"));
   ASSERT_TRUE(copyStandIn(release.filePath("update")));
   ASSERT_TRUE(writeFile(release.filePath("assets/notes.txt"), "release 2 notes"));
-  {
-    LiveApp app;
-    QString error;
-    ASSERT_TRUE(app.start(&error)) << error.toStdString();
-    app.exchange().httpService().setReleaseFolder(release.path());
-    UpdateService* service = AppService::instance().updateService.get();
-    service->installFolder = install.path() + "/";
-    service->updaterFile = "update";
-    service->appFile = "tiller";
+  app->exchange().httpService().setReleaseFolder(release.path());
+  UpdateService* service = AppService::instance().updateService.get();
+  service->installFolder = install.path() + "/";
+  service->updaterFile = "update";
+  service->appFile = "tiller";
 
-    ASSERT_TRUE(app.pressLogin());
-    LoginController* controller = LoginController::find();
-    ASSERT_TRUE(LiveApp::waitUntil([&] { return controller->screenState() == LoginScreenState::update; }, 10000));
-    auto* screen = qobject_cast<UpdateScreen*>(app.loginWindow()->screen()->step());
-    ASSERT_NE(screen, nullptr);
-    EXPECT_EQ(screen->rowNames(), (QStringList{"assets/notes.txt", "tiller", "update"}));
-    ASSERT_TRUE(LiveApp::waitUntil([&] { return screen->action() == UpdateScreen::Action::RestartApp; }, 15000));
-    EXPECT_EQ(screen->totalText(), "100.0 %");
-    for (const QString& name : screen->rowNames()) EXPECT_EQ(screen->rowPercent(name), "100.00 %") << name;
-    EXPECT_EQ(readFile(install.filePath("temp/tiller")), readFile(release.filePath("tiller")));
-    // The login was never sent.
-    EXPECT_FALSE(AuthService::find()->isSignedIn());
-    EXPECT_FALSE(AuthService::find()->loginState->isLoading());
+  ASSERT_TRUE(app->pressLogin());
+  LoginController* controller = LoginController::find();
+  ASSERT_TRUE(waitUntil([&] { return controller->screenState() == LoginScreenState::update; }, 10000));
+  auto* screen = qobject_cast<UpdateScreen*>(app->loginWindow()->screen()->step());
+  ASSERT_NE(screen, nullptr);
+  EXPECT_EQ(screen->rowNames(), (QStringList{"assets/notes.txt", "tiller", "update"}));
+  ASSERT_TRUE(waitUntil([&] { return screen->action() == UpdateScreen::Action::RestartApp; }, 15000));
+  EXPECT_EQ(screen->totalText(), "100.0 %");
+  for (const QString& name : screen->rowNames()) EXPECT_EQ(screen->rowPercent(name), "100.00 %") << name;
+  EXPECT_EQ(readFile(install.filePath("temp/tiller")), readFile(release.filePath("tiller")));
+  // The login was never sent.
+  EXPECT_FALSE(AuthService::find()->isSignedIn());
+  EXPECT_FALSE(AuthService::find()->loginState->isLoading());
 
-    LiveApp::click(screen->actionButton());
-    ASSERT_TRUE(LiveApp::waitUntil([&] { return standInStarts(install.path()).size() == 1; }));
-    EXPECT_TRUE(service->isRestarting());
-  }
-  endStandIns(install.path());
+  click(screen->actionButton());
+  ASSERT_TRUE(waitUntil([&] { return standInStarts(install.path()).size() == 1; }));
+  EXPECT_TRUE(service->isRestarting());
 }
 
 }  // namespace

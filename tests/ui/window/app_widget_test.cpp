@@ -11,6 +11,7 @@
 #include "ui/window/pointer.h"
 
 #include <QKeyEvent>
+#include <QApplication>
 #include <QLabel>
 
 #include <gtest/gtest.h>
@@ -192,6 +193,58 @@ TEST_F(WindowBase, TheTitleBarShowsTitleAndCloseOnlyOnTheDesk) {
   showView(400, 300);
   EXPECT_EQ(view->findChild<QWidget*>("windowTitle"), nullptr);
   EXPECT_EQ(view->findChild<QWidget*>("closeButton"), nullptr);
+}
+
+// Records, when deleted, whether the controller it points into was still alive.
+class Probe : public QWidget {
+ public:
+  Probe(QPointer<Counter> c, std::vector<bool>* log) : c_(std::move(c)), log_(log) {}
+  ~Probe() override { log_->push_back(!c_.isNull()); }
+
+ private:
+  QPointer<Counter> c_;
+  std::vector<bool>* log_;
+};
+
+class HoldingView : public AppWidgetViewOf<Counter> {
+ public:
+  HoldingView(QString tag, std::vector<bool>* log) : AppWidgetViewOf(std::move(tag)), log_(log) {}
+  Probe* swapped = nullptr;
+
+ protected:
+  QWidget* body() override {
+    holdController();
+    swapped = new Probe(controller(), log_);
+    auto* w = new QWidget;
+    swapped->setParent(w);
+    (new Probe(controller(), log_))->setParent(w);  // stays in the view
+    return w;
+  }
+
+ private:
+  std::vector<bool>* log_;
+};
+
+TEST(WindowBaseLifetime, AHeldControllerOutlivesTheViewsWidgetsAndItsRetiredParts) {
+  resetTerminalState();
+  std::vector<bool> deletedWithControllerAlive;
+  registerWindowController(std::make_shared<Counter>("Counter.Held"));
+  auto* view = makeWindowView<HoldingView>("Counter.Held", &deletedWithControllerAlive);
+  view->show();
+  QPointer<Counter> c = view->controller();
+  // The window closes: the registry lets go first, the view is deleted later.
+  unregisterWindowController("Counter.Held");
+  ASSERT_FALSE(c.isNull());
+  QPointer<QWidget> part = view->swapped;
+  view->retire(part);
+  EXPECT_FALSE(part->isVisible());
+  EXPECT_EQ(part->parent(), nullptr);
+  spin(20);
+  EXPECT_TRUE(!part || !part->isVisible());  // a queued show does not make it a window of its own
+  delete view;
+  EXPECT_TRUE(c.isNull());
+  EXPECT_EQ(deletedWithControllerAlive, (std::vector<bool>{true, true}));
+  resetTerminalState();
 }
 
 }  // namespace

@@ -144,7 +144,7 @@ void QuoteBody::resizeEvent(QResizeEvent* e) {
 QWidget* QuoteMain::appBar() {
   CtrlQuote* c = controller();
   if (!c) return nullptr;
-  keep_ = registry().findShared<AppWidgetController>(tag);
+  holdController();  // the picker points into the controller (search text, focus)
   chip_ = new ChangePriceWidget({c->quote().change, c->quote().changePercent, std::nullopt, true, 0.9});
   subs_ += c->quote.listen([this](const QuoteModel& q) {
     if (chip_) chip_->setValues({q.change, q.changePercent, std::nullopt, true, 0.9});

@@ -71,9 +71,6 @@ class QuoteMain : public AppWidgetViewOf<CtrlQuote> {
  private:
   void rebuildPicker();
 
-  // The picker keeps pointers to the controller's search text and focus:
-  // the controller lives as long as this view (the desk deletes views later).
-  std::shared_ptr<AppWidgetController> keep_;
   AppbarSearchStock* picker_ = nullptr;
   ChangePriceWidget* chip_ = nullptr;
   QuoteBody* body_ = nullptr;

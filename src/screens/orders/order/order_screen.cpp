@@ -66,7 +66,7 @@ OrderScreen::OrderScreen(QString tag, QWidget* parent) : AppWidgetViewOf(std::mo
 OrderScreen::~OrderScreen() = default;
 
 QWidget* OrderScreen::viewBuilder() {
-  keep_ = registry().findShared<AppWidgetController>(tag);
+  holdController();  // the fields point into the controller (text controllers, focus nodes)
   installDialogs();
   OrderController* c = controller();
   gate_ = PinGate::accountPinCheck([this](QWidget* e) { return frameAround(e); }, AppWidgetView::viewBuilder(),
@@ -181,10 +181,7 @@ void OrderScreen::relayout() {
   built_ = true;
   wide_ = wide;
   layoutSubs_.clear();
-  if (layoutHost_) {
-    layoutHost_->setParent(nullptr);
-    layoutHost_->deleteLater();
-  }
+  retire(layoutHost_);
   layoutHost_ = wide ? size2x() : defaultSize();
   bodyHost_->layout()->addWidget(layoutHost_);
 }
@@ -281,15 +278,13 @@ QWidget* OrderScreen::orderWidget() {
   auto* l = new QVBoxLayout(tabs_);
   l->setContentsMargins(0, 0, 0, 0);
   QPointer<QWidget> host = tabs_;
+  QPointer<OrderScreen> view = this;
   QPointer<OrderController> self = c;
   auto page = std::make_shared<QPointer<QWidget>>();
   auto shownTab = std::make_shared<int>(-1);
-  follow(layoutSubs_, c->tabIndex, [host, self, page, shownTab](int i) {
-    if (!host || !self || (*page && *shownTab == i)) return;
-    if (*page) {
-      (*page)->setParent(nullptr);
-      (*page)->deleteLater();
-    }
+  follow(layoutSubs_, c->tabIndex, [host, view, self, page, shownTab](int i) {
+    if (!host || !view || !self || (*page && *shownTab == i)) return;
+    view->retire(*page);
     QWidget* next = nullptr;
     switch (i) {
       case OrderController::SellTab: next = new OrderFormWidget(self, TypeTransaction::SELL); break;

@@ -56,9 +56,6 @@ class OrderScreen : public AppWidgetViewOf<OrderController> {
   void placeTitleControls();
   void installDialogs();
 
-  // The fields point into the controller (text controllers, focus nodes):
-  // it lives as long as this view (the desk deletes views later).
-  std::shared_ptr<AppWidgetController> keep_;
   PinGate* gate_ = nullptr;
   QWidget* bodyHost_ = nullptr;
   QWidget* layoutHost_ = nullptr;

@@ -24,6 +24,7 @@
 #include "shell/navigation/navigation_helper.h"
 #include "shell/pages/cus_nav_route.h"
 #include "ui/controls/app_buttons.h"
+#include "ui/controls/layout_helpers.h"
 #include "ui/menu/app_menu_controller.h"
 #include "ui/theme/global_style.h"
 #include "ui/theme/icons.h"
@@ -225,10 +226,7 @@ void PhoneLayout::refreshAppBar() {
                                                                        : nullptr;
   const QString page = nav ? nav->currentPage() : QString();
   // Leading: the drawer on the home page, back elsewhere.
-  while (QLayoutItem* item = leading_->layout()->takeAt(0)) {
-    delete item->widget();
-    delete item;
-  }
+  clearLayout(leading_->layout());
   const bool home = page.isEmpty() || page == CusNavController::kRootPage;
   auto* lead = AppButtons::circleButton(
       new IconView(home ? IconKind::List : IconKind::Back, 20, FrameColors::textPrimary(85)),
@@ -243,10 +241,7 @@ void PhoneLayout::refreshAppBar() {
   leading_->layout()->addWidget(lead);
 
   // Title, alternating with the panic message while a panic mode is in force.
-  while (QLayoutItem* item = titleSlot_->layout()->takeAt(0)) {
-    delete item->widget();
-    delete item;
-  }
+  clearLayout(titleSlot_->layout());
   const TextStyle value = GlobalStyle::valueTextStyle();
   title_ = new ThemedText(page, 18, value.weight, [] { return GlobalStyle::valueTextStyle().colorOr(Qt::white); });
   title_->setSingleLine(true);
@@ -259,10 +254,7 @@ void PhoneLayout::refreshAppBar() {
 
 void PhoneLayout::refreshFavourites() {
   auto* fl = static_cast<QHBoxLayout*>(favourites_->layout());
-  while (QLayoutItem* item = fl->takeAt(0)) {
-    delete item->widget();
-    delete item;
-  }
+  clearLayout(fl);
   if (!controller_ || !controller_->menuController) return;
   bool first = true;
   for (const MenuEntity& entry : controller_->menuController->selectedMenu.value()) {

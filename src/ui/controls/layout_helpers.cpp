@@ -1,0 +1,39 @@
+#include "ui/controls/layout_helpers.h"
+
+#include <QHBoxLayout>
+#include <QLayout>
+#include <QWidget>
+
+namespace tiller {
+
+QWidget* centred(QWidget* w) {
+  auto* row = new QWidget;
+  auto* l = new QHBoxLayout(row);
+  l->setContentsMargins(0, 0, 0, 0);
+  l->setSpacing(0);
+  l->addStretch(1);
+  l->addWidget(w);
+  l->addStretch(1);
+  return row;
+}
+
+void clearLayout(QLayout* layout) {
+  if (!layout) return;
+  while (QLayoutItem* item = layout->takeAt(0)) {
+    if (QWidget* w = item->widget()) {
+      w->hide();
+      w->setParent(nullptr);
+      w->deleteLater();
+    } else if (QLayout* inner = item->layout()) {
+      clearLayout(inner);
+    }
+    delete item;
+  }
+}
+
+void replaceLayoutContent(QLayout* layout, QWidget* w) {
+  clearLayout(layout);
+  layout->addWidget(w);
+}
+
+}  // namespace tiller
