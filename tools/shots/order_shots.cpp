@@ -150,7 +150,14 @@ bool dayListWindow(LiveTerminal& t, const QString& page, const QString& shot, ha
     for (const auto& r : list->rows())
       if (r.isOpen() && ticked++ < 2) list->handleChange(r);
   }
-  const bool ok = save(grabWindow(t, tag), shot);
+  bool ok = save(grabWindow(t, tag), shot);
+  // "order-list-dark-desktop" -> "order-list-withdraw-dark-desktop": the confirmation of the ticked orders.
+  if (auto* list = dynamic_cast<CtrlOrderListWidget*>(findWindowController(tag))) {
+    list->onWithdraw();
+    ok &= save(grabWindow(t, tag), shot.section(QLatin1Char('-'), 0, 1) + QStringLiteral("-withdraw-") +
+                                       shot.section(QLatin1Char('-'), 2));
+    list->closeWithdrawDialog();
+  }
   t.closePage(tag);
   LiveTerminal::spin(50);
   return ok;

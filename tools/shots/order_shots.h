@@ -19,9 +19,9 @@ namespace tiller::shots {
 bool orderWindow(harness::LiveTerminal& terminal, const QString& theme, harness::Layout layout,
                  const std::function<bool(const QImage&, const QString&)>& save, QString* error);
 
-// Pictures the "Order List" (two Open rows ticked) or "Trade List" window,
-// cells grid cells wide, as shot. False when it did not open, unlock or
-// show rows.
+// Pictures the "Order List" (two Open rows ticked, then with their withdraw
+// confirmation as "order-list-withdraw-...") or "Trade List" window, cells
+// grid cells wide, as shot. False when it did not open, unlock or show rows.
 bool dayListWindow(harness::LiveTerminal& terminal, const QString& page, const QString& shot, harness::Layout layout,
                    double cells, const std::function<bool(const QImage&, const QString&)>& save, QString* error);
 

@@ -26,7 +26,7 @@ class ChoiceRow : public QWidget {
     auto* label = new QLabel(title);
     label->setObjectName(QStringLiteral("choiceTitle"));
     label->setFont(TextStyle{std::nullopt, 13, 500}.font());
-    setTextColor(label, GlobalStyle::themeColors().textPrimary);
+    setTextColor(label, themed(&ThemeColors::textPrimary));
     row->addWidget(label, 1);
     setCursor(Qt::PointingHandCursor);
   }
@@ -55,7 +55,7 @@ QWidget* SettingScreen::body() {
   auto* heading = new QLabel(QStringLiteral("PIN time out (Minutes)"));
   heading->setObjectName(QStringLiteral("settingsHeading"));
   heading->setFont(TextStyle{std::nullopt, 16, 700}.font());
-  setTextColor(heading, GlobalStyle::themeColors().textPrimary);
+  setTextColor(heading, themed(&ThemeColors::textPrimary));
   headingRow->addWidget(heading);
   QPointer<CtrlSetting> ctrl(c);
   switch_ = new ToggleSwitch(c && c->timeOutSwitch(), [ctrl](bool on) {
@@ -87,10 +87,6 @@ QWidget* SettingScreen::body() {
   column->addWidget(rows_);
   column->addStretch(1);
 
-  // The texts carry their colour in their palette: a theme switch while the page is open repaints them.
-  subs_ += AppTheme::onChanged([page] {
-    for (auto* label : page->findChildren<QLabel*>()) setTextColor(label, GlobalStyle::themeColors().textPrimary);
-  });
   if (c) {
     subs_ += c->timeOutSwitch.listen([this](const bool&) { sync(); });
     subs_ += c->minutes.listen([this](const int&) { sync(); });

@@ -37,7 +37,7 @@ TemplateNameDialog::TemplateNameDialog(TemplateController& service, TemplateCont
   auto* head = new QHBoxLayout;
   auto* title = new QLabel(request_.title);
   title->setFont(GlobalStyle::titleTextStyle().font());
-  setTextColor(title, GlobalStyle::theme().primary);
+  setTextColor(title, themed(&Theme::primary));
   head->addWidget(title, 1);
   auto* close = AppButtons::circleButton(new IconView(IconKind::Close, 18), [this] { reject(); }, 28, std::nullopt, 28);
   close->setObjectName(QStringLiteral("closeButton"));

@@ -24,7 +24,7 @@ class PrimaryBar : public QWidget {
 };
 
 AppGenerateButton* textButton(const QString& text, std::function<void()> onTap) {
-  auto* label = AppButtons::label(text, GlobalStyle::theme().primary);
+  auto* label = AppButtons::label(text, themed(&Theme::primary));
   label->setFont(TextStyle{std::nullopt, 13, 600}.font());
   auto* b = new AppGenerateButton(label, std::move(onTap));
   b->setObjectName(text);
@@ -58,7 +58,9 @@ QWidget* TestScreenMain::body() {
   auto* divider = new QFrame;
   divider->setFrameShape(QFrame::HLine);
   divider->setFixedHeight(1);
-  divider->setStyleSheet(QStringLiteral("background: %1; border: none;").arg(cssColor(GlobalStyle::theme().divider)));
+  followTheme(divider, "style", [divider] {
+    divider->setStyleSheet(QStringLiteral("background: %1; border: none;").arg(cssColor(GlobalStyle::theme().divider)));
+  });
   column->addWidget(divider);
 
   QPointer<TestController> c = controller();

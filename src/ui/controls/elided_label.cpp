@@ -3,6 +3,9 @@
 #include "ui/theme/global_style.h"
 
 #include <QPainter>
+#include <QStringList>
+
+#include <algorithm>
 
 namespace tiller {
 
@@ -19,20 +22,31 @@ void ElidedLabel::setText(const QString& text) {
   update();
 }
 
-QString ElidedLabel::shownText() const { return QFontMetrics(font_()).elidedText(text_, Qt::ElideRight, width()); }
+QString ElidedLabel::shownText() const {
+  const QFontMetrics fm(font_());
+  QStringList lines = text_.split(QLatin1Char('\n'));
+  for (QString& line : lines) line = fm.elidedText(line, Qt::ElideRight, width());
+  return lines.join(QLatin1Char('\n'));
+}
 
 QSize ElidedLabel::sizeHint() const {
   const QFontMetrics fm(font_());
-  return QSize(fm.horizontalAdvance(text_) + 1, fm.height());
+  const QStringList lines = text_.split(QLatin1Char('\n'));
+  int widest = 0;
+  for (const QString& line : lines) widest = std::max(widest, fm.horizontalAdvance(line));
+  return QSize(widest + 1, fm.height() * int(lines.size()));
 }
 
-QSize ElidedLabel::minimumSizeHint() const { return QSize(16, QFontMetrics(font_()).height()); }
+QSize ElidedLabel::minimumSizeHint() const {
+  return QSize(16, QFontMetrics(font_()).height() * int(text_.count(QLatin1Char('\n')) + 1));
+}
 
 void ElidedLabel::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setFont(font_());
   p.setPen(color_ ? color_() : GlobalStyle::themeColors().textPrimary);
-  p.drawText(rect(), align_ | Qt::TextSingleLine, shownText());
+  // Each line cut on its own; a text without a break stays on one line.
+  p.drawText(rect(), align_, shownText());
 }
 
 }  // namespace tiller

@@ -1,6 +1,7 @@
 #pragma once
-// One line of text cut with an ellipsis when it does not fit; its colour is
-// resolved at paint time, so a label in a theme role follows a theme switch.
+// A line of text cut with an ellipsis when it does not fit (a text with
+// line breaks: each of its lines); its colour is resolved at paint time, so
+// a label in a theme role follows a theme switch.
 
 #include <QWidget>
 

@@ -35,7 +35,8 @@ class FieldFrame : public QWidget {
   void paintEvent(QPaintEvent*) override;
 
  private:
-  QPointer<FocusNode> node_;  // the caller may delete its node before the frame
+  // The node belongs to a controller that may go before this frame is deleted.
+  QPointer<FocusNode> node_;
   bool enabled_ = true;
 };
 

@@ -137,6 +137,37 @@ TEST_F(StatusBarScreenTest, HoldsTheCompositeWhileActiveAndShowsItLive) {
   EXPECT_EQ(heldKeys(), before);
 }
 
+// The strip stays open for the whole session: a switch recolours the figures it
+// shows at once, not at the next composite.
+TEST_F(StatusBarScreenTest, TheFiguresTakeTheLightColoursAtASwitch) {
+  AppTheme::install(true);
+  const QString tag = startStatusBar();
+  auto* controller = dynamic_cast<StatusBarController*>(findWindowController(tag));
+  ASSERT_NE(controller, nullptr);
+  std::unique_ptr<StatusBarScreen> view(makeWindowView<StatusBarScreen>(tag));
+  IndexQuoteModel q;
+  q.indexCode = "COMPOSITE";
+  q.lastPrice = 7'100'000;
+  q.prevPrice = 7'000'000;
+  q.value = 1'234'567;
+  controller->composite.set(q);
+  const QColor darkRise = GlobalStyle::themeColors().rise;
+  ASSERT_EQ(view->figuresShown().at(3).color, darkRise);  // "Val" is above 0
+  view->tapThemeSwitch();
+  ASSERT_NE(GlobalStyle::themeColors().rise, darkRise);
+  const auto shown = view->figuresShown();
+  const auto expected = StatusBarScreen::figures(controller->composite());
+  ASSERT_EQ(shown.size(), expected.size());
+  for (size_t i = 0; i < shown.size(); ++i) {
+    EXPECT_EQ(shown[i].color, expected[i].color) << shown[i].label.toStdString();
+    EXPECT_EQ(shown[i].subColor, expected[i].subColor) << shown[i].label.toStdString();
+  }
+  EXPECT_EQ(shown.at(3).color, GlobalStyle::themeColors().rise);
+  view.reset();
+  controller->onClose();
+  AppTheme::uninstall();
+}
+
 TEST_F(StatusBarScreenTest, ThemeSwitchFlipsAndStoresTheTheme) {
   AppTheme::install(true);
   const QString tag = startStatusBar();

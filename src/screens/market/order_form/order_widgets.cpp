@@ -32,13 +32,19 @@ std::vector<QRectF> shares(const QRectF& r, const std::vector<double>& parts) {
   return out;
 }
 
-// A fixed-height panel of labelled figures.
+// A fixed-height panel of labelled figures. The figures carry their colours,
+// so a theme switch makes them again.
 class FigurePanel : public QWidget {
  public:
-  FigurePanel(const QString& name, int height, std::vector<FormFigure> figures) : figures_(std::move(figures)) {
+  FigurePanel(const QString& name, int height, std::function<std::vector<FormFigure>()> figures) {
     setObjectName(name);
     setFixedHeight(height);
+    followTheme(this, "figures", [this, figures = std::move(figures)] {
+      figures_ = figures();
+      update();
+    });
   }
+  const std::vector<FormFigure>& shown() const { return figures_; }
 
  protected:
   static QFont labelFont() { return TextStyle{std::nullopt, 11, 500}.font(); }
@@ -54,7 +60,7 @@ class FigurePanel : public QWidget {
 // The trading-limit strip: label boxes over right-aligned values, 4 : 4 : 2.
 class TradingLimitStrip : public FigurePanel {
  public:
-  explicit TradingLimitStrip(std::vector<FormFigure> figures)
+  explicit TradingLimitStrip(std::function<std::vector<FormFigure>()> figures)
       : FigurePanel(QStringLiteral("tradingLimit"), 44, std::move(figures)) {}
 
  protected:
@@ -80,7 +86,7 @@ class TradingLimitStrip : public FigurePanel {
 // The estimate: a header row and a value row, 5 : 5 : 4, lines in the border colour.
 class EstimationTable : public FigurePanel {
  public:
-  explicit EstimationTable(std::vector<FormFigure> figures)
+  explicit EstimationTable(std::function<std::vector<FormFigure>()> figures)
       : FigurePanel(QStringLiteral("stockEstimation"), 48, std::move(figures)) {}
 
  protected:
@@ -113,20 +119,34 @@ class QuoteInfoPanel : public QWidget {
     QPointer<QuoteInfoPanel> self(this);
     sub_ = controller.quote.listen([self](const QuoteModel& q) {
       if (!self) return;
-      self->rows_ = OrderWidgets::quoteInfoRows(q);
-      self->update();
+      self->quote_ = q;
+      self->refigure();
     });
-    rows_ = OrderWidgets::quoteInfoRows(controller.quote());
+    quote_ = controller.quote();
+    followTheme(this, "figures", [this] { refigure(); });
   }
 
   // From the wide layout on, the five pairs stand side by side in two rows.
   static constexpr int kWideFrom = 756;
   static int heightFor(bool wide) { return (wide ? 2 : 5) * kRowHeight + 8; }
   bool isWide() const { return width() >= kWideFrom; }
+  std::vector<FormFigure> shown() const {
+    std::vector<FormFigure> out;
+    for (const auto& [left, right] : rows_) {
+      out.push_back(left);
+      out.push_back(right);
+    }
+    return out;
+  }
 
  protected:
   void resizeEvent(QResizeEvent*) override {
     if (height() != heightFor(isWide())) setFixedHeight(heightFor(isWide()));
+  }
+
+  void refigure() {
+    rows_ = OrderWidgets::quoteInfoRows(quote_);
+    update();
   }
 
   void paintEvent(QPaintEvent*) override {
@@ -166,6 +186,7 @@ class QuoteInfoPanel : public QWidget {
  private:
   static QFont labelFont() { return TextStyle{std::nullopt, 12, 400}.font(); }
 
+  QuoteModel quote_;
   std::vector<std::pair<FormFigure, FormFigure>> rows_;
   Subscription sub_;
 };
@@ -212,7 +233,7 @@ std::vector<FormFigure> OrderWidgets::tradingLimitFigures(const std::optional<Tr
 }
 
 QWidget* OrderWidgets::tradingLimitWidget(const std::optional<TradingLimitModel>& limit) {
-  return new TradingLimitStrip(tradingLimitFigures(limit));
+  return new TradingLimitStrip([limit] { return tradingLimitFigures(limit); });
 }
 
 std::vector<FormFigure> OrderWidgets::estimationFigures(qint64 price, TypeTransaction side, qint64 lots) {
@@ -230,7 +251,7 @@ std::vector<FormFigure> OrderWidgets::estimationFigures(qint64 price, TypeTransa
 }
 
 QWidget* OrderWidgets::stockEstimation(qint64 price, TypeTransaction side, qint64 lots) {
-  return new EstimationTable(estimationFigures(price, side, lots));
+  return new EstimationTable([price, side, lots] { return estimationFigures(price, side, lots); });
 }
 
 QStringList OrderWidgets::expiryItems(int orderTypeIndex) {
@@ -287,6 +308,12 @@ std::vector<std::pair<FormFigure, FormFigure>> OrderWidgets::quoteInfoRows(const
 }
 
 QWidget* OrderWidgets::quoteInfoWidget(CtrlQuote& controller) { return new QuoteInfoPanel(controller); }
+
+std::vector<FormFigure> OrderWidgets::figuresShown(const QWidget* panel) {
+  if (auto* p = dynamic_cast<const FigurePanel*>(panel)) return p->shown();
+  if (auto* p = dynamic_cast<const QuoteInfoPanel*>(panel)) return p->shown();
+  return {};
+}
 
 BookPanel OrderWidgets::quoteTradeBook(const TradeBookModel& tradeBook, qint64 previousPrice) {
   return NewTradeBookTable::widget(tradeBook.rows, previousPrice);

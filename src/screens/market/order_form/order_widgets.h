@@ -61,6 +61,8 @@ class OrderWidgets {
   // --- quote information: five rows of two figures, redrawn with every quote
   static std::vector<std::pair<FormFigure, FormFigure>> quoteInfoRows(const QuoteModel& quote);
   static QWidget* quoteInfoWidget(CtrlQuote& controller);
+  // What one of the panels above (trading limit, estimate, quote) paints now, row by row.
+  static std::vector<FormFigure> figuresShown(const QWidget* panel);
 
   // --- the trade book of a quote
   static BookPanel quoteTradeBook(const TradeBookModel& tradeBook, qint64 previousPrice);

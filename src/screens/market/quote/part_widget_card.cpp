@@ -3,6 +3,7 @@
 #include "core/base/enums.h"
 #include "core/bridge/notification.h"
 #include "core/store/local_storage.h"
+#include "ui/controls/app_buttons.h"
 #include "ui/controls/elided_label.h"
 #include "ui/theme/global_style.h"
 
@@ -83,9 +84,7 @@ QWidget* PartWidgetCard::getSpecialNotifierText(const QString& stockCode) {
   });
   label->setObjectName(QStringLiteral("specialNotifier"));
   label->setFont(TextStyle{std::nullopt, 12, 500}.font());
-  QPalette pal = label->palette();
-  pal.setColor(QPalette::WindowText, GlobalStyle::theme().primary);
-  label->setPalette(pal);
+  setTextColor(label, themed(&Theme::primary));
   return label;
 }
 

@@ -55,7 +55,6 @@ std::vector<std::pair<QString, QString>> StockNotationInfoDialog::rowsFor(const 
 StockNotationInfoDialog::StockNotationInfoDialog(StockModel stock, std::function<void()> onClose, QWidget* parent)
     : QWidget(parent), stock_(std::move(stock)) {
   setObjectName(QStringLiteral("stockNotationDialog"));
-  const ThemeColors c = GlobalStyle::themeColors();
   auto* col = new QVBoxLayout(this);
   col->setContentsMargins(16, 10, 10, 14);
   col->setSpacing(8);
@@ -64,9 +63,7 @@ StockNotationInfoDialog::StockNotationInfoDialog(StockModel stock, std::function
   auto* title = new QLabel(titleFor(stock_));
   title->setObjectName(QStringLiteral("dialogTitle"));
   title->setFont(GlobalStyle::titleTextStyle().font());
-  QPalette tp = title->palette();
-  tp.setColor(QPalette::WindowText, GlobalStyle::theme().primary);
-  title->setPalette(tp);
+  setTextColor(title, themed(&Theme::primary));
   head->addWidget(title, 1);
   auto* close = AppButtons::circleButton(new IconView(IconKind::Close, 18), [onClose] { if (onClose) onClose(); }, 28,
                                          std::nullopt, 28);
@@ -84,9 +81,7 @@ StockNotationInfoDialog::StockNotationInfoDialog(StockModel stock, std::function
     auto* none = new QLabel(QStringLiteral("No special notation"));
     none->setObjectName(QStringLiteral("noNotation"));
     none->setFont(TextStyle{std::nullopt, 12.5, 400}.font());
-    QPalette pal = none->palette();
-    pal.setColor(QPalette::WindowText, c.textSecondary);
-    none->setPalette(pal);
+    setTextColor(none, themed(&ThemeColors::textSecondary));
     rows->addWidget(none);
   }
   for (const auto& [badge, meaning] : notations) {
@@ -97,9 +92,7 @@ StockNotationInfoDialog::StockNotationInfoDialog(StockModel stock, std::function
     text->setObjectName(QStringLiteral("notationMeaning"));
     text->setWordWrap(true);
     text->setFont(TextStyle{std::nullopt, 12.5, 400}.font());
-    QPalette pal = text->palette();
-    pal.setColor(QPalette::WindowText, c.textPrimary);
-    text->setPalette(pal);
+    setTextColor(text, themed(&ThemeColors::textPrimary));
     text->setMinimumHeight(28);
     text->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     row->addWidget(text, 1);

@@ -32,12 +32,15 @@ QFont figureFont() { return TextStyle{std::nullopt, 12, 400}.font(); }
 // The five labelled figures, painted in one pass; redrawn with the composite.
 class IndexStrip : public QWidget {
  public:
-  explicit IndexStrip(QWidget* parent = nullptr) : QWidget(parent) { setFixedHeight(StatusBarScreen::kHeight); }
+  explicit IndexStrip(QWidget* parent = nullptr) : QWidget(parent) {
+    setFixedHeight(StatusBarScreen::kHeight);
+    // The figures carry their colours: a theme switch works them out again.
+    followTheme(this, "figures", [this] { refigure(); });
+  }
 
   void setQuote(const IndexQuoteModel& q) {
-    figures_ = StatusBarScreen::figures(q);
-    setFixedWidth(naturalWidth());
-    update();
+    quote_ = q;
+    refigure();
   }
   const std::vector<IndexFigure>& shown() const { return figures_; }
 
@@ -79,6 +82,14 @@ class IndexStrip : public QWidget {
       w += lm.horizontalAdvance(f.label + QStringLiteral(" : ")) + kFigureBox + kStripDivider + 6;
     return w;
   }
+  void refigure() {
+    if (!quote_) return;
+    figures_ = StatusBarScreen::figures(*quote_);
+    setFixedWidth(naturalWidth());
+    update();
+  }
+
+  std::optional<IndexQuoteModel> quote_;
   std::vector<IndexFigure> figures_;
 };
 
@@ -186,6 +197,8 @@ void StatusBarScreen::refreshTheme() {
   themeText_->setText(dark ? QStringLiteral("Dark Mode") : QStringLiteral("Light Mode"));
   update();
 }
+
+std::vector<IndexFigure> StatusBarScreen::figuresShown() const { return strip_ ? strip_->shown() : std::vector<IndexFigure>{}; }
 
 QString StatusBarScreen::hostShown() const { return host_ ? host_->text() : QString(); }
 QString StatusBarScreen::userShown() const { return user_ ? user_->text() : QString(); }

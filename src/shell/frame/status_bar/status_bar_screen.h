@@ -38,6 +38,8 @@ class StatusBarScreen : public AppWidgetViewOf<StatusBarController> {
   // value / 1000 as the shortest decimal that reads back the same, with at least one decimal.
   static QString thousandths(qint64 value);
 
+  // The composite figures as the strip paints them now.
+  std::vector<IndexFigure> figuresShown() const;
   QString hostShown() const;
   QString userShown() const;
   QString themeShown() const;

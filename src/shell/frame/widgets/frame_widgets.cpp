@@ -13,15 +13,9 @@
 
 namespace tiller {
 
-ColorFn FrameColors::textPrimary(double percent) {
-  return [percent] { return withOpacity(GlobalStyle::themeColors().textPrimary, percent); };
-}
-ColorFn FrameColors::primary(double percent) {
-  return [percent] { return withOpacity(GlobalStyle::theme().primary, percent); };
-}
-ColorFn FrameColors::themed(QColor ThemeColors::*role, double percent) {
-  return [role, percent] { return withOpacity(GlobalStyle::themeColors().*role, percent); };
-}
+ColorFn FrameColors::textPrimary(double percent) { return tiller::themed(&ThemeColors::textPrimary, percent); }
+ColorFn FrameColors::primary(double percent) { return tiller::themed(&Theme::primary, percent); }
+ColorFn FrameColors::themed(QColor ThemeColors::*role, double percent) { return tiller::themed(role, percent); }
 QColor FrameColors::divider() { return GlobalStyle::theme().divider; }
 
 namespace {

@@ -3,6 +3,8 @@
 #include "core/service/auth_service.h"
 #include "core/store/local_storage.h"
 #include "screens/market/order_form/order_widgets.h"
+#include "screens/market/quote/ctrl_quote.h"
+#include "screens/market/quote/stock_notation_dialog.h"
 #include "support/qt_print.h"
 #include "support/screen_fixture.h"
 #include "ui/selectors/dropdown_selector.h"
@@ -10,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QLabel>
+
+#include <functional>
 #include <memory>
 
 namespace tiller::test {
@@ -125,6 +130,48 @@ TEST_F(OrderForm, TheQuotePanelShowsTheFiguresWithValueInThousands) {
   EXPECT_EQ(rows[3].first.color, c.fall);
   EXPECT_EQ(rows[0].second.color, c.textSecondary);
   EXPECT_EQ(rows[4].first.color, c.textSecondary);
+}
+
+// Built in the dark theme and left open, the panels show the light colours
+// after a switch, before any new figure arrives.
+TEST_F(OrderForm, ThePanelsTakeTheLightColoursAtASwitch) {
+  CtrlQuote quote(QStringLiteral("Quote.ThemeSwitch"));
+  QuoteModel q;
+  q.prevPrice = 9000;
+  q.lastPrice = 9025;
+  quote.quote.set(q);
+  auto figure = [](int i) { return [i](QWidget* w) { return OrderWidgets::figuresShown(w).at(size_t(i)).color; }; };
+  auto label = [](const char* name) {
+    return [name](QWidget* w) { return w->findChild<QLabel*>(name)->palette().color(QPalette::WindowText); };
+  };
+  auto rise = [] { return GlobalStyle::themeColors().rise; };
+  struct Row {
+    const char* what;
+    std::function<QWidget*()> build;
+    std::function<QColor(QWidget*)> shown;
+    std::function<QColor()> expected;
+  };
+  const Row rows[] = {
+      {"trading limit: cash above 0",
+       [] { return OrderWidgets::tradingLimitWidget(TradingLimitModel{{}, {}, 25000000, 1234, -500}); }, figure(0), rise},
+      {"estimate: the fee of a sell", [] { return OrderWidgets::stockEstimation(9000, TypeTransaction::SELL, 2); },
+       figure(1), rise},
+      {"quote panel: last above the close", [&quote] { return OrderWidgets::quoteInfoWidget(quote); }, figure(0), rise},
+      {"quote panel: a plain figure", [&quote] { return OrderWidgets::quoteInfoWidget(quote); }, figure(1),
+       [] { return GlobalStyle::themeColors().textSecondary; }},
+      {"notation dialog without notations", [] { return new StockNotationInfoDialog(StockModel{}, {}); },
+       label("noNotation"), [] { return GlobalStyle::themeColors().textSecondary; }},
+  };
+  for (const Row& r : rows) {
+    AppTheme::install(true);
+    std::unique_ptr<QWidget> w(r.build());
+    const QColor dark = r.expected();
+    EXPECT_EQ(r.shown(w.get()), dark) << r.what;
+    AppTheme::setDark(false);
+    ASSERT_NE(r.expected(), dark) << r.what << ": the same colour in both themes proves nothing";
+    EXPECT_EQ(r.shown(w.get()), r.expected()) << r.what;
+  }
+  AppTheme::uninstall();
 }
 
 }  // namespace
