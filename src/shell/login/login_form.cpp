@@ -1,6 +1,6 @@
 #include "shell/login/login_form.h"
 
-#include "shell/frame/icons/shell_icons.h"
+#include "ui/theme/icons.h"
 #include "shell/frame/widgets/layers.h"
 #include "shell/login/login_controller.h"
 #include "shell/login/login_form_parts.h"
@@ -62,7 +62,7 @@ LoginForm::LoginForm(LoginController* controller, QWidget* parent)
   loginButton_->setObjectName(QStringLiteral("loginButton"));
   buttons->addWidget(loginButton_, 1);
   settingsButton_ = AppButtons::solidDefaultButton(
-      new ShellIcon(ShellIconKind::Settings, 16, FrameColors::textPrimary()), [c] {
+      new IconView(IconKind::Settings, 16, FrameColors::textPrimary()), [c] {
         if (c) c->screenState.set(LoginScreenState::ipConfig);
       },
       32, true, false, {}, 40);

@@ -1,7 +1,7 @@
 #include "shell/login/login_picture.h"
 
 #include "core/stomp/stomp_connection.h"
-#include "shell/frame/icons/shell_icons.h"
+#include "ui/theme/icons.h"
 #include "shell/frame/widgets/frame_widgets.h"
 #include "ui/controls/elided_label.h"
 #include "ui/theme/global_style.h"
@@ -119,7 +119,7 @@ LoginPicture::LoginPicture(StompConnection* connection, QWidget* parent) : QWidg
   version->setMinimumWidth(version->sizeHint().width());
   tl->addWidget(version);
   pl->addWidget(tag);
-  pl->addWidget(new ShellIcon(ShellIconKind::Globe, 14, [] { return kRise; }));
+  pl->addWidget(new IconView(IconKind::Globe, 14, [] { return kRise; }));
   host_ = new ElidedLabel({}, 12, 600, [] { return kRise; });
   host_->setObjectName(QStringLiteral("loginHost"));
   host_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);

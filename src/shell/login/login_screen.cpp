@@ -7,7 +7,7 @@
 #include "core/store/wlog.h"
 #include "shell/frame/connection/connection_form.h"
 #include "shell/frame/connection/connection_widget.h"
-#include "shell/frame/icons/shell_icons.h"
+#include "ui/theme/icons.h"
 #include "shell/frame/widgets/layers.h"
 #include "shell/frame/window/window_control.h"
 #include "shell/login/forgot_password_form.h"
@@ -64,7 +64,7 @@ MasterDataCard::MasterDataCard(InitializeService* loader, QWidget* source, QWidg
   indicator->setFixedSize(140, 140);
   auto* il = new QStackedLayout(indicator);
   spinner_ = centred(new CircularProgressIndicator(64, 5));
-  error_ = centred(new ShellIcon(ShellIconKind::ErrorCircle, 72, FrameColors::themed(&ThemeColors::fall)));
+  error_ = centred(new IconView(IconKind::ErrorCircle, 72, FrameColors::themed(&ThemeColors::fall)));
   il->addWidget(spinner_);
   il->addWidget(error_);
   cl->addWidget(centred(indicator));
@@ -210,11 +210,11 @@ LoginScreenWrapper::LoginScreenWrapper(QWidget* parent) : QWidget(parent) {
   dots->setFixedSize(32, 32);
   auto* dl = new QHBoxLayout(dots);
   dl->setContentsMargins(6, 6, 6, 6);
-  dl->addWidget(new ShellIcon(ShellIconKind::MoreVert, 20, FrameColors::textPrimary(70)));
+  dl->addWidget(new IconView(IconKind::MoreVert, 20, FrameColors::textPrimary(70)));
   menu_ = new PopUpMenuButtonCustom(dots, o);
   menu_->setObjectName(QStringLiteral("loginMenu"));
   bl->addWidget(menu_);
-  auto* closeIcon = new WindowGlyph(ShellIcons::kClose, 16, FrameColors::textPrimary(70));
+  auto* closeIcon = new IconView(IconKind::Close, 16, FrameColors::textPrimary(70));
   close_ = AppButtons::circleButton(closeIcon, [] {
     if (auto* control = WindowControl::find()) control->close();
   }, 32, withOpacity(GlobalStyle::themeColors().fall, 50), 32);

@@ -1,7 +1,7 @@
 #include "shell/login/update_screen.h"
 
 #include "core/update/update_service.h"
-#include "shell/frame/icons/shell_icons.h"
+#include "ui/theme/icons.h"
 #include "shell/frame/widgets/frame_widgets.h"
 #include "shell/login/login_controller.h"
 #include "ui/controls/app_buttons.h"
@@ -65,9 +65,9 @@ class FileRow : public QWidget {
     l->setContentsMargins(2, 2, 2, 2);
     l->setSpacing(4);
     icons_ = new QStackedLayout;
-    error_ = new ShellIcon(ShellIconKind::ErrorCircle, 16, FrameColors::themed(&ThemeColors::fall));
-    done_ = new ShellIcon(ShellIconKind::CheckCircle, 16, [] { return QColor::fromRgba(0xFF2EA66B); });
-    pending_ = new ShellIcon(ShellIconKind::Pending, 16, [] { return QColor::fromRgba(0xFF8E8E8E); });
+    error_ = new IconView(IconKind::ErrorCircle, 16, FrameColors::themed(&ThemeColors::fall));
+    done_ = new IconView(IconKind::CheckCircle, 16, [] { return QColor::fromRgba(0xFF2EA66B); });
+    pending_ = new IconView(IconKind::Pending, 16, [] { return QColor::fromRgba(0xFF8E8E8E); });
     spinner_ = new CircularProgressIndicator(16, 3);
     for (QWidget* w : {static_cast<QWidget*>(error_), static_cast<QWidget*>(done_), static_cast<QWidget*>(pending_),
                        static_cast<QWidget*>(spinner_)})

@@ -6,6 +6,7 @@
 #include <QPainterPath>
 
 #include <cmath>
+#include <numbers>
 
 namespace tiller {
 
@@ -16,6 +17,98 @@ void strokePath(QPainter& p, const QPainterPath& path, const QColor& color, qrea
   p.setPen(pen);
   p.setBrush(Qt::NoBrush);
   p.drawPath(path);
+}
+
+void fillPath(QPainter& p, const QPainterPath& path, const QColor& color) {
+  p.setPen(Qt::NoPen);
+  p.setBrush(color);
+  p.drawPath(path);
+}
+
+QPointF polar(QPointF c, qreal r, qreal degrees) {
+  const qreal a = degrees * std::numbers::pi / 180.0;
+  return {c.x() + r * std::cos(a), c.y() - r * std::sin(a)};
+}
+
+void gear(QPainter& p, const QColor& color) {
+  const QPointF c(12, 12);
+  QPainterPath teeth;
+  for (int i = 0; i < 8; ++i) {
+    const qreal a = i * 45.0;
+    teeth.moveTo(polar(c, 6.2, a - 11));
+    teeth.lineTo(polar(c, 9.2, a - 9));
+    teeth.lineTo(polar(c, 9.2, a + 9));
+    teeth.lineTo(polar(c, 6.2, a + 11));
+  }
+  QPainterPath body;
+  body.addEllipse(c, 6.6, 6.6);
+  QPainterPath hole;
+  hole.addEllipse(c, 2.8, 2.8);
+  fillPath(p, body.united(teeth).subtracted(hole), color);
+}
+
+// The window buttons' glyphs are drawn on a 16-unit grid with hairline strokes, like the
+// buttons of the system's own title bars.
+void windowGlyph(QPainter& p, IconKind kind, const QColor& color) {
+  p.scale(1.5, 1.5);
+  const qreal w = 1.1;
+  QPainterPath path;
+  switch (kind) {
+    case IconKind::Minimize:
+      path.moveTo(3, 8.5);
+      path.lineTo(13, 8.5);
+      break;
+    case IconKind::Maximize:
+      path.addRect(QRectF(3.5, 3.5, 9, 9));
+      break;
+    case IconKind::Restore:
+      path.addRect(QRectF(3, 5.5, 7.5, 7.5));
+      path.moveTo(5.5, 5.5);
+      path.lineTo(5.5, 3);
+      path.lineTo(13, 3);
+      path.lineTo(13, 10.5);
+      path.lineTo(10.5, 10.5);
+      break;
+    case IconKind::EnterFullScreen:
+    case IconKind::LeaveFullScreen: {
+      // Four corners, pointing out to enter full screen and in to leave it.
+      const qreal corner = kind == IconKind::EnterFullScreen ? 5.5 : 2;
+      for (const QPointF s : {QPointF(-1, -1), QPointF(1, -1), QPointF(1, 1), QPointF(-1, 1)}) {
+        path.moveTo(8 + 5.5 * s.x(), 8 + 2 * s.y());
+        path.lineTo(8 + corner * s.x(), 8 + corner * s.y());
+        path.lineTo(8 + 2 * s.x(), 8 + 5.5 * s.y());
+      }
+      break;
+    }
+    case IconKind::PinOff:
+    case IconKind::PinOn: {
+      // A push pin: upright when the window stays on top, lying when not.
+      QPainterPath head;
+      head.moveTo(6.8, 2.5);
+      head.lineTo(6.8, 7);
+      head.lineTo(4.5, 9.5);
+      head.lineTo(11.5, 9.5);
+      head.lineTo(9.2, 7);
+      head.lineTo(9.2, 2.5);
+      path.moveTo(6, 2.5);
+      path.lineTo(10, 2.5);
+      path.addPath(head);
+      path.moveTo(8, 9.5);
+      path.lineTo(8, 14);
+      if (kind == IconKind::PinOff) {
+        p.translate(8, 8);
+        p.rotate(45);
+        p.translate(-8, -8);
+      } else {
+        head.closeSubpath();
+        fillPath(p, head, color);
+      }
+      break;
+    }
+    default:
+      break;
+  }
+  strokePath(p, path, color, w);
 }
 
 }  // namespace
@@ -242,6 +335,224 @@ void Icons::paint(QPainter& p, const QRectF& rect, IconKind kind, const QColor& 
       path.lineTo(12, 16.5);
       strokePath(p, path, color, 1.8);
       break;
+    case IconKind::Settings:
+      gear(p, color);
+      break;
+    case IconKind::Globe:
+      path.addEllipse(QPointF(12, 12), 9, 9);
+      path.addEllipse(QPointF(12, 12), 4, 9);
+      path.moveTo(3, 12);
+      path.lineTo(21, 12);
+      path.moveTo(4.5, 7.5);
+      path.lineTo(19.5, 7.5);
+      path.moveTo(4.5, 16.5);
+      path.lineTo(19.5, 16.5);
+      strokePath(p, path, color, 1.5);
+      break;
+    case IconKind::WifiOff: {
+      const QPointF c(12, 19);
+      for (qreal r : {15.0, 10.5, 6.0}) {
+        QRectF box(c.x() - r, c.y() - r, 2 * r, 2 * r);
+        path.arcMoveTo(box, 45);
+        path.arcTo(box, 45, 90);
+      }
+      strokePath(p, path, color, 1.8);
+      QPainterPath dot;
+      dot.addEllipse(c, 1.6, 1.6);
+      fillPath(p, dot, color);
+      QPainterPath cross;
+      cross.moveTo(4, 3.5);
+      cross.lineTo(20, 20.5);
+      strokePath(p, cross, color, 2.0);
+      break;
+    }
+    case IconKind::Moon: {
+      QPainterPath disc;
+      disc.addEllipse(QPointF(12, 12), 8.5, 8.5);
+      QPainterPath bite;
+      bite.addEllipse(QPointF(16.5, 8), 7.5, 7.5);
+      fillPath(p, disc.subtracted(bite), color);
+      break;
+    }
+    case IconKind::Sun: {
+      QPainterPath disc;
+      disc.addEllipse(QPointF(12, 12), 4.2, 4.2);
+      fillPath(p, disc, color);
+      for (int i = 0; i < 8; ++i) {
+        path.moveTo(polar(QPointF(12, 12), 7, i * 45.0));
+        path.lineTo(polar(QPointF(12, 12), 9.5, i * 45.0));
+      }
+      strokePath(p, path, color, 1.8);
+      break;
+    }
+    case IconKind::User:
+      path.addEllipse(QPointF(12, 8.5), 4, 4);
+      path.moveTo(4.5, 20.5);
+      path.cubicTo(4.5, 15, 8, 13.5, 12, 13.5);
+      path.cubicTo(16, 13.5, 19.5, 15, 19.5, 20.5);
+      strokePath(p, path, color, 1.8);
+      break;
+    case IconKind::Logout:
+      path.moveTo(10, 4);
+      path.lineTo(5, 4);
+      path.lineTo(5, 20);
+      path.lineTo(10, 20);
+      path.moveTo(10, 12);
+      path.lineTo(20, 12);
+      path.moveTo(16.5, 8.5);
+      path.lineTo(20, 12);
+      path.lineTo(16.5, 15.5);
+      strokePath(p, path, color, 1.8);
+      break;
+    case IconKind::Account:
+      path.addRoundedRect(QRectF(3, 5, 18, 14), 2, 2);
+      path.addEllipse(QPointF(8.5, 10.5), 2, 2);
+      path.moveTo(5.5, 16);
+      path.cubicTo(6, 13.5, 11, 13.5, 11.5, 16);
+      path.moveTo(14, 10);
+      path.lineTo(18, 10);
+      path.moveTo(14, 14);
+      path.lineTo(18, 14);
+      strokePath(p, path, color, 1.5);
+      break;
+    case IconKind::Back:
+      path.moveTo(20, 12);
+      path.lineTo(4.5, 12);
+      path.moveTo(10.5, 6);
+      path.lineTo(4.5, 12);
+      path.lineTo(10.5, 18);
+      strokePath(p, path, color, 1.8);
+      break;
+    case IconKind::Save:
+      path.moveTo(4, 4);
+      path.lineTo(16.5, 4);
+      path.lineTo(20, 7.5);
+      path.lineTo(20, 20);
+      path.lineTo(4, 20);
+      path.closeSubpath();
+      path.addRect(QRectF(8, 4, 7, 5));
+      path.addRect(QRectF(7, 13, 10, 7));
+      strokePath(p, path, color, 1.5);
+      break;
+    case IconKind::History: {
+      const QRectF box(4, 4, 16, 16);
+      path.arcMoveTo(box, 160);
+      path.arcTo(box, 160, -320);
+      path.moveTo(12, 8);
+      path.lineTo(12, 12);
+      path.lineTo(15, 14);
+      strokePath(p, path, color, 1.8);
+      QPainterPath head;
+      const QPointF tip = polar(QPointF(12, 12), 8, 160);
+      head.moveTo(tip + QPointF(-2.6, -0.8));
+      head.lineTo(tip + QPointF(0.4, 2.4));
+      head.lineTo(tip + QPointF(2.4, -1.2));
+      head.closeSubpath();
+      fillPath(p, head, color);
+      break;
+    }
+    case IconKind::Rename:
+      path.moveTo(4, 20);
+      path.lineTo(5, 15.5);
+      path.lineTo(15.5, 5);
+      path.lineTo(19, 8.5);
+      path.lineTo(8.5, 19);
+      path.closeSubpath();
+      path.moveTo(13, 7.5);
+      path.lineTo(16.5, 11);
+      strokePath(p, path, color, 1.6);
+      break;
+    case IconKind::Marker:
+      path.addEllipse(QPointF(12, 12), 5, 5);
+      fillPath(p, path, color);
+      break;
+    case IconKind::NewTemplate:
+      path.addRoundedRect(QRectF(4, 4, 16, 16), 2.5, 2.5);
+      path.moveTo(12, 8);
+      path.lineTo(12, 16);
+      path.moveTo(8, 12);
+      path.lineTo(16, 12);
+      strokePath(p, path, color, 1.8);
+      break;
+    case IconKind::Revert: {
+      path.moveTo(8, 6);
+      path.lineTo(14, 6);
+      path.cubicTo(17.5, 6, 20, 8.8, 20, 12.25);
+      path.cubicTo(20, 15.7, 17.5, 18.5, 14, 18.5);
+      path.lineTo(7, 18.5);
+      path.moveTo(11, 2.5);
+      path.lineTo(7.5, 6);
+      path.lineTo(11, 9.5);
+      strokePath(p, path, color, 1.8);
+      break;
+    }
+    case IconKind::Pending:
+      path.addEllipse(QPointF(12, 12), 8.5, 8.5);
+      path.moveTo(12, 7);
+      path.lineTo(12, 12);
+      path.lineTo(15.5, 14);
+      strokePath(p, path, color, 1.6);
+      break;
+    case IconKind::CheckCircle: {
+      QPainterPath disc;
+      disc.addEllipse(QPointF(12, 12), 9.5, 9.5);
+      fillPath(p, disc, color);
+      path.moveTo(7.5, 12.5);
+      path.lineTo(10.5, 15.5);
+      path.lineTo(16.5, 9);
+      strokePath(p, path, Qt::white, 2.0);
+      break;
+    }
+    case IconKind::ErrorCircle: {
+      QPainterPath disc;
+      disc.addEllipse(QPointF(12, 12), 9.5, 9.5);
+      fillPath(p, disc, color);
+      path.moveTo(12, 6.8);
+      path.lineTo(12, 13.2);
+      strokePath(p, path, Qt::white, 2.2);
+      QPainterPath dot;
+      dot.addEllipse(QPointF(12, 16.8), 1.3, 1.3);
+      fillPath(p, dot, Qt::white);
+      break;
+    }
+    case IconKind::MoreVert:
+      for (qreal y : {5.5, 12.0, 18.5}) path.addEllipse(QPointF(12, y), 1.8, 1.8);
+      fillPath(p, path, color);
+      break;
+    case IconKind::Grid:
+      for (qreal x : {4.0, 13.5})
+        for (qreal y : {4.0, 13.5}) path.addRoundedRect(QRectF(x, y, 6.5, 6.5), 1.2, 1.2);
+      strokePath(p, path, color, 1.5);
+      break;
+    case IconKind::List:
+      for (qreal y : {6.0, 12.0, 18.0}) {
+        path.addEllipse(QPointF(5, y), 1, 1);
+        path.moveTo(9, y);
+        path.lineTo(20, y);
+      }
+      strokePath(p, path, color, 1.6);
+      break;
+    case IconKind::Star: {
+      for (int i = 0; i < 10; ++i) {
+        const QPointF pt = polar(QPointF(12, 12.5), i % 2 ? 4 : 9, 90 + i * 36.0);
+        if (i == 0)
+          path.moveTo(pt);
+        else
+          path.lineTo(pt);
+      }
+      path.closeSubpath();
+      strokePath(p, path, color, 1.5);
+      break;
+    }
+    case IconKind::EnterFullScreen:
+    case IconKind::LeaveFullScreen:
+    case IconKind::Minimize:
+    case IconKind::Maximize:
+    case IconKind::Restore:
+    case IconKind::PinOff:
+    case IconKind::PinOn:
+      windowGlyph(p, kind, color);
+      break;
   }
   p.restore();
 }
@@ -262,9 +573,13 @@ QIcon Icons::icon(IconKind kind, const QColor& color, int size) {
   return icon;
 }
 
-IconView::IconView(IconKind kind, int size, QWidget* parent) : QWidget(parent), kind_(kind), size_(size) {
+IconView::IconView(IconKind kind, int size, QWidget* parent) : IconView(kind, size, ColorFn(), parent) {}
+
+IconView::IconView(IconKind kind, int size, ColorFn color, QWidget* parent)
+    : QWidget(parent), kind_(kind), size_(size), color_(std::move(color)) {
   setFixedSize(size, size);
   setAttribute(Qt::WA_TranslucentBackground);
+  setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
 void IconView::setKind(IconKind kind) {
@@ -273,7 +588,7 @@ void IconView::setKind(IconKind kind) {
 }
 
 void IconView::setColor(std::optional<QColor> color) {
-  color_ = color;
+  color_ = color ? ColorFn([c = *color] { return c; }) : ColorFn();
   update();
 }
 
@@ -282,7 +597,7 @@ void IconView::setRotation(qreal degrees) {
   update();
 }
 
-QColor IconView::effectiveColor() const { return color_.value_or(GlobalStyle::themeColors().textPrimary); }
+QColor IconView::effectiveColor() const { return color_ ? color_() : GlobalStyle::themeColors().textPrimary; }
 
 void IconView::paintEvent(QPaintEvent*) {
   QPainter p(this);

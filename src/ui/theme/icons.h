@@ -6,6 +6,7 @@
 #include <QPixmap>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 
 class QPainter;
@@ -37,6 +38,36 @@ enum class IconKind {
   ArrowDropDown,
   Steps,        // the trailing-step mark
   Lock,         // a closed padlock (PIN cards)
+  Settings,     // a gear
+  Globe,
+  WifiOff,
+  Moon,
+  Sun,
+  User,
+  Logout,
+  Account,      // an id card
+  Back,         // an arrow to the left
+  Save,
+  History,      // a clock with a turning arrow
+  Rename,       // a pencil
+  Marker,       // a filled dot: the layout differs from its template
+  NewTemplate,
+  Revert,
+  Pending,      // a clock
+  CheckCircle,  // a white tick on a filled disc
+  ErrorCircle,  // a white exclamation on a filled disc
+  MoreVert,
+  Grid,
+  List,
+  Star,
+  // The window buttons' thin glyphs (the "WindowsIcon" set); close is Close.
+  EnterFullScreen,
+  LeaveFullScreen,
+  Minimize,  // longer and thinner than Minus, on the pixel grid
+  Maximize,
+  Restore,
+  PinOff,  // lying: the window stacks as usual
+  PinOn,   // upright: the window stays on top
 };
 
 namespace Icons {
@@ -45,11 +76,14 @@ QPixmap pixmap(IconKind kind, const QColor& color, int size, qreal devicePixelRa
 QIcon icon(IconKind kind, const QColor& color, int size = 24);
 }  // namespace Icons
 
-// A square icon. Without a colour of its own it takes the theme's textPrimary at paint time.
+// A square icon that leaves the mouse to what lies under it. Its colour is resolved at paint
+// time, so it follows a theme switch; without a colour of its own it takes the theme's textPrimary.
 class IconView : public QWidget {
   Q_OBJECT
  public:
+  using ColorFn = std::function<QColor()>;
   explicit IconView(IconKind kind, int size = 24, QWidget* parent = nullptr);
+  IconView(IconKind kind, int size, ColorFn color, QWidget* parent = nullptr);
   void setKind(IconKind kind);
   void setColor(std::optional<QColor> color);
   void setRotation(qreal degrees);
@@ -63,7 +97,7 @@ class IconView : public QWidget {
  private:
   IconKind kind_;
   int size_;
-  std::optional<QColor> color_;
+  ColorFn color_;
   qreal rotation_ = 0;
 };
 

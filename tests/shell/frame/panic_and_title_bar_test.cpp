@@ -1,7 +1,6 @@
 // The panic texts and the banner's turns; the title bar's window buttons.
 #include "core/base/global_variables.h"
 #include "core/base/service_registry.h"
-#include "shell/frame/icons/shell_icons.h"
 #include "shell/frame/panic/panic_banner.h"
 #include "shell/frame/title_bar/title_bar.h"
 #include "shell/frame/window/window_control.h"
@@ -9,6 +8,7 @@
 #include "support/qt_print.h"
 #include "support/qt_wait.h"
 #include "ui/controls/app_buttons.h"
+#include "ui/theme/icons.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -72,32 +72,32 @@ class TitleBarTest : public ::testing::Test {
 
 TEST_F(TitleBarTest, AlwaysOnTopTwiceReturnsToNormalStacking) {
   AppWindowButton* buttons = bar->windowButtons();
-  EXPECT_EQ(buttons->glyphs().at(1), ShellIcons::kPinOff);
+  EXPECT_EQ(buttons->glyphs().at(1), IconKind::PinOff);
   buttons->pinButton()->click();
   EXPECT_TRUE(buttons->isAlwaysOnTop());
   EXPECT_TRUE(window.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
-  EXPECT_EQ(buttons->glyphs().at(1), ShellIcons::kPinOn);
+  EXPECT_EQ(buttons->glyphs().at(1), IconKind::PinOn);
   buttons->pinButton()->click();
   EXPECT_FALSE(buttons->isAlwaysOnTop());
   EXPECT_FALSE(window.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
-  EXPECT_EQ(buttons->glyphs().at(1), ShellIcons::kPinOff);
+  EXPECT_EQ(buttons->glyphs().at(1), IconKind::PinOff);
 }
 
 TEST_F(TitleBarTest, MaximiseAndDoubleClickFollowTheWindowState) {
   AppWindowButton* buttons = bar->windowButtons();
-  EXPECT_EQ(buttons->glyphs().at(3), ShellIcons::kMaximize);
+  EXPECT_EQ(buttons->glyphs().at(3), IconKind::Maximize);
   buttons->maximizeButton()->click();
   ASSERT_TRUE(waitUntil([&] { return window.isMaximized(); }));
   buttons->update();
-  EXPECT_TRUE(waitUntil([&] { return buttons->glyphs().at(3) == ShellIcons::kRestore; }));
+  EXPECT_TRUE(waitUntil([&] { return buttons->glyphs().at(3) == IconKind::Restore; }));
   // A double click on the bar of a maximised window restores it.
   const QPointF at(450, 16);
   QMouseEvent dbl(QEvent::MouseButtonDblClick, at, bar->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
                   Qt::NoModifier);
   QApplication::sendEvent(bar, &dbl);
   EXPECT_TRUE(waitUntil([&] { return !window.isMaximized(); }));
-  EXPECT_TRUE(waitUntil([&] { return buttons->glyphs().at(3) == ShellIcons::kMaximize; }));
-  EXPECT_EQ(buttons->glyphs().at(0), ShellIcons::kEnterFullScreen);
+  EXPECT_TRUE(waitUntil([&] { return buttons->glyphs().at(3) == IconKind::Maximize; }));
+  EXPECT_EQ(buttons->glyphs().at(0), IconKind::EnterFullScreen);
 }
 
 TEST_F(TitleBarTest, DraggingTheBarMovesTheWindow) {

@@ -5,10 +5,10 @@
 #include "core/store/wlog.h"
 #include "core/text/string_formatters.h"
 #include "shell/frame/connection/connection_form.h"
-#include "shell/frame/icons/shell_icons.h"
 #include "ui/controls/app_buttons.h"
 #include "ui/controls/progress_indicator.h"
 #include "ui/theme/global_style.h"
+#include "ui/theme/icons.h"
 
 #include <QHBoxLayout>
 #include <QStackedLayout>
@@ -59,7 +59,7 @@ ConnectionWidget::ConnectionWidget(StompConnection* connection, QWidget* source,
   title_->setSingleLine(true);
   hl->addWidget(title_, 1);
   settingsButton_ = AppButtons::circleButton(
-      new ShellIcon(ShellIconKind::Settings, 20, FrameColors::textPrimary(60)), [this] { openSettings(); }, 40,
+      new IconView(IconKind::Settings, 20, FrameColors::textPrimary(60)), [this] { openSettings(); }, 40,
       std::nullopt, 40);
   settingsButton_->setObjectName(QStringLiteral("connectionSettings"));
   hl->addWidget(settingsButton_);
@@ -78,7 +78,7 @@ ConnectionWidget::ConnectionWidget(StompConnection* connection, QWidget* source,
   auto* indicatorRow = new QHBoxLayout;
   indicatorRow->addStretch(1);
   spinner_ = new CircularProgressIndicator(56, 4, withOpacity(GlobalStyle::themeColors().information, 60));
-  wifiOff_ = new ShellIcon(ShellIconKind::WifiOff, 56, FrameColors::textPrimary(30));
+  wifiOff_ = new IconView(IconKind::WifiOff, 56, FrameColors::textPrimary(30));
   indicatorRow->addWidget(spinner_);
   indicatorRow->addWidget(wifiOff_);
   indicatorRow->addStretch(1);

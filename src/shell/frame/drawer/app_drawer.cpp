@@ -1,6 +1,5 @@
 #include "shell/frame/drawer/app_drawer.h"
 
-#include "shell/frame/icons/shell_icons.h"
 #include "shell/frame/widgets/frame_widgets.h"
 #include "shell/main/main_controller.h"
 #include "shell/menu/menu_group_data.h"
@@ -9,6 +8,7 @@
 #include "ui/menu/grid_menu_widget.h"
 #include "ui/menu/sidebar_scroller_menu.h"
 #include "ui/theme/global_style.h"
+#include "ui/theme/icons.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -20,12 +20,12 @@ namespace tiller {
 namespace {
 
 // A small flat button, 28 pixels high: an icon and a label at size 10.
-AppGenerateButton* toolButton(ShellIconKind icon, const QString& label, std::function<void()> onTap) {
+AppGenerateButton* toolButton(IconKind icon, const QString& label, std::function<void()> onTap) {
   auto* face = new QWidget;
   auto* l = new QHBoxLayout(face);
   l->setContentsMargins(6, 0, 6, 0);
   l->setSpacing(4);
-  l->addWidget(new ShellIcon(icon, 14, FrameColors::primary()));
+  l->addWidget(new IconView(icon, 14, FrameColors::primary()));
   auto* text = new ThemedText(label, 10, 500, FrameColors::textPrimary(85));
   text->setSingleLine(true);
   l->addWidget(text);
@@ -91,14 +91,14 @@ void AppDrawer::rebuildToolbar() {
   AppMenuController* menus = controller_ ? controller_->menuController.get() : nullptr;
   if (!menus) return;
   if (menus->isEditMode()) {
-    row->addWidget(toolButton(ShellIconKind::Back, QStringLiteral("Back"), [menus] { menus->closeEditMode(); }));
+    row->addWidget(toolButton(IconKind::Back, QStringLiteral("Back"), [menus] { menus->closeEditMode(); }));
     row->addStretch(1);
-    row->addWidget(toolButton(ShellIconKind::Save, QStringLiteral("Save"), [menus] { menus->saveMainMenu(); }));
-    row->addWidget(toolButton(ShellIconKind::History, QStringLiteral("Reset"), [menus] { menus->resetTempMainMenu(); }));
+    row->addWidget(toolButton(IconKind::Save, QStringLiteral("Save"), [menus] { menus->saveMainMenu(); }));
+    row->addWidget(toolButton(IconKind::History, QStringLiteral("Reset"), [menus] { menus->resetTempMainMenu(); }));
     return;
   }
   const bool grid = menus->isGridMode();
-  auto* toggle = toolButton(grid ? ShellIconKind::List : ShellIconKind::Grid,
+  auto* toggle = toolButton(grid ? IconKind::List : IconKind::Grid,
                             grid ? QStringLiteral("List View") : QStringLiteral("Grid View"), [menus] {
                               menus->isGridMode.set(!menus->isGridMode());
                               menus->updateUserPreferences();
@@ -106,7 +106,7 @@ void AppDrawer::rebuildToolbar() {
   toggle->setFixedWidth(100);
   row->addWidget(toggle);
   row->addWidget(FrameDivider::vertical(9, 20));
-  row->addWidget(toolButton(ShellIconKind::Star, QStringLiteral("Edit Favorite Menu"), [menus] { menus->openEditMode(); }),
+  row->addWidget(toolButton(IconKind::Star, QStringLiteral("Edit Favorite Menu"), [menus] { menus->openEditMode(); }),
                  1);
 }
 

@@ -1,8 +1,8 @@
 #include "shell/frame/main/main_screen.h"
 
 #include "core/base/global_variables.h"
-#include "core/service/auth_service.h"
 #include "core/service/app_service.h"
+#include "core/service/auth_service.h"
 #include "core/stomp/stomp_connection.h"
 #include "core/store/local_storage.h"
 #include "core/text/string_formatters.h"
@@ -10,7 +10,6 @@
 #include "shell/desk/mdi_manager.h"
 #include "shell/frame/connection/connection_widget.h"
 #include "shell/frame/drawer/app_drawer.h"
-#include "shell/frame/icons/shell_icons.h"
 #include "shell/frame/main/theme_toggle.h"
 #include "shell/frame/menu_bar/app_menu_bar.h"
 #include "shell/frame/panic/panic_banner.h"
@@ -28,6 +27,7 @@
 #include "ui/controls/layout_helpers.h"
 #include "ui/menu/app_menu_controller.h"
 #include "ui/theme/global_style.h"
+#include "ui/theme/icons.h"
 
 #include <QCoreApplication>
 #include <QHBoxLayout>
@@ -54,12 +54,12 @@ QString signedInId() {
 }
 
 // An icon of the frame as a QIcon for the user menu, in the theme's text colour.
-QIcon menuIcon(ShellIconKind kind) {
+QIcon menuIcon(IconKind kind) {
   QPixmap pm(32, 32);
   pm.fill(Qt::transparent);
   QPainter p(&pm);
   p.setRenderHint(QPainter::Antialiasing);
-  ShellIcons::paint(p, QRectF(4, 4, 24, 24), kind, withOpacity(GlobalStyle::themeColors().textPrimary, 85));
+  Icons::paint(p, QRectF(4, 4, 24, 24), kind, withOpacity(GlobalStyle::themeColors().textPrimary, 85));
   p.end();
   return QIcon(pm);
 }
@@ -126,7 +126,7 @@ PhoneLayout::PhoneLayout(MainController* controller, QWidget* parent) : QWidget(
   titleSlot_->layout()->setContentsMargins(0, 0, 0, 0);
   bar->addWidget(titleSlot_, 1);
 
-  auto* user = AppButtons::circleButton(new ShellIcon(ShellIconKind::User, 20, FrameColors::textPrimary(85)), [this] {
+  auto* user = AppButtons::circleButton(new IconView(IconKind::User, 20, FrameColors::textPrimary(85)), [this] {
     auto* menu = new QMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->setFixedWidth(180);
@@ -157,14 +157,14 @@ PhoneLayout::PhoneLayout(MainController* controller, QWidget* parent) : QWidget(
         if (c && c->menuGroupData) c->menuGroupData->clickMenu(name);
       };
     };
-    menu->addAction(menuIcon(ShellIconKind::Account), QStringLiteral("Account Info"), open(QStringLiteral("Account Info")));
+    menu->addAction(menuIcon(IconKind::Account), QStringLiteral("Account Info"), open(QStringLiteral("Account Info")));
     const bool dark = ThemeToggle::isDark();
-    menu->addAction(menuIcon(dark ? ShellIconKind::Moon : ShellIconKind::Sun),
+    menu->addAction(menuIcon(dark ? IconKind::Moon : IconKind::Sun),
                     dark ? QStringLiteral("Dark Mode") : QStringLiteral("Light Mode"), [] {
                       if (MainController* c = MainController::find()) c->changeTheme();
                     });
-    menu->addAction(menuIcon(ShellIconKind::Settings), QStringLiteral("Settings"), open(QStringLiteral("Settings")));
-    menu->addAction(menuIcon(ShellIconKind::Logout), QStringLiteral("Log Out"), open(MenuGroupData::kLogOut));
+    menu->addAction(menuIcon(IconKind::Settings), QStringLiteral("Settings"), open(QStringLiteral("Settings")));
+    menu->addAction(menuIcon(IconKind::Logout), QStringLiteral("Log Out"), open(MenuGroupData::kLogOut));
     menu->popup(mapToGlobal(QPoint(width() - 190, kAppBarHeight)));
   }, 36);
   user->setObjectName(QStringLiteral("userMenu"));
@@ -182,7 +182,7 @@ PhoneLayout::PhoneLayout(MainController* controller, QWidget* parent) : QWidget(
   auto* bl = new QHBoxLayout(bottom);
   bl->setContentsMargins(8, 0, 8, 0);
   bl->setSpacing(6);
-  auto* back = AppButtons::circleButton(new ShellIcon(ShellIconKind::Back, 20, FrameColors::primary()), [nav] {
+  auto* back = AppButtons::circleButton(new IconView(IconKind::Back, 20, FrameColors::primary()), [nav] {
     if (nav) nav->back();
   }, 40);
   back->setObjectName(QStringLiteral("backButton"));
@@ -229,7 +229,7 @@ void PhoneLayout::refreshAppBar() {
   clearLayout(leading_->layout());
   const bool home = page.isEmpty() || page == CusNavController::kRootPage;
   auto* lead = AppButtons::circleButton(
-      new ShellIcon(home ? ShellIconKind::List : ShellIconKind::Back, 20, FrameColors::textPrimary(85)),
+      new IconView(home ? IconKind::List : IconKind::Back, 20, FrameColors::textPrimary(85)),
       [this, home, nav] {
         if (home)
           openDrawer();

@@ -2,10 +2,10 @@
 
 #include "core/bridge/desk_layout.h"
 #include "core/service/template_controller.h"
-#include "shell/frame/icons/shell_icons.h"
 #include "shell/frame/widgets/frame_widgets.h"
 #include "ui/controls/app_buttons.h"
 #include "ui/theme/global_style.h"
+#include "ui/theme/icons.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -18,8 +18,8 @@ namespace {
 constexpr int kHeaderHeight = 78;
 constexpr int kWidth = 260;
 
-QWidget* iconButtonFace(ShellIconKind kind) {
-  return new ShellIcon(kind, 16, FrameColors::primary());
+QWidget* iconButtonFace(IconKind kind) {
+  return new IconView(kind, 16, FrameColors::primary());
 }
 
 }  // namespace
@@ -43,9 +43,9 @@ TemplateMenu::TemplateMenu(TemplateController* templates, DeskLayout* desk, QWid
   });
   name_->setSingleLine(true);
   nameRow->addWidget(name_, 1);
-  marker_ = new ShellIcon(ShellIconKind::Marker, 10, FrameColors::themed(&ThemeColors::unchanged));
+  marker_ = new IconView(IconKind::Marker, 10, FrameColors::themed(&ThemeColors::unchanged));
   nameRow->addWidget(marker_);
-  auto* rename = AppButtons::circleButton(iconButtonFace(ShellIconKind::Rename), [this] {
+  auto* rename = AppButtons::circleButton(iconButtonFace(IconKind::Rename), [this] {
     close();
     if (templates_) templates_->updateTemplateName();
   });
@@ -75,15 +75,15 @@ TemplateMenu::TemplateMenu(TemplateController* templates, DeskLayout* desk, QWid
   auto* b = new QHBoxLayout(buttons);
   b->setContentsMargins(12, 4, 12, 4);
   b->setSpacing(8);
-  new_ = AppButtons::hollowPrimaryButton(iconButtonFace(ShellIconKind::NewTemplate), [this] {
+  new_ = AppButtons::hollowPrimaryButton(iconButtonFace(IconKind::NewTemplate), [this] {
     close();
     if (templates_) templates_->saveNewTemplate();
   });
-  save_ = AppButtons::hollowPrimaryButton(iconButtonFace(ShellIconKind::Save), [this] {
+  save_ = AppButtons::hollowPrimaryButton(iconButtonFace(IconKind::Save), [this] {
     close();
     if (templates_) templates_->requestSaveCurrentTemplate();
   });
-  revert_ = AppButtons::hollowPrimaryButton(iconButtonFace(ShellIconKind::Revert), [this] {
+  revert_ = AppButtons::hollowPrimaryButton(iconButtonFace(IconKind::Revert), [this] {
     close();
     if (templates_) templates_->loadTemplateFromName(templates_->currentTemplate());
   });

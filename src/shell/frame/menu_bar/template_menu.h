@@ -12,7 +12,7 @@ namespace tiller {
 
 class AppGenerateButton;
 class DeskLayout;
-class ShellIcon;
+class IconView;
 class TemplateController;
 class ThemedText;
 
@@ -42,7 +42,7 @@ class TemplateMenu : public QMenu {
   TemplateController* templates_;
   DeskLayout* desk_;
   ThemedText* name_ = nullptr;
-  ShellIcon* marker_ = nullptr;
+  IconView* marker_ = nullptr;
   QWidget* defaultBadge_ = nullptr;
   AppGenerateButton* setDefault_ = nullptr;
   ThemedText* count_ = nullptr;

@@ -4,13 +4,13 @@
 #include "core/service/auth_service.h"
 #include "core/stomp/stomp_connection.h"
 #include "core/text/string_formatters.h"
-#include "shell/frame/icons/shell_icons.h"
 #include "shell/frame/main/theme_toggle.h"
 #include "shell/frame/widgets/frame_widgets.h"
 #include "ui/controls/elided_label.h"
 #include "ui/controls/side_scroller.h"
 #include "ui/theme/color_formatters.h"
 #include "ui/theme/global_style.h"
+#include "ui/theme/icons.h"
 
 #include <QHBoxLayout>
 #include <QLocale>
@@ -140,7 +140,7 @@ QWidget* StatusBarScreen::body() {
   hl->setContentsMargins(0, 0, 0, 0);
   hl->setSpacing(4);
   hl->addStretch(1);
-  hl->addWidget(new ShellIcon(ShellIconKind::Globe, 16, FrameColors::themed(&ThemeColors::rise)));
+  hl->addWidget(new IconView(IconKind::Globe, 16, FrameColors::themed(&ThemeColors::rise)));
   host_ = new ElidedLabel({}, 12, 400, FrameColors::themed(&ThemeColors::rise));
   host_->setObjectName(QStringLiteral("statusHost"));
   host_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
@@ -166,7 +166,7 @@ QWidget* StatusBarScreen::body() {
   auto* tl = new QHBoxLayout(themeBox);
   tl->setContentsMargins(0, 0, 0, 0);
   tl->setSpacing(10);
-  themeIcon_ = new ShellIcon(ShellIconKind::Moon, 16, FrameColors::textPrimary(50));
+  themeIcon_ = new IconView(IconKind::Moon, 16, FrameColors::textPrimary(50));
   themeText_ = new ThemedText({}, 12, 400, FrameColors::textPrimary());
   themeText_->setSingleLine(true);
   tl->addWidget(themeIcon_);
@@ -193,7 +193,7 @@ QWidget* StatusBarScreen::body() {
 
 void StatusBarScreen::refreshTheme() {
   const bool dark = ThemeToggle::isDark();
-  themeIcon_->setKind(dark ? ShellIconKind::Moon : ShellIconKind::Sun);
+  themeIcon_->setKind(dark ? IconKind::Moon : IconKind::Sun);
   themeText_->setText(dark ? QStringLiteral("Dark Mode") : QStringLiteral("Light Mode"));
   update();
 }

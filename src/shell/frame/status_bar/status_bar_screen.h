@@ -13,9 +13,9 @@
 namespace tiller {
 
 class ElidedLabel;
+class IconView;
 class IndexStrip;
 class ThemedText;
-class ShellIcon;
 
 // One labelled figure of the index strip; sub is the bracketed percentage of the change.
 struct IndexFigure {
@@ -57,7 +57,7 @@ class StatusBarScreen : public AppWidgetViewOf<StatusBarController> {
   IndexStrip* strip_ = nullptr;
   ElidedLabel* host_ = nullptr;
   ThemedText* user_ = nullptr;
-  ShellIcon* themeIcon_ = nullptr;
+  IconView* themeIcon_ = nullptr;
   ThemedText* themeText_ = nullptr;
   SubscriptionBag subs_;
 };

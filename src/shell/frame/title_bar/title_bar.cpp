@@ -1,6 +1,5 @@
 #include "shell/frame/title_bar/title_bar.h"
 
-#include "shell/frame/icons/shell_icons.h"
 #include "shell/frame/widgets/frame_widgets.h"
 #include "shell/frame/window/window_control.h"
 #include "ui/controls/app_buttons.h"
@@ -15,7 +14,7 @@ namespace tiller {
 
 namespace {
 
-AppGenerateButton* windowButton(WindowGlyph* glyph, std::function<void()> onTap, ColorFn splash) {
+AppGenerateButton* windowButton(IconView* glyph, std::function<void()> onTap, ColorFn splash) {
   auto* b = new AppGenerateButton(glyph, std::move(onTap));
   b->setFill(QColor(0, 0, 0, 0));
   b->setSplashColor(AppGenerateButton::ColorFn(std::move(splash)));
@@ -26,7 +25,7 @@ AppGenerateButton* windowButton(WindowGlyph* glyph, std::function<void()> onTap,
   return b;
 }
 
-WindowGlyph* glyph(char16_t code) { return new WindowGlyph(code, 16, FrameColors::textPrimary(80)); }
+IconView* glyph(IconKind kind) { return new IconView(kind, 16, FrameColors::textPrimary(80)); }
 
 }  // namespace
 
@@ -37,35 +36,35 @@ AppWindowButton::AppWindowButton(WindowControl* control, QWidget* parent) : QWid
   row->setSpacing(0);
   const ColorFn light = FrameColors::textPrimary(5);
 
-  fullScreenGlyph_ = glyph(ShellIcons::kEnterFullScreen);
+  fullScreenGlyph_ = glyph(IconKind::EnterFullScreen);
   fullScreen_ = windowButton(fullScreenGlyph_, [this] {
     // The opposite of the state the button was drawn with.
-    if (control_) control_->setFullScreen(fullScreenGlyph_->codePoint() == ShellIcons::kEnterFullScreen);
+    if (control_) control_->setFullScreen(fullScreenGlyph_->kind() == IconKind::EnterFullScreen);
     refresh();
   }, light);
-  pinGlyph_ = glyph(ShellIcons::kPinOff);
+  pinGlyph_ = glyph(IconKind::PinOff);
   pin_ = windowButton(pinGlyph_, [this] {
     alwaysOnTop_ = !alwaysOnTop_;
     if (control_) control_->setAlwaysOnTop(alwaysOnTop_);
     refresh();
   }, light);
-  minimize_ = windowButton(glyph(ShellIcons::kMinimize), [this] {
+  minimize_ = windowButton(glyph(IconKind::Minimize), [this] {
     if (!control_) return;
     if (control_->isMinimized())
       control_->restore();
     else
       control_->minimize();
   }, light);
-  maximizeGlyph_ = glyph(ShellIcons::kMaximize);
+  maximizeGlyph_ = glyph(IconKind::Maximize);
   maximize_ = windowButton(maximizeGlyph_, [this] {
     if (!control_) return;
-    if (maximizeGlyph_->codePoint() == ShellIcons::kRestore)
+    if (maximizeGlyph_->kind() == IconKind::Restore)
       control_->unmaximize();
     else
       control_->maximize();
     refresh();
   }, light);
-  close_ = windowButton(glyph(ShellIcons::kClose), [this] {
+  close_ = windowButton(glyph(IconKind::Close), [this] {
     if (control_) control_->close();
   }, FrameColors::themed(&ThemeColors::fall, 50));
 
@@ -83,17 +82,17 @@ AppWindowButton::AppWindowButton(WindowControl* control, QWidget* parent) : QWid
   refresh();
 }
 
-QList<char16_t> AppWindowButton::glyphs() const {
-  return {fullScreenGlyph_->codePoint(), pinGlyph_->codePoint(), ShellIcons::kMinimize, maximizeGlyph_->codePoint(),
-          ShellIcons::kClose};
+QList<IconKind> AppWindowButton::glyphs() const {
+  return {fullScreenGlyph_->kind(), pinGlyph_->kind(), IconKind::Minimize, maximizeGlyph_->kind(),
+          IconKind::Close};
 }
 
 void AppWindowButton::refresh() {
   const bool full = control_ && control_->isFullScreen();
   const bool max = control_ && control_->isMaximized();
-  fullScreenGlyph_->setCodePoint(full ? ShellIcons::kLeaveFullScreen : ShellIcons::kEnterFullScreen);
-  pinGlyph_->setCodePoint(alwaysOnTop_ ? ShellIcons::kPinOn : ShellIcons::kPinOff);
-  maximizeGlyph_->setCodePoint(max ? ShellIcons::kRestore : ShellIcons::kMaximize);
+  fullScreenGlyph_->setKind(full ? IconKind::LeaveFullScreen : IconKind::EnterFullScreen);
+  pinGlyph_->setKind(alwaysOnTop_ ? IconKind::PinOn : IconKind::PinOff);
+  maximizeGlyph_->setKind(max ? IconKind::Restore : IconKind::Maximize);
 }
 
 void AppWindowButton::paintEvent(QPaintEvent*) { refresh(); }

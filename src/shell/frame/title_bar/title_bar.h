@@ -4,13 +4,14 @@
 // buttons. Dragging the bar moves the window; a double click maximises or
 // restores it.
 
+#include "ui/theme/icons.h"
+
 #include <QWidget>
 
 namespace tiller {
 
 class AppGenerateButton;
 class WindowControl;
-class WindowGlyph;
 
 class AppWindowButton : public QWidget {
   Q_OBJECT
@@ -19,7 +20,7 @@ class AppWindowButton : public QWidget {
 
   bool isAlwaysOnTop() const { return alwaysOnTop_; }
   // The glyphs shown now, left to right.
-  QList<char16_t> glyphs() const;
+  QList<IconKind> glyphs() const;
   AppGenerateButton* fullScreenButton() const { return fullScreen_; }
   AppGenerateButton* pinButton() const { return pin_; }
   AppGenerateButton* minimizeButton() const { return minimize_; }
@@ -37,7 +38,7 @@ class AppWindowButton : public QWidget {
   WindowControl* control_;
   bool alwaysOnTop_ = false;
   AppGenerateButton *fullScreen_, *pin_, *minimize_, *maximize_, *close_;
-  WindowGlyph *fullScreenGlyph_, *pinGlyph_, *maximizeGlyph_;
+  IconView *fullScreenGlyph_, *pinGlyph_, *maximizeGlyph_;
 };
 
 class AppTittleBar : public QWidget {
