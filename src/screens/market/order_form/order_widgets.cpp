@@ -200,6 +200,11 @@ QStringList OrderWidgets::accountItems(const std::vector<LinkAccount>& accounts)
   return out;
 }
 
+QString OrderWidgets::accountText(const LinkAccount& account) {
+  const QString id = account.accountId.value_or(QString());
+  return id.isEmpty() ? QString() : id + QStringLiteral(" - ") + account.accountName.value_or(QString());
+}
+
 int OrderWidgets::accountIndex(const std::vector<LinkAccount>& accounts, const std::optional<QString>& accountId) {
   for (size_t i = 0; i < accounts.size(); ++i)
     if (accountId && accounts[i].accountId == accountId) return int(i);

@@ -37,6 +37,8 @@ class OrderWidgets {
   // --- account selector
   // "<accountId> - <accountName>" of each linked account, in the login reply's order.
   static QStringList accountItems(const std::vector<LinkAccount>& accounts);
+  // "<id> - <name>", or empty for an account without an id.
+  static QString accountText(const LinkAccount& account);
   // The account with that id, else the first.
   static int accountIndex(const std::vector<LinkAccount>& accounts, const std::optional<QString>& accountId);
   // Over the signed-in user's accounts; a choice becomes the selected account

@@ -1,6 +1,7 @@
 #include "screens/orders/order/amend_withdraw_form.h"
 
 #include "core/text/string_formatters.h"
+#include "screens/market/order_form/order_widgets.h"
 #include "screens/orders/order/order_controller.h"
 #include "screens/orders/order/form_rows.h"
 #include "screens/orders/order/view_support.h"
@@ -101,23 +102,17 @@ AmendWithdrawConfirmationDialog::AmendWithdrawConfirmationDialog(QString dialogI
   auto* col = new QVBoxLayout(body);
   col->setContentsMargins(0, 0, 0, 0);
   col->setSpacing(2);
-  const QString account = o.account.accountId.value_or(QString());
   col->addWidget(confirmationRow(QStringLiteral("Order Id"), o.row.orderId));
   col->addWidget(confirmationRow(QStringLiteral("IDX Id"), o.row.idxId));
   col->addWidget(confirmationRow(QStringLiteral("Order Type"), commandName(o.row)));
-  col->addWidget(confirmationRow(
-      QStringLiteral("Account"),
-      account.isEmpty() ? QString() : account + QStringLiteral(" - ") + o.account.accountName.value_or(QString())));
+  col->addWidget(confirmationRow(QStringLiteral("Account"), OrderWidgets::accountText(o.account)));
   col->addWidget(confirmationRow(QStringLiteral("Stock"), o.row.stockCode));
   col->addWidget(confirmationRow(QStringLiteral("Board"), o.row.board));
   col->addWidget(confirmationRow(QStringLiteral("Price"), StringFormatters::formatCurrency(o.price)));
   col->addWidget(confirmationRow(QStringLiteral("Qty"), StringFormatters::formatCurrency(o.lots)));
   const QString title = o.transaction == TypeTransaction::AMEND ? QStringLiteral("AMEND Confirmation")
                                                                  : QStringLiteral("WITHDRAW Confirmation");
-  auto* card = order_view::confirmationCard(controller, id_, title, body);
-  auto* l = new QVBoxLayout(this);
-  l->setContentsMargins(0, 0, 0, 0);
-  l->addWidget(card);
+  order_view::fillConfirmation(this, controller, id_, title, body);
 }
 
 }  // namespace tiller

@@ -177,14 +177,17 @@ QWidget* confirmationRow(const QString& label, const QString& value, QWidget* tr
   return DialogWidgets::formLabel(label, trailing, trailing ? std::nullopt : std::optional<QString>(value));
 }
 
-QWidget* confirmationCard(OrderController* c, const QString& dialogId, const QString& title, QWidget* body) {
+void fillConfirmation(QWidget* host, OrderController* c, const QString& dialogId, const QString& title,
+                      QWidget* body) {
   QPointer<OrderController> self = c;
   auto close = [self, dialogId] {
     if (self) self->closeWidgetDialogId(dialogId);
   };
-  return DialogWidgets::container(close, body, title, DialogWidgets::action2Button(close, [self] {
-                                    if (self) self->confirmOrder();
-                                  }));
+  auto* l = new QVBoxLayout(host);
+  l->setContentsMargins(0, 0, 0, 0);
+  l->addWidget(DialogWidgets::container(close, body, title, DialogWidgets::action2Button(close, [self] {
+                                          if (self) self->confirmOrder();
+                                        })));
 }
 
 }  // namespace tiller::order_view

@@ -42,9 +42,11 @@ QWidget* expiryMenu(OrderController* c);
 
 // A confirmation's row: the label and the value ("-" when empty), or trailing in its place.
 QWidget* confirmationRow(const QString& label, const QString& value, QWidget* trailing = nullptr);
-// A confirmation dialog's card: title, close button, body, then "Cancel" and
-// "Confirm" (the controller's confirmOrder); closing closes dialog dialogId.
-QWidget* confirmationCard(OrderController* c, const QString& dialogId, const QString& title, QWidget* body);
+// Fills host with a confirmation dialog's card: title, close button, body,
+// then "Cancel" and "Confirm" (the controller's confirmOrder); closing closes
+// dialog dialogId.
+void fillConfirmation(QWidget* host, OrderController* c, const QString& dialogId, const QString& title,
+                      QWidget* body);
 
 }  // namespace order_view
 }  // namespace tiller

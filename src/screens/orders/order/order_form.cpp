@@ -2,6 +2,7 @@
 
 #include "core/service/order_service.h"
 #include "core/text/string_formatters.h"
+#include "screens/market/order_form/order_widgets.h"
 #include "screens/orders/order/order_controller.h"
 #include "screens/orders/order/form_rows.h"
 #include "screens/orders/order/view_support.h"
@@ -316,10 +317,7 @@ OrderConfirmationDialog::OrderConfirmationDialog(QString dialogId, OrderControll
   auto* col = new QVBoxLayout(body);
   col->setContentsMargins(0, 0, 0, 0);
   col->setSpacing(2);
-  const QString account = o.account.accountId.value_or(QString());
-  const QString name = o.account.accountName.value_or(QString());
-  col->addWidget(order_view::confirmationRow(QStringLiteral("Account"),
-                                        account.isEmpty() ? QString() : account + QStringLiteral(" - ") + name));
+  col->addWidget(order_view::confirmationRow(QStringLiteral("Account"), OrderWidgets::accountText(o.account)));
   col->addWidget(order_view::confirmationRow(QStringLiteral("Stock"), o.stockCode));
   col->addWidget(order_view::confirmationRow(QStringLiteral("Board"), o.board));
   col->addWidget(order_view::confirmationRow(QStringLiteral("Price"), StringFormatters::formatCurrency(o.price)));
@@ -342,11 +340,8 @@ OrderConfirmationDialog::OrderConfirmationDialog(QString dialogId, OrderControll
   col->addWidget(order_view::confirmationRow(
       QStringLiteral("Randomize Delay"), QString(),
       activeWidget(opt.brandomizeDelay, QStringLiteral("Split delay : ") + controller->splitdelayTextediting.text())));
-  auto* card = order_view::confirmationCard(controller, id_, sideName(o.transaction) + QStringLiteral(" Confirmation"),
-                                           body);
-  auto* l = new QVBoxLayout(this);
-  l->setContentsMargins(0, 0, 0, 0);
-  l->addWidget(card);
+  order_view::fillConfirmation(this, controller, id_, sideName(o.transaction) + QStringLiteral(" Confirmation"),
+                               body);
 }
 
 }  // namespace tiller
