@@ -149,13 +149,16 @@ QString AppTheme::styleSheet(const Theme& t) {
            "QToolTip { background-color: %1; color: %2; border: none; border-radius: %3; padding: 4px 8px;"
            " font-size: %4; }\n")
            .arg(cssColor(t.toolTip.box), cssColor(t.toolTip.text), px(t.toolTip.radius), px(t.toolTip.textSize));
+  // A disabled entry (a page not built yet) is told apart from the others.
+  const QColor menuText = t.popupMenu.text.colorOr(c.textPrimary);
   s += QStringLiteral(
            "QMenu { background-color: %1; color: %2; border: 1px solid %3; padding: 4px 0; }\n"
            "QMenu::item { padding: 6px 20px; background: transparent; }\n"
            "QMenu::item:selected { background-color: %4; }\n"
+           "QMenu::item:disabled { color: %5; }\n"
            "QMenu::separator { height: 1px; background: %3; margin: 4px 0; }\n")
-           .arg(cssColor(t.popupMenu.background), cssColor(t.popupMenu.text.colorOr(c.textPrimary)),
-                cssColor(t.divider), cssColor(withOpacity(t.primary, 20)));
+           .arg(cssColor(t.popupMenu.background), cssColor(menuText), cssColor(t.divider),
+                cssColor(withOpacity(t.primary, 20)), cssColor(withOpacity(menuText, 40)));
   const QString thick = px(t.scrollBar.thickness);
   const QString radius = px(std::min(t.scrollBar.radius, t.scrollBar.thickness / 2));
   s += QStringLiteral(

@@ -2,11 +2,13 @@
 #include "ui/theme/global_style.h"
 #include "support/colour_contrast.h"
 #include "ui/ui_events.h"
+#include "support/qt_wait.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QLabel>
+#include <QMenu>
 
 #include <cmath>
 #include <functional>
@@ -188,5 +190,41 @@ TEST(GridStyle, TheCurrentRowKeepsEveryFigureColourReadable) {
     EXPECT_GE(contrast(g.activeMarker, g.activeRow), 3.0) << (dark ? "dark" : "light");
     EXPECT_NE(g.activeRow, g.oddRow);
     EXPECT_NE(g.activeRow, g.evenRow);
+  }
+}
+
+namespace {
+
+// How far the ink of an area stands out from the colour at its corner: the
+// largest contrast of any of its pixels against it.
+double inkContrast(const QImage& image, const QRect& area) {
+  const QColor ground = image.pixelColor(area.topLeft() + QPoint(1, 1));
+  double most = 1;
+  for (int y = area.top(); y <= area.bottom(); ++y)
+    for (int x = area.left(); x <= area.right(); ++x)
+      most = std::max(most, contrast(image.pixelColor(x, y), ground));
+  return most;
+}
+
+}  // namespace
+
+// A disabled menu entry (a page not built yet) reads dimmer than an enabled
+// one in both themes, yet can still be read.
+TEST(AppTheme, DisabledMenuEntriesAreToldApartInBothThemes) {
+  for (const bool dark : {true, false}) {
+    test::ThemeScope scope(dark);
+    QMenu menu;
+    QAction* enabled = menu.addAction(QStringLiteral("Quote"));
+    QAction* disabled = menu.addAction(QStringLiteral("Quote"));
+    disabled->setEnabled(false);
+    menu.popup(QPoint(0, 0));
+    ASSERT_TRUE(test::waitUntil([&] { return menu.isVisible(); }, 2000));
+    const QImage shot = menu.grab().toImage();
+    const double on = inkContrast(shot, menu.actionGeometry(enabled));
+    const double off = inkContrast(shot, menu.actionGeometry(disabled));
+    EXPECT_GE(on, 4.5) << (dark ? "dark" : "light");
+    EXPECT_LT(off * 1.5, on) << (dark ? "dark " : "light ") << off << " against " << on;
+    EXPECT_GE(off, 1.5) << (dark ? "dark" : "light");
+    menu.close();
   }
 }

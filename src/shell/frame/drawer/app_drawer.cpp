@@ -124,9 +124,9 @@ void AppDrawer::rebuildMenu() {
   if (menus->isGridMode())
     menuArea_ = new GridMenuWidget(menus, tapped);
   else
-    menuArea_ = new SidebarScrollerMenu([] { return GlobalStyle::theme().primary; }, menus->menuGroupData,
-                                        FrameColors::textPrimary(85), [] { return GlobalStyle::theme().divider; },
-                                        tapped);
+    menuArea_ = new SidebarScrollerMenu([] { return GlobalStyle::themeColors().surface; }, menus->menuGroupData,
+                                        [] { return GlobalStyle::themeColors().header; },
+                                        [] { return GlobalStyle::themeColors().border; }, tapped);
   menuHost_->addWidget(menuArea_, 1);
 }
 

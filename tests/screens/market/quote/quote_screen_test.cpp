@@ -18,13 +18,18 @@
 #include "shell/desk/mdi_controller_wrapper.h"
 #include "shell/pages/cus_nav_route.h"
 #include "shell/pickers/appbar_pickers.h"
+#include "shell/pickers/stock_search.h"
+#include "ui/controls/card_container.h"
 #include "support/qt_print.h"
 #include "support/screen_fixture.h"
 #include "ui/tables/horizontal_table_widget.h"
 #include "ui/controls/small_controls.h"
+#include "ui/ui_events.h"
+#include "ui/ui_keys.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QStackedWidget>
 #include <QTableView>
@@ -389,6 +394,76 @@ TEST_F(QuoteScreen, EscapeClosesTheSearchFirstThenADialogThenPassesOn) {
   EXPECT_FALSE(c->searchOpen());
   EXPECT_FALSE(key(Qt::Key_A));
   closePage(tag);
+}
+
+// A row of the open search list clicked as a user does.
+void clickResult(AppbarSearchStock* picker, const QString& code) {
+  StockSearchWidget* search = picker->searchField();
+  ASSERT_TRUE(search->isListOpen());
+  int row = -1;
+  for (int i = 0; i < int(search->results().size()); ++i)
+    if (search->results()[size_t(i)].code == code) row = i;
+  ASSERT_GE(row, 0) << code.toStdString();
+  QWidget* rows = search->list()->viewport();
+  click(rows, search->list()->rowRect(row).center());
+}
+
+// Changing the stock, the commonest thing a trader does, as a user does it:
+// the code clicked, a code typed and picked with the mouse; then from the
+// keyboard alone, with the backquote and with Enter.
+TEST_F(QuoteScreen, TheStockIsChangedFromItsCardWithTheMouseAndTheKeyboard) {
+  ASSERT_TRUE(showActive(terminal->deskWindow()));
+  const Keys before = heldKeys();
+  const QString tag = open({{"stockCode", "BBCA"}});
+  CtrlQuote* c = quote(tag);
+  ASSERT_NE(c, nullptr);
+  AppbarSearchStock* picker = view(tag)->picker();
+  ASSERT_TRUE(holdsReturnTo(Keys{{"QT.BBCA.RG", 1}, {"OB.BBCA.RG", 1}}));
+  QLineEdit* field = picker->searchField()->lineEdit();
+
+  // The code clicked: the search opens with the focus in it, the code selected.
+  click(picker->card());
+  ASSERT_TRUE(LiveTerminal::waitUntil([&] { return c->searchOpen() && picker->isSearch(); }));
+  ASSERT_TRUE(LiveTerminal::waitUntil([&] { return field->hasFocus(); }, 2000));
+  LiveTerminal::spin(20);  // a user's keys come after the next turn of the event loop
+  EXPECT_EQ(field->selectedText(), "BBCA");
+  typeKeys("tlkm");  // replaces the code
+  EXPECT_EQ(field->text(), "tlkm");
+  clickResult(picker, "TLKM");
+  EXPECT_EQ(c->stockCode(), "TLKM");
+  EXPECT_FALSE(c->searchOpen());
+  EXPECT_FALSE(picker->isSearch());
+  EXPECT_EQ(picker->shownCode(), "TLKM");
+  EXPECT_TRUE(holdsReturnTo(Keys{{"QT.TLKM.RG", 1}, {"OB.TLKM.RG", 1}}));
+
+  // The keyboard alone: the backquote opens the search with the focus in it,
+  // so the typed code is not lost; Enter picks the highlighted match.
+  ASSERT_TRUE(pressKey(Qt::Key_QuoteLeft, Qt::NoModifier, "`"));
+  ASSERT_TRUE(LiveTerminal::waitUntil([&] { return picker->isSearch() && field->hasFocus(); }, 2000));
+  LiveTerminal::spin(20);
+  typeKeys("bbri");
+  ASSERT_TRUE(picker->searchField()->isListOpen());
+  pressKey(Qt::Key_Return);
+  EXPECT_EQ(c->stockCode(), "BBRI");
+  EXPECT_FALSE(c->searchOpen());
+  EXPECT_EQ(picker->shownCode(), "BBRI");
+  EXPECT_TRUE(holdsReturnTo(Keys{{"QT.BBRI.RG", 1}, {"OB.BBRI.RG", 1}}));
+
+  // Enter opens it too; Down then Enter picks the second match.
+  ASSERT_TRUE(pressKey(Qt::Key_Return));
+  ASSERT_TRUE(LiveTerminal::waitUntil([&] { return picker->isSearch() && field->hasFocus(); }, 2000));
+  LiveTerminal::spin(20);
+  typeKeys("bb");
+  ASSERT_TRUE(picker->searchField()->isListOpen());
+  ASSERT_GE(picker->searchField()->resultCount(), 2);
+  const QString second = picker->searchField()->results()[1].code.value_or("");
+  pressKey(Qt::Key_Down);
+  pressKey(Qt::Key_Return);
+  EXPECT_EQ(c->stockCode(), second);
+  EXPECT_FALSE(c->searchOpen());
+
+  closePage(tag);
+  EXPECT_TRUE(holdsReturnTo(before));
 }
 
 TEST_F(QuoteScreen, TheBodyLiesFlatFromTheWideLayoutOn) {
