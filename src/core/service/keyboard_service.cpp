@@ -100,7 +100,7 @@ bool KeyboardService::handleKeyEvent(const QKeyEvent& event) {
   if (release && event.isAutoRepeat()) return false;
   // A pop-up, menu or modal dialog has the keyboard: its keys are its own.
   if (isOverlayOpen && isOverlayOpen()) {
-    if (release) updateCtrl(event, false);
+    if (!event.isAutoRepeat()) updateCtrl(event, press);
     return false;
   }
   if (runHandlers(listHandlers_, event)) return true;

@@ -29,6 +29,11 @@
 #include "support/screen_fixture.h"
 #include "ui/ui_events.h"
 #include "ui/controls/app_buttons.h"
+#include "ui/menu/app_menu_controller.h"
+#include "ui/menu/sidebar_scroller_menu.h"
+#include "ui/theme/global_style.h"
+#include "shell/frame/widgets/frame_widgets.h"
+#include "support/colour_contrast.h"
 #include "ui/ui_keys.h"
 
 #include <QApplication>
@@ -254,6 +259,57 @@ TEST_F(MainWindow, LogOutKeepsTheWindowSizeTheUserChose) {
   ASSERT_TRUE(reachMainWindow());
   EXPECT_TRUE(waitUntil([&] { return app->window()->size() == QSize(1300, 760); }));
   EXPECT_TRUE(waitUntil([&] { return screen()->isDesktopShown(); }));
+}
+
+namespace {
+// How far the ink of an area stands out from the colour at its corner.
+double inkContrast(const QImage& image, const QRect& area) {
+  const QColor ground = image.pixelColor(area.topLeft() + QPoint(2, 2));
+  double most = 1;
+  for (int y = area.top(); y <= area.bottom(); ++y)
+    for (int x = area.left(); x <= area.right(); ++x) most = std::max(most, contrast(image.pixelColor(x, y), ground));
+  return most;
+}
+}  // namespace
+
+// The drawer of the single-page layout: its tool buttons show their labels,
+// and its list view stands on the surface, header and border roles, with
+// the entries that open nothing yet told apart, in both themes.
+TEST_F(MainWindow, TheDrawerShowsItsLabelsAndReadsInBothThemes) {
+  resizeTo(1000);
+  ASSERT_TRUE(waitUntil([&] { return !screen()->isDesktopShown(); }));
+  PhoneLayout* phone = screen()->phone();
+  phone->openDrawer();
+  AppDrawer* drawer = phone->drawer();
+  MainController::find()->menuController->isGridMode.set(false);
+  spin(50);
+  for (const QString& label : drawer->toolbarLabels()) {
+    auto* text = drawer->toolbarButton(label)->findChild<ThemedText*>();
+    ASSERT_NE(text, nullptr) << label.toStdString();
+    EXPECT_TRUE(text->isVisible()) << label.toStdString();
+    EXPECT_GE(text->width(), QFontMetrics(text->textFont()).horizontalAdvance(label)) << label.toStdString();
+  }
+  auto* list = qobject_cast<SidebarScrollerMenu*>(drawer->menuArea());
+  ASSERT_NE(list, nullptr);
+  for (bool dark : {true, false}) {
+    SCOPED_TRACE(dark ? "dark" : "light");
+    AppTheme::setDark(dark);
+    spin(50);
+    const ThemeColors c = GlobalStyle::themeColors();
+    const QImage entries = list->entryList()->grab().toImage();
+    const QRect enabled = list->entryRect("Holiday");
+    const QRect disabled = list->entryRect("Portfolio");  // no screen in this program
+    ASSERT_FALSE(enabled.isEmpty());
+    ASSERT_FALSE(disabled.isEmpty());
+    EXPECT_EQ(entries.pixelColor(enabled.center().x(), enabled.top() + 3), c.header);
+    EXPECT_EQ(list->groupColumn()->grab().toImage().pixelColor(50, 200), c.surface);
+    const double on = inkContrast(entries, enabled);
+    const double off = inkContrast(entries, disabled);
+    EXPECT_GE(on, 4.5);
+    EXPECT_LT(off * 1.5, on) << off << " against " << on;
+    EXPECT_GE(off, 1.5);
+  }
+  AppTheme::setDark(true);
 }
 
 }  // namespace
