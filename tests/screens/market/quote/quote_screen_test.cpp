@@ -20,6 +20,7 @@
 #include "shell/pickers/appbar_pickers.h"
 #include "shell/pickers/stock_search.h"
 #include "ui/controls/card_container.h"
+#include "support/colour_contrast.h"
 #include "support/qt_print.h"
 #include "support/screen_fixture.h"
 #include "ui/tables/horizontal_table_widget.h"
@@ -28,6 +29,7 @@
 #include "ui/ui_keys.h"
 
 #include <QCoreApplication>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -35,6 +37,8 @@
 #include <QTableView>
 
 #include <gtest/gtest.h>
+
+#include <tuple>
 
 namespace tiller::test {
 namespace {
@@ -464,6 +468,49 @@ TEST_F(QuoteScreen, TheStockIsChangedFromItsCardWithTheMouseAndTheKeyboard) {
 
   closePage(tag);
   EXPECT_TRUE(holdsReturnTo(before));
+}
+
+// The broker summary's "Buyer" title stands at the left over its codes; the
+// other titles keep the table's centre, over right-aligned figures too.
+TEST_F(QuoteScreen, TheBrokerSummaryHeadersStandWhereTheyAreAskedTo) {
+  const QString tag = openPage("Quote", {{"stockCode", "BBCA"}}, Layout::Desk, QRectF(0, 0, 700, 499));
+  CtrlQuote* c = quote(tag);
+  ASSERT_NE(c, nullptr);
+  QuoteBody* body = view(tag)->quoteBody();
+  SwitchButtonBar* tabs = body->tabBar();
+  click(tabs, tabs->tabRect(CtrlQuote::BrokerSummaryTab).center());
+  ASSERT_EQ(c->selectedTab(), CtrlQuote::BrokerSummaryTab);
+  BookTableView* book = body->table(CtrlQuote::BrokerSummaryTab);
+  ASSERT_TRUE(LiveTerminal::waitUntil([&] { return book->isVisible(); }));
+  LiveTerminal::spin(30);
+  // The scrolling side's header: where each title's ink stands in its section.
+  QHeaderView* header = book->table()->rightView()->horizontalHeader();
+  // As it shows in the window, over what stands behind it.
+  QWidget* shown = view(tag);
+  const QPoint at = header->viewport()->mapTo(shown, QPoint(0, 0));
+  const QImage shot = shown->grab(QRect(at, header->viewport()->size())).toImage();
+  auto place = [&](const QString& title) {
+    for (int i = 0; i < header->count(); ++i) {
+      if (book->panel().columns[size_t(book->table()->layoutCell(i).first)].title != title || header->sectionSize(i) == 0)
+        continue;
+      const int left = header->sectionViewportPosition(i);
+      const int right = left + header->sectionSize(i) - 1;
+      // Anti-aliased title pixels against the cell's ground.
+      const auto ink = inkSpan(shot, QRect(QPoint(left + 3, 2), QPoint(right - 3, header->height() - 3)), 1.15);
+      return std::tuple{left, right, ink.first, ink.second};
+    }
+    return std::tuple{-1, -1, -1, -1};
+  };
+  const auto [bl, br, bFrom, bTo] = place("Buyer");
+  ASSERT_GE(bFrom, 0);
+  EXPECT_LE(bFrom - bl, 10) << bFrom << ".." << bTo << " in " << bl << ".." << br;
+  EXPECT_GT(br - bTo, 20) << bFrom << ".." << bTo << " in " << bl << ".." << br;
+  for (const char* title : {"B.Vol", "Seller", "S.Avg"}) {
+    const auto [l, r, from, to] = place(title);
+    ASSERT_GE(from, 0) << title;
+    EXPECT_LE(std::abs((from + to) - (l + r)), 6) << title << ": " << from << ".." << to << " in " << l << ".." << r;
+  }
+  closePage(tag);
 }
 
 TEST_F(QuoteScreen, TheBodyLiesFlatFromTheWideLayoutOn) {
