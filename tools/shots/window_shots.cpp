@@ -143,7 +143,9 @@ int drawUpdateScreen(const Save& save) {
 
   // Every file in, and the updater could not install them: its reason and "Retry".
   service->isDownloading.set(false);
-  service->downloadProgress.put(QLatin1String(kFailingFile), 1.0);
+  service->downloadProgress.update([](auto& entries) {
+    for (auto& entry : entries) entry.second = 1.0;
+  });
   service->isDownloadComplete.set(true);
   service->installError.set(QStringLiteral("Penggantian file gagal: lib/libQt6Core.so.6: cannot be written."));
   LiveApp::spin(600);
