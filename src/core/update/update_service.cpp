@@ -1,19 +1,19 @@
 #include "core/update/update_service.h"
 
+#include "core/base/app_env.h"
 #include "core/base/service_registry.h"
 #include "core/bridge/notification.h"
 #include "core/service/app_service.h"
 #include "core/stomp/stomp_connection.h"
 #include "core/store/wlog.h"
-#include "core/base/app_env.h"
 #include "core/update/release_files.h"
 #include "updater/install_files.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
-#include <QHashFunctions>
 #include <QFileInfo>
+#include <QHashFunctions>
 #include <QProcess>
 #include <QSaveFile>
 
@@ -288,8 +288,7 @@ void UpdateService::fileArrived(Download& download) {
                                       QFileDevice::ExeGroup | QFileDevice::ExeOther);
   }
   setProgress(file.fileName, 1.0);
-  const QString name = file.fileName;  // file lives in download, which the erase may outlive
-  std::erase_if(pendingFiles, [&](const AppFileHash& f) { return f.fileName == name; });
+  std::erase_if(pendingFiles, [&](const AppFileHash& f) { return f.fileName == file.fileName; });
   startDownloadFile();
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 // Keeps the installed terminal equal to the release the server publishes:
 // compares the installation with the server's file list, downloads what
-// differs into the "temp" folder (last listed first), and starts the updater,
-// which replaces the files and restarts the terminal. The update screen reads
+// differs into the "temp" folder (last listed first, each streamed to its file
+// and kept only when it matches its digest), and starts the updater, which
+// replaces the files and restarts the terminal. When the updater could not
+// install them it leaves a marker, which the service shows until a retry. The update screen reads
 // the observables below and calls startDownloadFile (also its retry) and
 // restartApp.
 
