@@ -46,7 +46,7 @@ struct Item {
   QString name;
   fs::path source, target, staged, backup;
   bool hadTarget = false;
-  bool oldMoved = false;
+  bool backedUp = false;
   bool newPlaced = false;
 };
 
@@ -91,6 +91,22 @@ QString copyTo(const Item& item, const InstallOptions& options) {
   if (options.runBits && (item.name == options.programName || isProgram(head))) keep = withRunBits(keep);
   if (!QFile::setPermissions(fromFsPath(item.staged), keep)) return QStringLiteral("cannot set permissions");
   return {};
+}
+
+// The old file under its backup name, the target left in place: a hard
+// link where the file system has them, else a copy; a link is copied as a link.
+QString keepOld(const Item& item) {
+  std::error_code ec;
+  fs::remove(item.backup, ec);  // a leftover of an interrupted run
+  if (fs::is_symlink(fs::symlink_status(item.target, ec))) {
+    fs::copy_symlink(item.target, item.backup, ec);
+    return ec ? text(ec) : QString();
+  }
+  fs::create_hard_link(item.target, item.backup, ec);
+  if (!ec) return {};
+  ec.clear();
+  fs::copy_file(item.target, item.backup, fs::copy_options::overwrite_existing, ec);
+  return ec ? text(ec) : QString();
 }
 
 }  // namespace
@@ -219,18 +235,20 @@ InstallResult installFiles(const QString& from, const QString& to, const Install
       return failed(item.name, why);
   }
 
-  // Removes what this run added and puts back what it moved, newest first.
+  // Removes what this run added and puts back what it replaced, newest first.
   const auto undo = [&] {
     QStringList lost;
     for (size_t i = items.size(); i-- > 0;) {
       Item& item = items[i];
       std::error_code ignored;
-      if (item.newPlaced) fs::remove(item.target, ignored);
-      if (item.oldMoved) {
+      if (item.newPlaced && item.backedUp) {
         std::error_code back;
-        fs::rename(item.backup, item.target, back);
+        fs::rename(item.backup, item.target, back);  // the old file again in one step
         if (back) lost << item.name;
+      } else if (item.newPlaced) {
+        fs::remove(item.target, ignored);
       }
+      if (item.backedUp) fs::remove(item.backup, ignored);
       fs::remove(item.staged, ignored);
     }
     std::vector<fs::path> folders = created;
@@ -262,18 +280,18 @@ InstallResult installFiles(const QString& from, const QString& to, const Install
     }
   }
 
-  // Then all of them into place; the old ones wait beside until the last is in.
-  for (size_t i = 0; i < items.size(); ++i) {
-    Item& item = items[i];
-    if (item.hadTarget) {
-      fs::remove(item.backup, ec);
-      ec = rename(item.target, item.backup);
-      if (ec) {
-        const QString why = text(ec);
-        return failed(item.name, why + undo());
-      }
-      item.oldMoved = true;
+  // A second name for every old file, so that it can be put back. Each new
+  // file then replaces its target in one rename: even a run killed half way
+  // leaves every file whole, old or new, and none missing.
+  for (Item& item : items) {
+    if (!item.hadTarget) continue;
+    if (const QString why = keepOld(item); !why.isEmpty()) {
+      undo();
+      return failed(item.name, why);
     }
+    item.backedUp = true;
+  }
+  for (Item& item : items) {
     ec = rename(item.staged, item.target);
     if (ec) {
       const QString why = text(ec);
@@ -283,7 +301,7 @@ InstallResult installFiles(const QString& from, const QString& to, const Install
   }
   for (const Item& item : items) {
     std::error_code ignored;
-    if (item.oldMoved) fs::remove(item.backup, ignored);
+    if (item.backedUp) fs::remove(item.backup, ignored);
   }
   return {true, {}, static_cast<int>(items.size())};
 }

@@ -1,8 +1,8 @@
 #pragma once
 // Replacing the files of an installation so that it is either all old or all
 // new: every target is checked before any is touched, the new files are
-// written beside their targets, and only then renamed over them; a rename
-// that fails puts the old files back. Nothing here follows a symbolic link
+// written beside their targets, and only then renamed over them, each in one
+// step, so no file is ever missing; a rename that fails puts the old files back. Nothing here follows a symbolic link
 // out of the installation. Shared by the updater and the terminal's download.
 
 #include <QString>

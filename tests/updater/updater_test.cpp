@@ -347,11 +347,11 @@ TEST_F(UpdaterTest, ARenameThatFailsPutsTheOldFilesBack) {
   ASSERT_TRUE(writeFile(path("c.txt"), "old c"));
   for (const char* name : {"a.txt", "b.txt", "c.txt", "d/new.txt"})
     ASSERT_TRUE(writeFile(path("temp/") + name, QByteArray("new ") + name));
-  // The fifth rename (c.txt over its backup) fails: a, b are in, c half way.
+  // The third rename (new c.txt over the old) fails: a and b are already in.
   int renames = 0;
   InstallOptions options;
   options.rename = [&](const std::filesystem::path& from, const std::filesystem::path& to) {
-    if (++renames == 5) return std::make_error_code(std::errc::io_error);
+    if (++renames == 3) return std::make_error_code(std::errc::io_error);
     std::error_code ec;
     std::filesystem::rename(from, to, ec);
     return ec;
@@ -367,8 +367,19 @@ TEST_F(UpdaterTest, ARenameThatFailsPutsTheOldFilesBack) {
   EXPECT_EQ(left, (QStringList{"a.txt", "b.txt", "c.txt"}));  // nothing staged or backed up is left
   EXPECT_TRUE(QFile::exists(path("temp/c.txt")));
 
-  // Without the fault the same folder goes in whole, and nothing is left beside.
-  const InstallResult ok = installFiles(path("temp"), dir.path());
+  // Without the fault the same folder goes in whole, and nothing is left
+  // beside. At no moment is a file of the installation missing: a run
+  // killed between two renames still leaves a runnable installation.
+  QStringList missing;
+  options.rename = [&](const std::filesystem::path& from, const std::filesystem::path& to) {
+    for (const char* name : {"a.txt", "b.txt", "c.txt"})
+      if (!QFileInfo::exists(path(name))) missing << name;
+    std::error_code ec;
+    std::filesystem::rename(from, to, ec);
+    return ec;
+  };
+  const InstallResult ok = installFiles(path("temp"), dir.path(), options);
+  EXPECT_EQ(missing, QStringList{});
   ASSERT_TRUE(ok.ok) << ok.failure.toStdString();
   EXPECT_EQ(ok.replaced, 4);
   EXPECT_EQ(readFile(path("c.txt")), "new c.txt");
