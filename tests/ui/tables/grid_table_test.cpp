@@ -1,7 +1,8 @@
 // The grid wrapper: rows that find their items through "idx" whatever the
 // user's sort, values updated in place that keep the sort, the cursor and
 // the scroll, the sort kept across a whole replacement, the cursor after a
-// deletion, and a builder that does nothing once its grid is gone.
+// deletion, a builder that does nothing once its grid is gone, and a window
+// that closes with its grid in it.
 #include "support/qt_wait.h"
 #include "ui/tables/grid_table_widget.h"
 #include "ui/tables/table_cells.h"
@@ -341,5 +342,30 @@ TEST_F(Grid, TheCurrentRowIsHighlightedWithAMarkerAtItsLeftEnd) {
     }
   }
 }
+// Closing a window tears its grid down: the grid's view and header go first,
+// while the grid is whole (the sanitizer build catches the header laying out
+// its filters with a half-torn grid).
+TEST_F(Grid, AWindowClosesWithItsGridShownWithAndWithoutFilters) {
+  for (bool filters : {false, true}) {
+    grid.setData(quotes(4));
+    auto* window = new QWidget;
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    QPointer<GridTableWidget> g = new GridTableWidget(grid, {}, &GlobalStyle::gridStyle, window);
+    if (filters) g->state().setFilterRowShown(true);
+    g->resize(400, 300);
+    window->resize(420, 320);
+    window->show();
+    spin(20);
+    if (filters) {
+      auto* edit = g->findChild<QLineEdit*>("filter:last");
+      ASSERT_NE(edit, nullptr);
+      EXPECT_TRUE(edit->isVisible());
+    }
+    window->close();
+    EXPECT_TRUE(waitUntil([&] { return g.isNull(); })) << filters;
+    EXPECT_EQ(grid.gridState(), nullptr) << filters;
+  }
+}
+
 }  // namespace
 }  // namespace tiller::test
