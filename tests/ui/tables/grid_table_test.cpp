@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QScrollBar>
 #include <QTableView>
 
@@ -342,28 +343,31 @@ TEST_F(Grid, TheCurrentRowIsHighlightedWithAMarkerAtItsLeftEnd) {
     }
   }
 }
-// Closing a window tears its grid down: the grid's view and header go first,
-// while the grid is whole (the sanitizer build catches the header laying out
-// its filters with a half-torn grid).
-TEST_F(Grid, AWindowClosesWithItsGridShownWithAndWithoutFilters) {
-  for (bool filters : {false, true}) {
-    grid.setData(quotes(4));
-    auto* window = new QWidget;
-    window->setAttribute(Qt::WA_DeleteOnClose);
-    QPointer<GridTableWidget> g = new GridTableWidget(grid, {}, &GlobalStyle::gridStyle, window);
-    if (filters) g->state().setFilterRowShown(true);
-    g->resize(400, 300);
-    window->resize(420, 320);
-    window->show();
-    spin(20);
-    if (filters) {
-      auto* edit = g->findChild<QLineEdit*>("filter:last");
-      ASSERT_NE(edit, nullptr);
-      EXPECT_TRUE(edit->isVisible());
+// A grid deleted while shown, as a window of its own or inside one, tears its
+// view and header down first, while it is whole: hidden as the window goes,
+// the header lays out its filters with the grid's style and state (the
+// sanitizer build catches a call into a half-destroyed grid).
+TEST_F(Grid, AGridDeletedWhileShownTearsDownCleanly) {
+  for (bool ownWindow : {true, false}) {
+    for (bool filters : {false, true}) {
+      grid.setData(quotes(4));
+      QWidget* window = ownWindow ? nullptr : new QWidget;
+      QPointer<GridTableWidget> g = new GridTableWidget(grid, {}, &GlobalStyle::gridStyle, window);
+      QWidget* top = ownWindow ? static_cast<QWidget*>(g) : window;
+      if (filters) g->state().setFilterRowShown(true);
+      g->resize(400, 300);
+      top->resize(400, 300);
+      top->show();
+      spin(20);
+      if (filters) {
+        auto* edit = g->findChild<QLineEdit*>("filter:last");
+        ASSERT_NE(edit, nullptr);
+        EXPECT_TRUE(edit->isVisible());
+      }
+      delete top;
+      EXPECT_TRUE(g.isNull());
+      EXPECT_EQ(grid.gridState(), nullptr) << ownWindow << filters;
     }
-    window->close();
-    EXPECT_TRUE(waitUntil([&] { return g.isNull(); })) << filters;
-    EXPECT_EQ(grid.gridState(), nullptr) << filters;
   }
 }
 

@@ -9,6 +9,7 @@
 
 #include <QElapsedTimer>
 #include <QHeaderView>
+#include <QPointer>
 #include <QPointingDevice>
 #include <QScrollBar>
 #include <QScroller>
@@ -297,27 +298,31 @@ TEST_F(HorizontalTable, AFingerDragsTheRowsOnBothSidesAndATapStillReachesTheRow)
   EXPECT_EQ(t->verticalBar()->value(), at);
 }
 
-// Closing a window tears its table down: the table's parts go first, while
-// the table is whole (the sanitizer build catches a call into a half-torn one).
-TEST_F(HorizontalTable, AWindowClosesWithItsTableShown) {
-  for (bool paired : {false, true}) {
-    for (int i = 0; i < 3; ++i) codes.push_back(QStringLiteral("S%1").arg(i));
-    HorizontalTableWidget::Options o;
-    o.dataCells = {column("Code", 100, true, [this](int r) { return codes[size_t(r)]; }),
-                   column("Last", 400, false, [](int r) { return QString::number(r); })};
-    o.itemCount = 3;
-    o.pairedRows = paired;
-    o.showFooter = true;
-    auto* window = new QWidget;
-    window->setAttribute(Qt::WA_DeleteOnClose);
-    QPointer<HorizontalTableWidget> table = new HorizontalTableWidget(o, window);
-    table->resize(300, 200);
-    window->resize(320, 220);
-    window->show();
-    spin(20);
-    window->close();
-    EXPECT_TRUE(waitUntil([&] { return table.isNull(); })) << paired;
-    codes.clear();
+// A table deleted while shown, as a window of its own or inside one, tears
+// its sides down first, while it is whole: hidden as the window goes, the
+// headers ask the table for the row height (the sanitizer build catches a
+// call into a half-destroyed table, and a leak per table).
+TEST_F(HorizontalTable, ATableDeletedWhileShownTearsDownCleanly) {
+  for (bool ownWindow : {true, false}) {
+    for (bool paired : {false, true}) {
+      for (int i = 0; i < 3; ++i) codes.push_back(QStringLiteral("S%1").arg(i));
+      HorizontalTableWidget::Options o;
+      o.dataCells = {column("Code", 100, true, [this](int r) { return codes[size_t(r)]; }),
+                     column("Last", 400, false, [](int r) { return QString::number(r); })};
+      o.itemCount = 3;
+      o.pairedRows = paired;
+      o.showFooter = true;
+      QWidget* window = ownWindow ? nullptr : new QWidget;
+      QPointer<HorizontalTableWidget> table = new HorizontalTableWidget(o, window);
+      QWidget* top = ownWindow ? static_cast<QWidget*>(table) : window;
+      table->resize(300, 200);
+      top->resize(300, 200);
+      top->show();
+      spin(20);
+      delete top;
+      EXPECT_TRUE(table.isNull()) << ownWindow << paired;
+      codes.clear();
+    }
   }
 }
 
