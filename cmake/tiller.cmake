@@ -19,7 +19,7 @@ endfunction()
 # One test program per folder of tests/ (with its subfolders), every *_test.cpp
 # in it, sharing the Qt-aware main.
 function(tiller_tests name dir)
-  cmake_parse_arguments(ARG "GUI" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "GUI" "" "DEPS;ENV" ${ARGN})
   file(GLOB_RECURSE _src CONFIGURE_DEPENDS ${dir}/*_test.cpp ${dir}/*.h ${dir}/*.cpp)
   if(NOT _src)
     return()
@@ -32,5 +32,5 @@ function(tiller_tests name dir)
   endif()
   target_compile_definitions(${name} PRIVATE TILLER_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TILLER_CONFIG=${CMAKE_BINARY_DIR}/bin/assets/config")
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TILLER_CONFIG=${CMAKE_BINARY_DIR}/bin/assets/config;${ARG_ENV}")
 endfunction()
