@@ -9,6 +9,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFutureWatcher>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QFileInfo>
 #include <QProcess>
 #include <QSaveFile>
@@ -84,9 +86,36 @@ void UpdateService::requestServerAppHasKey(std::function<void()> done) {
   });
 }
 
+namespace {
+
+struct LocalDigests {
+  std::vector<AppFileHash> installed;
+  std::vector<AppFileHash> downloaded;
+};
+
+// Only the files the release names are read: an installation (or a build
+// folder) holds far more, and reading all of it took seconds.
+LocalDigests hashListedFiles(const QString& install, const QString& download, const QStringList& names) {
+  return {ReleaseFiles::hashListed(install, names), ReleaseFiles::hashListed(download, names)};
+}
+
+}  // namespace
+
+QStringList UpdateService::listedNames() const {
+  QStringList names;
+  for (const AppFileHash& f : serverFiles) names << f.fileName;
+  return names;
+}
+
 void UpdateService::checkingHashKey() {
-  installedFiles = ReleaseFiles::hashFolder(installFolder);
-  tempFiles = ReleaseFiles::hashFolder(QDir(installFolder).filePath(updateFolder));
+  const LocalDigests local =
+      hashListedFiles(installFolder, QDir(installFolder).filePath(updateFolder), listedNames());
+  compareWithRelease(local.installed, local.downloaded);
+}
+
+void UpdateService::compareWithRelease(std::vector<AppFileHash> installed, std::vector<AppFileHash> downloaded) {
+  installedFiles = std::move(installed);
+  tempFiles = std::move(downloaded);
   changedFiles.clear();
   pendingFiles.clear();
   for (const AppFileHash& f : serverFiles) {
@@ -105,8 +134,19 @@ void UpdateService::checkingHashKey() {
 void UpdateService::isNeedUpdate(std::function<void(bool)> done) {
   requestServerAppHasKey([this, done = std::move(done)] {
     if (!isServerListRead) return done(false);
-    checkingHashKey();
-    done(!changedFiles.empty());
+    // Big files take a while to read: off the event loop, the result queued
+    // back. A newer check or download since makes it stale.
+    const quint64 generation = generation_;
+    auto* watcher = new QFutureWatcher<LocalDigests>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, generation, done] {
+      watcher->deleteLater();
+      if (generation != generation_) return;
+      LocalDigests local = watcher->result();
+      compareWithRelease(std::move(local.installed), std::move(local.downloaded));
+      done(!changedFiles.empty());
+    });
+    watcher->setFuture(QtConcurrent::run(hashListedFiles, installFolder, QDir(installFolder).filePath(updateFolder),
+                                         listedNames()));
   });
 }
 

@@ -33,6 +33,7 @@ class UpdateService : public QObject {
   QString appFile;      // "tiller" with the platform's program suffix
 
   std::vector<AppFileHash> serverFiles;
+  // The digests of the listed files found in the installation and in "temp".
   std::vector<AppFileHash> installedFiles;
   std::vector<AppFileHash> tempFiles;
   std::vector<AppFileHash> changedFiles;
@@ -62,6 +63,9 @@ class UpdateService : public QObject {
   bool restartApp();
 
   void requestServerAppHasKey(std::function<void()> done);
+  // Compares the listed files of the installation and of the download
+  // folder with the server's list (reads them on the calling thread;
+  // isNeedUpdate reads them on a worker).
   void checkingHashKey();
 
   // Where a listed file is written: "temp/<name>", the updater itself straight
@@ -72,6 +76,8 @@ class UpdateService : public QObject {
   QStringList updaterArguments() const;
 
  private:
+  QStringList listedNames() const;
+  void compareWithRelease(std::vector<AppFileHash> installed, std::vector<AppFileHash> downloaded);
   void requestFile(const AppFileHash& file);
   void fileArrived(const AppFileHash& file, const QByteArray& bytes);
   void fileFailed(const AppFileHash& file, const QString& error);
