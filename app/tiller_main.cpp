@@ -57,8 +57,7 @@ class ExitWhenShown : public QObject {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // The chart views' browser shares the application's GL contexts.
-  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+  // No browser engine here: the charts load theirs with the first chart.
   TillerApplication app(argc, argv);
   QCoreApplication::setApplicationName(QStringLiteral("Tiller"));
   QCoreApplication::setApplicationVersion(QStringLiteral(TILLER_VERSION));
