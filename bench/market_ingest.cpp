@@ -169,4 +169,4 @@ BENCHMARK(BM_RunningTradeIngestCompressed)->Arg(300);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return tiller::bench::runBenchmarks(argc, argv); }
