@@ -187,13 +187,17 @@ qint64 SpeedOrderTable::lotSize() const {
 }
 
 void SpeedOrderTable::rebuild() {
+  const LadderTotals before = totals_;
   if (controller_ && controller_->quoteController()) {
     const auto& own = controller_->speedOrderBook().rows;
     rows_ = SpeedOrderLadder::rows(controller_->quoteController()->orderBook(), own);
     totals_ = SpeedOrderLadder::totals(own, lotSize());
     reference_ = controller_->referencePrice();
   }
+  // Repainted at the table's steady pace, however often the book changes.
   table_->refresh();
+  // The footer follows the own orders only.
+  if (totals_ == before) return;
   if (footerBuy_) footerBuy_->update();
   if (footerSell_) footerSell_->update();
 }
