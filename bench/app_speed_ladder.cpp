@@ -7,6 +7,10 @@
 // ladder's rebuilds and its painting (the exchange on the same thread is
 // kept still). Goal: under 20 ms of each second.
 //
+// /changes:0 runs the same timer without touching the book: what merely
+// waking the loop 200 times a second costs here (the terminal's sockets are
+// polled at every wake). The ladder's own share is the difference.
+//
 //   build/bin/bench_app_speed_ladder
 #include "core/service/auth_service.h"
 #include "exchange/accounts.h"
@@ -46,6 +50,7 @@ qint64 loopThreadCpuNs() {
 }
 
 void BM_LadderUnderLiveBook(benchmark::State& state) {
+  const bool change = state.range(0) != 0;
   LiveTerminal t;
   QString error;
   if (!t.start(&error)) {
@@ -85,6 +90,7 @@ void BM_LadderUnderLiveBook(benchmark::State& state) {
   feed.setTimerType(Qt::PreciseTimer);
   feed.setInterval(kTickMs);
   QObject::connect(&feed, &QTimer::timeout, [&] {
+    if (!change) return;
     OrderBookModel b = quote->orderBook();
     for (auto* side : {&b.bids, &b.offers})
       for (Bid& level : *side) level.volume = std::max<qint64>(100, level.volume + qint64(rng() % 2001) - 1000);
@@ -118,7 +124,7 @@ void BM_LadderUnderLiveBook(benchmark::State& state) {
   state.counters["repaints_per_s"] = double(ladder->table()->repaints() - repaintsBefore) / seconds;
   t.closePage(tag);
 }
-BENCHMARK(BM_LadderUnderLiveBook)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LadderUnderLiveBook)->ArgName("changes")->Arg(0)->Arg(1)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
