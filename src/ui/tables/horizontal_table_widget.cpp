@@ -331,6 +331,7 @@ HorizontalTableWidget::HorizontalTableWidget(Options options, QWidget* parent)
   mirror(rh, hbar_);
   connect(rh, &QScrollBar::rangeChanged, this, [this](int min, int max) {
     barStrip_->setFixedHeight(max > min ? kOverlayBar : 0);
+    fitToRows();
   });
   connect(vbar_, &QScrollBar::valueChanged, rv, &QScrollBar::setValue);
   connect(rv, &QScrollBar::valueChanged, vbar_, &QScrollBar::setValue);
@@ -416,6 +417,7 @@ void HorizontalTableWidget::setItemCount(int count) {
   if (selectedRow_ >= count) selectedRow_ = -1;
   o_.itemCount = count;
   model_->setShape(count, int(left_.size() + right_.size()));
+  fitToRows();
   refresh();
 }
 
@@ -481,8 +483,21 @@ void HorizontalTableWidget::relayout() {
   leftFooter_->setFixedHeight(h);
   rightFooter_->setFixedHeight(h);
   rebuildCustomFooter(l);
+  fitToRows();
   placeOverlays();
   refresh();
+}
+
+void HorizontalTableWidget::fitToRows() {
+  if (!o_.fitHeight) return;
+  const int h = rowHeight();
+  int footer = 0;
+  if (o_.showFooter && !o_.customFooter)
+    footer = h;
+  else if (o_.showFooter)
+    footer = std::max(customRightClip_->height(), customLeft_ ? customLeft_->sizeHint().height() : 0);
+  // The body sits one pixel inside the card's border on each side.
+  setFixedHeight(2 + h * (1 + o_.itemCount) + footer + barStrip_->height());
 }
 
 void HorizontalTableWidget::rebuildCustomFooter(const HorizontalTableDataClass& l) {

@@ -54,6 +54,9 @@ class HorizontalTableWidget : public QWidget {
     double radius = 4;
     CustomFooter customFooter;
     std::optional<double> tableHeight;
+    // As high as the header, every row, the footer and the sideways bar, so
+    // the table never scrolls up and down: for tables inside a scrolling page.
+    bool fitHeight = false;
   };
 
   explicit HorizontalTableWidget(Options options, QWidget* parent = nullptr);
@@ -112,6 +115,7 @@ class HorizontalTableWidget : public QWidget {
 
   void relayout();
   void placeOverlays();
+  void fitToRows();
   void rebuildCustomFooter(const HorizontalTableDataClass& layout);
 
   Options o_;
