@@ -128,15 +128,6 @@ QString StringFormatters::totalPGLper(std::optional<qint64> hundredths) {
   return out;
 }
 
-QString StringFormatters::formatRatio(qint64 hundredths) {
-  const quint64 abs = hundredths < 0 ? quint64(0) - quint64(hundredths) : quint64(hundredths);
-  const quint64 cents = abs % 100;
-  QString out = QString::number(abs / 100) + u'.';
-  out += cents % 10 == 0 ? QString::number(cents / 10) : two(qint64(cents));
-  if (hundredths < 0) out.prepend(u'-');
-  return out + u'%';
-}
-
 double StringFormatters::formatIndex4k(double thousandths) { return thousandths / 1000.0; }
 
 QString StringFormatters::formatAutoRP(const QString& text) {

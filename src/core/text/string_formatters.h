@@ -62,9 +62,6 @@ class StringFormatters {
   static QString divideByParams(qint64 a, qint64 b, bool twodigitsComma = false);
   // Hundredths of a percent as a percent: 1234 -> "12.34", 1200 -> "12"; nothing -> "0".
   static QString totalPGLper(std::optional<qint64> hundredths);
-  // Hundredths of a percent as a ratio with at least one decimal: 15025 ->
-  // "150.25%", 15000 -> "150.0%", 10 -> "0.1%", 0 -> "0.0%".
-  static QString formatRatio(qint64 hundredths);
   static double formatIndex4k(double thousandths);
   // The digits of a text, grouped: "Rp 1.250.000" -> "1,250,000"; "" without digits.
   static QString formatAutoRP(const QString& text);

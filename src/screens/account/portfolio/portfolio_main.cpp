@@ -5,10 +5,10 @@
 #include "screens/account/portfolio/portfolio_tables.h"
 #include "screens/market/order_form/order_widgets.h"
 #include "screens/market/pin_gate/pin_gate.h"
+#include "screens/market/quote/change_price_widget.h"
 #include "screens/orders/order/view_support.h"
 #include "ui/controls/app_buttons.h"
 #include "ui/controls/elided_label.h"
-#include "ui/controls/layout_helpers.h"
 #include "ui/controls/load_state_widget.h"
 #include "ui/controls/pull_refresh_area.h"
 #include "ui/controls/small_controls.h"
@@ -18,6 +18,7 @@
 #include "ui/theme/color_formatters.h"
 #include "ui/theme/global_style.h"
 #include "ui/theme/icons.h"
+#include "ui/window/width_switched_body.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -58,7 +59,7 @@ ElidedLabel* figure(SubscriptionBag& bag, Ctrlportfolio* c, Figure value, std::f
 }
 
 QString whole(qint64 v) { return StringFormatters::formatCurrency(v); }
-QString ratio(qint64 v) { return StringFormatters::formatRatio(v); }
+QString ratio(qint64 v) { return ChangePriceWidget::percentText(v); }
 
 QWidget* divider(Qt::Orientation orientation) {
   auto* line = new FillBox([] { return GlobalStyle::theme().divider; });
@@ -153,22 +154,18 @@ QWidget* PortfolioMain::appBar() {
 // ------------------------------------------------------------------ body
 
 QWidget* PortfolioMain::body() {
-  bodyHost_ = new QWidget;
-  bodyHost_->setObjectName(QStringLiteral("portfolioBody"));
-  auto* l = new QVBoxLayout(bodyHost_);
-  l->setContentsMargins(0, 0, 0, 0);
-  onResize(bodyHost_, [this] { relayout(); });
-  relayout();
-  return bodyHost_;
+  body_ = new WidthSwitchedBody(
+      kWideFrom, [this](bool wide) { return buildLayout(wide); }, [this](QWidget* old) { retire(old); });
+  body_->setObjectName(QStringLiteral("portfolioBody"));
+  return body_;
 }
 
-void PortfolioMain::relayout() {
-  const bool wide = bodyHost_->width() >= kWideFrom;
-  if (built_ && wide == wide_) return;
-  built_ = true;
-  wide_ = wide;
+bool PortfolioMain::isWide() const { return body_ && body_->isWide(); }
+
+QWidget* PortfolioMain::activeBody() const { return body_ ? body_->current() : nullptr; }
+
+QWidget* PortfolioMain::buildLayout(bool wide) {
   layoutSubs_.clear();
-  retire(layoutHost_);
   QPointer<Ctrlportfolio> c = controller();
   auto reload = [c] {
     if (c) c->reqPortfolio();
@@ -179,10 +176,9 @@ void PortfolioMain::relayout() {
   follow(layoutSubs_, c->loadState, [state](const StateUtils& s) {
     if (state) state->setState(s);
   });
-  layoutHost_ = loadState_;
-  layoutHost_->setObjectName(wide ? QStringLiteral("wideLayout") : QStringLiteral("narrowLayout"));
-  bodyHost_->layout()->addWidget(layoutHost_);
+  loadState_->setObjectName(wide ? QStringLiteral("wideLayout") : QStringLiteral("narrowLayout"));
   fillTables();
+  return loadState_;
 }
 
 QWidget* PortfolioMain::summaryStrip() {

@@ -16,6 +16,7 @@ class HorizontalTableWidget;
 class LoadStateWidget;
 class PinGate;
 class PullRefreshArea;
+class WidthSwitchedBody;
 
 class PortfolioMain : public AppWidgetViewOf<Ctrlportfolio> {
   Q_OBJECT
@@ -31,9 +32,9 @@ class PortfolioMain : public AppWidgetViewOf<Ctrlportfolio> {
   ~PortfolioMain() override;
 
   PinGate* gate() const { return gate_; }
-  bool isWide() const { return wide_; }
+  bool isWide() const;
   // The layout shown, and its parts.
-  QWidget* activeBody() const { return layoutHost_; }
+  QWidget* activeBody() const;
   LoadStateWidget* loadStateWidget() const { return loadState_; }
   PullRefreshArea* page() const { return page_; }
   HorizontalTableWidget* positionsTable() const { return positions_; }
@@ -47,7 +48,7 @@ class PortfolioMain : public AppWidgetViewOf<Ctrlportfolio> {
   QWidget* body() override;
 
  private:
-  void relayout();
+  QWidget* buildLayout(bool wide);
   QWidget* wideLayout();
   QWidget* narrowLayout();
   QWidget* summaryStrip();
@@ -60,14 +61,11 @@ class PortfolioMain : public AppWidgetViewOf<Ctrlportfolio> {
   QWidget* informationDialog(const QString& id);
 
   PinGate* gate_ = nullptr;
-  QWidget* bodyHost_ = nullptr;
-  QWidget* layoutHost_ = nullptr;
+  WidthSwitchedBody* body_ = nullptr;
   LoadStateWidget* loadState_ = nullptr;
   PullRefreshArea* page_ = nullptr;
   HorizontalTableWidget* positions_ = nullptr;
   HorizontalTableWidget* settlement_ = nullptr;
-  bool wide_ = false;
-  bool built_ = false;
   SubscriptionBag layoutSubs_;
 };
 

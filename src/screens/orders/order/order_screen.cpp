@@ -19,6 +19,7 @@
 #include "ui/inputs/date_time_pickers.h"
 #include "ui/theme/global_style.h"
 #include "ui/theme/icons.h"
+#include "ui/window/width_switched_body.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -47,6 +48,10 @@ QWidget* panelCard(QWidget* child) {
 OrderScreen::OrderScreen(QString tag, QWidget* parent) : AppWidgetViewOf(std::move(tag), parent) {}
 
 OrderScreen::~OrderScreen() = default;
+
+bool OrderScreen::isWide() const { return body_ && body_->isWide(); }
+
+QWidget* OrderScreen::activeBody() const { return body_ ? body_->current() : nullptr; }
 
 QWidget* OrderScreen::viewBuilder() {
   holdController();  // the fields point into the controller (text controllers, focus nodes)
@@ -149,24 +154,15 @@ void OrderScreen::resizeEvent(QResizeEvent* e) {
 // ------------------------------------------------------------------ body
 
 QWidget* OrderScreen::body() {
-  bodyHost_ = new QWidget;
-  bodyHost_->setObjectName(QStringLiteral("orderBody"));
-  auto* l = new QVBoxLayout(bodyHost_);
-  l->setContentsMargins(0, 0, 0, 0);
-  onResize(bodyHost_, [this] { relayout(); });
-  relayout();
-  return bodyHost_;
-}
-
-void OrderScreen::relayout() {
-  const bool wide = bodyHost_->width() >= kWideFrom;
-  if (built_ && wide == wide_) return;
-  built_ = true;
-  wide_ = wide;
-  layoutSubs_.clear();
-  retire(layoutHost_);
-  layoutHost_ = wide ? size2x() : defaultSize();
-  bodyHost_->layout()->addWidget(layoutHost_);
+  body_ = new WidthSwitchedBody(
+      kWideFrom,
+      [this](bool wide) {
+        layoutSubs_.clear();
+        return wide ? size2x() : defaultSize();
+      },
+      [this](QWidget* old) { retire(old); });
+  body_->setObjectName(QStringLiteral("orderBody"));
+  return body_;
 }
 
 QWidget* OrderScreen::defaultSize() {

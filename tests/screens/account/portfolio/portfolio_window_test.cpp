@@ -9,6 +9,7 @@
 #include "order/order_message_handler.h"
 #include "screens/account/account_screens.h"
 #include "screens/account/portfolio/portfolio_main.h"
+#include "screens/market/quote/change_price_widget.h"
 #include "screens/orders/order/order_window_fixture.h"
 #include "shell/desk/mdi_controller_wrapper.h"
 #include "shell/pages/cus_page.h"
@@ -240,7 +241,7 @@ TEST_F(PortfolioWindow, TheLayoutsSwitchAtSevenHundredFiftySixAndTheFiguresAreTh
   };
   EXPECT_EQ(figure("cash"), StringFormatters::formatCurrency(p.cash));
   EXPECT_EQ(figure("tradingLimit"), StringFormatters::formatCurrency(p.tradingLimit));
-  EXPECT_EQ(figure("currentRatio"), StringFormatters::formatRatio(p.currentRatio));
+  EXPECT_EQ(figure("currentRatio"), ChangePriceWidget::percentText(p.currentRatio));
   EXPECT_EQ(portfolioView()->settlementTable()->itemCount(), 4);
 
   // The "Reload" of a failed request asks again.
