@@ -452,24 +452,13 @@ QWidget* PortfolioMain::quickSellDialog(const QString& id) {
   auto* list = new QWidget;
   auto* lines = new QVBoxLayout(list);
   lines->setContentsMargins(0, 6, 0, 6);
-  lines->setSpacing(10);
+  lines->setSpacing(4);  // with the entries' own margins, 10 between them
   lines->addWidget(DialogWidgets::formLabel(QStringLiteral("Account"), nullptr,
                                             OrderWidgets::accountText(c->quickSell().account)));
 
-  // One entry per chosen row: a dot, the code and side, then price and lots.
-  struct Entry {
-    QPointer<ElidedLabel> price;
-  };
-  auto entries = std::make_shared<std::vector<Entry>>();
+  // One entry per chosen row: the code and the side, then price and lots.
+  auto prices = std::make_shared<std::vector<QPointer<ElidedLabel>>>();
   for (const Ctrlportfolio::QuickSellLine& l : c->quickSellLines()) {
-    auto* entry = new QWidget;
-    entry->setObjectName(QStringLiteral("quickSellEntry"));
-    auto* row = new QHBoxLayout(entry);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(10);
-    auto* dot = new FillBox([] { return GlobalStyle::theme().primary; }, 3);
-    dot->setFixedSize(6, 6);
-    row->addWidget(dot, 0, Qt::AlignVCenter);
     auto* top = new QWidget;
     auto* tl = new QHBoxLayout(top);
     tl->setContentsMargins(0, 0, 0, 0);
@@ -483,9 +472,10 @@ QWidget* PortfolioMain::quickSellDialog(const QString& id) {
     tl->addStretch(1);
     auto* price = text(QString(), 12, 500, 80);
     price->setObjectName(QStringLiteral("quickSellPrice"));
-    row->addWidget(column({top, price}, 1), 1);
+    QWidget* entry = DialogWidgets::bulletEntry({top, price});
+    entry->setObjectName(QStringLiteral("quickSellEntry"));
     lines->addWidget(entry);
-    entries->push_back({price});
+    prices->emplace_back(price);
   }
   // The rows that cannot go without a best bid, named.
   auto* skipped = order_view::colored(QString(), [] { return GlobalStyle::themeColors().fall; }, 12, 500);
@@ -494,45 +484,34 @@ QWidget* PortfolioMain::quickSellDialog(const QString& id) {
   lines->addStretch(1);
 
   QPointer<ElidedLabel> skippedLabel = skipped;
-  auto show = [c, entries, skippedLabel] {
+  auto show = [c, prices, skippedLabel] {
     if (!c) return;
     const auto now = c->quickSellLines();
     QStringList missing;
-    for (size_t i = 0; i < now.size() && i < entries->size(); ++i) {
+    for (size_t i = 0; i < now.size() && i < prices->size(); ++i) {
       const auto& l = now[i];
       if (!l.bid) missing << l.stockCode;
-      if (auto& p = (*entries)[i].price)
+      if (QPointer<ElidedLabel> p = (*prices)[i])
         p->setText(QStringLiteral("(P) ") + (l.bid ? StringFormatters::formatCurrency(*l.bid) : QStringLiteral("-")) +
                    QStringLiteral(" - (Q) ") + StringFormatters::formatCurrency(l.lots));
     }
     if (!skippedLabel) return;
-    skippedLabel->setText(missing.isEmpty() ? QString()
-                                            : QStringLiteral("No best bid on the regular board, not sent: ") +
-                                                  missing.join(QStringLiteral(", ")));
+    skippedLabel->setText(missing.isEmpty() ? QString() : Ctrlportfolio::kNoBidSkipped + missing.join(QStringLiteral(", ")));
     skippedLabel->setVisible(!missing.isEmpty());
   };
-  auto* scroll = new AppSingleChildScrollView(list);
   show();
   // The best bids follow the regular board's quotes while the dialog is open.
-  if (c->streamData)
-    bagOf(scroll).add(c->streamData->listQuote.listen([show](const auto&) { show(); }));
+  if (c->streamData) bagOf(list).add(c->streamData->listQuote.listen([show](const auto&) { show(); }));
 
-  ActionBar* actions = DialogWidgets::action2Button(
+  DialogContainer* d = DialogWidgets::listConfirmation(
+      QStringLiteral("Quick Sell"), list,
       [c, id] {
         if (c) c->closeWidgetDialogId(id);
       },
       [c] {
         if (c) c->processQuickSellOrders();
       },
-      QStringLiteral("Cancel"), QStringLiteral("Quick Sell"));
-  actions->cancelButton()->setObjectName(QStringLiteral("dialogCancel"));
-  actions->confirmButton()->setObjectName(QStringLiteral("dialogConfirm"));
-  DialogContainer* d = DialogWidgets::container(
-      [c, id] {
-        if (c) c->closeWidgetDialogId(id);
-      },
-      scroll, QStringLiteral("Quick Sell"), actions, QMargins(0, 0, 0, 0));
-  d->closeButton()->setObjectName(QStringLiteral("dialogClose"));
+      QStringLiteral("Quick Sell"));
   d->setObjectName(QStringLiteral("quickSellConfirmation"));
   return d;
 }
