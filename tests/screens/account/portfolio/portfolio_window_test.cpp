@@ -285,6 +285,36 @@ TEST_F(PortfolioWindow, SellFromTheCodeMenuOpensTheOrderWindowWithTheRowsLots) {
   EXPECT_TRUE(holdsReturnTo(before));
 }
 
+TEST_F(PortfolioWindow, ALayoutSwitchClosesTheConfirmationAndGivesItsQuotesBack) {
+  ASSERT_NO_FATAL_FAILURE(open());
+  ASSERT_NO_FATAL_FAILURE(tick("TLKM"));
+  click(quickSellButton());
+  ASSERT_NE(confirmation(), nullptr);
+  ASSERT_TRUE(waitUntil([&] { return heldKeys().count(QStringLiteral("QT.TLKM.RG")) > 0; }));
+
+  // The single page: the desk's windows are deactivated.
+  terminal->setLayout(Layout::SinglePage);
+  EXPECT_FALSE(portfolio()->isQuickSellOpen());
+  EXPECT_TRUE(portfolio()->quickSellRows.empty());
+  EXPECT_TRUE(holdsReturnTo(before));
+  terminal->setLayout(Layout::Desk);
+  closePage(portfolioTag);
+
+  // Opened as the single page, it works there too, and gives everything back.
+  const QString single = openPage(Ctrlportfolio::kPage, {}, Layout::SinglePage);
+  ASSERT_FALSE(single.isEmpty());
+  portfolioTag = single;
+  ASSERT_TRUE(waitUntil([&] { return positions()->itemCount() == 3; }));
+  ASSERT_NO_FATAL_FAILURE(tick("BBCA"));
+  click(quickSellButton());
+  ASSERT_NE(confirmation(), nullptr);
+  click(confirmationButton("dialogCancel"));
+  EXPECT_EQ(confirmation(), nullptr);
+  EXPECT_TRUE(holdsReturnTo(before));
+  closePage(single);
+  EXPECT_TRUE(holdsReturnTo(before));
+}
+
 TEST_F(PortfolioWindow, TheInformationIconAndEscape) {
   ASSERT_NO_FATAL_FAILURE(open());
   auto* info = portfolioView()->activeBody()->findChild<AppGenerateButton*>("informationButton");
