@@ -17,6 +17,7 @@
 #include "ui/controls/elided_label.h"
 #include "ui/controls/load_state_widget.h"
 #include "ui/controls/pull_refresh_area.h"
+#include "ui/controls/small_controls.h"
 #include "ui/dialogs/dialog_widgets.h"
 #include "ui/tables/horizontal_table_widget.h"
 #include "ui/ui_events.h"
@@ -243,6 +244,21 @@ TEST_F(PortfolioWindow, TheLayoutsSwitchAtSevenHundredFiftySixAndTheFiguresAreTh
   EXPECT_EQ(figure("tradingLimit"), StringFormatters::formatCurrency(p.tradingLimit));
   EXPECT_EQ(figure("currentRatio"), ChangePriceWidget::percentText(p.currentRatio));
   EXPECT_EQ(portfolioView()->settlementTable()->itemCount(), 4);
+
+  // The "Portfolio" panel folded stays folded through a reply and a switch of layouts.
+  auto panel = [&] { return portfolioView()->activeBody()->findChild<ExpansionCard*>("portfolioPanel"); };
+  ASSERT_NE(panel(), nullptr);
+  click(panel()->header());
+  EXPECT_FALSE(panel()->isExpanded());
+  EXPECT_FALSE(portfolio()->isPortfolioExpanded());
+  ASSERT_NO_FATAL_FAILURE(pullAndWait());
+  EXPECT_FALSE(panel()->isExpanded());
+  body->resize(755, 400);
+  body->resize(756, 400);
+  ASSERT_NE(panel(), nullptr);
+  EXPECT_FALSE(panel()->isExpanded());
+  EXPECT_TRUE(portfolioView()->activeBody()->findChild<ExpansionCard*>("settlementPanel")->isExpanded());
+  click(panel()->header());
 
   // The "Reload" of a failed request asks again.
   terminal->exchange().sessionHandlers().answerWithError(10, 2);
