@@ -114,6 +114,11 @@ void PullRefreshArea::mousePressEvent(QMouseEvent* e) {
 }
 
 void PullRefreshArea::mouseMoveEvent(QMouseEvent* e) {
+  // A release that a child took (a folding header) ends the drag too.
+  if (dragFrom_ && !(e->buttons() & Qt::LeftButton)) {
+    dragFrom_.reset();
+    setPull(0);
+  }
   if (dragFrom_) setPull(double(int(e->position().y()) - *dragFrom_) / kDragPull);
   QScrollArea::mouseMoveEvent(e);
 }
