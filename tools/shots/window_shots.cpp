@@ -15,7 +15,10 @@
 #include "shell/main/main_controller.h"
 #include "shell/menu/menu_group_data.h"
 #include "shell/routes/root_application.h"
+#include "shell/frame/main/main_screen.h"
 #include "shell/frame/widgets/frame_widgets.h"
+#include "shell/routes/route_navigator.h"
+#include "ui/menu/app_menu_controller.h"
 #include "ui/controls/app_buttons.h"
 #include "ui/inputs/text_fields.h"
 #include "ui/notify/snackbar.h"
@@ -107,7 +110,8 @@ bool writeRelease(const QString& release, const QString& install) {
 }
 
 // The update step of the login window: the download failed on one file
-// ("Download Failed", "Retry"), and the same release while that file loads.
+// ("Download Failed", "Retry"), the same release while that file loads, and
+// all of it in but not installed by the updater (its reason, "Retry").
 int drawUpdateScreen(const Save& save) {
   LiveApp app;
   QTemporaryDir release;
@@ -139,7 +143,17 @@ int drawUpdateScreen(const Save& save) {
   service->downloadProgress.put(QLatin1String(kFailingFile), 0.46);
   LiveApp::spin(600);
   failures += shootBothThemes(app, QStringLiteral("login-update-downloading"), save);
+
+  // Every file in, and the updater could not install them: its reason and "Retry".
   service->isDownloading.set(false);
+  service->downloadProgress.update([](auto& entries) {
+    for (auto& entry : entries) entry.second = 1.0;
+  });
+  service->isDownloadComplete.set(true);
+  service->installError.set(QStringLiteral("Penggantian file gagal: lib/libQt6Core.so.6: cannot be written."));
+  LiveApp::spin(600);
+  failures += shootBothThemes(app, QStringLiteral("login-update-install-failed"), save);
+  service->installError.set({});
   return failures;
 }
 
@@ -177,6 +191,19 @@ int drawMainWindow(LiveApp& app, const Save& save) {
       main->menuGroupData->clickMenu(QStringLiteral("Settings"));
     LiveApp::spin(700);
     shoot(QStringLiteral("main-") + themeName(dark) + QStringLiteral("-mobile"));
+    // The drawer over it, in its list view and its grid view.
+    MainController* main = MainController::find();
+    auto* wrapper = qobject_cast<MainScreenWrapper*>(app.navigator().currentPage());
+    PhoneLayout* phone = wrapper && wrapper->screen() ? wrapper->screen()->phone() : nullptr;
+    if (main && main->menuController && phone) {
+      phone->openDrawer();
+      for (bool grid : {false, true}) {
+        main->menuController->isGridMode.set(grid);
+        shoot(QStringLiteral("main-") + themeName(dark) + QStringLiteral("-mobile-drawer-") +
+              (grid ? QStringLiteral("grid") : QStringLiteral("list")));
+      }
+      phone->closeDrawer();
+    }
   }
   AppTheme::setDark(true);
   return failures;

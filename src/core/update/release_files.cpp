@@ -4,18 +4,32 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QRegularExpression>
 
 #include <algorithm>
 
 namespace tiller::ReleaseFiles {
 
+namespace {
+
+// Names Windows takes for devices, with or without an extension ("NUL.txt").
+bool isDeviceName(const QString& part) {
+  static const QRegularExpression device(QStringLiteral("^(CON|PRN|AUX|NUL|COM[0-9]|LPT[0-9])(\\..*)?$"),
+                                         QRegularExpression::CaseInsensitiveOption);
+  return device.match(part).hasMatch();
+}
+
+}  // namespace
+
 bool isSafeName(const QString& name) {
   if (name.isEmpty()) return false;
   for (const QChar c : name)
-    if (c.unicode() < 0x20 || c.unicode() == 0x7F || c == QLatin1Char('\\') || c == QLatin1Char(':')) return false;
+    if (c.unicode() < 0x20 || c.unicode() == 0x7F || QStringLiteral("\\:*?\"<>|").contains(c)) return false;
   const QStringList parts = name.split(QLatin1Char('/'));
   return std::none_of(parts.begin(), parts.end(), [](const QString& p) {
-    return p.isEmpty() || p == QLatin1String(".") || p == QLatin1String("..");
+    // Windows drops a final dot or blank: the file written would not be the one listed.
+    return p.isEmpty() || p == QLatin1String(".") || p == QLatin1String("..") || p.endsWith(QLatin1Char('.')) ||
+           p.endsWith(QLatin1Char(' ')) || isDeviceName(p);
   });
 }
 
@@ -46,6 +60,22 @@ std::vector<AppFileHash> hashFolder(const QString& folder) {
   }
   // Listing order is the file system's; a stable order reads better in logs.
   std::sort(out.begin(), out.end(), [](const AppFileHash& a, const AppFileHash& b) { return a.fileName < b.fileName; });
+  return out;
+}
+
+std::vector<AppFileHash> hashListed(const QString& folder, const QStringList& names) {
+  std::vector<AppFileHash> out;
+  const QDir root(folder);
+  if (folder.isEmpty() || !root.exists()) return out;
+  QStringList sorted = names;
+  sorted.sort();
+  sorted.removeDuplicates();
+  for (const QString& name : sorted) {
+    if (!isSafeName(name)) continue;
+    const QFileInfo info(root.filePath(name));
+    if (!info.isFile()) continue;
+    if (const auto digest = md5OfFile(info.filePath())) out.push_back({name, *digest});
+  }
   return out;
 }
 
