@@ -79,13 +79,13 @@ void ensureOrders(LiveTerminal& t, const QString& account) {
   LiveTerminal::waitUntil([&] { return orders.dataOrderList.contains(account) && orders.dataTradeList().list; }, 5000);
 }
 
+}  // namespace
+
 QImage grabWindow(LiveTerminal& t, const QString& tag) {
   LiveTerminal::spin(300);
   QWidget* window = t.pageWindow(tag);
   return t.deskWindow().grab(QRect(window->mapTo(&t.deskWindow(), QPoint(0, 0)), window->size())).toImage();
 }
-
-}  // namespace
 
 bool orderWindow(LiveTerminal& t, const QString& theme, harness::Layout layout,
                  const std::function<bool(const QImage&, const QString&)>& save, QString* error) {

@@ -13,6 +13,9 @@
 
 namespace tiller::shots {
 
+// The window of an open page as it stands on the desk (or the single page), after a short wait.
+QImage grabWindow(harness::LiveTerminal& terminal, const QString& tag);
+
 // Pictures "order-<theme>-<layout>" (Buy) and "order-sell-<theme>-<layout>";
 // save returns false when a picture shows nothing. False when the window
 // did not open or unlock.

@@ -76,6 +76,17 @@ void ChangePriceWidget::paint(QPainter& p, const QRectF& rect, const Values& v) 
   p.restore();
 }
 
+TableCell ChangePriceWidget::tableCell(qint64 change, qint64 changePercent, double fontSize) {
+  TableCell c;
+  c.text = StringFormatters::formatCurrency(change) + QStringLiteral(" (") + percentText(changePercent) +
+           QLatin1Char(')');
+  c.color = ColorFormatters::compareToZero(change);
+  c.alignment = Qt::AlignRight | Qt::AlignVCenter;
+  const Values v{change, changePercent, fontSize, false, 1};
+  c.painter = [v](QPainter& p, const QRect& rect) { paint(p, QRectF(rect), v); };
+  return c;
+}
+
 QSize ChangePriceWidget::sizeHint() const {
   const double s = v_.scale;
   const QFont f = TextStyle{std::nullopt, (v_.fontSize ? *v_.fontSize : 15) * s, 700}.font();
