@@ -2,10 +2,17 @@
 // on the whole-market key "RT.*.*", each one a STOMP MESSAGE frame through
 // the parser, the market reader, the decoder and the store's list of the
 // newest 39, with the window (controller and view, 382 x 499, offscreen)
-// following that list in its table. Each iteration runs the event loop for
-// one second of wall time; busy_ms_per_s is the CPU time of the loop's
-// thread in that second (receiving, decoding, the table's copies and its
-// painting). The goal is under 50 ms of each second.
+// following that list in its table. The frames come in batches every 10 ms,
+// as from a socket. Each iteration runs the event loop for one second of
+// wall time; busy_ms_per_s is the CPU time of the loop's thread in that
+// second (receiving, decoding, the table's copies and its painting, and the
+// loop's own wake-ups). The goal is under 50 ms of each second.
+//
+// trades_per_s:0 runs the same loop and feed timer without trades: what the
+// hundred wake-ups a second cost by themselves on the machine. The
+// difference is the window's work. BM_RunningTradeTableRepaint measures one
+// repaint of the table (whole:0) and of the whole window (whole:1) with
+// every row new, as in a burst.
 //
 //   QT_QPA_PLATFORM=offscreen build/bin/bench_screen_running_trade
 #include "bench_support.h"
@@ -26,6 +33,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QTableView>
 #include <QTimer>
 
 #include <benchmark/benchmark.h>
@@ -39,9 +47,7 @@ using exchange::MarketUniverse;
 
 namespace {
 
-constexpr int kTradesPerSecond = 3000;
 constexpr int kTickMs = 10;
-constexpr int kTradesPerTick = kTradesPerSecond * kTickMs / 1000;
 
 // One MESSAGE frame per trade of the whole market, as the socket hands them over.
 std::vector<QByteArray> burst(int trades) {
@@ -79,6 +85,7 @@ qint64 loopThreadCpuNs() {
 }
 
 void BM_RunningTradeWindowBurst(benchmark::State& state) {
+  const int tradesPerTick = int(state.range(0)) * kTickMs / 1000;
   registry().reset();
   auto& store = registry().emplace<HandleStreamDataController>();
   const QString tag = QStringLiteral("Running Trade.Primary.mdi");
@@ -100,7 +107,7 @@ void BM_RunningTradeWindowBurst(benchmark::State& state) {
   feed.setInterval(kTickMs);
   QObject::connect(&feed, &QTimer::timeout, [&] {
     const qint64 start = loopThreadCpuNs();
-    for (int k = 0; k < kTradesPerTick; ++k) {
+    for (int k = 0; k < tradesPerTick; ++k) {
       parser.parseData(wire[next]);
       if (++next == wire.size()) next = 0;
       ++trades;
@@ -138,7 +145,51 @@ void BM_RunningTradeWindowBurst(benchmark::State& state) {
   unregisterWindowController(tag);
   registry().reset();
 }
-BENCHMARK(BM_RunningTradeWindowBurst)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+// 3,000 trades a second, and for comparison none (the loop with its feed timer alone).
+BENCHMARK(BM_RunningTradeWindowBurst)
+    ->ArgName("trades_per_s")
+    ->Arg(3000)
+    ->Arg(0)
+    ->Iterations(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// One repaint with every row new, as in a burst: the two sides of the table
+// (whole:0), or the whole window (whole:1).
+void BM_RunningTradeTableRepaint(benchmark::State& state) {
+  registry().reset();
+  registry().emplace<HandleStreamDataController>();
+  const QString tag = QStringLiteral("Running Trade.Primary.mdi");
+  registerWindowController(std::make_shared<CtrlRunningTrade>(tag));
+  auto* view = makeWindowView<RunningTradeMainScreen>(tag);
+  view->resize(382, 499);
+  view->show();
+  QApplication::processEvents();
+  const std::vector<QByteArray> wire = burst(600);
+  StompParser parser([](const StompFrame& frame) {
+    if (auto package = StompConnection::packageOf(frame)) readHeaderMarketInfo(*package);
+  });
+  parser.escapeHeaders = true;
+  size_t next = 0;
+  HorizontalTableWidget* table = view->tradeTable()->table();
+  const int whole = int(state.range(0));
+  for (auto _ : state) {
+    for (int k = 0; k < 39; ++k) {
+      parser.parseData(wire[next]);
+      if (++next == wire.size()) next = 0;
+    }
+    if (whole) {
+      view->repaint();
+    } else {
+      table->leftView()->viewport()->repaint();
+      table->rightView()->viewport()->repaint();
+    }
+  }
+  delete view;
+  unregisterWindowController(tag);
+  registry().reset();
+}
+BENCHMARK(BM_RunningTradeTableRepaint)->ArgName("whole")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -30,33 +30,42 @@ void TableCell::paint(QPainter& p, const QRect& rect) const {
   const QColor c = textColor();
   QFont f = TextStyle{std::nullopt, size, weight}.font();
   const int badgeW = badge ? 18 + 4 : 0;
-  const QFontMetricsF trailFm(f);
-  const double trailW = trailing.isEmpty() ? 0 : 4 + trailFm.horizontalAdvance(trailing);
+  const double trailW = trailing.isEmpty() ? 0 : 4 + QFontMetricsF(f).horizontalAdvance(trailing);
   const double room = std::max(0.0, rect.width() - badgeW - trailW);
   QString shown = text;
+  // Shaping the text is what a live table's paint costs: it is measured
+  // only where the width matters, once where it fits (most cells), and
+  // drawn at its baseline, which needs no text layout as a rectangle does.
+  const bool startAligned = !(alignment & (Qt::AlignRight | Qt::AlignHCenter));
+  const bool needsWidth = shrinkToFit || elide || !startAligned || badge || !trailing.isEmpty();
+  double textW = needsWidth ? QFontMetricsF(f).horizontalAdvance(text) : 0;
   if (shrinkToFit) {
     double px = size;
-    while (px > kMinShrinkPx && QFontMetricsF(f).horizontalAdvance(text) > room) {
+    while (px > kMinShrinkPx && textW > room) {
       px -= 0.5;
       f.setPixelSize(int(px));
+      textW = QFontMetricsF(f).horizontalAdvance(text);
     }
   }
   const QFontMetricsF fm(f);
-  if (elide || shrinkToFit) shown = fm.elidedText(text, Qt::ElideRight, room);
-  const double textW = fm.horizontalAdvance(shown);
+  if ((elide || shrinkToFit) && textW > room) {
+    shown = fm.elidedText(text, Qt::ElideRight, room);
+    textW = fm.horizontalAdvance(shown);
+  }
   const double total = textW + trailW + badgeW;
   double x = rect.left();
   if (alignment & Qt::AlignRight)
     x = rect.right() + 1 - total;
   else if (alignment & Qt::AlignHCenter)
     x = rect.left() + (rect.width() - total) / 2;
+  const double baseline = rect.top() + (rect.height() - fm.ascent() - fm.descent()) / 2 + fm.ascent();
   p.setFont(f);
   p.setPen(c);
-  p.drawText(QRectF(x, rect.top(), textW + 1, rect.height()), Qt::AlignVCenter | Qt::AlignLeft, shown);
+  p.drawText(QPointF(x, baseline), shown);
   x += textW;
   if (!trailing.isEmpty()) {
     p.setPen(GlobalStyle::themeColors().unchanged);
-    p.drawText(QRectF(x + 4, rect.top(), trailW, rect.height()), Qt::AlignVCenter | Qt::AlignLeft, trailing);
+    p.drawText(QPointF(x + 4, baseline), trailing);
     x += trailW;
   }
   if (badge) {

@@ -43,6 +43,12 @@ HorizontalTableCellData HorizontalTableCellData::withFooter(std::function<TableC
   return c;
 }
 
+HorizontalTableCellData HorizontalTableCellData::withTitleAlignedTo(Qt::Alignment a) const {
+  HorizontalTableCellData c = *this;
+  c.titleAlignment = a;
+  return c;
+}
+
 HorizontalTableDataClass::HorizontalTableDataClass(const std::vector<HorizontalTableCellData>& dataCells,
                                                    bool pairedRows, double availableWidth)
     : pairedRows(pairedRows), availableWidth(availableWidth), cells_(dataCells) {

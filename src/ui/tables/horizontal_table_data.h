@@ -40,6 +40,8 @@ struct HorizontalTableCellData {
   std::function<TableCell()> footer;
   // On the frozen left side.
   bool frozen = false;
+  // Where the title stands in the header, within the cells' padding; centred when unset.
+  std::optional<Qt::Alignment> titleAlignment;
 
   // A column: its title, natural width and cells; the rest by the modifiers below.
   static HorizontalTableCellData column(const QString& title, double width,
@@ -49,6 +51,8 @@ struct HorizontalTableCellData {
   HorizontalTableCellData alignedTo(Qt::Alignment a) const;
   HorizontalTableCellData withPadding(QMargins m) const;
   HorizontalTableCellData withFooter(std::function<TableCell()> f) const;
+  // The title lined up with the cells (left over text, right over figures).
+  HorizontalTableCellData withTitleAlignedTo(Qt::Alignment a) const;
 
   QMargins cellPadding() const { return padding.value_or(QMargins(8, 2, 8, 2)); }
   Qt::Alignment cellAlignment() const { return alignment.value_or(Qt::AlignCenter); }

@@ -149,16 +149,21 @@ class HorizontalHeader : public QHeaderView {
     const TextStyle style = t.displayMedium.withSize(12);
     p->setFont(style.font());
     p->setPen(style.colorOr(GlobalStyle::themeColors().textPrimary));
-    auto title = [&](const QRect& box, const QString& text) {
-      const QRect inner = box.adjusted(4, 0, -4, 0);
-      p->drawText(inner, Qt::AlignCenter, QFontMetrics(p->font()).elidedText(text, Qt::ElideRight, inner.width()));
+    auto title = [&](const QRect& box, const HorizontalTableCellData& cell) {
+      // A title lined up with its cells keeps within their padding.
+      const QMargins pad = cell.titleAlignment ? cell.cellPadding() : QMargins(4, 0, 4, 0);
+      const QRect inner = box.adjusted(pad.left(), 0, -pad.right(), 0);
+      const Qt::Alignment align = cell.titleAlignment
+                                      ? (*cell.titleAlignment & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter
+                                      : Qt::Alignment(Qt::AlignCenter);
+      p->drawText(inner, align, QFontMetrics(p->font()).elidedText(cell.title, Qt::ElideRight, inner.width()));
     };
     if (lc.isPair()) {
       const QRect top(rect.left(), rect.top(), rect.width(), rect.height() / 2);
-      title(top, cells[size_t(lc.first)].title);
-      title(QRect(rect.left(), top.bottom() + 1, rect.width(), rect.height() - top.height()), cells[size_t(lc.second)].title);
+      title(top, cells[size_t(lc.first)]);
+      title(QRect(rect.left(), top.bottom() + 1, rect.width(), rect.height() - top.height()), cells[size_t(lc.second)]);
     } else {
-      title(rect, cells[size_t(lc.first)].title);
+      title(rect, cells[size_t(lc.first)]);
     }
     p->restore();
     paintRule(*p, rect);
@@ -285,7 +290,7 @@ class HorizontalFooter : public QWidget {
 // ------------------------------------------------------------------ the table
 
 HorizontalTableWidget::HorizontalTableWidget(Options options, QWidget* parent)
-    : QWidget(parent), o_(std::move(options)), throttle_(new RepaintThrottle(this)) {
+    : QWidget(parent), o_(std::move(options)), throttle_(new RepaintThrottle(this, o_.repaintIntervalMs)) {
   setObjectName(QStringLiteral("horizontalTable"));
   model_ = new HorizontalTableModel(this);
   body_ = new QWidget(this);

@@ -16,6 +16,14 @@ namespace {
 
 QColor muted() { return withOpacity(GlobalStyle::themeColors().textPrimary, 80); }
 
+// A text of known short length (a time, a code, a price): drawn as it is,
+// without measuring it first.
+TableCell plain(TableCell c) {
+  c.elide = false;
+  return c;
+}
+
+// A figure of any length (a volume): shrunk until it fits.
 TableCell fitted(TableCell c) {
   c.shrinkToFit = true;
   return c;
@@ -30,22 +38,25 @@ std::vector<HorizontalTableCellData> RunningTradeTable::dataCell(
   return {
       Col::column(QStringLiteral("Time"), 70,
                   [trade](int r) {
-                    return fitted(TableCells::text(StringFormatters::formatTime(trade(r).time), TableCells::kStart,
-                                                   muted()));
+                    return plain(TableCells::text(StringFormatters::formatTime(trade(r).time), TableCells::kStart,
+                                                  muted()));
                   })
           .asFrozen()
           .alignedTo(TableCells::kStart)
+          .withTitleAlignedTo(TableCells::kStart)
           .withPadding(pad),
-      Col::column(QStringLiteral("Code"), 56, [trade](int r) { return fitted(TableCells::code(trade(r).stockCode)); })
+      Col::column(QStringLiteral("Code"), 56, [trade](int r) { return plain(TableCells::code(trade(r).stockCode)); })
           .alignedTo(TableCells::kStart)
+          .withTitleAlignedTo(TableCells::kStart)
           .withPadding(pad),
       Col::column(QStringLiteral("Last"), 56,
                   [trade](int r) {
                     const RunningTradesModel& t = trade(r);
-                    return fitted(TableCells::text(StringFormatters::formatCurrency(t.lastPrice), TableCells::kEnd,
-                                                   ColorFormatters::compareValue(t.change, 0)));
+                    return plain(TableCells::text(StringFormatters::formatCurrency(t.lastPrice), TableCells::kEnd,
+                                                  ColorFormatters::compareValue(t.change, 0)));
                   })
           .alignedTo(TableCells::kEnd)
+          .withTitleAlignedTo(TableCells::kEnd)
           .withPadding(pad),
       Col::column(QStringLiteral("Change"), 96,
                   [trade](int r) {
@@ -53,6 +64,7 @@ std::vector<HorizontalTableCellData> RunningTradeTable::dataCell(
                     return ChangePriceWidget::tableCell(t.change, t.changePercent, 12);
                   })
           .alignedTo(TableCells::kEnd)
+          .withTitleAlignedTo(TableCells::kEnd)
           .withPadding(pad),
       Col::column(QStringLiteral("Vol"), 56,
                   [trade](int r) {
@@ -60,6 +72,7 @@ std::vector<HorizontalTableCellData> RunningTradeTable::dataCell(
                                                    TableCells::kEnd, muted()));
                   })
           .alignedTo(TableCells::kEnd)
+          .withTitleAlignedTo(TableCells::kEnd)
           .withPadding(pad),
   };
 }
@@ -70,6 +83,9 @@ RunningTradeTable::RunningTradeTable(HandleStreamDataController* store, QWidget*
   l->setContentsMargins(0, 0, 0, 0);
   HorizontalTableWidget::Options o;
   o.radius = 0;
+  // In a burst every row is new at every repaint: ten a second are as much
+  // as anyone reads, and a quiet feed still paints each trade at once.
+  o.repaintIntervalMs = kRepaintIntervalMs;
   o.dataCells = dataCell([this](int row) -> const RunningTradesModel& { return trades_[size_t(row)]; });
   table_ = new HorizontalTableWidget(std::move(o));
   l->addWidget(table_);

@@ -2,8 +2,8 @@
 // The table of the running-trade window: one row per trade of the store's
 // list, newest first, in five columns (Time frozen at the left, Code, Last,
 // Change, Vol). It copies the list (at most 39 trades) on every change and
-// repaints at the table's pace, so a burst of trades costs a copy each and a
-// few repaints a second, not a rebuild per trade.
+// repaints at most ten times a second, so a burst of trades costs a copy
+// each and a few repaints, not a rebuild per trade.
 
 #include "core/base/rx.h"
 #include "core/model/market_models.h"
@@ -22,6 +22,8 @@ class HorizontalTableWidget;
 class RunningTradeTable : public QWidget {
   Q_OBJECT
  public:
+  static constexpr int kRepaintIntervalMs = 100;
+
   // Follows store's running-trade list while it lives (nothing without a store).
   explicit RunningTradeTable(HandleStreamDataController* store, QWidget* parent = nullptr);
   ~RunningTradeTable() override;

@@ -108,19 +108,25 @@ void StockFavoriteController::onServerDataStockUpdated(const StockGroupMap& map)
   editedGroups.assign(map);
   // Unsaved edits are gone with the old copy.
   checkCanSave();
-  if (currentGroup().isEmpty()) currentGroup = defaultGroupName();
-  if (const QStringList* codes = editedGroups.find(currentGroup())) {
-    currentCodes = *codes;
+  // Until the user picks a group the window shows the default one, which
+  // the server names only once the groups arrive.
+  const QString current = followsDefault_ || currentGroup().isEmpty() ? defaultGroupName() : currentGroup();
+  if (current == currentGroup() && editedGroups.contains(current)) {
     // The group keeps its place on screen; its stocks may have changed.
+    currentCodes = *editedGroups.find(current);
     _requestBindUnbind(BindType::BIND);
     rebuildRows();
     return;
   }
-  // The group on show is gone (deleted, or emptied and saved): the default
-  // group takes its place, else the first group.
-  QString next = defaultGroupName();
-  if (!editedGroups.contains(next)) next = editedGroups.empty() ? QString() : editedGroups.entries().front().first;
-  onSwitchGroup(next);
+  // A group that is gone (deleted, or emptied and saved) gives way to the
+  // default group, else the first group.
+  showGroup(editedGroups.contains(current) ? current : fallbackGroup());
+}
+
+QString StockFavoriteController::fallbackGroup() const {
+  const QString preferred = defaultGroupName();
+  if (editedGroups.contains(preferred)) return preferred;
+  return editedGroups.empty() ? QString() : editedGroups.entries().front().first;
 }
 
 void StockFavoriteController::_onUpdateStockCodeData(const std::vector<QuoteModel>& quotes) {
@@ -151,6 +157,11 @@ void StockFavoriteController::showGridRows() {
 }
 
 void StockFavoriteController::onSwitchGroup(const QString& name) {
+  followsDefault_ = false;
+  showGroup(name);
+}
+
+void StockFavoriteController::showGroup(const QString& name) {
   const QStringList* codes = editedGroups.find(name);
   currentGroup = name;
   currentCodes = codes ? *codes : QStringList{};
@@ -222,12 +233,10 @@ void StockFavoriteController::removeStock(int index) {
 
 void StockFavoriteController::removeGroup() {
   if (isCurrentGroupDefault()) return;
-  const QString name = currentGroup();
-  editedGroups.remove(name);
+  editedGroups.remove(currentGroup());
   // The default group, which cannot be deleted, is shown in its place.
-  QString next = defaultGroupName();
-  if (!editedGroups.contains(next)) next = editedGroups.empty() ? QString() : editedGroups.entries().front().first;
-  onSwitchGroup(next);
+  followsDefault_ = true;
+  showGroup(fallbackGroup());
   checkCanSave();
 }
 
@@ -274,7 +283,8 @@ void StockFavoriteController::cancelEditName() {
 void StockFavoriteController::setAsDefaultGroup(const QString& name) {
   if (watchlistService) watchlistService->selectedGroup = name;
   saveFavoriteChanges();
-  onSwitchGroup(name);
+  followsDefault_ = true;
+  showGroup(name);
   closeGroupSelector.emit();
 }
 

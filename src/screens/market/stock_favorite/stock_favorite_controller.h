@@ -102,6 +102,7 @@ class StockFavoriteController : public AppWidgetController, public StockFavorite
 
   void onServerDataStockUpdated(const StockGroupMap& map);
   void _onUpdateStockCodeData(const std::vector<QuoteModel>& quotes);
+  // The user shows a group (the selector): the window stops following the default group.
   void onSwitchGroup(const QString& name);
 
   void addGroup();
@@ -133,6 +134,9 @@ class StockFavoriteController : public AppWidgetController, public StockFavorite
   QStringList heldKeys() const { return holds_.keys(); }
 
  private:
+  void showGroup(const QString& name);
+  // The default group when there is one, else the first.
+  QString fallbackGroup() const;
   // Every code of the group on show, while active; nothing otherwise.
   void _requestBindUnbind(BindType bind);
   // Code-only records for currentCodes, filled from the store at once.
@@ -146,6 +150,7 @@ class StockFavoriteController : public AppWidgetController, public StockFavorite
   Subscription groupMapListener_, quoteListener_;
   QString addMenuId_, addStockDialogId_;
   QString savingGroup_;
+  bool followsDefault_ = true;
 };
 
 }  // namespace tiller

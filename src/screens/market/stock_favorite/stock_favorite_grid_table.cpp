@@ -39,7 +39,8 @@ TableCell removeButton(std::function<void()> onPress) {
     const QColor fall = GlobalStyle::themeColors().fall;
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
-    const double d = std::min({16.0, double(rect.width()), double(rect.height())});
+    // Centred on the column, over its padding: the column is narrow.
+    const double d = std::min(16.0, double(rect.height()) - 6);
     const QRectF circle(rect.center().x() - d / 2 + 0.5, rect.center().y() - d / 2 + 0.5, d, d);
     p.setPen(Qt::NoPen);
     p.setBrush(withOpacity(fall, 15));
@@ -58,6 +59,13 @@ TableCell removeButton(std::function<void()> onPress) {
 StockFavoriteGridTable::StockFavoriteGridTable(std::function<void(int)> removeStock)
     : removeStock_(std::move(removeStock)) {}
 
+GridStyle StockFavoriteGridTable::gridStyle() {
+  GridStyle s = GlobalStyle::gridStyle();
+  s.cellPaddingH = 6;
+  s.headerPaddingH = 6;
+  return s;
+}
+
 bool StockFavoriteGridTable::isListed(const QString& code) {
   return LocalStorage::stockListDB && LocalStorage::stockListDB->isStockExist(code);
 }
@@ -69,13 +77,17 @@ QString StockFavoriteGridTable::delistedText(const QString& code) {
 std::vector<RawGridData> StockFavoriteGridTable::createDataGrid() {
   auto item = [this](int i) -> const QuoteModel& { return items()[size_t(i)]; };
   auto valid = [this](const GridCellContext& c) { return c.dataIndex >= 0 && c.dataIndex < int(items().size()); };
+  // Titles centred; sorting by a click on them, no column menus: the
+  // window is small and its grid has nothing to filter.
   auto centred = [](GridColumn c) {
     c.titleAlignment = Qt::AlignCenter;
+    c.enableContextMenu = false;
+    c.enableFilterMenuItem = false;
     return c;
   };
 
   GridColumn action = centred(GridColumn::number(QStringLiteral("action"), QString(), kActionWidth));
-  action.minWidth = kActionWidth;
+  action.minWidth = 20;
   action.enableSorting = false;
   action.enableContextMenu = false;
   action.enableFilterMenuItem = false;
@@ -88,7 +100,7 @@ std::vector<RawGridData> StockFavoriteGridTable::createDataGrid() {
   };
 
   GridColumn code = centred(GridColumn::text(QStringLiteral("code"), QStringLiteral("Code"), kCodeWidth));
-  code.minWidth = 60;
+  code.minWidth = 54;
   code.renderer = [item, valid](const GridCellContext& c) -> TableCell {
     if (!valid(c)) return {};
     const QString stock = item(c.dataIndex).stockCode;
@@ -127,7 +139,7 @@ std::vector<RawGridData> StockFavoriteGridTable::createDataGrid() {
   };
 
   GridColumn change = centred(GridColumn::number(QStringLiteral("change"), QStringLiteral("Change"), kChangeWidth));
-  change.minWidth = 92;
+  change.minWidth = 88;
   change.textAlignment = Qt::AlignLeft | Qt::AlignVCenter;
   change.renderer = [item, valid](const GridCellContext& c) -> TableCell {
     if (!valid(c)) return {};
@@ -136,7 +148,7 @@ std::vector<RawGridData> StockFavoriteGridTable::createDataGrid() {
   };
 
   RawGridData last = priceColumn("last", "Last", kLastWidth, &QuoteModel::lastPrice);
-  last.column.minWidth = 56;
+  last.column.minWidth = 52;
   return {
       {action, [](int i) { return QVariant(i); }},
       {code, [item](int i) { return QVariant(item(i).stockCode); }},

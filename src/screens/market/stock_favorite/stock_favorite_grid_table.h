@@ -6,6 +6,7 @@
 
 #include "core/model/market_models.h"
 #include "ui/tables/grid_builder_lite.h"
+#include "ui/theme/global_style.h"
 
 #include <functional>
 
@@ -13,8 +14,11 @@ namespace tiller {
 
 class StockFavoriteGridTable : public GridBuilderLite<QuoteModel> {
  public:
-  // Natural widths; the grid scales them up to its width.
-  static constexpr double kActionWidth = 24, kCodeWidth = 96, kLastWidth = 90, kChangeWidth = 110, kPriceWidth = 80;
+  // Natural widths, which the grid scales to its width; in a window one grid
+  // cell wide (with the narrower paddings of gridStyle()) every column is
+  // still above its smallest width, so nothing scrolls or is cut.
+  static constexpr double kActionWidth = 24, kCodeWidth = 64, kLastWidth = 62, kChangeWidth = 104, kPriceWidth = 58;
+  static GridStyle gridStyle();
 
   // removeStock(dataIndex) is what the remove button of a row calls.
   explicit StockFavoriteGridTable(std::function<void(int dataIndex)> removeStock);

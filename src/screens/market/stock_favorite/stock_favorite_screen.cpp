@@ -30,19 +30,41 @@ namespace {
 
 constexpr int kButton = 32;
 
-// A 32 x 32 icon button whose icon turns faint while it is disabled.
-AppGenerateButton* iconButton(IconKind kind, const QString& tooltip, const char* name, std::function<void()> onTap) {
-  auto holder = std::make_shared<QPointer<AppGenerateButton>>();
-  auto* icon = new IconView(kind, 18, [holder] {
-    const QColor text = GlobalStyle::themeColors().textPrimary;
-    return *holder && !(*holder)->enable() ? withOpacity(text, 20) : withOpacity(text, 85);
+}  // namespace
+
+IconAction::IconAction(IconKind kind, const QString& tooltip, std::function<void()> onTap, QWidget* parent)
+    : IconAction(std::make_shared<bool>(true), kind, tooltip, std::move(onTap), parent) {}
+
+IconAction::IconAction(std::shared_ptr<bool> active, IconKind kind, const QString& tooltip,
+                       std::function<void()> onTap, QWidget* parent)
+    : AppGenerateButton(new IconView(kind, 18,
+                                     [active] {
+                                       return withOpacity(GlobalStyle::themeColors().textPrimary, *active ? 85 : 20);
+                                     }),
+                        {}, parent),
+      active_(active) {
+  setOnTap([active, onTap = std::move(onTap)] {
+    if (*active && onTap) onTap();
   });
-  AppGenerateButton* b = AppButtons::circleButton(icon, std::move(onTap), kButton, std::nullopt, kButton);
-  *holder = b;
-  b->setTooltipMessage(tooltip);
-  b->setObjectName(QString::fromLatin1(name));
-  return b;
+  setCircular(true);
+  setBorder(std::optional<Border>());
+  // A button that cannot act shows no tint under the pointer either.
+  setSplashColor(AppGenerateButton::ColorFn([active] {
+    return *active ? withOpacity(GlobalStyle::theme().primary, 10) : QColor(0, 0, 0, 0);
+  }));
+  setBoxSize(kButton, kButton);
+  setTooltipMessage(tooltip);
 }
+
+void IconAction::setActive(bool active) {
+  if (active == *active_) return;
+  *active_ = active;
+  setCursor(active ? Qt::PointingHandCursor : Qt::ArrowCursor);
+  update();
+  child()->update();
+}
+
+namespace {
 
 // A small pill: the "Default" badge in the rise colour.
 class Badge : public QWidget {
@@ -165,16 +187,19 @@ QWidget* StockFavoriteScreen::defaultAppBar() {
   row->addWidget(selector_, 1);
   row->addSpacing(4);
 
-  rename_ = iconButton(IconKind::Rename, QStringLiteral("CTRL + E"), "renameGroup", [k] {
+  rename_ = new IconAction(IconKind::Rename, QStringLiteral("CTRL + E"), [k] {
     if (k) k->editGroupName();
   });
-  delete_ = iconButton(IconKind::Delete, QStringLiteral("CTRL + Del"), "deleteGroup", [k] {
+  rename_->setObjectName(QStringLiteral("renameGroup"));
+  delete_ = new IconAction(IconKind::Delete, QStringLiteral("CTRL + Del"), [k] {
     if (k) k->removeGroup();
   });
-  save_ = iconButton(IconKind::Save, QStringLiteral("CTRL + S"), "saveGroups", [k] {
+  delete_->setObjectName(QStringLiteral("deleteGroup"));
+  save_ = new IconAction(IconKind::Save, QStringLiteral("CTRL + S"), [k] {
     if (k && k->canSave()) k->saveFavoriteChanges();
   });
-  for (AppGenerateButton* b : {rename_, delete_, save_}) row->addWidget(b);
+  save_->setObjectName(QStringLiteral("saveGroups"));
+  for (IconAction* b : {rename_, delete_, save_}) row->addWidget(b);
 
   QPointer<DropdownSelector> box = selector_;
   c->hideSelectorLists = [box] {
@@ -212,10 +237,9 @@ void StockFavoriteScreen::refreshDefaultBar() {
     selector_->rebuild(o);
   }
   const bool isDefault = c->isCurrentGroupDefault();
-  rename_->setEnable(!isDefault);
-  delete_->setEnable(!isDefault);
-  save_->setEnable(c->canSave());
-  for (AppGenerateButton* b : {rename_, delete_, save_}) b->update();
+  rename_->setActive(!isDefault);
+  delete_->setActive(!isDefault);
+  save_->setActive(c->canSave());
 }
 
 QWidget* StockFavoriteScreen::editGroupNameAppbar() {
@@ -239,9 +263,10 @@ QWidget* StockFavoriteScreen::editGroupNameAppbar() {
   nameBox_ = new AppTextFormField(&c->groupNameController, o);
   nameBox_->setObjectName(QStringLiteral("groupNameBox"));
   row->addWidget(nameBox_, 1, Qt::AlignVCenter);
-  confirm_ = iconButton(IconKind::Check, QStringLiteral("Enter"), "confirmRename", [k] {
+  confirm_ = new IconAction(IconKind::Check, QStringLiteral("Enter"), [k] {
     if (k) k->changeGroupName(k->groupNameController.text());
   });
+  confirm_->setObjectName(QStringLiteral("confirmRename"));
   row->addWidget(confirm_);
   cancel_ = AppButtons::hollowFailedButton(QStringLiteral("Cancel"), [k] {
     if (k) k->cancelEditName();
@@ -250,7 +275,7 @@ QWidget* StockFavoriteScreen::editGroupNameAppbar() {
   cancel_->setObjectName(QStringLiteral("cancelRename"));
   row->addWidget(cancel_);
   subs_ += c->currentGroup.listen([this](const QString&) {
-    if (StockFavoriteController* ctl = controller()) confirm_->setEnable(!ctl->isCurrentGroupDefault());
+    if (StockFavoriteController* ctl = controller()) confirm_->setActive(!ctl->isCurrentGroupDefault());
   });
   return bar;
 }
@@ -267,9 +292,12 @@ QWidget* StockFavoriteScreen::body() {
   col->addWidget(divider);
   if (!c || !c->stockFavoriteGridTable) return w;
   QPointer<StockFavoriteController> k = c;
-  grid_ = new GridTableWidget(*c->stockFavoriteGridTable, [k](GridState&) {
-    if (k) k->stockFavoriteGridTable->replaceData(k->rowQuotes);
-  });
+  grid_ = new GridTableWidget(
+      *c->stockFavoriteGridTable,
+      [k](GridState&) {
+        if (k) k->stockFavoriteGridTable->replaceData(k->rowQuotes);
+      },
+      &StockFavoriteGridTable::gridStyle);
   grid_->setObjectName(QStringLiteral("favoriteGrid"));
   grid_->setOnRowDoubleTap([k](int dataIndex) {
     if (k) k->openRow(dataIndex);

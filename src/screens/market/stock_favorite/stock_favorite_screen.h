@@ -11,9 +11,28 @@
 
 class QStackedWidget;
 
+#include "ui/controls/app_buttons.h"
+#include "ui/theme/icons.h"
+
+#include <memory>
+
 namespace tiller {
 
-class AppGenerateButton;
+// A 32 x 32 icon button of the title bar. While it cannot act its icon is
+// faint and it takes no tap (no disabled fill, as the other bar buttons).
+class IconAction : public AppGenerateButton {
+  Q_OBJECT
+ public:
+  IconAction(IconKind kind, const QString& tooltip, std::function<void()> onTap, QWidget* parent = nullptr);
+  void setActive(bool active);
+  bool isActive() const { return *active_; }
+
+ private:
+  IconAction(std::shared_ptr<bool> active, IconKind kind, const QString& tooltip, std::function<void()> onTap,
+             QWidget* parent);
+  std::shared_ptr<bool> active_;
+};
+
 class AppTextFormField;
 class DropdownSelector;
 class GridTableWidget;
@@ -29,11 +48,11 @@ class StockFavoriteScreen : public AppWidgetViewOf<StockFavoriteController> {
   double titleWidth() const override { return 120; }
 
   DropdownSelector* groupSelector() const { return selector_; }
-  AppGenerateButton* renameButton() const { return rename_; }
-  AppGenerateButton* deleteButton() const { return delete_; }
-  AppGenerateButton* saveButton() const { return save_; }
+  IconAction* renameButton() const { return rename_; }
+  IconAction* deleteButton() const { return delete_; }
+  IconAction* saveButton() const { return save_; }
   AppTextFormField* nameBox() const { return nameBox_; }
-  AppGenerateButton* confirmButton() const { return confirm_; }
+  IconAction* confirmButton() const { return confirm_; }
   AppGenerateButton* cancelButton() const { return cancel_; }
   AppGenerateButton* addButton() const { return add_; }
   GridTableWidget* grid() const { return grid_; }
@@ -60,11 +79,11 @@ class StockFavoriteScreen : public AppWidgetViewOf<StockFavoriteController> {
   QWidget* defaultBar_ = nullptr;
   QWidget* renameBar_ = nullptr;
   DropdownSelector* selector_ = nullptr;
-  AppGenerateButton* rename_ = nullptr;
-  AppGenerateButton* delete_ = nullptr;
-  AppGenerateButton* save_ = nullptr;
+  IconAction* rename_ = nullptr;
+  IconAction* delete_ = nullptr;
+  IconAction* save_ = nullptr;
   AppTextFormField* nameBox_ = nullptr;
-  AppGenerateButton* confirm_ = nullptr;
+  IconAction* confirm_ = nullptr;
   AppGenerateButton* cancel_ = nullptr;
   AppGenerateButton* add_ = nullptr;
   GridTableWidget* grid_ = nullptr;

@@ -12,6 +12,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
+
 namespace tiller {
 
 namespace {
@@ -32,17 +34,20 @@ TableCell codeCard(const QString& code, std::function<void()> onTap) {
     const ThemeColors colors = GlobalStyle::themeColors();
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
-    const QRectF card = QRectF(rect).adjusted(0, 3, 0, -3);
+    const QFont f = TextStyle{std::nullopt, 12, 700}.font();
+    const QFontMetricsF fm(f);
+    // As wide as the code needs (the column may be much wider), at least a chip's width.
+    const double width = std::min(double(rect.width()), std::max(64.0, fm.horizontalAdvance(code) + 20));
+    const QRectF card(rect.left() + 0.5, rect.top() + 3.5, width - 1, rect.height() - 7);
     QPainterPath path;
     path.addRoundedRect(card, 4, 4);
     p.fillPath(path, colors.card);
-    p.setPen(QPen(withOpacity(colors.textPrimary, 12), 1));
+    p.setPen(QPen(withOpacity(colors.textPrimary, 14), 1));
     p.drawPath(path);
     p.setPen(colors.textPrimary);
-    const QFont f = TextStyle{std::nullopt, 12, 700}.font();
     p.setFont(f);
     p.drawText(card.adjusted(8, 0, -6, 0), Qt::AlignVCenter | Qt::AlignLeft,
-               QFontMetricsF(f).elidedText(code, Qt::ElideRight, card.width() - 14));
+               fm.elidedText(code, Qt::ElideRight, card.width() - 14));
     p.restore();
   };
   c.onPress = [onTap = std::move(onTap)](const QPoint&) {
@@ -72,6 +77,7 @@ std::vector<HorizontalTableCellData> TableStockRanking::dataCell(std::function<Q
                   })
           .asFrozen()
           .alignedTo(TableCells::kStart)
+          .withTitleAlignedTo(TableCells::kStart)
           .withPadding(QMargins(6, 0, 4, 0)),
       Col::column(QStringLiteral("Last"), 60,
                   [quote](int r) {
@@ -79,6 +85,7 @@ std::vector<HorizontalTableCellData> TableStockRanking::dataCell(std::function<Q
                     return priced(q.lastPrice, q.prevPrice);
                   })
           .alignedTo(TableCells::kEnd)
+          .withTitleAlignedTo(TableCells::kEnd)
           .withPadding(pad),
       Col::column(QStringLiteral("Change"), 110,
                   [quote](int r) {
@@ -86,6 +93,7 @@ std::vector<HorizontalTableCellData> TableStockRanking::dataCell(std::function<Q
                     return ChangePriceWidget::tableCell(q.change, q.changePercent, 12);
                   })
           .alignedTo(TableCells::kEnd)
+          .withTitleAlignedTo(TableCells::kEnd)
           .withPadding(pad),
       Col::column(QStringLiteral("Open"), 60,
                   [quote](int r) {
@@ -93,6 +101,7 @@ std::vector<HorizontalTableCellData> TableStockRanking::dataCell(std::function<Q
                     return priced(q.openPrice, q.prevPrice);
                   })
           .alignedTo(TableCells::kEnd)
+          .withTitleAlignedTo(TableCells::kEnd)
           .withPadding(pad),
       Col::column(QStringLiteral("High"), 60,
                   [quote](int r) {
@@ -100,6 +109,7 @@ std::vector<HorizontalTableCellData> TableStockRanking::dataCell(std::function<Q
                     return priced(q.highPrice, q.prevPrice);
                   })
           .alignedTo(TableCells::kEnd)
+          .withTitleAlignedTo(TableCells::kEnd)
           .withPadding(pad),
       Col::column(QStringLiteral("Low"), 60,
                   [quote](int r) {
@@ -107,6 +117,7 @@ std::vector<HorizontalTableCellData> TableStockRanking::dataCell(std::function<Q
                     return priced(q.lowPrice, q.prevPrice);
                   })
           .alignedTo(TableCells::kEnd)
+          .withTitleAlignedTo(TableCells::kEnd)
           .withPadding(pad),
   };
 }

@@ -293,7 +293,11 @@ TEST_F(RunningTradeScreen, HoldsBalanceAcrossDeactivationActivationAndALayoutSwi
 
 TEST_F(RunningTradeScreen, WithoutAnyGroupTheWatchListModeFallsBackToAllStock) {
   const Keys before = heldKeys();
+  // The window asks for the groups when it opens: their reply comes first.
+  int replies = 0;
+  Subscription groups = WatchlistService::find()->stockGroups.listen([&](const auto&) { ++replies; });
   open();
+  ASSERT_TRUE(waitUntil([&] { return replies > 0; }));
   c()->onGetData({});
   c()->filterStocks.assign({{"BBCA", "RG"}});
   c()->bindUnbindStock(BindType::BIND);

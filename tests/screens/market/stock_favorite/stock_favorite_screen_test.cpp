@@ -157,9 +157,9 @@ TEST_F(FavoritesScreen, OpensOnTheDefaultGroupWithItsLiveRegularBoardQuotes) {
   EXPECT_NE(c()->rowQuotes[0].lastPrice, 7);
 
   // The default group can be neither renamed nor deleted; nothing to save yet.
-  EXPECT_FALSE(view()->renameButton()->enable());
-  EXPECT_FALSE(view()->deleteButton()->enable());
-  EXPECT_FALSE(view()->saveButton()->enable());
+  EXPECT_FALSE(view()->renameButton()->isActive());
+  EXPECT_FALSE(view()->deleteButton()->isActive());
+  EXPECT_FALSE(view()->saveButton()->isActive());
   EXPECT_TRUE(press(Qt::Key_E, Qt::ControlModifier));
   EXPECT_FALSE(c()->isEditName());
   EXPECT_TRUE(press(Qt::Key_Delete, Qt::ControlModifier));
@@ -187,7 +187,7 @@ TEST_F(FavoritesScreen, StocksAddedAndRemovedMoveTheKeysAndTheSaveState) {
   EXPECT_EQ(c()->currentCodes(), banks + QStringList{"TLKM"});
   EXPECT_EQ(grid().shownCount(), banks.size() + 1);
   EXPECT_TRUE(c()->canSave());
-  EXPECT_TRUE(view()->saveButton()->enable());
+  EXPECT_TRUE(view()->saveButton()->isActive());
   EXPECT_TRUE(holdsReturnTo(quoteKeys(banks + QStringList{"TLKM"})));
   EXPECT_TRUE(waitUntil([&] { return c()->rowQuotes.back().lastPrice > 0; }));
 
@@ -279,7 +279,7 @@ TEST_F(FavoritesScreen, NewAndRenamedGroupsNeverClashAndStayWithinLatin1) {
   EXPECT_TRUE(c()->currentCodes().isEmpty());
   press(Qt::Key_Q, Qt::ControlModifier | Qt::ShiftModifier);
   EXPECT_EQ(c()->currentGroup(), "New Group2");
-  EXPECT_TRUE(view()->renameButton()->enable());
+  EXPECT_TRUE(view()->renameButton()->isActive());
 
   // Renames refused: the same name, another group's, a blank one, one beyond Latin-1.
   ASSERT_NO_FATAL_FAILURE(rename("New Group2"));
@@ -329,7 +329,7 @@ TEST_F(FavoritesScreen, SetDefaultSavesAndDeletingAGroupIsSentAsAnEmptyGroup) {
   EXPECT_EQ(c()->currentGroup(), "Tambang");
   ASSERT_TRUE(waitUntil([&] { return storedDefault() == "Tambang"; }));
   EXPECT_TRUE(waitUntil([&] { return !s->isListOpen(); }));
-  EXPECT_FALSE(view()->deleteButton()->enable());
+  EXPECT_FALSE(view()->deleteButton()->isActive());
 
   // Another group deleted: the default group shows, and the save drops it on the server.
   showGroup("Konsumer");
