@@ -16,6 +16,7 @@
 //
 //   QT_QPA_PLATFORM=offscreen build/bin/bench_screen_running_trade
 #include "bench_support.h"
+#include "widget_bench_main.h"
 #include "market_frames.h"
 #include "core/base/service_registry.h"
 #include "core/service/stream_data_service.h"
@@ -136,12 +137,4 @@ BENCHMARK(BM_RunningTradeTableRepaint)->ArgName("whole")->Arg(0)->Arg(1)->Unit(b
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  AppTheme::install(true);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return tiller::bench::widgetBenchMain(argc, argv); }

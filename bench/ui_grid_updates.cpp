@@ -11,6 +11,7 @@
 //
 //   QT_QPA_PLATFORM=offscreen build/bin/bench_ui_grid_updates
 #include "bench_support.h"
+#include "widget_bench_main.h"
 #include "core/text/string_formatters.h"
 #include "ui/tables/grid_table_widget.h"
 #include "ui/tables/table_cells.h"
@@ -148,12 +149,4 @@ BENCHMARK(BM_SortedGridLiveFeed)
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  AppTheme::install(true);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return tiller::bench::widgetBenchMain(argc, argv); }
