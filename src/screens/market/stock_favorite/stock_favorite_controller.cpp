@@ -74,6 +74,7 @@ void StockFavoriteController::onClose() {
   searchFocus.unfocus();
   groupNameFocus.unfocus();
   addStockButtonFocus.unfocus();
+  gridFocus.unfocus();
   // Normally released already by the deactivation before the close.
   holds_.releaseAll();
   active_ = false;
@@ -85,10 +86,7 @@ void StockFavoriteController::focusAction() {
   AppWidgetController::focusAction();
 }
 
-void StockFavoriteController::focusGrid() {
-  GridState* grid = stockFavoriteGridTable ? stockFavoriteGridTable->gridState() : nullptr;
-  if (grid && grid->view()) grid->view()->setFocus(Qt::OtherFocusReason);
-}
+void StockFavoriteController::focusGrid() { gridFocus.requestFocus(); }
 
 // ------------------------------------------------------------------ groups
 

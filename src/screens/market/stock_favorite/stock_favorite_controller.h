@@ -73,6 +73,8 @@ class StockFavoriteController : public AppWidgetController, public StockFavorite
   FocusNode addStockButtonFocus;
   FocusNode searchFocus;
   TextController searchController;
+  // The grid's keyboard focus (the view binds the grid to it).
+  FocusNode gridFocus;
   std::unique_ptr<StockFavoriteGridTable> stockFavoriteGridTable;
   Rx<bool> canSave{false};
   // Asks the view to open or close (close) the group selector's list.

@@ -299,6 +299,7 @@ QWidget* StockFavoriteScreen::body() {
       },
       &StockFavoriteGridTable::gridStyle);
   grid_->setObjectName(QStringLiteral("favoriteGrid"));
+  c->gridFocus.attach(grid_->view());
   grid_->setOnRowDoubleTap([k](int dataIndex) {
     if (k) k->openRow(dataIndex);
   });
