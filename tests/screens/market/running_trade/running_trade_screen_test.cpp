@@ -314,5 +314,20 @@ TEST_F(RunningTradeScreen, WithoutAnyGroupTheWatchListModeFallsBackToAllStock) {
   EXPECT_TRUE(holdsReturnTo(before));
 }
 
+TEST_F(RunningTradeScreen, EscapeClosesAnOpenListFirstAndThenTheDeskClosesTheWindow) {
+  const Keys before = heldKeys();
+  open();
+  tap(Qt::Key_QuoteLeft);
+  ASSERT_TRUE(waitUntil([&] { return view()->typeSelector()->isListOpen(); }));
+  tap(Qt::Key_Escape);
+  EXPECT_TRUE(waitUntil([&] { return !view()->typeSelector()->isListOpen(); }));
+  spin(50);
+  ASSERT_NE(findWindowController(tag), nullptr);
+  // Nothing of the window's open: the desk's Escape closes it, and its keys go.
+  tap(Qt::Key_Escape);
+  EXPECT_TRUE(waitUntil([&] { return findWindowController(tag) == nullptr; }));
+  EXPECT_TRUE(holdsReturnTo(before));
+}
+
 }  // namespace
 }  // namespace tiller::test

@@ -331,6 +331,13 @@ TEST_F(FavoritesScreen, SetDefaultSavesAndDeletingAGroupIsSentAsAnEmptyGroup) {
   EXPECT_TRUE(waitUntil([&] { return !s->isListOpen(); }));
   EXPECT_FALSE(view()->deleteButton()->isActive());
 
+  // Escape closes an open list and leaves the window.
+  press(Qt::Key_QuoteLeft);
+  ASSERT_TRUE(waitUntil([&] { return s->isListOpen(); }));
+  EXPECT_TRUE(press(Qt::Key_Escape));
+  EXPECT_TRUE(waitUntil([&] { return !s->isListOpen(); }));
+  EXPECT_NE(findWindowController(tag), nullptr);
+
   // Another group deleted: the default group shows, and the save drops it on the server.
   showGroup("Konsumer");
   EXPECT_TRUE(press(Qt::Key_Delete, Qt::ControlModifier));
