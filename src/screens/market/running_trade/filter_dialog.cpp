@@ -75,6 +75,8 @@ FilterDialog::FilterDialog(QString id, CtrlRunningTrade& controller, QWidget* pa
   rows_->setSpacing(4);
   auto* scroll = new AppSingleChildScrollView(list, QMargins(0, 0, 6, 0));
   scroll->setObjectName(QStringLiteral("filterList"));
+  // A few stocks fit without scrolling: no bar beside them.
+  scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   col->addWidget(scroll, 1);
 
   set_ = AppButtons::solidPrimaryButton(AppButtons::label(CtrlRunningTrade::kSetFilter, Qt::white), [c] {

@@ -18,6 +18,7 @@
 #include "support/qt_print.h"
 #include "support/screen_fixture.h"
 #include "ui/controls/app_buttons.h"
+#include "ui/dialogs/dialog_widgets.h"
 #include "ui/selectors/dropdown_selector.h"
 #include "ui/tables/horizontal_table_widget.h"
 #include "ui/theme/icons.h"
@@ -193,6 +194,18 @@ TEST_F(RunningTradeScreen, AFilterSwapsTheKeysAndOnlyItsStocksArrive) {
   EXPECT_TRUE(c()->filterDraft.empty());
   EXPECT_EQ(c()->filterStocks.size(), 2u);
   EXPECT_NE(findWindowController(tag), nullptr);  // the Escape was the dialog's, not the window's
+
+  // The dialog's close button drops the working copy too.
+  tap(Qt::Key_F);
+  ASSERT_NE(dialog(), nullptr);
+  EXPECT_EQ(dialog()->findChild<DialogContainer*>()->title(), "Select Multiple Stock");
+  click(dialog()->deleteButton(0));
+  spin(10);
+  click(dialog()->closeButton());
+  EXPECT_EQ(dialog(), nullptr);
+  EXPECT_TRUE(c()->filterDraft.empty());
+  EXPECT_EQ(c()->filterStocks.size(), 2u);
+  EXPECT_TRUE(holdsReturnTo(Keys{{"RT.BBCA.RG", 1}, {"RT.TLKM.RG", 1}}));
 
   // "Reset Filter": the whole market again.
   tap(Qt::Key_F);
