@@ -388,6 +388,15 @@ TEST_F(FavoritesScreen, TheSortHoldsWhilePricesMoveAndEnterOpensTheQuote) {
   // Arrow keys move the current row.
   EXPECT_TRUE(press(Qt::Key_Up));
   EXPECT_EQ(grid().currentRowPosition(), grid().shownCount() - 2);
+  EXPECT_TRUE(press(Qt::Key_Down));
+  EXPECT_EQ(grid().currentRowPosition(), grid().shownCount() - 1);
+  // Ctrl+F rebuilds the rows from the codes, prices and sort kept, and is not the window's alone.
+  grid().sortDescending(last);
+  EXPECT_FALSE(press(Qt::Key_F, Qt::ControlModifier));
+  EXPECT_EQ(grid().shownCount(), banks.size() + 1);
+  EXPECT_EQ(grid().sortOf(last), GridSort::Descending);
+  EXPECT_TRUE(sortedDescending());
+  EXPECT_GT(c()->rowQuotes[0].lastPrice, 0);
 
   terminal->desk().inActiveAllWindows();
   EXPECT_TRUE(holdsReturnTo(before));
