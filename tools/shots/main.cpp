@@ -17,6 +17,7 @@
 #include "shell/pages/cus_nav_route.h"
 #include "shell/pages/shell_pages.h"
 #include "shots/account_shots.h"
+#include "shots/market_list_shots.h"
 #include "shots/order_shots.h"
 #include "shots/sample_pages.h"
 #include "shots/table_samples.h"
@@ -130,6 +131,14 @@ class Shots {
     }
     t_.closePage(tag);
     LiveTerminal::spin(50);
+    if (shots::hasMarketListExtras(name)) {
+      QString error;
+      const QString suffix = QLatin1Char('-') + theme + QLatin1Char('-') + harness::layoutName(layout) +
+                             (narrow ? QStringLiteral("-narrow") : QString());
+      if (!shots::marketListExtras(t_, name, suffix, layout, cells,
+                                   [this](const QImage& i, const QString& n) { return save(i, n); }, &error))
+        fail(error);
+    }
   }
 
   // Chart pages come from the exchange's chart port: until each says it is ready.

@@ -15,7 +15,7 @@ namespace tiller::shots {
 
 // Unlocks the gated windows with the user's PIN; false when it is not taken.
 bool unlock(harness::LiveTerminal& terminal);
-// The window of a page as it stands on the desk, margins and border included.
+// The window of an open page as it stands on the desk (or the single page), after a short wait.
 QImage grabWindow(harness::LiveTerminal& terminal, const QString& tag);
 
 // Pictures "order-<theme>-<layout>" (Buy) and "order-sell-<theme>-<layout>";

@@ -149,9 +149,11 @@ class HorizontalHeader : public QHeaderView {
     const TextStyle style = t.displayMedium.withSize(12);
     p->setFont(style.font());
     p->setPen(style.colorOr(GlobalStyle::themeColors().textPrimary));
-    // Centred unless the column asks for its title elsewhere.
+    // Centred unless the column asks for its title elsewhere; a title lined
+    // up with its cells keeps within their padding.
     auto title = [&](const QRect& box, const HorizontalTableCellData& cell) {
-      const QRect inner = box.adjusted(4, 0, -4, 0);
+      const QMargins pad = cell.titleAlignment ? cell.cellPadding() : QMargins(4, 0, 4, 0);
+      const QRect inner = box.adjusted(pad.left(), 0, -pad.right(), 0);
       p->drawText(inner, int(cell.headerAlignment()),
                   QFontMetrics(p->font()).elidedText(cell.title, Qt::ElideRight, inner.width()));
     };
@@ -304,7 +306,7 @@ class HorizontalFooter : public QWidget {
 // ------------------------------------------------------------------ the table
 
 HorizontalTableWidget::HorizontalTableWidget(Options options, QWidget* parent)
-    : QWidget(parent), o_(std::move(options)), throttle_(new RepaintThrottle(this)) {
+    : QWidget(parent), o_(std::move(options)), throttle_(new RepaintThrottle(this, o_.repaintIntervalMs)) {
   setObjectName(QStringLiteral("horizontalTable"));
   model_ = new HorizontalTableModel(this);
   body_ = new QWidget(this);

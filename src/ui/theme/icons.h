@@ -68,6 +68,9 @@ enum class IconKind {
   Restore,
   PinOff,  // lying: the window stacks as usual
   PinOn,   // upright: the window stays on top
+  Play,    // a filled triangle: a paused feed resumes
+  Pause,   // two filled bars
+  Delete,  // a waste bin
 };
 
 namespace Icons {
