@@ -1,6 +1,7 @@
 // The trading terminal.
 #include "core/service/app_service.h"
 #include "core/store/local_storage.h"
+#include "screens/account/account_screens.h"
 #include "screens/market/market_pages.h"
 #include "screens/orders/order_screens.h"
 #include "shell/routes/root_application.h"
@@ -48,6 +49,7 @@ int main(int argc, char** argv) {
   }
   tiller::provideMarketPages();
   tiller::provideOrderScreens();
+  tiller::provideAccountScreens();
   tiller::RootApplication root;
   QObject::connect(&app, &QCoreApplication::aboutToQuit, &root, [&root] { root.stop(); });
   root.start();
