@@ -1,6 +1,8 @@
 #pragma once
 // Small layout chores that views repeat.
 
+#include <functional>
+
 class QLayout;
 class QWidget;
 
@@ -17,5 +19,8 @@ void clearLayout(QLayout* layout);
 
 // Shows w in layout in place of everything it held.
 void replaceLayoutContent(QLayout* layout, QWidget* w);
+
+// Runs fn after every change of watched's size, for as long as watched lives.
+void onResize(QWidget* watched, std::function<void()> fn);
 
 }  // namespace tiller

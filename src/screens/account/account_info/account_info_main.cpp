@@ -7,14 +7,20 @@
 #include "screens/orders/order/view_support.h"
 #include "shell/frame/widgets/frame_widgets.h"
 #include "ui/controls/app_buttons.h"
+#include "ui/controls/layout_helpers.h"
 #include "ui/controls/load_state_widget.h"
 #include "ui/controls/small_controls.h"
 #include "ui/theme/global_style.h"
 
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLayout>
 #include <QPointer>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <memory>
+#include <optional>
 
 namespace tiller {
 
@@ -39,7 +45,7 @@ struct Tile {
   ThemedText* value;
 };
 
-Tile tile(const AccountInfoRow& r, bool last) {
+Tile tile(const AccountInfoRow& r, bool last, int labelWidth) {
   auto* w = new QWidget;
   w->setObjectName(QStringLiteral("infoRow"));
   auto* col = new QVBoxLayout(w);
@@ -57,12 +63,12 @@ Tile tile(const AccountInfoRow& r, bool last) {
     value->setMaxLines(r.lines);
   else
     value->setSingleLine(true);
-  // Label 30 %, a gap of 10 %, value 60 % of the width, whatever the texts.
-  for (QWidget* part : {static_cast<QWidget*>(name), static_cast<QWidget*>(value)})
-    part->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-  line->addWidget(name, 3, Qt::AlignVCenter);
-  line->addStretch(1);
-  line->addWidget(value, 6);
+  // The labels of a card share the width of its longest; the value takes the rest.
+  name->setFixedWidth(labelWidth);
+  value->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  line->addWidget(name, 0, Qt::AlignVCenter);
+  line->addSpacing(12);
+  line->addWidget(value, 1);
   col->addLayout(line);
   w->setMinimumHeight(26);
   if (!last) {
@@ -78,11 +84,13 @@ Tile tile(const AccountInfoRow& r, bool last) {
 const std::vector<AccountInfoCard>& AccountInfoMain::cards() {
   static const std::vector<AccountInfoCard> all = {
       {QStringLiteral("Account Info"),
+       IconKind::Account,
        &CtrlAccountInfo::accountCardExpanded,
        {row("Account Id", &Info::accountId), row("Account Status", &Info::accountStatus),
         row("Login Id", &Info::loginId), row("SID", &Info::sid), row("KSEI Account No.", &Info::kseiAccountNo),
         row("ID No.", &Info::idNo), row("Customer Type", &Info::customerType)}},
       {QStringLiteral("Profile"),
+       IconKind::User,
        &CtrlAccountInfo::profileCardExpanded,
        {row("Id Type", &Info::idType), row("Nationality", &Info::nationality),
         row("Mother Name", &Info::motherName), row("Email", &Info::email), row("Phone", &Info::phone),
@@ -90,6 +98,7 @@ const std::vector<AccountInfoCard>& AccountInfoMain::cards() {
         row("Company Name", &Info::companyName), row("Office Address", &Info::officeAddress, 2),
         row("Ofice Phone", &Info::officePhone)}},
       {QStringLiteral("Bank Info"),
+       IconKind::Bank,
        &CtrlAccountInfo::bankCardExpanded,
        {{QStringLiteral("Online Fee Buy"), 1, [](const Info& i) { return fee(i, &Info::onlineFeeBuy); }},
         {QStringLiteral("Online Fee Sell"), 1, [](const Info& i) { return fee(i, &Info::onlineFeeSell); }},
@@ -133,11 +142,26 @@ QWidget* AccountInfoMain::body() {
   auto* page = new QWidget;
   QVBoxLayout* col = order_view::scrollingColumn(page, QStringLiteral("accountInfoPage"));
   col->setContentsMargins(8, 8, 8, 8);
+  // Two columns from the window bodies' wide width: the account and the
+  // profile at the left, the bank at the right.
+  auto* columns = new QHBoxLayout;
+  columns->setSpacing(8);
+  auto* left = new QVBoxLayout;
+  auto* right = new QVBoxLayout;
+  for (QVBoxLayout* c : {left, right}) {
+    c->setSpacing(8);
+    columns->addLayout(c, 1);
+  }
+  col->addLayout(columns);
+  col->addStretch(1);
   std::vector<std::pair<ThemedText*, std::function<QString(const Info&)>>> values;
   for (const AccountInfoCard& card : cards()) {
     QList<QWidget*> rows;
+    const QFontMetrics metrics(TextStyle{std::nullopt, 12, 500}.font());
+    int labelWidth = 0;
+    for (const AccountInfoRow& r : card.rows) labelWidth = std::max(labelWidth, metrics.horizontalAdvance(r.label) + 4);
     for (size_t i = 0; i < card.rows.size(); ++i) {
-      const Tile t = tile(card.rows[i], i + 1 == card.rows.size());
+      const Tile t = tile(card.rows[i], i + 1 == card.rows.size(), labelWidth);
       t.value->setProperty("label", card.rows[i].label);
       rows << t.widget;
       values.emplace_back(t.value, card.rows[i].value);
@@ -148,13 +172,30 @@ QWidget* AccountInfoMain::body() {
         [self, member = card.expanded](bool open) {
           if (self) (self.data()->*member).set(open);
         },
-        card.title, nullptr, card.title == QLatin1String("Profile") ? IconKind::User : IconKind::Account);
+        card.title, nullptr, card.icon);
     w->setObjectName(QStringLiteral("infoCard"));
     w->body()->layout()->setSpacing(0);
     cardWidgets_.push_back(w);
-    col->addWidget(w);
   }
-  col->addStretch(1);
+  const auto place = [page, columns, left, right, cards = cardWidgets_,
+                      wide = std::make_shared<std::optional<bool>>()] {
+    const bool now = page->width() >= kTwoColumnsFrom;
+    if (*wide == now) return;
+    *wide = now;
+    for (QVBoxLayout* c : {left, right}) {
+      for (ExpansionCard* card : cards) c->removeWidget(card);
+      while (c->count()) delete c->takeAt(0);  // the stretch
+    }
+    left->addWidget(cards[0]);
+    left->addWidget(cards[1]);
+    (now ? right : left)->addWidget(cards[2]);
+    for (QVBoxLayout* c : {left, right}) c->addStretch(1);
+    // One column takes the whole width.
+    columns->setStretch(1, now ? 1 : 0);
+    columns->setSpacing(now ? 8 : 0);
+  };
+  place();
+  onResize(page, place);
 
   const auto fill = [values](const Info& info) {
     for (const auto& [label, value] : values) label->setText(value(info));

@@ -5,6 +5,7 @@
 // value rows.
 
 #include "screens/account/account_info/ctrl_account_info.h"
+#include "ui/theme/icons.h"
 #include "ui/window/app_widget_view.h"
 
 #include <QString>
@@ -26,6 +27,7 @@ struct AccountInfoRow {
 };
 struct AccountInfoCard {
   QString title;
+  IconKind icon;
   Rx<bool> CtrlAccountInfo::*expanded;
   std::vector<AccountInfoRow> rows;
 };
@@ -33,6 +35,9 @@ struct AccountInfoCard {
 class AccountInfoMain : public AppWidgetViewOf<CtrlAccountInfo> {
   Q_OBJECT
  public:
+  // The window bodies' width for two columns of cards.
+  static constexpr int kTwoColumnsFrom = 756;
+
   explicit AccountInfoMain(QString tag, QWidget* parent = nullptr);
   ~AccountInfoMain() override;
 

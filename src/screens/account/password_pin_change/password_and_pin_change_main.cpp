@@ -17,6 +17,8 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace tiller {
 
 namespace {
@@ -24,6 +26,7 @@ namespace {
 using C = CtrlPasswordNPinChange;
 
 constexpr int kButtonHeight = 45;
+constexpr int kFormWidth = 440;
 
 QString title(int tab) {
   switch (tab) {
@@ -96,8 +99,14 @@ QWidget* PasswordAndPinChangeMain::page() {
   const int tab = c->tabIndex();
   auto* w = new QWidget;
   QVBoxLayout* col = order_view::scrollingColumn(w, QStringLiteral("passwordPinPage"));
-  col->setContentsMargins(20, 16, 20, 16);
   col->setSpacing(0);
+  // A form column of at most kFormWidth, centred in a wide window.
+  const auto margins = [w, col] {
+    const int side = std::max(20, (w->width() - kFormWidth) / 2);
+    col->setContentsMargins(side, 16, side, 16);
+  };
+  margins();
+  onResize(w, margins);
 
   auto* header = new QHBoxLayout;
   header->setSpacing(8);

@@ -24,6 +24,10 @@ class PasswordAndPinChangeMain : public AppWidgetViewOf<CtrlPasswordNPinChange> 
   explicit PasswordAndPinChangeMain(QString tag, QWidget* parent = nullptr);
   ~PasswordAndPinChangeMain() override;
 
+  // No controls in the title bar: it names the window.
+  bool showTitle() const override { return true; }
+  double titleWidth() const override { return 200; }
+
   // The fields of the form shown, top to bottom.
   const std::vector<AppTextFormField*>& fields() const { return fields_; }
   AppGenerateButton* submitButton() const { return submit_; }

@@ -20,7 +20,6 @@
 #include "ui/theme/global_style.h"
 #include "ui/theme/icons.h"
 
-#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
@@ -34,23 +33,6 @@ using order_view::text;
 using order_view::ThemedHolder;
 
 namespace {
-
-// Tells its owner about every change of its size.
-class SizeWatch : public QObject {
- public:
-  SizeWatch(QWidget* watched, std::function<void()> onResize) : QObject(watched), onResize_(std::move(onResize)) {
-    watched->installEventFilter(this);
-  }
-
- protected:
-  bool eventFilter(QObject* o, QEvent* e) override {
-    if (e->type() == QEvent::Resize) onResize_();
-    return QObject::eventFilter(o, e);
-  }
-
- private:
-  std::function<void()> onResize_;
-};
 
 QWidget* panelCard(QWidget* child) {
   CardContainer::Options o;
@@ -170,7 +152,7 @@ QWidget* OrderScreen::body() {
   bodyHost_->setObjectName(QStringLiteral("orderBody"));
   auto* l = new QVBoxLayout(bodyHost_);
   l->setContentsMargins(0, 0, 0, 0);
-  new SizeWatch(bodyHost_, [this] { relayout(); });
+  onResize(bodyHost_, [this] { relayout(); });
   relayout();
   return bodyHost_;
 }
@@ -245,7 +227,7 @@ QWidget* OrderScreen::size2x() {
     panel->setFixedHeight(c->isListExpanded() ? std::max(kListCollapsed, column->height() / 2) : kListCollapsed);
   };
   follow(layoutSubs_, c->isListExpanded, [size](bool) { size(); });
-  new SizeWatch(right, size);
+  onResize(right, size);
   row->addWidget(right, 1);
   return w;
 }

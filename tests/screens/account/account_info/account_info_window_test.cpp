@@ -31,9 +31,9 @@ class AccountInfoWindow : public AccountWindowTest {
   bool shows(const QString& label, const QString& value) {
     return waitUntil([&] { return infoView()->valueShown(label) == value; });
   }
-  // Types the PIN into this window's gate and waits for the cards.
+  // Types the PIN into this window's gate (when it asks) and waits for the cards.
   void unlockInfo() {
-    typePin(infoView()->gate()->pinField(), pin());
+    if (infoView()->gate()->state() == PinGateState::PinEntry) typePin(infoView()->gate()->pinField(), pin());
     ASSERT_TRUE(waitUntil([&] { return infoView()->gate()->state() == PinGateState::Open; }));
     ASSERT_TRUE(shows("Account Id", kAccount));
   }
@@ -148,6 +148,27 @@ TEST_F(AccountInfoWindow, AFoldedCardStaysFoldedWhenNewInformationArrives) {
   EXPECT_FALSE(cards[1]->isExpanded());
   EXPECT_TRUE(cards[0]->isExpanded());
   EXPECT_TRUE(cards[2]->isExpanded());
+}
+
+TEST_F(AccountInfoWindow, TwoCellsWideTheBankCardStandsBesideTheOthers) {
+  for (const int width : {382, 764}) {
+    infoTag = openPage(CtrlAccountInfo::kPage, {}, Layout::Desk, QRectF(0, 0, width, 499));
+    ASSERT_NO_FATAL_FAILURE(unlockInfo());
+    spin(100);
+    const auto cards = infoView()->cardWidgets();
+    ASSERT_EQ(cards.size(), 3u);
+    const QPoint account = cards[0]->mapTo(infoView(), QPoint(0, 0));
+    const QPoint bank = cards[2]->mapTo(infoView(), QPoint(0, 0));
+    if (width == 382) {
+      EXPECT_EQ(bank.x(), account.x());
+      EXPECT_GT(bank.y(), cards[1]->mapTo(infoView(), QPoint(0, 0)).y());
+    } else {
+      EXPECT_GT(bank.x(), account.x() + cards[0]->width() - 1);
+      EXPECT_EQ(bank.y(), account.y());
+    }
+    closePage(infoTag);
+    spin(50);
+  }
 }
 
 TEST_F(AccountInfoWindow, ARefusalShowsTheFailedSnackbarAndTheWindowWaitsForItsTimeOut) {
