@@ -14,7 +14,6 @@
 #include "ui/controls/flat_tile_button.h"
 #include "ui/ui_events.h"
 
-#include <algorithm>
 #include <map>
 #include <memory>
 #include <optional>
@@ -67,12 +66,11 @@ class AccountWindowTest : public OrderWindowTest {
   void pickAccount(QWidget* in, const QString& accountId) {
     auto* selector = in->findChild<DropdownSelector*>("accountSelector");
     ASSERT_NE(selector, nullptr);
-    const auto accounts = auth().listLinkedAccount();
-    const auto it = std::find_if(accounts.begin(), accounts.end(), [&](const auto& a) { return a.accountId == accountId; });
-    ASSERT_NE(it, accounts.end());
+    const int position = accountPosition(accountId);
+    ASSERT_GE(position, 0);
     click(selector->field());
-    ASSERT_TRUE(waitUntil([&] { return selector->isListOpen() && selector->entry(int(it - accounts.begin())); }));
-    click(selector->entry(int(it - accounts.begin())));
+    ASSERT_TRUE(waitUntil([&] { return selector->isListOpen() && selector->entry(position); }));
+    click(selector->entry(position));
     ASSERT_TRUE(waitUntil([&] { return !selector->isListOpen(); }));
   }
 

@@ -77,6 +77,11 @@ TEST_F(AccountInfoWindow, AsksOnlyOnceThePinIsGivenAndShowsEveryValueOfTheAccoun
   EXPECT_EQ(labels.size(), 29u);
   EXPECT_EQ(infoView()->findChildren<QWidget*>("infoRow").size(), 29);
 
+  // Nothing live is held: a layout switch and the close leave the session's keys as they were.
+  terminal->setLayout(Layout::SinglePage);
+  terminal->setLayout(Layout::Desk);
+  EXPECT_TRUE(holdsReturnTo(before));
+  EXPECT_EQ(received(6).size(), 1u);  // activation asks nothing again
   closePage(infoTag);
   EXPECT_TRUE(holdsReturnTo(before));
 }
