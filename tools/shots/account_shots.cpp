@@ -62,8 +62,15 @@ bool accountWindow(LiveTerminal& t, const QString& page, const QString& shot, ha
   ok = ok && save(grabWindow(t, tag), shot);
   if (auto* change = dynamic_cast<CtrlPasswordNPinChange*>(controller); ok && change && !shot.endsWith("-narrow")) {
     // "password-pin-change-dark-desktop" -> "password-pin-change-forgot-dark-desktop".
-    change->onForgotPinEntry();
     const QString prefix = QStringLiteral("password-pin-change");
+    // The password form's checks at work: "password-pin-change-checks-...".
+    change->onChangeTab(CtrlPasswordNPinChange::ChangePassword);
+    change->oldText.setText(QStringLiteral("Andi#2026"));
+    change->newText.setText(QStringLiteral("andi2027"));
+    change->confirmText.setText(QStringLiteral("andi2028"));
+    change->onTapsubmit();
+    ok &= save(grabWindow(t, tag), prefix + QStringLiteral("-checks") + shot.mid(prefix.size()));
+    change->onForgotPinEntry();
     ok &= save(grabWindow(t, tag), prefix + QStringLiteral("-forgot") + shot.mid(prefix.size()));
     change->onBack();
   }

@@ -1,7 +1,8 @@
 #pragma once
 // The account windows as a user sees them at work: "Account Info" unlocked
 // with the account's data, "AskMe" with a question written, and
-// "Password/PIN Change" on its PIN form (and, on the wide desk, its forgot
+// "Password/PIN Change" on its PIN form (and, on the wide desk, its
+// password form's checks as "password-pin-change-checks-..." and its forgot
 // form as "password-pin-change-forgot-...").
 
 #include "harness/live_terminal.h"
