@@ -19,7 +19,7 @@ endfunction()
 # One test program per folder of tests/ (with its subfolders), every *_test.cpp
 # in it, sharing the Qt-aware main.
 function(tiller_tests name dir)
-  cmake_parse_arguments(ARG "GUI" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "GUI" "" "DEPS;ENV" ${ARGN})
   file(GLOB_RECURSE _src CONFIGURE_DEPENDS ${dir}/*_test.cpp ${dir}/*.h ${dir}/*.cpp)
   if(NOT _src)
     return()
@@ -31,6 +31,15 @@ function(tiller_tests name dir)
     target_link_libraries(${name} PRIVATE Qt6::Widgets)
   endif()
   target_compile_definitions(${name} PRIVATE TILLER_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TILLER_CONFIG=${CMAKE_BINARY_DIR}/bin/assets/config")
+  # Listing a test program can take seconds under the sanitizers on a busy machine.
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
+  # The environment goes on once the tests are listed: handed through the
+  # discovery, a list would lose all but its first entry.
+  set(_env "QT_QPA_PLATFORM=offscreen;TILLER_CONFIG=${CMAKE_BINARY_DIR}/bin/assets/config;${ARG_ENV}")
+  file(CONFIGURE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/${name}_env.cmake @ONLY CONTENT [[
+if(@name@_TESTS)
+  set_tests_properties(${@name@_TESTS} PROPERTIES ENVIRONMENT "@_env@")
+endif()
+]])
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${CMAKE_CURRENT_BINARY_DIR}/${name}_env.cmake)
 endfunction()

@@ -1,5 +1,8 @@
-// The Linux side: the same work as the Windows command tools, done natively.
+// The Linux side: the terminal is found through /proc and ended with signals;
+// files are replaced as on Windows, natively.
 #include "updater/updater_platform.h"
+
+#include "updater/install_files.h"
 
 #include <QtGlobal>
 
@@ -10,7 +13,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QThread>
 
 #include <signal.h>
@@ -56,36 +58,6 @@ bool waitGone(const std::vector<pid_t>& pids, int ms) {
   }
 }
 
-bool isProgram(const QByteArray& head) { return head.startsWith("\x7f" "ELF") || head.startsWith("#!"); }
-
-QFileDevice::Permissions withRunBits(QFileDevice::Permissions p) {
-  if (p & QFileDevice::ReadOwner) p |= QFileDevice::ExeOwner | QFileDevice::ExeUser;
-  if (p & QFileDevice::ReadGroup) p |= QFileDevice::ExeGroup;
-  if (p & QFileDevice::ReadOther) p |= QFileDevice::ExeOther;
-  return p;
-}
-
-// Written beside the target and renamed over it: a reader never sees half a file.
-QString copyFile(const QString& from, const QString& to, bool program) {
-  QFile in(from);
-  if (!in.open(QIODevice::ReadOnly)) return in.errorString();
-  const QFileInfo old(to);
-  const QFileDevice::Permissions keep = old.exists() ? old.permissions() : in.permissions();
-  if (!QDir().mkpath(old.absolutePath())) return QStringLiteral("cannot create %1").arg(old.absolutePath());
-  QSaveFile out(to);
-  if (!out.open(QIODevice::WriteOnly)) return out.errorString();
-  const QByteArray head = in.peek(4);
-  while (!in.atEnd()) {
-    const QByteArray chunk = in.read(1 << 16);
-    if (chunk.isEmpty() && in.error() != QFileDevice::NoError) return in.errorString();
-    if (out.write(chunk) != chunk.size()) return out.errorString();
-  }
-  if (!out.commit()) return out.errorString();
-  if (!QFile::setPermissions(to, program || isProgram(head) ? withRunBits(keep) : keep))
-    return QStringLiteral("cannot set permissions");
-  return {};
-}
-
 class LinuxPlatform : public UpdaterPlatform {
  public:
   CloseResult closeApp(const QString& installDir, const QString& appName) override {
@@ -107,20 +79,14 @@ class LinuxPlatform : public UpdaterPlatform {
   }
 
   CopyResult copyOver(const QString& from, const QString& to, const QString& appName) override {
-    const QDir source(from);
-    const QDir target(to);
-    QDirIterator it(source.absolutePath(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-      it.next();
-      if (!it.fileInfo().isFile()) continue;
-      const QString name = source.relativeFilePath(it.filePath());
-      const QString error = copyFile(it.filePath(), target.filePath(name), name == appName);
-      if (!error.isEmpty()) return {false, name + QStringLiteral(": ") + error};
-    }
-    return {};
+    InstallOptions options;
+    options.programName = appName;
+    options.runBits = true;
+    const InstallResult r = installFiles(from, to, options);
+    return {r.ok, r.failure};
   }
 
-  bool removeFolder(const QString& folder) override { return QDir(folder).removeRecursively(); }
+  bool removeFolder(const QString& folder) override { return removeTree(folder).isEmpty(); }
 
   bool startApp(const QString& installDir, const QString& appName) override {
     return startDetached(QDir(installDir).filePath(appName), installDir);

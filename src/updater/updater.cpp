@@ -1,5 +1,7 @@
 #include "updater/updater.h"
 
+#include "updater/install_files.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -25,6 +27,16 @@ class Log {
  private:
   QFile file_;
 };
+
+// Whether the folder, where it exists, really lies below root.
+bool resolvesInside(const QString& folder, const QString& root) {
+  const QFileInfo info(folder);
+  if (!info.exists()) return true;
+  const QString real = info.canonicalFilePath();
+  const QString realRoot = QFileInfo(root).canonicalFilePath();
+  return !real.isEmpty() && !realRoot.isEmpty() && real != realRoot &&
+         isWithin(fsPath(real), fsPath(realRoot));
+}
 
 }  // namespace
 
@@ -79,12 +91,28 @@ int runUpdater(const UpdaterRun& run) {
   log.line(QStringLiteral("Memulai skrip pada: ") + stamp(run.now()));
   log.line(kRule);
 
+  // A failure the terminal should show: logged, and left in the marker.
+  const QString marker = install + QDir::separator() + kFailureMarker;
+  QFile::remove(marker);
+  const auto failed = [&](const QString& line) {
+    log.line(line);
+    QFile out(marker);
+    if (out.open(QIODevice::WriteOnly | QIODevice::Truncate)) out.write(line.toUtf8() + '\n');
+  };
+
   // The folder is removed at the end: it must lie inside the installation,
-  // never be the installation itself or anything above it.
+  // never be the installation itself or anything above it, as written and
+  // as it really is on disk. A link is never taken for it.
   const QString root = QDir::cleanPath(QDir::fromNativeSeparators(install));
   const QString cleanUpdate = QDir::cleanPath(QDir::fromNativeSeparators(update));
-  if (!cleanUpdate.startsWith(root + QLatin1Char('/')) || cleanUpdate.size() <= root.size() + 1) {
-    log.line(QStringLiteral("Folder %1 berada di luar folder instalasi.").arg(folderArg));
+  if (!cleanUpdate.startsWith(root + QLatin1Char('/')) || cleanUpdate.size() <= root.size() + 1 ||
+      !linkOutside(root, cleanUpdate.mid(root.size() + 1)).isEmpty() || !resolvesInside(cleanUpdate, root)) {
+    failed(QStringLiteral("Folder %1 berada di luar folder instalasi.").arg(folderArg));
+    closing(false);
+    return kBadArguments;
+  }
+  if (const QFileInfo link(cleanUpdate); link.isSymLink() || link.isJunction()) {
+    failed(QStringLiteral("Folder %1 adalah tautan, bukan folder.").arg(folderArg));
     closing(false);
     return kBadArguments;
   }
@@ -93,7 +121,7 @@ int runUpdater(const UpdaterRun& run) {
   const CloseResult closed = platform.closeApp(install, app);
   if (closed.found && !closed.ended) {
     // Copying under a running terminal would mix two releases.
-    log.line(QStringLiteral("Aplikasi %1 tidak dapat ditutup.").arg(app));
+    failed(QStringLiteral("Aplikasi %1 tidak dapat ditutup.").arg(app));
     closing(false);
     return kAppStillRunning;
   }
@@ -108,7 +136,7 @@ int runUpdater(const UpdaterRun& run) {
     return started ? kDone : kStartFailed;
   }
   if (!folder.isReadable()) {
-    log.line(QStringLiteral("Folder %1 tidak dapat dibaca.").arg(update));
+    failed(QStringLiteral("Folder %1 tidak dapat dibaca.").arg(update));
     closing(false);
     return kCopyFailed;
   }
@@ -129,8 +157,9 @@ int runUpdater(const UpdaterRun& run) {
     else
       log.line(QStringLiteral("Folder %1 tidak dapat dihapus.").arg(update));
   } else {
-    // The downloaded files stay: the next update check finds them and resumes.
-    log.line(QStringLiteral("Penggantian file gagal: %1.").arg(copied.failure));
+    // Nothing was replaced. The downloaded files stay for the next attempt,
+    // which the terminal leaves to the user once it has shown the reason.
+    failed(QStringLiteral("Penggantian file gagal: %1.").arg(copied.failure));
     log.line(QStringLiteral("Folder %1 tidak dihapus.").arg(update));
   }
 

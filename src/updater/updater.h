@@ -3,6 +3,9 @@
 // installation folder as its working directory. It ends the running
 // terminal, copies the download folder over the installation, removes the
 // folder, starts the terminal again and records each step in "update.log".
+// The files are replaced all or nothing; when they cannot be, the old
+// installation stays whole, the reason goes to the log and to the marker
+// file kFailureMarker, and the terminal is started again as it was.
 
 #include "updater/updater_platform.h"
 
@@ -18,7 +21,7 @@ namespace tiller::updater {
 enum ExitStatus {
   kDone = 0,           // also the status of a wrong argument count
   kLogUnavailable = 1,
-  kBadArguments = 2,   // a program name that is not a plain file name, or a folder outside the installation
+  kBadArguments = 2,   // a program name that is not a plain file name, a folder outside the installation or a link
   kAppStillRunning = 3,
   kCopyFailed = 4,     // the download folder is kept for the next attempt
   kStartFailed = 5,

@@ -1,8 +1,9 @@
 #pragma once
 // What the updater asks of the system: end the running terminal, copy the
 // downloaded files over the installation, remove the download folder and
-// start the terminal again. The Windows side drives the system's command
-// tools; elsewhere the same work is done natively.
+// start the terminal again. Finding and ending the terminal is the system's
+// own (tasklist and taskkill on Windows, /proc and signals on Linux); the
+// files are handled natively on both.
 
 #include <QString>
 #include <QStringList>
@@ -28,8 +29,10 @@ class UpdaterPlatform {
   // Ends the terminal processes of this installation and waits until they have exited.
   virtual CloseResult closeApp(const QString& installDir, const QString& appName) = 0;
   // Copies every file below `from` over `to` with its relative path; empty
-  // folders are not created. Programs keep or gain their run bit.
+  // folders are not created. All or nothing: a failure leaves every old file
+  // in place. Programs keep or gain their run bit.
   virtual CopyResult copyOver(const QString& from, const QString& to, const QString& appName) = 0;
+  // Removes the folder, never following a link.
   virtual bool removeFolder(const QString& folder) = 0;
   // Starts the terminal on its own, in the installation folder.
   virtual bool startApp(const QString& installDir, const QString& appName) = 0;
@@ -44,7 +47,7 @@ struct CommandOutput {
 using CommandRunner = std::function<CommandOutput(const QString& program, const QStringList& arguments)>;
 CommandOutput runCommand(const QString& program, const QStringList& arguments);
 
-// Through tasklist, taskkill, xcopy and rmdir, as a Windows installation has them.
+// Through tasklist and taskkill, as a Windows installation has them.
 std::unique_ptr<UpdaterPlatform> windowsPlatform(CommandRunner run = runCommand);
 // Through /proc, signals and the file system (Linux).
 std::unique_ptr<UpdaterPlatform> linuxPlatform();

@@ -1,11 +1,12 @@
-// The Windows side: the command tools every Windows installation has. Each
-// runs with an argument list, never through a command text built from paths,
-// except rmdir, which only exists inside cmd.exe.
+// The Windows side: tasklist and taskkill, which every Windows installation
+// has, run with an argument list; the files are replaced and the download
+// folder removed natively, so no path ever passes through a command text.
 #include "updater/updater_platform.h"
+
+#include "updater/install_files.h"
 
 #include <QDir>
 #include <QElapsedTimer>
-#include <QProcess>
 #include <QThread>
 
 #include <set>
@@ -52,20 +53,14 @@ class WindowsPlatform : public UpdaterPlatform {
     return {true, left.empty()};
   }
 
-  CopyResult copyOver(const QString& from, const QString& to, const QString&) override {
-    const CommandOutput r = run_(QStringLiteral("xcopy"),
-                                 {QDir::toNativeSeparators(from) + QStringLiteral("\\*"), QDir::toNativeSeparators(to),
-                                  QStringLiteral("/y"), QStringLiteral("/s"), QStringLiteral("/i"), QStringLiteral("/q")});
-    if (r.exitCode == 0) return {};
-    return {false, QStringLiteral("xcopy status %1").arg(r.exitCode)};
+  CopyResult copyOver(const QString& from, const QString& to, const QString& appName) override {
+    InstallOptions options;
+    options.programName = appName;
+    const InstallResult r = installFiles(from, to, options);
+    return {r.ok, r.failure};
   }
 
-  bool removeFolder(const QString& folder) override {
-    const QString path = QDir::toNativeSeparators(folder);
-    run_(QStringLiteral("cmd.exe"),
-         {QStringLiteral("/d"), QStringLiteral("/c"), QStringLiteral("rmdir"), QStringLiteral("/s"), QStringLiteral("/q"), path});
-    return !QDir(folder).exists();
-  }
+  bool removeFolder(const QString& folder) override { return removeTree(folder).isEmpty(); }
 
   bool startApp(const QString& installDir, const QString& appName) override {
     return startDetached(QDir(installDir).filePath(appName), installDir);

@@ -1,4 +1,5 @@
 #include "updater/updater.h"
+#include "updater/install_files.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,6 +12,9 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+
+#include <filesystem>
+#include <functional>
 
 namespace tiller::updater {
 namespace {
@@ -159,6 +163,11 @@ TEST_F(UpdaterTest, FailedCopyIsAFailureAndKeepsTheFolder) {
   EXPECT_TRUE(lines.contains("Penggantian file gagal: tiller: disk full."));
   EXPECT_FALSE(lines.contains("Penggantian file selesai."));
   EXPECT_EQ(lines.last(), "update telah ditutup.");
+  // The terminal learns of it from the marker; the next good run removes it.
+  EXPECT_EQ(readFile(path(kFailureMarker)), "Penggantian file gagal: tiller: disk full.\n");
+  platform.copy = {};
+  EXPECT_EQ(run({"/temp", "tiller"}), kDone);
+  EXPECT_FALSE(QFile::exists(path(kFailureMarker)));
 }
 
 TEST_F(UpdaterTest, TerminalThatWillNotEndStopsTheUpdate) {
@@ -218,16 +227,35 @@ TEST(WindowsPlatform, EndsEachListedProcessAndWaitsForIt) {
   EXPECT_TRUE(r.commands.contains("taskkill /F|/PID|4388"));
 }
 
-TEST(WindowsPlatform, CopiesWithXcopyAndReportsItsFailure) {
+TEST(WindowsPlatform, CopiesAndRemovesNativelyWithoutACommandLine) {
+  // A folder name that cmd.exe would split at "&": the files are handled
+  // without any command, so the name reaches nothing but the file system.
+  QTemporaryDir base;
+  const QString install = base.filePath("R&D Tiller");
+  const QString sibling = base.filePath("R");
+  ASSERT_TRUE(writeFile(sibling + "/keep.txt", "another folder"));
+  ASSERT_TRUE(writeFile(install + "/tiller.exe", "old"));
+  ASSERT_TRUE(writeFile(install + "/temp/tiller.exe", "new"));
+  ASSERT_TRUE(writeFile(install + "/temp/lib/a.dll", "lib"));
   Recorded r;
   auto p = windowsPlatform(fakeWindows(r));
-  EXPECT_TRUE(p->copyOver("C:/Tiller/temp", "C:/Tiller", "tiller.exe").ok);
-  r.xcopyStatus = 4;
-  const CopyResult failed = p->copyOver("C:/Tiller/temp", "C:/Tiller", "tiller.exe");
+  const CopyResult copied = p->copyOver(install + "/temp", install, "tiller.exe");
+  ASSERT_TRUE(copied.ok) << copied.failure.toStdString();
+  EXPECT_EQ(readFile(install + "/tiller.exe"), "new");
+  EXPECT_EQ(readFile(install + "/lib/a.dll"), "lib");
+  EXPECT_TRUE(p->removeFolder(install + "/temp"));
+  EXPECT_FALSE(QFileInfo::exists(install + "/temp"));
+  EXPECT_EQ(readFile(sibling + "/keep.txt"), "another folder");
+  EXPECT_TRUE(r.commands.isEmpty()) << r.commands.join('\n').toStdString();
+
+  // A failed copy is all or nothing there too.
+  ASSERT_TRUE(writeFile(install + "/temp/tiller.exe", "newer"));
+  ASSERT_TRUE(writeFile(install + "/temp/assets", "a file over a folder"));
+  ASSERT_TRUE(writeFile(install + "/assets/data.json", "{}"));
+  const CopyResult failed = p->copyOver(install + "/temp", install, "tiller.exe");
   EXPECT_FALSE(failed.ok);
-  EXPECT_EQ(failed.failure, "xcopy status 4");
-  EXPECT_EQ(r.commands[0], "xcopy " + QDir::toNativeSeparators("C:/Tiller/temp") + "\\*|" +
-                               QDir::toNativeSeparators("C:/Tiller") + "|/y|/s|/i|/q");
+  EXPECT_EQ(failed.failure, "assets: is a folder in the installation");
+  EXPECT_EQ(readFile(install + "/tiller.exe"), "new");
 }
 
 #ifdef Q_OS_LINUX
@@ -250,6 +278,139 @@ TEST_F(UpdaterTest, LinuxCopyKeepsStructureAndSetsTheRunBitOnPrograms) {
     EXPECT_TRUE(QFileInfo(path(program)).isExecutable()) << program;
   EXPECT_FALSE(QFileInfo(path("data/readme.txt")).isExecutable());
   EXPECT_FALSE(QFileInfo::exists(path("empty")));
+}
+
+// An installation with release 1 and a download folder with release 2 in
+// which one file cannot go in; the copy must leave release 1 whole.
+TEST_F(UpdaterTest, AFailedCopyLeavesEveryOldFileInPlace) {
+  QTemporaryDir outside;
+  struct Case {
+    const char* what;
+    std::function<void()> arrange;
+    QString failure;  // the start of the reason
+  };
+  const Case cases[] = {
+      {"a listed name that is a folder in the installation",
+       [&] {
+         writeFile(path("assets/data.json"), "{}");
+         writeFile(path("temp/assets"), "a file over a folder");
+       },
+       "assets: is a folder in the installation"},
+      {"a file link that leads outside",
+       [&] {
+         writeFile(outside.filePath("target.txt"), "outside");
+         QFile::link(outside.filePath("target.txt"), path("link.txt"));
+         writeFile(path("temp/link.txt"), "server bytes");
+       },
+       "link.txt: link.txt is a link that leads outside the installation"},
+      {"a folder link that leads outside",
+       [&] {
+         QDir().mkpath(outside.filePath("dir"));
+         QFile::link(outside.filePath("dir"), path("linkdir"));
+         writeFile(path("temp/linkdir/evil.txt"), "server bytes");
+       },
+       "linkdir/evil.txt: linkdir is a link that leads outside the installation"},
+      {"a link in the download folder",
+       [&] {
+         writeFile(outside.filePath("secret.txt"), "secret");
+         QFile::link(outside.filePath("secret.txt"), path("temp/m/secret.txt"));
+       },
+       "m/secret.txt: is a link in the download folder"},
+  };
+  for (const Case& c : cases) {
+    QDir(dir.path()).removeRecursively();
+    QDir(outside.path()).removeRecursively();
+    QDir().mkpath(dir.path());
+    QDir().mkpath(outside.path());
+    ASSERT_TRUE(writeFile(path("tiller"), "release 1"));
+    ASSERT_TRUE(writeFile(path("lib/core.so"), "core 1"));
+    ASSERT_TRUE(writeFile(path("temp/tiller"), "release 2"));
+    ASSERT_TRUE(writeFile(path("temp/lib/core.so"), "core 2"));
+    ASSERT_TRUE(writeFile(path("temp/new/extra.txt"), "new in 2"));
+    QDir().mkpath(path("temp/m"));
+    c.arrange();
+    const CopyResult r = linuxPlatform()->copyOver(path("temp"), dir.path(), "tiller");
+    EXPECT_FALSE(r.ok) << c.what;
+    EXPECT_EQ(r.failure, c.failure) << c.what;
+    EXPECT_EQ(readFile(path("tiller")), "release 1") << c.what;
+    EXPECT_EQ(readFile(path("lib/core.so")), "core 1") << c.what;
+    EXPECT_FALSE(QFileInfo::exists(path("new"))) << c.what;
+    EXPECT_EQ(readFile(outside.filePath("target.txt")), QFile::exists(outside.filePath("target.txt")) ? "outside" : "");
+    EXPECT_FALSE(QFileInfo::exists(outside.filePath("dir/evil.txt"))) << c.what;
+    EXPECT_FALSE(QFileInfo::exists(path("m/secret.txt"))) << c.what;
+  }
+}
+
+TEST_F(UpdaterTest, ARenameThatFailsPutsTheOldFilesBack) {
+  ASSERT_TRUE(writeFile(path("a.txt"), "old a"));
+  ASSERT_TRUE(writeFile(path("b.txt"), "old b"));
+  ASSERT_TRUE(writeFile(path("c.txt"), "old c"));
+  for (const char* name : {"a.txt", "b.txt", "c.txt", "d/new.txt"})
+    ASSERT_TRUE(writeFile(path("temp/") + name, QByteArray("new ") + name));
+  // The third rename (new c.txt over the old) fails: a and b are already in.
+  int renames = 0;
+  InstallOptions options;
+  options.rename = [&](const std::filesystem::path& from, const std::filesystem::path& to) {
+    if (++renames == 3) return std::make_error_code(std::errc::io_error);
+    std::error_code ec;
+    std::filesystem::rename(from, to, ec);
+    return ec;
+  };
+  const InstallResult r = installFiles(path("temp"), dir.path(), options);
+  EXPECT_FALSE(r.ok);
+  EXPECT_TRUE(r.failure.startsWith("c.txt: ")) << r.failure.toStdString();
+  EXPECT_EQ(readFile(path("a.txt")), "old a");
+  EXPECT_EQ(readFile(path("b.txt")), "old b");
+  EXPECT_EQ(readFile(path("c.txt")), "old c");
+  EXPECT_FALSE(QFileInfo::exists(path("d")));
+  const QStringList left = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+  EXPECT_EQ(left, (QStringList{"a.txt", "b.txt", "c.txt"}));  // nothing staged or backed up is left
+  EXPECT_TRUE(QFile::exists(path("temp/c.txt")));
+
+  // Without the fault the same folder goes in whole, and nothing is left
+  // beside. At no moment is a file of the installation missing: a run
+  // killed between two renames still leaves a runnable installation.
+  QStringList missing;
+  options.rename = [&](const std::filesystem::path& from, const std::filesystem::path& to) {
+    for (const char* name : {"a.txt", "b.txt", "c.txt"})
+      if (!QFileInfo::exists(path(name))) missing << name;
+    std::error_code ec;
+    std::filesystem::rename(from, to, ec);
+    return ec;
+  };
+  const InstallResult ok = installFiles(path("temp"), dir.path(), options);
+  EXPECT_EQ(missing, QStringList{});
+  ASSERT_TRUE(ok.ok) << ok.failure.toStdString();
+  EXPECT_EQ(ok.replaced, 4);
+  EXPECT_EQ(readFile(path("c.txt")), "new c.txt");
+  EXPECT_EQ(readFile(path("d/new.txt")), "new d/new.txt");
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"a.txt", "b.txt", "c.txt"}));
+}
+
+TEST_F(UpdaterTest, ALinkInsideTheInstallationIsReplacedNotWrittenThrough) {
+  ASSERT_TRUE(writeFile(path("real.txt"), "real"));
+  ASSERT_TRUE(QFile::link(path("real.txt"), path("alias.txt")));
+  ASSERT_TRUE(writeFile(path("temp/alias.txt"), "new alias"));
+  const CopyResult r = linuxPlatform()->copyOver(path("temp"), dir.path(), "tiller");
+  ASSERT_TRUE(r.ok) << r.failure.toStdString();
+  EXPECT_EQ(readFile(path("real.txt")), "real");
+  EXPECT_EQ(readFile(path("alias.txt")), "new alias");
+  EXPECT_FALSE(QFileInfo(path("alias.txt")).isSymLink());
+}
+
+TEST_F(UpdaterTest, RemovingTheFolderNeverFollowsALink) {
+  QTemporaryDir outside;
+  ASSERT_TRUE(writeFile(outside.filePath("precious.txt"), "keep"));
+  ASSERT_TRUE(writeFile(path("temp/a.txt"), "a"));
+  ASSERT_TRUE(QFile::link(outside.path(), path("temp/inner")));
+  EXPECT_EQ(removeTree(path("temp")), "");
+  EXPECT_FALSE(QFileInfo::exists(path("temp")));
+  EXPECT_EQ(readFile(outside.filePath("precious.txt")), "keep");
+  // A folder that is itself a link is refused.
+  ASSERT_TRUE(QFile::link(outside.path(), path("linked")));
+  EXPECT_EQ(removeTree(path("linked")), "it is a link");
+  EXPECT_FALSE(linuxPlatform()->removeFolder(path("linked")));
+  EXPECT_EQ(readFile(outside.filePath("precious.txt")), "keep");
 }
 
 TEST_F(UpdaterTest, LinuxCopyFailureNamesTheFile) {

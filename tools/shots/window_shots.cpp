@@ -107,7 +107,8 @@ bool writeRelease(const QString& release, const QString& install) {
 }
 
 // The update step of the login window: the download failed on one file
-// ("Download Failed", "Retry"), and the same release while that file loads.
+// ("Download Failed", "Retry"), the same release while that file loads, and
+// all of it in but not installed by the updater (its reason, "Retry").
 int drawUpdateScreen(const Save& save) {
   LiveApp app;
   QTemporaryDir release;
@@ -139,7 +140,17 @@ int drawUpdateScreen(const Save& save) {
   service->downloadProgress.put(QLatin1String(kFailingFile), 0.46);
   LiveApp::spin(600);
   failures += shootBothThemes(app, QStringLiteral("login-update-downloading"), save);
+
+  // Every file in, and the updater could not install them: its reason and "Retry".
   service->isDownloading.set(false);
+  service->downloadProgress.update([](auto& entries) {
+    for (auto& entry : entries) entry.second = 1.0;
+  });
+  service->isDownloadComplete.set(true);
+  service->installError.set(QStringLiteral("Penggantian file gagal: lib/libQt6Core.so.6: cannot be written."));
+  LiveApp::spin(600);
+  failures += shootBothThemes(app, QStringLiteral("login-update-install-failed"), save);
+  service->installError.set({});
   return failures;
 }
 

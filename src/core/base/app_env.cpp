@@ -4,6 +4,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <cmath>
+
 namespace tiller {
 
 std::map<QString, QString> AppEnv::convertToMap(const QString& text) {
@@ -49,6 +51,12 @@ std::optional<QString> AppEnv::value(const QString& key) {
 }
 
 QString AppEnv::valueOr(const QString& key, const QString& fallback) { return value(key).value_or(fallback); }
+
+double AppEnv::positiveOr(const QString& key, double fallback) {
+  bool ok = false;
+  const double v = valueOr(key, {}).toDouble(&ok);
+  return ok && v > 0 && std::isfinite(v) ? v : fallback;
+}
 
 bool AppEnv::isLoaded() { return loaded_; }
 

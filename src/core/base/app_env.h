@@ -20,6 +20,8 @@ inline constexpr const char* StoreIv = "STORE_IV";        // 16 digits
 inline constexpr const char* IpEchoUrl = "IP_ECHO_URL";   // public-address echo service
 inline constexpr const char* HttpPort = "HTTP_PORT";
 inline constexpr const char* ChartPort = "CHART_PORT";
+inline constexpr const char* HttpReceiveTimeout = "HTTP_RECEIVE_TIMEOUT";  // seconds
+inline constexpr const char* UpdateMaxFileMb = "UPDATE_MAX_FILE_MB";       // the largest release file
 }  // namespace Setting
 
 class AppEnv {
@@ -36,6 +38,8 @@ class AppEnv {
   static std::optional<QString> read();
   static std::optional<QString> value(const QString& key);
   static QString valueOr(const QString& key, const QString& fallback);
+  // The value as a number above 0, else fallback.
+  static double positiveOr(const QString& key, double fallback);
   static bool isLoaded();
   static void clear();
 

@@ -273,6 +273,19 @@ class RxMap {
     f(entries_);
     notify();
   }
+  // Puts every entry, as put() would one by one, with one notification. One
+  // pass with an index, so a long batch does not search the map per entry.
+  void putAll(const Entries& batch) {
+    std::map<K, size_t> index;
+    for (size_t i = 0; i < entries_.size(); ++i) index.emplace(entries_[i].first, i);
+    for (const Entry& e : batch) {
+      if (const auto [at, added] = index.emplace(e.first, entries_.size()); added)
+        entries_.push_back(e);
+      else
+        entries_[at->second].second = e.second;
+    }
+    notify();
+  }
   // Changes without notifying; follow with refresh().
   void putSilently(const K& k, V v) {
     const auto i = indexOf(k);

@@ -15,9 +15,14 @@
 #include <QUrl>
 #include <QUrlQuery>
 
+#include <memory>
+#include <optional>
+
 namespace tiller {
 
 namespace {
+
+constexpr double kDefaultReceiveSeconds = 30;
 
 QString stackOf(const ApiRequest& call) {
   return QStringLiteral("ApiHttpClient %1 %2").arg(QString::fromLatin1(call.method), call.path);
@@ -40,9 +45,20 @@ QString ApiHttpInterceptor::logLine(const ApiRequest& call, const QString& base)
       .arg(QString::fromLatin1(call.method), base, call.path, params.join(QStringLiteral(", ")));
 }
 
-ApiHttpClient::ApiHttpClient(QObject* parent) : QObject(parent), manager_(new QNetworkAccessManager(this)) {}
+ApiHttpClient::ApiHttpClient(QObject* parent)
+    : QObject(parent),
+      receiveTimeOut(static_cast<qint64>(
+          AppEnv::positiveOr(QString::fromLatin1(Setting::HttpReceiveTimeout), kDefaultReceiveSeconds) * 1000)),
+      manager_(new QNetworkAccessManager(this)) {
+  manager_->setRedirectPolicy(QNetworkRequest::SameOriginRedirectPolicy);
+}
 
 ApiHttpClient::~ApiHttpClient() = default;
+
+QString ApiHttpClient::tooLargeText(qint64 maxBytes) {
+  return QStringLiteral("The reply of the API server is larger than %1 MB")
+      .arg(QString::number(static_cast<double>(maxBytes) / (1024.0 * 1024.0), 'g', 4));
+}
 
 QString ApiHttpClient::baseAddress() {
   QString hostPort = ServiceAddress::rest;
@@ -54,7 +70,7 @@ QString ApiHttpClient::baseAddress() {
   return QStringLiteral("http://") + hostPort + QLatin1Char('/');
 }
 
-void ApiHttpClient::send(const ApiRequest& call, QObject* context, Done done, Progress progress) {
+void ApiHttpClient::send(const ApiRequest& call, QObject* context, Done done, Progress progress, Sink sink) {
   const QString base = baseAddress();
   QUrl url(base + call.path);
   if (!call.query.empty()) {
@@ -64,46 +80,105 @@ void ApiHttpClient::send(const ApiRequest& call, QObject* context, Done done, Pr
   }
   QNetworkRequest request(url);
   request.setRawHeader("Content-Type", call.contentType);
+  // Qt would send the Authorization header on to any host a redirect names.
+  request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
   ApiHttpInterceptor::onRequest(request, call, base);
 
   QNetworkReply* reply = manager_->sendCustomRequest(request, call.method, call.body);
 
+  struct State {
+    std::optional<HttpFailure> cutBy;  // a time-out of ours
+    QString failure;                   // a limit or the sink stopped it
+    QByteArray body;
+    qint64 received = 0;
+    qint64 sinceStall = 0;  // bytes since the receive time-out last restarted
+  };
+  auto state = std::make_shared<State>();
+  const QPointer<QObject> guard(context);
+  const bool hasContext = context != nullptr;
+
   // Connect time-out: stopped once the server shows it is there. Qt's network
   // access tells of no established connection (requestSent does not come for
-  // every request), so the first headers of the reply count; a reply that is
-  // slow after its headers is never cut.
+  // every request), so the first headers of the reply count too. From then
+  // on the receive time-out watches that the reply keeps coming.
   auto* connectTimer = new QTimer(reply);
   connectTimer->setSingleShot(true);
-  auto timedOut = std::make_shared<bool>(false);
-  QObject::connect(connectTimer, &QTimer::timeout, reply, [reply, timedOut] {
-    *timedOut = true;
+  auto* receiveTimer = new QTimer(reply);
+  receiveTimer->setSingleShot(true);
+  receiveTimer->setInterval(receiveTimeOut);
+  const auto cut = [reply, state](HttpFailure kind) {
+    state->cutBy = kind;
     reply->abort();
+  };
+  QObject::connect(connectTimer, &QTimer::timeout, reply, [cut] { cut(HttpFailure::ConnectTimeout); });
+  QObject::connect(receiveTimer, &QTimer::timeout, reply, [cut] { cut(HttpFailure::ReceiveTimeout); });
+  const auto answered = [connectTimer, receiveTimer] {
+    connectTimer->stop();
+    if (!receiveTimer->isActive()) receiveTimer->start();
+  };
+  QObject::connect(reply, &QNetworkReply::requestSent, connectTimer, answered);
+  QObject::connect(reply, &QNetworkReply::metaDataChanged, connectTimer, [reply, state, answered, max = call.maxBytes] {
+    answered();
+    const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+    if (length.isValid() && length.toLongLong() > max && state->failure.isEmpty()) {
+      state->failure = tooLargeText(max);
+      reply->abort();
+    }
   });
-  QObject::connect(reply, &QNetworkReply::requestSent, connectTimer, &QTimer::stop);
-  QObject::connect(reply, &QNetworkReply::metaDataChanged, connectTimer, &QTimer::stop);
   connectTimer->start(GlobalVariables::apiTimeOut);
 
+  // The body as it arrives: counted against the limit, handed to the sink
+  // when the reply is a success, else kept for the failure's text.
+  const auto take = [reply, state, receiveTimer, sink, guard, hasContext, max = call.maxBytes] {
+    if (state->cutBy || !state->failure.isEmpty()) return;
+    const QByteArray piece = reply->readAll();
+    if (piece.isEmpty()) return;
+    state->received += piece.size();
+    state->sinceStall += piece.size();
+    if (state->sinceStall >= kStallBytes) {
+      state->sinceStall = 0;
+      receiveTimer->start();
+    }
+    if (state->received > max) {
+      state->failure = tooLargeText(max);
+      reply->abort();
+      return;
+    }
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (!sink || status < 200 || status > 299) {
+      state->body += piece;
+      return;
+    }
+    if (hasContext && !guard) return reply->abort();
+    if (QString error = sink(piece); !error.isEmpty()) {
+      state->failure = std::move(error);
+      reply->abort();
+    }
+  };
+  QObject::connect(reply, &QNetworkReply::readyRead, this, take);
+
   if (progress) {
-    QObject::connect(reply, &QNetworkReply::downloadProgress, this,
-                     [progress, guard = QPointer<QObject>(context), hasContext = context != nullptr](qint64 got,
-                                                                                                    qint64 total) {
-                       if (!hasContext || guard) progress(got, total);
-                     });
+    QObject::connect(reply, &QNetworkReply::downloadProgress, this, [progress, guard, hasContext](qint64 got, qint64 total) {
+      if (!hasContext || guard) progress(got, total);
+    });
   }
   QObject::connect(
       reply, &QNetworkReply::finished, this,
-      [reply, call, timedOut, done = std::move(done), guard = QPointer<QObject>(context), hasContext = context != nullptr] {
+      [reply, call, state, take, done = std::move(done), guard, hasContext] {
         reply->deleteLater();
         if (hasContext && !guard) return;
+        take();  // whatever came with the end
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        const QByteArray body = reply->readAll();
-        if (reply->error() == QNetworkReply::NoError && status >= 200 && status <= 299) {
-          done(Success<QByteArray>{body});
+        if (!state->cutBy && state->failure.isEmpty() && reply->error() == QNetworkReply::NoError && status >= 200 &&
+            status <= 299) {
+          done(Success<QByteArray>{state->body});
           return;
         }
-        const HttpFailure kind =
-            *timedOut ? HttpFailure::ConnectTimeout : ApiHttpExceptions::classify(reply->error(), status);
-        const QString text = ApiHttpExceptions::message(kind, status, body, reply->errorString());
+        QString text = state->failure;
+        if (text.isEmpty()) {
+          const HttpFailure kind = state->cutBy ? *state->cutBy : ApiHttpExceptions::classify(reply->error(), status);
+          text = ApiHttpExceptions::message(kind, status, state->body, reply->errorString());
+        }
         AppService::reportError(text, stackOf(call));
         done(Failed{text});
       });

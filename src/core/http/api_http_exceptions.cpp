@@ -48,6 +48,11 @@ HttpFailure ApiHttpExceptions::classify(QNetworkReply::NetworkError error, int s
       return HttpFailure::ConnectionError;
     case E::OperationCanceledError:
       return HttpFailure::Cancelled;
+    // A redirect to another host (refused: the token stays with ours) or in a
+    // circle: a reply outside success.
+    case E::InsecureRedirectError:
+    case E::TooManyRedirectsError:
+      return HttpFailure::BadResponse;
     case E::SslHandshakeFailedError:
       return HttpFailure::BadCertificate;
     case E::HostNotFoundError:

@@ -19,13 +19,15 @@ void UpdateAppRepository::getAppFileHashKey(QObject* context, std::function<void
   makeRequest<FileList>(request, context, &parseFileList, std::move(done));
 }
 
-void UpdateAppRepository::getAppFile(const QString& fileName, QObject* context, ApiHttpClient::Progress progress,
+void UpdateAppRepository::getAppFile(const QString& fileName, qint64 maxBytes, QObject* context,
+                                     ApiHttpClient::Progress progress, ApiHttpClient::Sink sink,
                                      ApiHttpClient::Done done) {
   ApiRequest request;
   request.path = QStringLiteral("auto-update/get-binary-file");
   request.query = {{QStringLiteral("fileName"), fileName}};
   request.contentType = QByteArrayLiteral("application/octet-stream");
-  makeRequestBinary(request, context, std::move(progress), std::move(done));
+  request.maxBytes = maxBytes;
+  makeRequestBinary(request, context, std::move(progress), std::move(sink), std::move(done));
 }
 
 }  // namespace tiller

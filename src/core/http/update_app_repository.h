@@ -16,9 +16,10 @@ class UpdateAppRepository : public ApiHttpBase {
   // GET auto-update/get-list-hash-binary-file: the "data" array (absent or
   // null: empty). Names are passed on as the server wrote them.
   void getAppFileHashKey(QObject* context, std::function<void(const Result<FileList>&)> done);
-  // GET auto-update/get-binary-file?fileName=<name>: the file's bytes.
-  void getAppFile(const QString& fileName, QObject* context, ApiHttpClient::Progress progress,
-                  ApiHttpClient::Done done);
+  // GET auto-update/get-binary-file?fileName=<name>: the file's bytes, handed
+  // to sink as they arrive; more than maxBytes fails the call.
+  void getAppFile(const QString& fileName, qint64 maxBytes, QObject* context, ApiHttpClient::Progress progress,
+                  ApiHttpClient::Sink sink, ApiHttpClient::Done done);
 
   static Result<FileList> parseFileList(const QJsonObject& reply);
 };

@@ -4,18 +4,32 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QRegularExpression>
 
 #include <algorithm>
 
 namespace tiller::ReleaseFiles {
 
+namespace {
+
+// Names Windows takes for devices, with or without an extension ("NUL.txt").
+bool isDeviceName(const QString& part) {
+  static const QRegularExpression device(QStringLiteral("^(CON|PRN|AUX|NUL|COM[0-9]|LPT[0-9])(\\..*)?$"),
+                                         QRegularExpression::CaseInsensitiveOption);
+  return device.match(part).hasMatch();
+}
+
+}  // namespace
+
 bool isSafeName(const QString& name) {
   if (name.isEmpty()) return false;
   for (const QChar c : name)
-    if (c.unicode() < 0x20 || c.unicode() == 0x7F || c == QLatin1Char('\\') || c == QLatin1Char(':')) return false;
+    if (c.unicode() < 0x20 || c.unicode() == 0x7F || QStringLiteral("\\:*?\"<>|").contains(c)) return false;
   const QStringList parts = name.split(QLatin1Char('/'));
   return std::none_of(parts.begin(), parts.end(), [](const QString& p) {
-    return p.isEmpty() || p == QLatin1String(".") || p == QLatin1String("..");
+    // Windows drops a final dot or blank: the file written would not be the one listed.
+    return p.isEmpty() || p == QLatin1String(".") || p == QLatin1String("..") || p.endsWith(QLatin1Char('.')) ||
+           p.endsWith(QLatin1Char(' ')) || isDeviceName(p);
   });
 }
 

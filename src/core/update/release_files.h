@@ -14,7 +14,9 @@ namespace tiller::ReleaseFiles {
 
 // A listed name stays inside the folder it is written to: relative, parts
 // separated by "/", none of them empty, "." or "..", and no backslash, colon
-// (drive letters, streams) or control character anywhere.
+// (drive letters, streams) or control character anywhere. Names Windows
+// cannot hold are refused everywhere: device names (CON, NUL, COM1 ...),
+// parts ending in a dot or a blank, and * ? " < > |.
 bool isSafeName(const QString& name);
 
 // MD5 as 32 lower-case hexadecimal digits.

@@ -1,19 +1,26 @@
 #include "core/update/update_service.h"
 
+#include "core/base/app_env.h"
 #include "core/base/service_registry.h"
 #include "core/bridge/notification.h"
 #include "core/service/app_service.h"
 #include "core/stomp/stomp_connection.h"
 #include "core/store/wlog.h"
 #include "core/update/release_files.h"
+#include "updater/install_files.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
+#include <QHashFunctions>
 #include <QProcess>
 #include <QSaveFile>
 
 #include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <unordered_set>
 
 namespace tiller {
 
@@ -25,9 +32,22 @@ constexpr const char* kProgramSuffix = ".exe";
 constexpr const char* kProgramSuffix = "";
 #endif
 
-bool listedIn(const std::vector<AppFileHash>& files, const AppFileHash& f) {
-  return std::any_of(files.begin(), files.end(),
-                     [&](const AppFileHash& x) { return x.fileName == f.fileName && x.fileHash == f.fileHash; });
+constexpr int kUpdaterWatchMs = 500;
+
+#ifdef Q_OS_WIN
+constexpr Qt::CaseSensitivity kFileNameCase = Qt::CaseInsensitive;
+#else
+constexpr Qt::CaseSensitivity kFileNameCase = Qt::CaseSensitive;
+#endif
+
+// One file and digest as a set key.
+QString keyOf(const AppFileHash& f) { return f.fileName + QLatin1Char('\n') + f.fileHash; }
+
+std::unordered_set<QString> keysOf(const std::vector<AppFileHash>& files) {
+  std::unordered_set<QString> out;
+  out.reserve(files.size());
+  for (const AppFileHash& f : files) out.insert(keyOf(f));
+  return out;
 }
 
 }  // namespace
@@ -38,6 +58,9 @@ UpdateService::UpdateService(ApiHttpClient* client, QObject* parent)
                     QLatin1Char('/')),
       updaterFile(QStringLiteral("update") + QLatin1String(kProgramSuffix)),
       appFile(QStringLiteral("tiller") + QLatin1String(kProgramSuffix)),
+      maxFileBytes(static_cast<qint64>(AppEnv::positiveOr(QString::fromLatin1(Setting::UpdateMaxFileMb),
+                                                          kDefaultMaxFileMb) *
+                                        1024 * 1024)),
       repository_(client) {
   // A file loading while the message server goes away shows as not started.
   if (auto* connection = registry().find<StompConnection>()) {
@@ -65,6 +88,12 @@ void UpdateService::requestServerAppHasKey(std::function<void()> done) {
       isServerListRead = false;
       return done();
     }
+    if (const QString refused = refusedList(*r.value()); !refused.isEmpty()) {
+      WLog::error(refused, QStringLiteral("CONNECTION"));
+      serverListError = refused;
+      isServerListRead = false;
+      return done();
+    }
     serverFiles.clear();
     for (const AppFileHash& f : *r.value()) {
       // A name that could leave the installation is never fetched nor written.
@@ -84,22 +113,61 @@ void UpdateService::requestServerAppHasKey(std::function<void()> done) {
   });
 }
 
+QString UpdateService::refusedList(const std::vector<AppFileHash>& files) {
+  if (files.size() > static_cast<size_t>(kMaxListedFiles))
+    return QStringLiteral("The release list names more than %1 files").arg(kMaxListedFiles);
+  // Two digests for one file: one of them never matches, and every later
+  // check would fail on it.
+  std::unordered_set<QString> seen;
+  seen.reserve(files.size());
+  for (const AppFileHash& f : files) {
+    const QString key = kFileNameCase == Qt::CaseInsensitive ? f.fileName.toLower() : f.fileName;
+    if (!seen.insert(key).second) return QStringLiteral("The release list names the file %1 twice").arg(f.fileName);
+  }
+  return {};
+}
+
 void UpdateService::checkingHashKey() {
   installedFiles = ReleaseFiles::hashFolder(installFolder);
   tempFiles = ReleaseFiles::hashFolder(QDir(installFolder).filePath(updateFolder));
   changedFiles.clear();
   pendingFiles.clear();
+  const std::unordered_set<QString> installed = keysOf(installedFiles);
+  const std::unordered_set<QString> downloaded = keysOf(tempFiles);
   for (const AppFileHash& f : serverFiles) {
-    if (listedIn(installedFiles, f)) continue;
+    if (installed.count(keyOf(f))) continue;
     changedFiles.push_back(f);
     // Downloaded by an earlier, interrupted update: not fetched again.
-    if (!listedIn(tempFiles, f)) pendingFiles.push_back(f);
+    if (!downloaded.count(keyOf(f))) pendingFiles.push_back(f);
   }
-  for (const AppFileHash& f : pendingFiles) downloadProgress.putSilently(f.fileName, 0.0);
-  downloadProgress.refresh();
+  RxMap<QString, double>::Entries pending;
+  pending.reserve(pendingFiles.size());
+  for (const AppFileHash& f : pendingFiles) pending.emplace_back(f.fileName, 0.0);
+  downloadProgress.putAll(pending);
+  // A failure of the updater counts while its release is still to install.
+  if (changedFiles.empty()) {
+    QFile::remove(failureMarkerPath());
+    installError.set({});
+  } else {
+    installError.set(readFailureMarker());
+  }
   isDownloading.set(false);
   isDownloadFailed.set(false);
   isDownloadComplete.set(false);
+}
+
+QString UpdateService::failureMarkerPath() const { return QDir(installFolder).filePath(updater::kFailureMarker); }
+
+QString UpdateService::readFailureMarker() const {
+  QFile marker(failureMarkerPath());
+  if (!marker.open(QIODevice::ReadOnly)) return {};
+  const QString reason = QString::fromUtf8(marker.read(4096)).trimmed();
+  return reason.isEmpty() ? QStringLiteral("The update could not be installed") : reason;
+}
+
+void UpdateService::clearInstallFailure() {
+  QFile::remove(failureMarkerPath());
+  installError.set({});
 }
 
 void UpdateService::isNeedUpdate(std::function<void(bool)> done) {
@@ -112,6 +180,7 @@ void UpdateService::isNeedUpdate(std::function<void(bool)> done) {
 
 void UpdateService::startDownloadFile() {
   if (inFlight_) return;  // one file at a time, however often retry is pressed
+  clearInstallFailure();
   if (pendingFiles.empty()) {
     currentIndex = -1;
     currentFile.set({});
@@ -127,49 +196,94 @@ void UpdateService::startDownloadFile() {
   requestFile(pendingFiles.back());
 }
 
+// One file on its way: written to its target as it arrives, hashed as it
+// is written, committed only when the whole of it matches its digest.
+struct UpdateService::Download {
+  AppFileHash file;
+  QString target;
+  QSaveFile out;
+  QCryptographicHash md5{QCryptographicHash::Md5};
+  explicit Download(AppFileHash f, QString path) : file(std::move(f)), target(path), out(path) {}
+};
+
 void UpdateService::requestFile(const AppFileHash& file) {
   currentFile.set(file.fileName);
   setProgress(file.fileName, 0.1);
   const quint64 generation = ++generation_;
+  auto download = std::make_shared<Download>(file, targetPath(file.fileName));
+  if (const QString error = openTarget(*download); !error.isEmpty()) {
+    AppService::reportError(error, QStringLiteral("UpdateService.startDownloadFile"));
+    return fileFailed(file, error);
+  }
   inFlight_ = true;
   repository_.getAppFile(
-      file.fileName, this,
+      file.fileName, maxFileBytes, this,
       [this, generation, name = file.fileName](qint64 got, qint64 total) {
         if (generation == generation_ && total > 0)
           setProgress(name, static_cast<double>(got) / static_cast<double>(total));
       },
-      [this, generation, file](const Result<QByteArray>& r) {
+      [this, generation, download](const QByteArray& piece) -> QString {
+        // A newer check or download took over: this one stops, its file unwritten.
+        if (generation != generation_) return QStringLiteral("Replaced by a newer request");
+        download->md5.addData(piece);
+        if (download->out.write(piece) != piece.size())
+          return QStringLiteral("Cannot write %1: %2").arg(download->target, download->out.errorString());
+        return {};
+      },
+      [this, generation, download](const Result<QByteArray>& r) {
         if (generation != generation_) return;
         inFlight_ = false;
-        if (r.isSuccess())
-          fileArrived(file, *r.value());
-        else
-          fileFailed(file, r.message());
+        if (r.isSuccess()) return fileArrived(*download);
+        download->out.cancelWriting();
+        fileFailed(download->file, r.message());
       });
 }
 
 QString UpdateService::targetPath(const QString& fileName) const {
   if (!ReleaseFiles::isSafeName(fileName)) return {};
   const QDir install(installFolder);
-  if (fileName == updaterFile) return install.filePath(fileName);
+  if (fileName.compare(updaterFile, kFileNameCase) == 0) return install.filePath(updaterFile);
   return install.filePath(updateFolder + QLatin1Char('/') + fileName);
 }
 
-void UpdateService::fileArrived(const AppFileHash& file, const QByteArray& bytes) {
-  if (ReleaseFiles::md5Hex(bytes) != file.fileHash)
+QString UpdateService::unsafeTarget(const QString& fileName) const {
+  const QString target = targetPath(fileName);
+  if (target.isEmpty()) return QStringLiteral("Refused file name %1").arg(fileName);
+  const QString root = QDir(installFolder).absolutePath();
+  const QString relative = QDir(root).relativeFilePath(target);
+  // The updater refuses a download folder that is a link, so nothing is written through one.
+  const QFileInfo folder(QDir(root).filePath(updateFolder));
+  if (relative.startsWith(updateFolder + QLatin1Char('/')) && (folder.isSymLink() || folder.isJunction()))
+    return QStringLiteral("Cannot write %1: the folder %2 is a link").arg(target, folder.filePath());
+  if (const QString why = updater::linkOutside(root, relative); !why.isEmpty())
+    return QStringLiteral("Cannot write %1: %2").arg(target, why);
+  return {};
+}
+
+QString UpdateService::openTarget(Download& download) const {
+  if (const QString why = unsafeTarget(download.file.fileName); !why.isEmpty()) return why;
+  std::error_code ec;
+  std::filesystem::create_directories(updater::fsPath(QFileInfo(download.target).absolutePath()), ec);
+  if (ec) return QStringLiteral("Cannot write %1: %2").arg(download.target, QString::fromLocal8Bit(ec.message()));
+  if (!download.out.open(QIODevice::WriteOnly))
+    return QStringLiteral("Cannot write %1: %2").arg(download.target, download.out.errorString());
+  return {};
+}
+
+void UpdateService::fileArrived(Download& download) {
+  const AppFileHash& file = download.file;
+  if (QString::fromLatin1(download.md5.result().toHex()) != file.fileHash) {
+    download.out.cancelWriting();
     return fileFailed(file, QStringLiteral("The downloaded file %1 does not match its MD5").arg(file.fileName));
-  const QString target = targetPath(file.fileName);
-  if (target.isEmpty()) return fileFailed(file, QStringLiteral("Refused file name %1").arg(file.fileName));
-  QSaveFile out(target);
-  const bool written = QDir().mkpath(QFileInfo(target).absolutePath()) && out.open(QIODevice::WriteOnly) &&
-                       out.write(bytes) == bytes.size() && out.commit();
-  if (!written) {
-    const QString error = QStringLiteral("Cannot write %1: %2").arg(target, out.errorString());
+  }
+  if (!download.out.commit()) {
+    const QString error = QStringLiteral("Cannot write %1: %2").arg(download.target, download.out.errorString());
     AppService::reportError(error, QStringLiteral("UpdateService.startDownloadFile"));
     return fileFailed(file, error);
   }
-  if (file.fileName == updaterFile) {
+  if (file.fileName.compare(updaterFile, kFileNameCase) == 0) {
     // Started as a program by restartApp.
+    const QString& target = download.target;
     QFile::setPermissions(target, QFile::permissions(target) | QFileDevice::ExeOwner | QFileDevice::ExeUser |
                                       QFileDevice::ExeGroup | QFileDevice::ExeOther);
   }
@@ -204,14 +318,34 @@ QStringList UpdateService::updaterArguments() const {
 
 bool UpdateService::restartApp() {
   isRestarting.set(true);
+  clearInstallFailure();
   // An argument list and a working directory: no command shell in between.
   const QString program = QDir(installFolder).filePath(updaterFile);
-  if (QProcess::startDetached(program, updaterArguments(), installFolder)) return true;
+  if (QProcess::startDetached(program, updaterArguments(), installFolder)) {
+    watchUpdater();
+    return true;
+  }
   isRestarting.set(false);
   const QString error = QStringLiteral("Cannot start %1").arg(QDir::toNativeSeparators(program));
   AppService::reportError(error, QStringLiteral("UpdateService.restartApp"));
   NotificationPopup::snackbarFailed(error, kRestartFailedTitle);
   return false;
+}
+
+void UpdateService::watchUpdater() {
+  if (!updaterWatch_) {
+    updaterWatch_ = new QTimer(this);
+    updaterWatch_->setInterval(kUpdaterWatchMs);
+    QObject::connect(updaterWatch_, &QTimer::timeout, this, [this] {
+      const QString reason = readFailureMarker();
+      if (reason.isEmpty()) return;
+      updaterWatch_->stop();
+      isRestarting.set(false);
+      installError.set(reason);
+      NotificationPopup::appSnackbar(reason, kInstallFailedTitle, SnackbarType::FAILED, SnackbarPosition::TopCenter);
+    });
+  }
+  updaterWatch_->start();
 }
 
 }  // namespace tiller

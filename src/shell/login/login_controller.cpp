@@ -91,7 +91,13 @@ void LoginController::loginButtonAction() {
     if (!self || self->closed_) return;
     if (need) {
       self->screenState.set(LoginScreenState::update);
-      self->update_->startDownloadFile();
+      // After a failed installation the screen shows why and waits for
+      // "Retry": the same update is not started again by itself.
+      if (const QString failed = self->update_->installError(); !failed.isEmpty())
+        NotificationPopup::appSnackbar(failed, UpdateService::kInstallFailedTitle, SnackbarType::FAILED,
+                                       SnackbarPosition::TopCenter);
+      else
+        self->update_->startDownloadFile();
     } else if (self->update_->isServerListRead) {
       self->sendLogin();
     } else {

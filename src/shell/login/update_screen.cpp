@@ -134,6 +134,25 @@ UpdateScreen::UpdateScreen(LoginController* controller, QWidget* parent)
   l->addWidget(bar_);
   l->addSpacing(16);
 
+  // Why the updater could not install the release, from its marker.
+  failure_ = new QWidget;
+  failure_->setObjectName(QStringLiteral("installFailure"));
+  auto* fl = new QHBoxLayout(failure_);
+  fl->setContentsMargins(0, 0, 0, 12);
+  fl->setSpacing(8);
+  auto* failureIcon = new IconView(IconKind::ErrorCircle, 16, FrameColors::themed(&ThemeColors::fall));
+  fl->addWidget(failureIcon, 0, Qt::AlignTop);
+  auto* failureTexts = new QVBoxLayout;
+  failureTexts->setSpacing(2);
+  failureTexts->addWidget(
+      new ThemedText(UpdateService::kInstallFailedTitle, 12, 700, FrameColors::themed(&ThemeColors::fall)));
+  failureReason_ = new ThemedText({}, 11, 400, FrameColors::textPrimary(80));
+  failureReason_->setMaxLines(3);
+  failureTexts->addWidget(failureReason_);
+  fl->addLayout(failureTexts, 1);
+  failure_->setVisible(false);
+  l->addWidget(failure_);
+
   auto* box = new FillBox(FrameColors::themed(&ThemeColors::card), 4);
   box->setBorder([] { return GlobalStyle::theme().divider; }, 1);
   box->setFixedHeight(160);
@@ -167,9 +186,23 @@ UpdateScreen::UpdateScreen(LoginController* controller, QWidget* parent)
     for (Rx<bool>* flag : {&service_->isDownloading, &service_->isDownloadFailed, &service_->isDownloadComplete,
                            &service_->isRestarting})
       subs_.add(flag->listen([this](const bool&) { refreshAction(); }));
+    subs_.add(service_->installError.listen([this](const QString&) {
+      refreshFailure();
+      refreshAction();
+    }));
   }
   refreshFiles();
+  refreshFailure();
   refreshAction();
+}
+
+QString UpdateScreen::failureText() const { return !failure_->isHidden() ? failureReason_->text() : QString(); }
+
+void UpdateScreen::refreshFailure() {
+  if (!service_) return;
+  const QString reason = service_->installError();
+  failureReason_->setText(reason);
+  failure_->setVisible(!reason.isEmpty());
 }
 
 UpdateScreen::~UpdateScreen() = default;
@@ -223,7 +256,7 @@ void UpdateScreen::refreshAction() {
   Action next;
   if (service_->isDownloading())
     next = Action::Waiting;
-  else if (service_->isDownloadFailed())
+  else if (service_->isDownloadFailed() || (!service_->installError().isEmpty() && !service_->isRestarting()))
     next = Action::Retry;
   else if (!service_->isDownloadComplete())
     next = Action::Download;

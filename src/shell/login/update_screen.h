@@ -1,7 +1,8 @@
 #pragma once
 // The "update" step of the login window: the progress of every file of the
 // server's release and of the whole update, and the one action that fits:
-// wait, "Retry", "Download" or "Restart App". Everything shown is the
+// wait, "Retry", "Download" or "Restart App", and why the updater could not
+// install the last release when it failed. Everything shown is the
 // UpdateService's; there is no way back to the login form from here.
 
 #include "core/base/rx.h"
@@ -42,9 +43,12 @@ class UpdateScreen : public QWidget {
   QWidget* fileList() const { return list_; }
   // Whether the row of a file lies in the visible part of the scrolled list.
   bool isRowInView(const QString& name) const;
+  // The updater's reason for a failed installation as shown; empty when none is.
+  QString failureText() const;
 
  private:
   void refreshFiles();
+  void refreshFailure();
   void refreshAction();
   // Scrolls the list to the file on its way in, or the one that failed.
   void keepCurrentInView();
@@ -52,6 +56,8 @@ class UpdateScreen : public QWidget {
   QPointer<UpdateService> service_;
   double total_ = 0;
   class TotalBar* bar_ = nullptr;
+  QWidget* failure_ = nullptr;
+  ThemedText* failureReason_ = nullptr;
   QScrollArea* scroll_ = nullptr;
   QWidget* list_ = nullptr;
   QVBoxLayout* rows_ = nullptr;

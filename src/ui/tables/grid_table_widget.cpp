@@ -405,6 +405,10 @@ GridTableWidget::GridTableWidget(GridBuilderBase& builder, std::function<void(Gr
 }
 
 GridTableWidget::~GridTableWidget() {
+  // The view and its header go while this widget is still whole: hidden as
+  // they are torn down, the header lays out its filters with our style and state.
+  delete view_;
+  view_ = nullptr;
   if (!builderAlive_.expired() && builder_.gridState() == state_) builder_.setGridState(nullptr);
 }
 

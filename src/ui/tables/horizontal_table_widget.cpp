@@ -183,7 +183,6 @@ class HorizontalTableView : public QTableView {
     setFocusPolicy(Qt::NoFocus);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    QScroller::grabGesture(viewport(), QScroller::TouchGesture);
   }
 
   void applyRowHeight(int h) {
@@ -214,6 +213,7 @@ class HorizontalTableView : public QTableView {
   void keyboardSearch(const QString&) override {}
 
   bool viewportEvent(QEvent* e) override {
+    flickByTouch(e);
     if (e->type() == QEvent::ToolTip) {
       auto* help = static_cast<QHelpEvent*>(e);
       const QModelIndex index = indexAt(help->pos());
@@ -228,6 +228,23 @@ class HorizontalTableView : public QTableView {
   }
 
  private:
+  // A finger drags the rows and flings them on. The scroller is fed from the
+  // mouse events Qt makes of touches, so a tap still reaches the row: a
+  // grabbed flick gesture would leave its recognizer behind with every table.
+  // The scroller belongs to the viewport and goes with it.
+  void flickByTouch(QEvent* e) {
+    QScroller::Input input;
+    switch (e->type()) {
+      case QEvent::MouseButtonPress: input = QScroller::InputPress; break;
+      case QEvent::MouseMove: input = QScroller::InputMove; break;
+      case QEvent::MouseButtonRelease: input = QScroller::InputRelease; break;
+      default: return;
+    }
+    const auto* m = static_cast<QMouseEvent*>(e);
+    if (m->device()->type() != QInputDevice::DeviceType::TouchScreen) return;
+    QScroller::scroller(viewport())->handleInput(input, m->position(), qint64(m->timestamp()));
+  }
+
   HorizontalTableWidget* owner_;
 };
 
@@ -365,7 +382,14 @@ HorizontalTableWidget::HorizontalTableWidget(Options options, QWidget* parent)
   relayout();
 }
 
-HorizontalTableWidget::~HorizontalTableWidget() = default;
+HorizontalTableWidget::~HorizontalTableWidget() {
+  // Both sides, their headers and the footers go while this widget is still
+  // whole: hidden as they are torn down, the headers ask it for the row height.
+  leftView_->viewport()->removeEventFilter(this);
+  rightView_->viewport()->removeEventFilter(this);
+  delete body_;
+  body_ = nullptr;
+}
 
 QTableView* HorizontalTableWidget::leftView() const { return leftView_; }
 QTableView* HorizontalTableWidget::rightView() const { return rightView_; }

@@ -44,10 +44,25 @@ TEST(AppEnv, ShippedSettingsCarryEveryKey) {
   QString error;
   ASSERT_TRUE(AppEnv::initFromFile(QStringLiteral(TILLER_SOURCE_DIR "/assets/config"), &error)) << error.toStdString();
   for (const char* key : {Setting::Host, Setting::MessageKey, Setting::StompToken, Setting::HttpToken, Setting::StoreKey,
-                          Setting::StoreIv, Setting::IpEchoUrl, Setting::HttpPort, Setting::ChartPort})
+                          Setting::StoreIv, Setting::IpEchoUrl, Setting::HttpPort, Setting::ChartPort,
+                          Setting::HttpReceiveTimeout, Setting::UpdateMaxFileMb})
     EXPECT_FALSE(AppEnv::valueOr(key, "").isEmpty()) << key;
   EXPECT_EQ(AppEnv::valueOr(Setting::MessageKey, "").size(), 16);
   EXPECT_EQ(AppEnv::valueOr(Setting::StoreKey, "").size(), 32);
   EXPECT_EQ(AppEnv::valueOr(Setting::StoreIv, "").size(), 16);
+  AppEnv::clear();
+}
+
+TEST(AppEnv, PositiveNumbersFallBackWhenMissingOrNonsense) {
+  const struct {
+    const char* text;
+    double expected;
+  } cases[] = {
+      {"T=45", 45}, {"T=0.5", 0.5}, {"T=", 30}, {"X=45", 30}, {"T=0", 30}, {"T=-3", 30}, {"T=abc", 30}, {"T=inf", 30},
+  };
+  for (const auto& c : cases) {
+    AppEnv::initFromText(c.text);
+    EXPECT_EQ(AppEnv::positiveOr("T", 30), c.expected) << c.text;
+  }
   AppEnv::clear();
 }

@@ -86,6 +86,29 @@ TEST(RxList, EveryChangeNotifiesWithWholeList) {
   EXPECT_TRUE(seen[5].empty());
 }
 
+TEST(RxMap, PutAllIsPutOneByOneWithOneNotification) {
+  const RxMap<QString, int>::Entries batch{{"mid", 30}, {"new", 4}, {"zeta", 10}, {"new", 5}, {"last", 6}};
+  RxMap<QString, int> byOne, together;
+  for (RxMap<QString, int>* m : {&byOne, &together}) {
+    m->put("zeta", 1);
+    m->put("alpha", 2);
+    m->put("mid", 3);
+  }
+  for (const auto& [k, v] : batch) byOne.put(k, v);
+  int calls = 0;
+  std::vector<std::pair<QString, int>> seen;
+  auto sub = together.listen([&](const auto& entries) {
+    ++calls;
+    seen = entries;
+  });
+  together.putAll(batch);
+  EXPECT_EQ(together.entries(), byOne.entries());
+  EXPECT_EQ(together.keys(), (std::vector<QString>{"zeta", "alpha", "mid", "new", "last"}));
+  EXPECT_EQ(together.valueOr("new"), 5);
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(seen, together.entries());
+}
+
 TEST(RxMap, KeepsInsertionOrderAndPlaceOnReplace) {
   RxMap<QString, int> m;
   int calls = 0;

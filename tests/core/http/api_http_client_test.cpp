@@ -229,7 +229,7 @@ TEST_F(ApiHttpTest, RepliesWithoutDataHaveTheirDefaults) {
 TEST_F(ApiHttpTest, EveryRequestIsLoggedWithoutItsToken) {
   WLog::reset();
   std::optional<Result<QByteArray>> out;
-  UpdateAppRepository(&client).getAppFile("sub dir/a&b.txt", nullptr, {}, [&](const auto& r) { out = r; });
+  UpdateAppRepository(&client).getAppFile("sub dir/a&b.txt", 1024, nullptr, {}, {}, [&](const auto& r) { out = r; });
   ASSERT_TRUE(waitUntil([&] { return out.has_value(); }));
   EXPECT_EQ(out->message(), "Error 404 : Address not found - File not found");
   EXPECT_EQ(exchange->httpService().fileRequests(), QStringList{"sub dir/a&b.txt"});  // the name arrives whole

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 
 namespace tiller {
@@ -29,11 +30,15 @@ QStringList names(const std::vector<AppFileHash>& files) {
 }
 
 TEST(ReleaseFiles, NamesThatCouldLeaveTheFolderAreRefused) {
-  for (const QString& ok : QStringList{"tiller", "lib/libQt6Core.so.6", "assets/config", "a b/c-d_e.f", "..name", "name.."})
+  for (const QString& ok : QStringList{"tiller", "lib/libQt6Core.so.6", "assets/config", "a b/c-d_e.f", "..name",
+                                       "CONFIG", "console.log", "nul_file", "COM10", "lpt", "a.b c"})
     EXPECT_TRUE(ReleaseFiles::isSafeName(ok)) << ok.toStdString();
   for (const QString& bad : QStringList{"", "/etc/passwd", "../tiller", "lib/../../x", "..", ".", "./tiller", "lib//x", "lib/",
                             "C:/Windows/x.dll", "C:x", "lib\\..\\..\\x", "\\\\server\\share\\x", "a\nb",
-                            QString("a") + QChar(0) + "b", "file.txt:stream"})
+                            QString("a") + QChar(0) + "b", "file.txt:stream",
+                            // Names Windows cannot hold: it would write another file, or a device.
+                            "name..", "trail.", "trail ", "lib./x", "CON", "nul", "Com1", "lib/LPT9.dll", "aux.txt",
+                            "a*b", "a?b", "a\"b", "a<b", "a>b", "a|b"})
     EXPECT_FALSE(ReleaseFiles::isSafeName(bad)) << bad.toStdString();
 }
 
@@ -218,8 +223,118 @@ TEST_F(UpdateServiceTest, WriteErrorFailsTheFile) {
   download();
   ASSERT_TRUE(service->isDownloadFailed());
   EXPECT_TRUE(service->downloadError().startsWith("Cannot write ")) << service->downloadError().toStdString();
+  // The real reason, not Qt's "Unknown error" of a file never opened.
+  EXPECT_TRUE(service->downloadError().endsWith(": Not a directory")) << service->downloadError().toStdString();
   EXPECT_EQ(names(service->pendingFiles), QStringList{"tiller"});
 }
+
+TEST_F(UpdateServiceTest, AListThatNamesAFileTwiceOrTooManyFilesIsRefused) {
+  const auto answer = [&](const QJsonArray& list) {
+    exchange->httpService().answerWith("auto-update/get-list-hash-binary-file", 200,
+                                       QJsonDocument(QJsonObject{{"data", list}}).toJson());
+  };
+  // Two digests for one name: after one update the other never matches.
+  answer({listed("x.txt", "A").toJson(), listed("y.txt", "y").toJson(), listed("x.txt", "B").toJson()});
+  EXPECT_FALSE(needUpdate());
+  EXPECT_FALSE(service->isServerListRead);
+  EXPECT_EQ(service->serverListError, "The release list names the file x.txt twice");
+
+  QJsonArray many;
+  for (int i = 0; i <= UpdateService::kMaxListedFiles; ++i) many.append(listed(QString("f/%1").arg(i), "z").toJson());
+  answer(many);
+  EXPECT_FALSE(needUpdate());
+  EXPECT_EQ(service->serverListError, "The release list names more than 10000 files");
+
+  // The longest list taken: every file pending, each with its entry, in order.
+  many.removeLast();
+  answer(many);
+  ASSERT_TRUE(needUpdate());
+  EXPECT_EQ(service->pendingFiles.size(), size_t(UpdateService::kMaxListedFiles));
+  ASSERT_EQ(service->downloadProgress.size(), size_t(UpdateService::kMaxListedFiles));
+  EXPECT_EQ(service->downloadProgress.entries().front(), (std::pair<QString, double>{"f/0", 0.0}));
+  EXPECT_EQ(service->downloadProgress.entries().back(), (std::pair<QString, double>{"f/9999", 0.0}));
+}
+
+TEST_F(UpdateServiceTest, NothingIsDownloadedThroughALinkThatLeadsOutside) {
+  QTemporaryDir outside;
+  ASSERT_TRUE(writeFile(outside.filePath("update"), "outside program"));
+  ASSERT_TRUE(QDir().mkpath(outside.filePath("dir")));
+  struct Case {
+    const char* what;
+    QString name;
+    std::function<void()> arrange;
+    QString reason;
+  };
+  const Case cases[] = {
+      {"download folder linked outside", "a.txt", [&] { QFile::link(outside.filePath("dir"), inInstall("temp")); },
+       "the folder " + inInstall("temp") + " is a link"},
+      {"folder link inside the download folder", "linkdir/evil.txt",
+       [&] {
+         QDir().mkpath(inInstall("temp"));
+         QFile::link(outside.filePath("dir"), inInstall("temp/linkdir"));
+       },
+       "temp/linkdir is a link that leads outside the installation"},
+      {"the updater linked outside", "update", [&] { QFile::link(outside.filePath("update"), inInstall("update")); },
+       "update is a link that leads outside the installation"},
+  };
+  for (const Case& c : cases) {
+    QFile::remove(inInstall("temp"));
+    QDir(inInstall("temp")).removeRecursively();
+    QFile::remove(inInstall("update"));
+    QDir(release.path()).removeRecursively();
+    QDir().mkpath(release.path());
+    ASSERT_TRUE(writeFile(inRelease(c.name), "server bytes"));
+    c.arrange();
+    ASSERT_TRUE(needUpdate()) << c.what;
+    download();
+    ASSERT_TRUE(service->isDownloadFailed()) << c.what;
+    EXPECT_EQ(service->downloadError(), "Cannot write " + service->targetPath(c.name) + ": " + c.reason) << c.what;
+    EXPECT_TRUE(exchange->httpService().fileRequests().isEmpty()) << c.what;  // not even fetched
+    EXPECT_EQ(QDir(outside.filePath("dir")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{}) << c.what;
+    EXPECT_EQ(readFile(outside.filePath("update")), "outside program") << c.what;
+  }
+}
+
+TEST_F(UpdateServiceTest, AFailedInstallationIsShownUntilTheUserRetries) {
+  ASSERT_TRUE(writeFile(inRelease("tiller"), "release 2"));
+  ASSERT_TRUE(writeFile(inInstall("tiller"), "release 1"));
+  ASSERT_TRUE(writeFile(inInstall("temp/tiller"), "release 2"));  // downloaded before the updater failed
+  const QString reason = "Penggantian file gagal: data: is a folder in the installation.";
+  ASSERT_TRUE(writeFile(service->failureMarkerPath(), reason.toUtf8() + "\n"));
+  ASSERT_TRUE(needUpdate());
+  EXPECT_EQ(service->installError(), reason);
+  EXPECT_TRUE(service->pendingFiles.empty());
+  // Retry: the failure is cleared and the update completes for a new restart.
+  service->startDownloadFile();
+  EXPECT_EQ(service->installError(), "");
+  EXPECT_FALSE(QFile::exists(service->failureMarkerPath()));
+  EXPECT_TRUE(service->isDownloadComplete());
+
+  // A marker whose release went in after all is stale: dropped by the next check.
+  ASSERT_TRUE(writeFile(service->failureMarkerPath(), reason.toUtf8()));
+  ASSERT_TRUE(writeFile(inInstall("tiller"), "release 2"));
+  EXPECT_FALSE(needUpdate());
+  EXPECT_EQ(service->installError(), "");
+  EXPECT_FALSE(QFile::exists(service->failureMarkerPath()));
+}
+
+#ifdef Q_OS_LINUX
+TEST_F(UpdateServiceTest, AnUpdaterThatGivesUpIsNoticedWhileTheTerminalRuns) {
+  // An updater that refuses the download folder and leaves the terminal running.
+  const QString line = "Folder /temp adalah tautan, bukan folder.";
+  ASSERT_TRUE(writeFile(inInstall("update"), "#!/bin/sh\necho '" + line.toUtf8() + "' > update.failed\n"));
+  ASSERT_TRUE(QFile::setPermissions(inInstall("update"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+  ASSERT_TRUE(writeFile(service->failureMarkerPath(), "an older failure"));
+  ASSERT_TRUE(service->restartApp());
+  EXPECT_TRUE(service->isRestarting());
+  EXPECT_EQ(service->installError(), "");  // the older one went with the new attempt
+  ASSERT_TRUE(waitUntil([&] { return !service->isRestarting(); }, 5000));
+  EXPECT_EQ(service->installError(), line);
+  ASSERT_FALSE(NotificationPopup::recorded().empty());
+  EXPECT_EQ(NotificationPopup::recorded().back().title, "Update Failed");
+  EXPECT_EQ(NotificationPopup::recorded().back().message, line);
+}
+#endif
 
 TEST_F(UpdateServiceTest, ListedNamesThatWouldLeaveTheInstallationAreNeverFetched) {
   const QByteArray bytes = "payload";

@@ -74,6 +74,8 @@ class AccountEndToEnd : public LiveExchange {
       if (r.stockCode == code) return &r;
     return nullptr;
   }
+  // A pointer into a temporary dangles once the statement ends: keep the portfolio in a variable.
+  const ArrayPortfolio* position(PortfolioModel&&, const QString&) = delete;
   // Waits for the next call of the window's fake, and returns it.
   template <class Window>
   QString nextCall(Window& w, const std::function<void()>& send) {
@@ -210,7 +212,8 @@ TEST_F(AccountEndToEnd, PortfolioFollowsTradesAndPrices) {
                                        quote(kBBCA).offerPrice + 10 * exchange::MarketUniverse::priceFraction(moved),
                                        kBBCA, 3);
   ASSERT_TRUE(waitUntil([&] { return exchange->orders().orderList(kAccount)[0].isOpen(); }));
-  now = position(fetchPortfolio(), kBBCA);
+  const PortfolioModel withOrder = fetchPortfolio();
+  now = position(withOrder, kBBCA);
   ASSERT_TRUE(now);
   EXPECT_EQ(now->openSell, 300);
   EXPECT_EQ(now->balance, 50'200);

@@ -115,6 +115,19 @@ TEST_F(UpdateScreenView, TheActionFollowsTheServiceFlags) {
   EXPECT_EQ(screen->action(), UpdateScreen::Action::RestartApp);
 }
 
+TEST_F(UpdateScreenView, TheUpdatersFailureIsShownUntilRetry) {
+  EXPECT_EQ(screen->failureText(), "");
+  service->isDownloadComplete.set(true);
+  service->installError.set("Penggantian file gagal: data: is a folder in the installation.");
+  EXPECT_EQ(screen->failureText(), "Penggantian file gagal: data: is a folder in the installation.");
+  ASSERT_EQ(screen->action(), UpdateScreen::Action::Retry);
+  screen->actionButton()->click();
+  // Nothing left to download: straight back to the restart, the failure gone.
+  EXPECT_EQ(screen->failureText(), "");
+  EXPECT_EQ(service->installError(), "");
+  EXPECT_EQ(screen->action(), UpdateScreen::Action::RestartApp);
+}
+
 TEST_F(UpdateScreenView, RestartAppPressedTwiceStartsTheUpdaterOnce) {
   ASSERT_TRUE(copyStandIn(install.filePath("update")));
   service->updaterFile = "update";
@@ -174,6 +187,46 @@ TEST_F(UpdateEndToEnd, AReleaseOnTheExchangeIsDownloadedAndRestartAppStartsTheUp
   click(screen->actionButton());
   ASSERT_TRUE(waitUntil([&] { return standInStarts(install.path()).size() == 1; }));
   EXPECT_TRUE(service->isRestarting());
+}
+
+TEST_F(UpdateEndToEnd, AFailedInstallationIsShownAndNotStartedAgainByItself) {
+  ASSERT_TRUE(install.isValid() && release.isValid());
+  // Release 2 was downloaded and the updater could not put it in: release 1
+  // runs again, the download is kept, and the marker says why.
+  ASSERT_TRUE(copyStandIn(install.filePath("tiller")));
+  ASSERT_TRUE(copyStandIn(install.filePath("update")));
+  ASSERT_TRUE(copyStandIn(release.filePath("tiller"), "\nrelease 2\n"));
+  ASSERT_TRUE(copyStandIn(release.filePath("update")));
+  ASSERT_TRUE(copyStandIn(install.filePath("temp/tiller"), "\nrelease 2\n"));
+  const QString reason = "Penggantian file gagal: tiller: cannot be written.";
+  ASSERT_TRUE(writeFile(install.filePath("update.failed"), reason.toUtf8() + "\n"));
+  app->exchange().httpService().setReleaseFolder(release.path());
+  UpdateService* service = AppService::instance().updateService.get();
+  service->installFolder = install.path() + "/";
+  service->updaterFile = "update";
+  service->appFile = "tiller";
+
+  ASSERT_TRUE(app->pressLogin());
+  LoginController* controller = LoginController::find();
+  ASSERT_TRUE(waitUntil([&] { return controller->screenState() == LoginScreenState::update; }, 10000));
+  auto* screen = qobject_cast<UpdateScreen*>(app->loginWindow()->screen()->step());
+  ASSERT_NE(screen, nullptr);
+  EXPECT_EQ(screen->failureText(), reason);
+  EXPECT_EQ(screen->action(), UpdateScreen::Action::Retry);
+  // It waits for the user: no update started, no updater run.
+  spin(500);
+  EXPECT_EQ(screen->action(), UpdateScreen::Action::Retry);
+  EXPECT_TRUE(standInStarts(install.path()).isEmpty());
+  EXPECT_FALSE(service->isRestarting());
+  EXPECT_FALSE(AuthService::find()->isSignedIn());
+
+  // "Retry", then "Restart App" runs the updater again, once.
+  click(screen->actionButton());
+  ASSERT_TRUE(waitUntil([&] { return screen->action() == UpdateScreen::Action::RestartApp; }, 10000));
+  EXPECT_EQ(screen->failureText(), "");
+  EXPECT_FALSE(QFile::exists(install.filePath("update.failed")));
+  click(screen->actionButton());
+  ASSERT_TRUE(waitUntil([&] { return standInStarts(install.path()).size() == 1; }));
 }
 
 }  // namespace

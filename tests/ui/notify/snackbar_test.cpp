@@ -33,7 +33,18 @@ class SnackbarTest : public ::testing::Test {
     AppTheme::uninstall();
   }
   // Lets the appearing and restacking animations finish.
-  void settle() { test::spin(SnackbarHost::kAnimationMs + 150); }
+  // Until every card has faded in and slid to where it rests: a loaded machine
+  // (the sanitizer build) can hold the animations up past their nominal time.
+  void settle() {
+    test::spin(SnackbarHost::kAnimationMs);
+    test::waitUntil([&] {
+      for (SnackbarCard* c : host.snackbars())
+        if (c->graphicsEffect() ||
+            c->pos() + QPoint(SnackbarCard::kShadow, SnackbarCard::kShadow) != host.restingRect(c).topLeft())
+          return false;
+      return true;
+    }, 3000);
+  }
 
   QWidget window;
   SnackbarHost host;

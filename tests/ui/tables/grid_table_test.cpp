@@ -1,7 +1,8 @@
 // The grid wrapper: rows that find their items through "idx" whatever the
 // user's sort, values updated in place that keep the sort, the cursor and
 // the scroll, the sort kept across a whole replacement, the cursor after a
-// deletion, and a builder that does nothing once its grid is gone.
+// deletion, a builder that does nothing once its grid is gone, and a window
+// that closes with its grid in it.
 #include "support/qt_wait.h"
 #include "ui/tables/grid_table_widget.h"
 #include "ui/tables/table_cells.h"
@@ -11,6 +12,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QScrollBar>
 #include <QTableView>
 
@@ -341,5 +343,33 @@ TEST_F(Grid, TheCurrentRowIsHighlightedWithAMarkerAtItsLeftEnd) {
     }
   }
 }
+// A grid deleted while shown, as a window of its own or inside one, tears its
+// view and header down first, while it is whole: hidden as the window goes,
+// the header lays out its filters with the grid's style and state (the
+// sanitizer build catches a call into a half-destroyed grid).
+TEST_F(Grid, AGridDeletedWhileShownTearsDownCleanly) {
+  for (bool ownWindow : {true, false}) {
+    for (bool filters : {false, true}) {
+      grid.setData(quotes(4));
+      QWidget* window = ownWindow ? nullptr : new QWidget;
+      QPointer<GridTableWidget> g = new GridTableWidget(grid, {}, &GlobalStyle::gridStyle, window);
+      QWidget* top = ownWindow ? static_cast<QWidget*>(g) : window;
+      if (filters) g->state().setFilterRowShown(true);
+      g->resize(400, 300);
+      top->resize(400, 300);
+      top->show();
+      spin(20);
+      if (filters) {
+        auto* edit = g->findChild<QLineEdit*>("filter:last");
+        ASSERT_NE(edit, nullptr);
+        EXPECT_TRUE(edit->isVisible());
+      }
+      delete top;
+      EXPECT_TRUE(g.isNull());
+      EXPECT_EQ(grid.gridState(), nullptr) << ownWindow << filters;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace tiller::test

@@ -1,13 +1,18 @@
 // The horizontal table on screen: frozen and scrolling sides on one model,
 // the shared vertical bar, zebra rows, footers, paired cells, and cells
-// built only for the rows that show.
+// built only for the rows that show; a finger drags the rows; a window closes
+// with its table in it.
 #include "support/qt_wait.h"
 #include "ui/tables/horizontal_table_widget.h"
 #include "ui/tables/table_cells.h"
 #include "ui/ui_events.h"
 
+#include <QElapsedTimer>
 #include <QHeaderView>
+#include <QPointer>
+#include <QPointingDevice>
 #include <QScrollBar>
+#include <QScroller>
 #include <QTableView>
 
 #include <gtest/gtest.h>
@@ -236,6 +241,89 @@ TEST_F(HorizontalTable, ClicksReachTheRowAndTheCell) {
   EXPECT_EQ(pressed, 1);
   doubleClick(t->rightView()->viewport(), QPoint(30, 3 * h + 5));
   EXPECT_EQ(doubled, 3);
+}
+
+// The mouse events Qt makes of a finger on a touch screen.
+class Finger {
+ public:
+  explicit Finger(QWidget* target) : target_(target) { clock_.start(); }
+  void press(QPoint p) { send(QEvent::MouseButtonPress, p); }
+  void moveTo(QPoint p) { send(QEvent::MouseMove, p); }
+  void release(QPoint p) { send(QEvent::MouseButtonRelease, p); }
+  void drag(QPoint from, QPoint to, int steps = 10) {
+    press(from);
+    for (int i = 1; i <= steps; ++i) {
+      spin(15);
+      moveTo(from + (to - from) * i / steps);
+    }
+    release(to);
+  }
+
+ private:
+  void send(QEvent::Type type, QPoint p) {
+    QMouseEvent e(type, QPointF(p), QPointF(target_->mapToGlobal(p)), Qt::LeftButton,
+                  type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier, &device_);
+    e.setTimestamp(quint64(clock_.elapsed()));
+    QApplication::sendEvent(target_, &e);
+  }
+  QPointingDevice device_{QStringLiteral("finger"), 4711, QInputDevice::DeviceType::TouchScreen,
+                          QPointingDevice::PointerType::Finger, QInputDevice::Capability::Position, 1, 0};
+  QWidget* target_;
+  QElapsedTimer clock_;
+};
+
+TEST_F(HorizontalTable, AFingerDragsTheRowsOnBothSidesAndATapStillReachesTheRow) {
+  auto t = make(200, 500);
+  int tapped = -1;
+  t->setOnRowTap([&](int r) { tapped = r; });
+  const int h = t->rowHeight();
+  Finger finger(t->rightView()->viewport());
+  finger.press(QPoint(30, 2 * h + 5));
+  finger.release(QPoint(30, 2 * h + 5));
+  EXPECT_EQ(tapped, 2);
+  EXPECT_EQ(t->verticalBar()->value(), 0);
+
+  finger.drag(QPoint(30, 230), QPoint(30, 30));
+  QScroller* scroller = QScroller::scroller(t->rightView()->viewport());
+  EXPECT_TRUE(waitUntil([&] { return scroller->state() == QScroller::Inactive; }));
+  EXPECT_GE(t->verticalBar()->value(), 150);
+  EXPECT_EQ(t->leftView()->verticalScrollBar()->value(), t->verticalBar()->value());
+
+  // A mouse dragged the same way scrolls nothing: on a desktop the bar does.
+  const int at = t->verticalBar()->value();
+  mouse(t->rightView()->viewport(), QEvent::MouseButtonPress, QPoint(30, 230));
+  mouse(t->rightView()->viewport(), QEvent::MouseMove, QPoint(30, 30));
+  mouse(t->rightView()->viewport(), QEvent::MouseButtonRelease, QPoint(30, 30));
+  spin(50);
+  EXPECT_EQ(t->verticalBar()->value(), at);
+}
+
+// A table deleted while shown, as a window of its own or inside one, tears
+// its sides down first, while it is whole: hidden as the window goes, the
+// headers ask the table for the row height (the sanitizer build catches a
+// call into a half-destroyed table, and a leak per table).
+TEST_F(HorizontalTable, ATableDeletedWhileShownTearsDownCleanly) {
+  for (bool ownWindow : {true, false}) {
+    for (bool paired : {false, true}) {
+      for (int i = 0; i < 3; ++i) codes.push_back(QStringLiteral("S%1").arg(i));
+      HorizontalTableWidget::Options o;
+      o.dataCells = {column("Code", 100, true, [this](int r) { return codes[size_t(r)]; }),
+                     column("Last", 400, false, [](int r) { return QString::number(r); })};
+      o.itemCount = 3;
+      o.pairedRows = paired;
+      o.showFooter = true;
+      QWidget* window = ownWindow ? nullptr : new QWidget;
+      QPointer<HorizontalTableWidget> table = new HorizontalTableWidget(o, window);
+      QWidget* top = ownWindow ? static_cast<QWidget*>(table) : window;
+      table->resize(300, 200);
+      top->resize(300, 200);
+      top->show();
+      spin(20);
+      delete top;
+      EXPECT_TRUE(table.isNull()) << ownWindow << paired;
+      codes.clear();
+    }
+  }
 }
 
 }  // namespace

@@ -1,0 +1,185 @@
+// The HTTP client against a server of its own that misbehaves: redirects to
+// another host, bodies without end, replies that stop or drip.
+#include "core/base/app_env.h"
+#include "core/base/global_variables.h"
+#include "core/http/api_http_client.h"
+#include "core/http/update_app_repository.h"
+#include "support/hostile_http_server.h"
+#include "support/qt_wait.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace tiller {
+namespace {
+
+using test::HostileHttpServer;
+using test::waitUntil;
+
+const QString kListPath = QStringLiteral("auto-update/get-list-hash-binary-file");
+const QString kFilePath = QStringLiteral("auto-update/get-binary-file");
+const QString kReceiveTimeout = QStringLiteral("Receive timeout in connection with API server");
+
+class HostileServerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!AppEnv::isLoaded()) {
+      QString error;
+      ASSERT_TRUE(AppEnv::init(&error)) << error.toStdString();
+    }
+    token = AppEnv::valueOr(Setting::HttpToken, {}).toUtf8();
+    ASSERT_FALSE(token.isEmpty());
+    ServiceAddress::rest = server.hostPort();
+  }
+  void TearDown() override { ServiceAddress::rest.clear(); }
+
+  // Sends a list request (file empty) or a file request and waits for its end.
+  Result<QByteArray> call(const QString& file = {}, qint64 maxBytes = ApiRequest::kMaxJsonReply,
+                          ApiHttpClient::Sink sink = {}, int waitMs = 10000) {
+    std::optional<Result<QByteArray>> out;
+    ApiRequest request;
+    request.path = file.isEmpty() ? kListPath : kFilePath;
+    if (!file.isEmpty()) request.query = {{QStringLiteral("fileName"), file}};
+    request.maxBytes = maxBytes;
+    client.send(request, nullptr, [&](const Result<QByteArray>& r) { out = r; }, {}, std::move(sink));
+    EXPECT_TRUE(waitUntil([&] { return out.has_value(); }, waitMs)) << "no end";
+    return out.value_or(Result<QByteArray>(Failed{"no end"}));
+  }
+
+  HostileHttpServer server;
+  ApiHttpClient client;
+  QByteArray token;
+};
+
+TEST_F(HostileServerTest, TheTokenNeverFollowsARedirectToAnotherHost) {
+  HostileHttpServer other(HostileHttpServer::reply(200, R"({"data":[]})"));
+  for (const QString& file : {QString(), QStringLiteral("tiller")}) {
+    server.setBehaviour(HostileHttpServer::redirect(
+        QStringLiteral("http://127.0.0.1:%1/%2").arg(other.port()).arg(file.isEmpty() ? kListPath : kFilePath).toUtf8()));
+    const auto r = call(file);
+    EXPECT_FALSE(r.isSuccess()) << file.toStdString();
+    EXPECT_EQ(r.message(), "Something went wrong") << file.toStdString();
+  }
+  EXPECT_TRUE(other.requests().empty()) << "the other host was asked, with " << other.requests()[0].header("Authorization").toStdString();
+  ASSERT_EQ(server.requests().size(), 2u);
+  for (const auto& request : server.requests()) EXPECT_EQ(request.header("Authorization"), "Bearer " + token);
+}
+
+TEST_F(HostileServerTest, ARedirectOnTheSameHostIsFollowed) {
+  server.setBehaviour([&](QTcpSocket* s, const HostileHttpServer::Request& request) {
+    if (request.path == kListPath)
+      HostileHttpServer::redirect("/moved/list")(s, request);
+    else
+      HostileHttpServer::reply(200, R"({"data":[]})")(s, request);
+  });
+  const auto r = call();
+  ASSERT_TRUE(r.isSuccess()) << r.message().toStdString();
+  ASSERT_EQ(server.requests().size(), 2u);
+  EXPECT_EQ(server.requests()[1].path, "moved/list");
+}
+
+TEST_F(HostileServerTest, ABodyOverTheLimitIsCutOff) {
+  const qint64 limit = 1024 * 1024;
+  struct Case {
+    const char* what;
+    HostileHttpServer::Behaviour behaviour;
+  };
+  const Case cases[] = {
+      {"no length, no end", server.endless()},
+      {"announced longer than the limit",
+       server.stall("Content-Type: application/octet-stream\r\nContent-Length: 2147483648\r\n")},
+  };
+  for (const Case& c : cases) {
+    server.setBehaviour(c.behaviour);
+    qint64 taken = 0;
+    const auto r = call("tiller", limit, [&](const QByteArray& piece) {
+      taken += piece.size();
+      return QString();
+    });
+    EXPECT_EQ(r.message(), ApiHttpClient::tooLargeText(limit)) << c.what;
+    EXPECT_EQ(r.message(), "The reply of the API server is larger than 1 MB");
+    EXPECT_LE(taken, limit) << c.what;
+  }
+  // The endless one was stopped early, not read to the end of memory.
+  EXPECT_LT(server.bodyBytesSent(), 64 * 1024 * 1024);
+  // A JSON reply has its own limit.
+  server.setBehaviour(server.endless());
+  EXPECT_EQ(call().message(), ApiHttpClient::tooLargeText(ApiRequest::kMaxJsonReply));
+}
+
+TEST_F(HostileServerTest, AFileGoesToTheSinkAsItArrivesNotIntoMemory) {
+  client.receiveTimeOut = std::chrono::milliseconds(400);
+  const QByteArray half(256 * 1024, 'a');
+  server.setBehaviour(server.stall("Content-Type: application/octet-stream\r\nContent-Length: 524288\r\n", half));
+  qint64 taken = 0;
+  std::optional<Result<QByteArray>> out;
+  ApiRequest request;
+  request.path = kFilePath;
+  request.maxBytes = 1024 * 1024;
+  client.send(request, nullptr, [&](const Result<QByteArray>& r) { out = r; }, {}, [&](const QByteArray& piece) {
+    taken += piece.size();
+    return QString();
+  });
+  // Half of it has arrived and gone to the sink while the reply is still open.
+  ASSERT_TRUE(waitUntil([&] { return taken == half.size(); }));
+  EXPECT_FALSE(out.has_value());
+  ASSERT_TRUE(waitUntil([&] { return out.has_value(); }));
+  EXPECT_EQ(out->message(), kReceiveTimeout);
+
+  // A whole reply through the sink leaves the body empty; the sink can stop it.
+  server.setBehaviour(HostileHttpServer::reply(200, half, "application/octet-stream"));
+  taken = 0;
+  const auto whole = call("f", 1024 * 1024, [&](const QByteArray& piece) {
+    taken += piece.size();
+    return QString();
+  });
+  ASSERT_TRUE(whole.isSuccess()) << whole.message().toStdString();
+  EXPECT_TRUE(whole.value()->isEmpty());
+  EXPECT_EQ(taken, half.size());
+  EXPECT_EQ(call("f", 1024 * 1024, [](const QByteArray&) { return QStringLiteral("Disk full"); }).message(), "Disk full");
+}
+
+TEST_F(HostileServerTest, AReplyThatStopsOrDripsEndsWithTheReceiveTimeout) {
+  client.receiveTimeOut = std::chrono::milliseconds(300);
+  struct Case {
+    const char* what;
+    QString file;
+    HostileHttpServer::Behaviour behaviour;
+  };
+  const Case cases[] = {
+      {"list: headers, then nothing", {}, server.stall("Content-Type: application/json\r\nContent-Length: 100\r\n")},
+      {"list: a drip", {}, server.drip("Content-Type: application/json\r\nContent-Length: 100000\r\n", 20)},
+      {"file: part of it, then nothing", "tiller",
+       server.stall("Content-Type: application/octet-stream\r\nContent-Length: 100000\r\n", QByteArray(5000, 'x'))},
+      {"file: a drip without length", "tiller", server.drip("Content-Type: application/octet-stream\r\n", 20)},
+  };
+  for (const Case& c : cases) {
+    server.setBehaviour(c.behaviour);
+    const auto r = call(c.file, 1024 * 1024, {}, 5000);
+    EXPECT_EQ(r.message(), kReceiveTimeout) << c.what;
+  }
+}
+
+TEST_F(HostileServerTest, ASlowButSteadyReplyIsNotCut) {
+  client.receiveTimeOut = std::chrono::milliseconds(300);
+  // 8 KiB every 100 ms: slow, never stalled.
+  const int pieces = 12;
+  server.setBehaviour([&](QTcpSocket* s, const HostileHttpServer::Request&) {
+    s->write(HostileHttpServer::head(200, "OK", "Content-Type: application/octet-stream\r\nContent-Length: " +
+                                                    QByteArray::number(pieces * 8192) + "\r\n"));
+    auto* timer = new QTimer(s);
+    auto left = std::make_shared<int>(pieces);
+    QObject::connect(timer, &QTimer::timeout, s, [s, timer, left] {
+      s->write(QByteArray(8192, 'y'));
+      if (--*left == 0) timer->stop();
+    });
+    timer->start(100);
+  });
+  const auto r = call("tiller", 1024 * 1024);
+  ASSERT_TRUE(r.isSuccess()) << r.message().toStdString();
+  EXPECT_EQ(r.value()->size(), pieces * 8192);
+}
+
+}  // namespace
+}  // namespace tiller
