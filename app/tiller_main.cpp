@@ -1,5 +1,6 @@
 // The trading terminal.
 #include "core/service/app_service.h"
+#include "core/service/quit_on_signals.h"
 #include "core/store/local_storage.h"
 #include "screens/account/account_screens.h"
 #include "screens/market/market_pages.h"
@@ -73,6 +74,8 @@ int main(int argc, char** argv) {
   tiller::provideAccountScreens();
   tiller::RootApplication root;
   QObject::connect(&app, &QCoreApplication::aboutToQuit, &root, [&root] { root.stop(); });
+  // SIGTERM (the updater's) and SIGINT end the run as closing the window does.
+  tiller::QuitOnSignals endSignals;
   if (qEnvironmentVariableIsSet("TILLER_EXIT_WHEN_SHOWN")) app.installEventFilter(new ExitWhenShown(&app));
   root.start();
   const int status = app.exec();
