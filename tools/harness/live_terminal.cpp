@@ -3,6 +3,7 @@
 #include "core/base/app_utils.h"
 #include "core/base/global_variables.h"
 #include "core/base/service_registry.h"
+#include "core/http/api_http_client.h"
 #include "core/masterdata/initialize_service.h"
 #include "core/service/auth_service.h"
 #include "core/service/order_service.h"
@@ -74,6 +75,9 @@ bool LiveTerminal::start(QString* error) {
   registry().emplace<StockRankingDataService>();
   registry().emplace<ParametersController>();
   registry().put<OrderService>(std::make_shared<OrderService>(users_->authService.get()));
+  // The forms of the HTTP service (ask-me, forgotten PIN) go to the exchange's HTTP port.
+  ServiceAddress::rest = QStringLiteral("127.0.0.1:%1").arg(exchange_->httpPort());
+  registry().emplace<ApiHttpClient>();
 
   installOrderChannel(connection_.get());
   // Every package that reaches the terminal is counted on its way in.

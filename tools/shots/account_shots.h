@@ -1,6 +1,10 @@
 #pragma once
-// The account windows as a user sees them at work: unlocked with the PIN,
-// with the day's trades through the exchange behind their figures.
+// The account windows as a user sees them at work: "Portfolio" with the
+// day's trades behind its figures, "Account Info" unlocked with the
+// account's data, "AskMe" with a question written, and "Password/PIN Change"
+// on its PIN form (and, on the wide desk, its password form's checks as
+// "password-pin-change-checks-..." and its forgot form as
+// "password-pin-change-forgot-...").
 
 #include "harness/live_terminal.h"
 
@@ -11,11 +15,15 @@
 
 namespace tiller::shots {
 
-// Pictures the "Portfolio" window, cells grid cells wide, as shot (its
-// holdings after a few trades of the day), then with two rows ticked and
-// their quick-sell confirmation as "portfolio-quick-sell-...". False when it
-// did not open, unlock or show its holdings.
-bool portfolioWindow(harness::LiveTerminal& terminal, const QString& shot, harness::Layout layout, double cells,
-                     const std::function<bool(const QImage&, const QString&)>& save, QString* error);
+// Whether page is one that accountWindow draws.
+bool isAccountPage(const QString& page);
+
+// Pictures page, cells grid cells wide, as shot; save returns false when a
+// picture shows nothing. False when it did not open, unlock or fill. The
+// "Portfolio" window is pictured after a few trades of the day, then with
+// two rows ticked and their quick-sell confirmation as
+// "portfolio-quick-sell-...".
+bool accountWindow(harness::LiveTerminal& terminal, const QString& page, const QString& shot, harness::Layout layout,
+                   double cells, const std::function<bool(const QImage&, const QString&)>& save, QString* error);
 
 }  // namespace tiller::shots

@@ -101,10 +101,10 @@ class Shots {
     const double cells = narrow ? 1 : 2;
     const QString shot = fileStem(name) + QLatin1Char('-') + theme + QLatin1Char('-') + harness::layoutName(layout) +
                          (narrow ? QStringLiteral("-narrow") : QString());
-    if (name == QLatin1String("Portfolio")) {
+    if (shots::isAccountPage(name)) {
       QString error;
-      if (!shots::portfolioWindow(t_, shot, layout, cells,
-                                  [this](const QImage& i, const QString& n) { return save(i, n); }, &error))
+      if (!shots::accountWindow(t_, name, shot, layout, cells,
+                                [this](const QImage& i, const QString& n) { return save(i, n); }, &error))
         fail(error);
       return;
     }

@@ -415,6 +415,19 @@ void Icons::paint(QPainter& p, const QRectF& rect, IconKind kind, const QColor& 
       path.lineTo(18, 14);
       strokePath(p, path, color, 1.5);
       break;
+    case IconKind::Bank:
+      path.moveTo(3, 9);
+      path.lineTo(12, 4);
+      path.lineTo(21, 9);
+      path.closeSubpath();
+      for (double x : {6.0, 10.0, 14.0, 18.0}) {
+        path.moveTo(x, 11.5);
+        path.lineTo(x, 17);
+      }
+      path.moveTo(3.5, 19.5);
+      path.lineTo(20.5, 19.5);
+      strokePath(p, path, color, 1.5);
+      break;
     case IconKind::Back:
       path.moveTo(20, 12);
       path.lineTo(4.5, 12);

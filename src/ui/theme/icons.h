@@ -60,6 +60,7 @@ enum class IconKind {
   Grid,
   List,
   Star,
+  Bank,  // a building with columns
   // The window buttons' thin glyphs (the "WindowsIcon" set); close is Close.
   EnterFullScreen,
   LeaveFullScreen,
