@@ -94,8 +94,8 @@ RunningTradeTable::RunningTradeTable(HandleStreamDataController* store, QWidget*
 
 RunningTradeTable::~RunningTradeTable() = default;
 
-void RunningTradeTable::showTrades(const std::vector<RunningTradesModel>& trades) {
-  trades_ = trades;
+void RunningTradeTable::showTrades(std::span<const RunningTradesModel> trades) {
+  trades_.assign(trades.begin(), trades.end());
   if (table_->itemCount() != int(trades_.size()))
     table_->setItemCount(int(trades_.size()));
   else

@@ -12,6 +12,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <span>
 #include <vector>
 
 namespace tiller {
@@ -36,7 +37,7 @@ class RunningTradeTable : public QWidget {
   const std::vector<RunningTradesModel>& trades() const { return trades_; }
 
  private:
-  void showTrades(const std::vector<RunningTradesModel>& trades);
+  void showTrades(std::span<const RunningTradesModel> trades);
 
   std::vector<RunningTradesModel> trades_;
   HorizontalTableWidget* table_;

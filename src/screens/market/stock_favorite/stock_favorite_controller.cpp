@@ -52,7 +52,7 @@ void StockFavoriteController::onInit() {
         watchlistService->stockGroups.listen([this](const StockGroupMap& map) { onServerDataStockUpdated(map); });
   }
   if (streamData)
-    quoteListener_ = streamData->listQuote.listen([this](const auto& quotes) { _onUpdateStockCodeData(quotes); });
+    quoteListener_ = streamData->listQuote.listen([this](const auto&) { _onUpdateStockCodeData(); });
   AppWidgetController::onInit();
 }
 
@@ -127,11 +127,10 @@ QString StockFavoriteController::fallbackGroup() const {
   return editedGroups.empty() ? QString() : editedGroups.entries().front().first;
 }
 
-void StockFavoriteController::_onUpdateStockCodeData(const std::vector<QuoteModel>& quotes) {
+void StockFavoriteController::_onUpdateStockCodeData() {
+  if (!streamData) return;
   for (size_t i = 0; i < rowQuotes.size(); ++i) {
-    const QuoteModel* latest = nullptr;
-    for (const QuoteModel& q : quotes)
-      if (q.stockCode == rowQuotes[i].stockCode && q.board == board) latest = &q;
+    const QuoteModel* latest = streamData->quoteOf(rowQuotes[i].stockCode, board);
     if (!latest || *latest == rowQuotes[i]) continue;
     rowQuotes[i] = *latest;
     if (stockFavoriteGridTable) stockFavoriteGridTable->updateItem(int(i), rowQuotes[i]);

@@ -103,7 +103,7 @@ class StockFavoriteController : public AppWidgetController, public StockFavorite
   QString defaultGroupName() const;
 
   void onServerDataStockUpdated(const StockGroupMap& map);
-  void _onUpdateStockCodeData(const std::vector<QuoteModel>& quotes);
+  void _onUpdateStockCodeData();
   // The user shows a group (the selector): the window stops following the default group.
   void onSwitchGroup(const QString& name);
 
