@@ -1,11 +1,17 @@
 #include "ui/tables/table_cells.h"
 
 #include "core/text/string_formatters.h"
+#include "ui/controls/app_buttons.h"
 #include "ui/theme/color_formatters.h"
+#include "ui/theme/global_style.h"
+
+#include <QPainter>
 
 namespace tiller {
 
 namespace {
+
+constexpr double kTickSide = 18;
 
 QString withSign(qint64 value, const QString& text) { return value > 0 ? QLatin1Char('+') + text : text; }
 
@@ -58,6 +64,19 @@ TableCell TableCells::lots(qint64 shares) {
 
 TableCell TableCells::bigValue(qint64 value) {
   return at(StringFormatters::formatBigValue(value), kEnd, std::nullopt);
+}
+
+TableCell TableCells::tickBox(bool ticked, std::function<void()> onToggle) {
+  TableCell cell;
+  cell.text = ticked ? QStringLiteral("[x]") : QStringLiteral("[ ]");
+  cell.painter = [ticked](QPainter& p, const QRect& r) {
+    const QRectF box(r.center().x() + 1 - kTickSide / 2, r.center().y() + 1 - kTickSide / 2, kTickSide, kTickSide);
+    AppCheckBox::paintBox(p, box, ticked, withOpacity(GlobalStyle::themeColors().textPrimary, 45));
+  };
+  cell.onPress = [onToggle = std::move(onToggle)](const QPoint&) {
+    if (onToggle) onToggle();
+  };
+  return cell;
 }
 
 }  // namespace tiller
