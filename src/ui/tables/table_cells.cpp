@@ -2,6 +2,9 @@
 
 #include "core/text/string_formatters.h"
 #include "ui/theme/color_formatters.h"
+#include "ui/theme/global_style.h"
+
+#include <QPainter>
 
 namespace tiller {
 
@@ -58,6 +61,31 @@ TableCell TableCells::lots(qint64 shares) {
 
 TableCell TableCells::bigValue(qint64 value) {
   return at(StringFormatters::formatBigValue(value), kEnd, std::nullopt);
+}
+
+void TableCells::paintButton(QPainter& p, const QRectF& box, const QString& label, const QColor& color,
+                             double size) {
+  p.setPen(Qt::NoPen);
+  p.setBrush(withOpacity(color, 15));
+  p.drawRoundedRect(box, 4, 4);
+  p.setPen(color);
+  p.setFont(TextStyle{std::nullopt, size, 700}.font());
+  p.drawText(box, Qt::AlignCenter, label);
+}
+
+TableCell TableCells::button(const QString& label, std::function<QColor()> color,
+                             std::function<void(const QPoint&)> onPress, double size) {
+  TableCell cell;
+  cell.text = label;
+  cell.alignment = kCentre;
+  cell.painter = [label, color, size](QPainter& p, const QRect& rect) {
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    paintButton(p, QRectF(rect).adjusted(8, 3, -8, -3), label, color(), size);
+    p.restore();
+  };
+  cell.onPress = std::move(onPress);
+  return cell;
 }
 
 }  // namespace tiller

@@ -3,6 +3,7 @@
 #include "core/base/service_registry.h"
 #include "core/model/parameter_window.h"
 #include "screens/market/order_form/order_widgets.h"
+#include "screens/market/order_form/stock_balance_table.h"
 #include "screens/market/pin_gate/pin_gate.h"
 #include "screens/market/quote/change_price_widget.h"
 #include "screens/market/quote/quote_main.h"
@@ -33,33 +34,8 @@ using order_view::follow;
 using order_view::text;
 using order_view::ThemedHolder;
 
-namespace {
-
-// Tells its owner about every change of its size.
-class SizeWatch : public QObject {
- public:
-  SizeWatch(QWidget* watched, std::function<void()> onResize) : QObject(watched), onResize_(std::move(onResize)) {
-    watched->installEventFilter(this);
-  }
-
- protected:
-  bool eventFilter(QObject* o, QEvent* e) override {
-    if (e->type() == QEvent::Resize) onResize_();
-    return QObject::eventFilter(o, e);
-  }
-
- private:
-  std::function<void()> onResize_;
-};
-
-QWidget* panelCard(QWidget* child) {
-  CardContainer::Options o;
-  o.colorRole = [] { return GlobalStyle::themeColors().card; };
-  o.padding = QMargins(8, 6, 8, 6);
-  return new CardContainer(child, o);
-}
-
-}  // namespace
+using order_view::panelCard;
+using order_view::SizeWatch;
 
 OrderScreen::OrderScreen(QString tag, QWidget* parent) : AppWidgetViewOf(std::move(tag), parent) {}
 
@@ -396,7 +372,17 @@ void OrderScreen::installDialogs() {
   };
   d.orderList = table(OrderHistoryTable::showDialog);
   d.tradeList = table(TradeListTable::showDialog);
-  d.stockBalance = table(StockBalanceTable::showDialog);
+  d.stockBalance = table([](OrderController* c, const QString& id) {
+    QPointer<OrderController> self = c;
+    return StockBalanceTable::showDialog(
+        QStringLiteral("Stock Balance"), c->selectedAccount().accountId.value_or(QString()),
+        [self](const ArrayStockBalanceModel& row) {
+          if (self) self->onSelectStockBalance(row);
+        },
+        [self, id] {
+          if (self) self->closeWidgetDialogId(id);
+        });
+  });
   d.timePicker = [self] {
     WidgetDialog w([self](const QString& id) -> QWidget* {
       if (!self) return nullptr;

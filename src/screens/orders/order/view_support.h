@@ -6,8 +6,10 @@
 #include "core/base/rx.h"
 #include "ui/controls/elided_label.h"
 #include "ui/controls/layout_helpers.h"
+#include "ui/tables/live_table.h"
 #include "ui/theme/global_style.h"
 
+#include <QEvent>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -22,12 +24,7 @@ void follow(SubscriptionBag& bag, Rx<T>& value, F fn) {
   bag.add(value.listen([fn](const T& v) { fn(v); }));
 }
 
-// A bag of subscriptions that lives as long as owner.
-inline SubscriptionBag& bagOf(QObject* owner) {
-  auto* bag = new SubscriptionBag;
-  QObject::connect(owner, &QObject::destroyed, [bag] { delete bag; });
-  return *bag;
-}
+using ::tiller::bagOf;
 
 // One line in the text colour at opacity %, resolved at paint time.
 inline ElidedLabel* text(const QString& s, double size = 12, int weight = 400, double opacity = 100) {
@@ -39,6 +36,23 @@ inline ElidedLabel* text(const QString& s, double size = 12, int weight = 400, d
 inline ElidedLabel* colored(const QString& s, std::function<QColor()> color, double size = 12, int weight = 400) {
   return new ElidedLabel(s, size, weight, std::move(color));
 }
+
+// Tells its owner about every change of the watched widget's size.
+class SizeWatch : public QObject {
+ public:
+  SizeWatch(QWidget* watched, std::function<void()> onResize) : QObject(watched), onResize_(std::move(onResize)) {
+    watched->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (e->type() == QEvent::Resize) onResize_();
+    return QObject::eventFilter(o, e);
+  }
+
+ private:
+  std::function<void()> onResize_;
+};
 
 // Builds its one child with build(), and again after every theme switch.
 class ThemedHolder : public QWidget {
