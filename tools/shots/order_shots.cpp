@@ -138,13 +138,14 @@ bool gtcOrderWindow(LiveTerminal& t, const QString& theme, harness::Layout layou
     t.closePage(tag);
     return false;
   }
-  c->onSwitchQuote(QStringLiteral("BBCA"));
+  if (c->selectedStockCode() != QLatin1String("BBCA")) c->onSwitchQuote(QStringLiteral("BBCA"));
   if (!LiveTerminal::waitUntil([&] { return !c->listedRows().empty(); }, 5000) ||
       !LiveTerminal::waitUntil([&] { return c->currentQuote().stockCode == QLatin1String("BBCA"); }, 5000)) {
     *error = QStringLiteral("GTC Order shows no rows");
     t.closePage(tag);
     return false;
   }
+  c->priceInputCtrl.setText(StringFormatters::formatCurrency(t.exchange().market().quote("BBCA")->bidPrice));
   c->lotInputCtrl.setText(QStringLiteral("10"));
   c->setEffectiveDate(c->today().addDays(1));
   c->setDueDate(c->today().addDays(14));

@@ -218,6 +218,39 @@ TEST_F(GtcWindow, ARightIssueCodeGoesToItsBoard) {
             EncoderMessage::encodeStringField("TLKM-R"));
 }
 
+TEST_F(GtcWindow, EnterMovesFromPriceToLotsThenConfirmsAndSends) {
+  openUnlocked();
+  GtcOrderController* ctl = c();
+  const size_t before = exchangeRows().size();
+  ctl->setEffectiveDate(ctl->today().addDays(3));
+  setPrice(marketQuote().bidPrice - 3 * step(marketQuote().bidPrice));
+  setLots(2);
+  ctl->priceNode.requestFocus();
+  ASSERT_TRUE(waitUntil([&] { return ctl->priceNode.hasFocus(); }));
+  EXPECT_TRUE(key(Qt::Key_Return));
+  EXPECT_TRUE(ctl->lotNode.hasFocus());
+  EXPECT_FALSE(ctl->isWidgetDialogOpen());
+  EXPECT_TRUE(key(Qt::Key_Return));
+  ASSERT_TRUE(open(ctl->confirmDialogId));
+  // Escape closes the confirmation; Enter opens it again and then sends.
+  EXPECT_TRUE(key(Qt::Key_Escape));
+  EXPECT_FALSE(ctl->isWidgetDialogOpen());
+  ctl->lotNode.requestFocus();
+  EXPECT_TRUE(key(Qt::Key_Return));
+  ASSERT_TRUE(open(ctl->confirmDialogId));
+  ASSERT_TRUE(waitUntil([&] { return ctl->canConfirm(); }));
+  EXPECT_TRUE(key(Qt::Key_Return));
+  EXPECT_FALSE(open(ctl->confirmDialogId));
+  EXPECT_TRUE(open(ctl->loadingDialogId));
+  // While it waits, Enter sends nothing more.
+  EXPECT_TRUE(key(Qt::Key_Return));
+  ASSERT_TRUE(waitUntil([&] { return snackbars("SUCCESS ORDER") == 1; }));
+  EXPECT_FALSE(open(ctl->loadingDialogId));
+  spin(200);
+  EXPECT_EQ(exchangeRows().size(), before + 1);
+  EXPECT_EQ(exchangeRows().front().orderVolume, 200);
+}
+
 TEST_F(GtcWindow, ZeroLotsOrAZeroPriceIsRefusedAndNothingSent) {
   openUnlocked();
   GtcOrderController* ctl = c();
