@@ -5,6 +5,7 @@
 #include "core/base/global_variables.h"
 #include "core/text/string_formatters.h"
 #include "core/wire/encoder_message.h"
+#include "core/wire/package_envelope.h"
 #include "core/wire/message_cipher.h"
 #include "exchange/trading/advanced_orders.h"
 #include "exchange/exchange.h"
@@ -249,6 +250,19 @@ TEST_F(GtcWindow, EnterMovesFromPriceToLotsThenConfirmsAndSends) {
   spin(200);
   EXPECT_EQ(exchangeRows().size(), before + 1);
   EXPECT_EQ(exchangeRows().front().orderVolume, 200);
+}
+
+TEST_F(GtcWindow, OpeningWithAPinLoadsBalanceLimitAndListThenTheStocksFigures) {
+  auth().validatePin(0, pin());
+  ASSERT_TRUE(waitUntil([&] { return auth().isPinValid(); }));
+  std::vector<int> ids;
+  OrderMessageHandler::publisher = [&](const QByteArray& f) { ids.push_back(PackageHeader::read(f)->packageId); };
+  gtcTag = openPage(GtcOrderController::kPage, {}, Layout::Desk, QRectF(0, 0, 764, 499));
+  ASSERT_FALSE(gtcTag.isEmpty());
+  spin(300);
+  // Single-stock balance, trading limit and GTC list for the account, then
+  // the limit and balance of the stock it opened on.
+  EXPECT_EQ(ids, (std::vector<int>{27, 4, 138, 4, 27}));
 }
 
 TEST_F(GtcWindow, ZeroLotsOrAZeroPriceIsRefusedAndNothingSent) {
