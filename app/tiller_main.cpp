@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QTextStream>
+#include <QWindow>
 
 #include <exception>
 #include <typeinfo>
@@ -32,11 +33,31 @@ class TillerApplication : public QApplication {
   }
 };
 
+// TILLER_EXIT_WHEN_SHOWN=1: prints "shown" once the first window is on
+// screen, then quits. The start-up benchmark times the program with it.
+class ExitWhenShown : public QObject {
+ public:
+  using QObject::QObject;
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (e->type() == QEvent::Expose && !done_) {
+      auto* w = qobject_cast<QWindow*>(o);
+      if (w && w->isExposed()) {
+        done_ = true;
+        QTextStream(stdout) << "shown" << Qt::endl;
+        QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+      }
+    }
+    return false;
+  }
+
+ private:
+  bool done_ = false;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  // The chart views' browser shares the application's GL contexts.
-  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+  // No browser engine here: the charts load theirs with the first chart.
   TillerApplication app(argc, argv);
   QCoreApplication::setApplicationName(QStringLiteral("Tiller"));
   QCoreApplication::setApplicationVersion(QStringLiteral(TILLER_VERSION));
@@ -50,6 +71,7 @@ int main(int argc, char** argv) {
   tiller::provideOrderScreens();
   tiller::RootApplication root;
   QObject::connect(&app, &QCoreApplication::aboutToQuit, &root, [&root] { root.stop(); });
+  if (qEnvironmentVariableIsSet("TILLER_EXIT_WHEN_SHOWN")) app.installEventFilter(new ExitWhenShown(&app));
   root.start();
   const int status = app.exec();
   tiller::LocalStorage::flush();

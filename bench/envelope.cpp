@@ -71,4 +71,4 @@ void encipheredCompressed(benchmark::State& state) { receive(state, true); }
 
 BENCHMARK(enciphered)->Arg(1)->Arg(50)->Arg(1000);
 BENCHMARK(encipheredCompressed)->Arg(1)->Arg(50)->Arg(1000);
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return tiller::bench::runBenchmarks(argc, argv); }

@@ -94,12 +94,12 @@ std::vector<QByteArray> runningTradeStream(int stocks, int trades, PackageForm f
 }
 
 // The receive path as the connection runs it: parser, package of the frame, reader.
-template <class T>
-void ingest(benchmark::State& state, RxList<T> HandleStreamDataController::*list, const std::vector<QByteArray>& wire) {
+template <class List>
+void ingest(benchmark::State& state, List HandleStreamDataController::*list, const std::vector<QByteArray>& wire) {
   registry().reset();
   auto& store = registry().emplace<HandleStreamDataController>();
   qint64 seen = 0;
-  auto listener = (store.*list).listen([&](const std::vector<T>& items) { seen += qint64(items.size()); });
+  auto listener = (store.*list).listen([&](const auto& items) { seen += qint64(items.size()); });
   StompParser parser([](const StompFrame& frame) {
     if (auto package = StompConnection::packageOf(frame)) readHeaderMarketInfo(*package);
   });
@@ -116,8 +116,8 @@ void ingest(benchmark::State& state, RxList<T> HandleStreamDataController::*list
 }
 
 // The same stream without the STOMP layer: reader, decoder and store only.
-template <class T>
-void readerOnly(benchmark::State& state, RxList<T> HandleStreamDataController::*list,
+template <class List>
+void readerOnly(benchmark::State& state, List HandleStreamDataController::*list,
                 const std::vector<QByteArray>& wire) {
   registry().reset();
   auto& store = registry().emplace<HandleStreamDataController>();
@@ -169,4 +169,4 @@ BENCHMARK(BM_RunningTradeIngestCompressed)->Arg(300);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return tiller::bench::runBenchmarks(argc, argv); }

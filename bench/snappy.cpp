@@ -1,5 +1,8 @@
 // Snappy block decoding: our decoder against libsnappy on the same blocks.
 // After the runs it prints our speed as a share of libsnappy's per block.
+// Goal: at least 1.0 in every case. Each block is decoded by ours, then by
+// libsnappy, and the ratio takes the best CPU time of each over the runs
+// (--benchmark_repetitions=N), so a busy machine slows both alike.
 #include "core/wire/snappy_decompressor.h"
 
 #include <benchmark/benchmark.h>
@@ -101,20 +104,19 @@ void libsnappy(benchmark::State& state) {
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(b.plainSize));
 }
 
-void args(benchmark::internal::Benchmark* b) {
-  for (int kind : {kText, kBinary, kRepetitive})
-    for (int size : kSizes) b->Args({kind, size});
-}
-
-BENCHMARK(ours)->Apply(args);
-BENCHMARK(libsnappy)->Apply(args);
-
-// Keeps the time per iteration of every run to print the ratios.
+// Keeps the best CPU time per iteration of every run to print the ratios:
+// the machine may be busy, and the best of a few runs is what each decoder
+// can do; each block is decoded by ours and libsnappy one after the other.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs)
-      if (!r.error_occurred && r.iterations > 0) times[r.benchmark_name()] = r.GetAdjustedRealTime();
+    for (const Run& r : runs) {
+      if (r.error_occurred || r.iterations <= 0 || r.run_type != Run::RT_Iteration) continue;
+      const std::string name = r.run_name.function_name + "/" + r.run_name.args;
+      const double t = r.GetAdjustedCPUTime();
+      auto [it, fresh] = times.emplace(name, t);
+      if (!fresh) it->second = std::min(it->second, t);
+    }
     ConsoleReporter::ReportRuns(runs);
   }
   std::map<std::string, double> times;
@@ -123,10 +125,15 @@ class RatioReporter : public benchmark::ConsoleReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
+  for (int kind : {kText, kBinary, kRepetitive})
+    for (int size : kSizes) {
+      benchmark::RegisterBenchmark("ours", ours)->Args({kind, size});
+      benchmark::RegisterBenchmark("libsnappy", libsnappy)->Args({kind, size});
+    }
   benchmark::Initialize(&argc, argv);
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  std::printf("\nspeed of ours / libsnappy (1.0 = as fast):\n");
+  std::printf("\nspeed of ours / libsnappy, best CPU time of each (1.0 = as fast):\n");
   for (int kind : {kText, kBinary, kRepetitive}) {
     for (int size : kSizes) {
       const std::string suffix = "/" + std::to_string(kind) + "/" + std::to_string(size);

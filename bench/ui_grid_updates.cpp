@@ -2,12 +2,15 @@
 // receiving 5,000 cell updates a second from a feed timer. Each iteration
 // runs the event loop for one second and reports how much of it the loop was
 // busy (the updates, the model and the painting) rather than waiting:
-// busy_ms_per_s, the CPU time of the loop's thread. The goal is under 100 ms of each second.
+// busy_ms_per_s, the CPU time of the loop's thread. The goal is under 50 ms
+// of each second, for both ways a screen feeds a live grid (PerItem and
+// BatchedPerTick).
 //
 // Modes, by how the screen hands the changes to the grid:
-//   PerItem        updateItem for each changed item (a quote push at a time)
-//   BatchedPerTick updateData once per 10 ms tick with the changed list
-//   PerChangeFull  updateData with the whole list for every single change
+//   PerItem          updateItem for each changed item (a quote push at a time)
+//   BatchedPerTick   updateItems once per 10 ms tick with the items that changed
+//   PerChangeFull    updateData with the whole list for every single change
+//   WholeListPerTick updateData once per 10 ms tick with the whole list
 //
 //   QT_QPA_PLATFORM=offscreen build/bin/bench_ui_grid_updates
 #include "core/text/string_formatters.h"
@@ -101,7 +104,7 @@ qint64 loopThreadCpuNs() {
   return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
 }
 
-enum Mode { PerItem, BatchedPerTick, PerChangeFull };
+enum Mode { PerItem, BatchedPerTick, PerChangeFull, WholeListPerTick };
 
 void BM_SortedGridLiveFeed(benchmark::State& state) {
   const Mode mode = Mode(state.range(0));
@@ -123,6 +126,7 @@ void BM_SortedGridLiveFeed(benchmark::State& state) {
   qint64 feedNs = 0;
   QObject::connect(&feed, &QTimer::timeout, [&] {
     const qint64 start = loopThreadCpuNs();
+    std::vector<std::pair<int, Row>> changed;
     for (int k = 0; k < kUpdatesPerTick; ++k) {
       const int i = int(rng() % kRows);
       Row& r = current[size_t(i)];
@@ -130,8 +134,10 @@ void BM_SortedGridLiveFeed(benchmark::State& state) {
       ++updates;
       if (mode == PerItem) grid.updateItem(i, r);
       if (mode == PerChangeFull) grid.updateData(current);
+      if (mode == BatchedPerTick) changed.emplace_back(i, r);
     }
-    if (mode == BatchedPerTick) grid.updateData(current);
+    if (mode == BatchedPerTick) grid.updateItems(std::move(changed));
+    if (mode == WholeListPerTick) grid.updateData(current);
     feedNs += loopThreadCpuNs() - start;
   });
 
@@ -154,6 +160,7 @@ void BM_SortedGridLiveFeed(benchmark::State& state) {
     ++seconds;
   }
   state.counters["busy_ms_per_s"] = busyTotal / seconds;
+  state.counters["goal_ms_per_s"] = 50;
   // Of that, the part spent handing the changes to the grid (the rest is mostly painting).
   state.counters["feed_ms_per_s"] = double(feedNs) / 1e6 / seconds;
   state.counters["cell_updates_per_s"] = double(updates) / seconds;
@@ -166,6 +173,7 @@ BENCHMARK(BM_SortedGridLiveFeed)
     ->Arg(PerItem)
     ->Arg(BatchedPerTick)
     ->Arg(PerChangeFull)
+    ->Arg(WholeListPerTick)
     ->Iterations(3)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

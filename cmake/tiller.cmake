@@ -1,10 +1,15 @@
 # One static library per folder: every .cpp of the folder and its subfolders
 # (a library split by concern, or one folder per page). A folder without
 # sources yet gives an interface library, so dependents link.
+# EXCLUDE leaves out subfolders that make a library of their own.
 function(tiller_library name dir)
-  cmake_parse_arguments(ARG "" "" "DEPS;INCLUDE" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;INCLUDE;EXCLUDE" ${ARGN})
   file(GLOB_RECURSE _src CONFIGURE_DEPENDS ${dir}/*.cpp)
   file(GLOB_RECURSE _hdr CONFIGURE_DEPENDS ${dir}/*.h)
+  foreach(_ex ${ARG_EXCLUDE})
+    list(FILTER _src EXCLUDE REGEX "^${_ex}/")
+    list(FILTER _hdr EXCLUDE REGEX "^${_ex}/")
+  endforeach()
   if(_src)
     add_library(${name} STATIC ${_src} ${_hdr})
     target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src ${ARG_INCLUDE})

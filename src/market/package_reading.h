@@ -23,11 +23,16 @@ auto readRows(ByteToObject& r, qsizetype minRowBytes, Read read) {
   return rows;
 }
 
+// A text field whose few values come back in every live package (stock
+// codes, boards): the text made for the same bytes last time is shared
+// rather than made again.
+QString readSharedText(ByteToObject& r);
+
 // The stock code and the board, two text fields, into a record of one stock.
 template <class Record>
 void readStockKey(ByteToObject& r, Record& record) {
-  record.stockCode = r.readString();
-  record.board = r.readString();
+  record.stockCode = readSharedText(r);
+  record.board = readSharedText(r);
 }
 
 // Hands a decoded record to the registered store's handler; without a store

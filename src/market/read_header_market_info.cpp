@@ -1,21 +1,29 @@
 #include "market/read_header_market_info.h"
 
 #include "core/wire/codec_errors.h"
+#include "core/wire/encoder_message.h"
 #include "core/base/global_variables.h"
 #include "core/wire/package_envelope.h"
 #include "market/data_proses_market_info.h"
 #include "market/market_requests.h"
+
+#include <optional>
 
 namespace tiller {
 
 void readHeaderMarketInfo(const QByteArray& frame) {
   const auto header = PackageHeader::read(frame);
   if (!header) return;
-  const auto package = PackageEnvelope::receive(frame, PackageChannel::Market);
-  if (!package) return;
+  // Most live packages are neither enciphered nor compressed: read as they came.
+  std::optional<QByteArray> rebuilt;
+  if (!header->isEncrypted() && !header->isCompressed()) {
+    if (header->magic != EncoderMessage::kMagic) return;
+  } else if (!(rebuilt = PackageEnvelope::receive(frame, PackageChannel::Market))) {
+    return;
+  }
   handleHeartbeat(header->status, header->packageId);
   try {
-    DataProsesMarketInfo::handlePackageid(*package, header->packageId);
+    DataProsesMarketInfo::handlePackageid(rebuilt ? *rebuilt : frame, header->packageId);
   } catch (const RangeError&) {
     // A body shorter than its layout: its decoder stopped before delivering.
   }

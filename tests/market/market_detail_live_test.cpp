@@ -9,6 +9,8 @@
 
 #include <QDate>
 
+#include <type_traits>
+
 #include <gtest/gtest.h>
 
 namespace tiller {
@@ -19,9 +21,9 @@ using test::waitUntil;
 
 const ArrayStockCode kBBCA{"BBCA", "RG"};
 
-template <class T>
-const T* storedOf(const RxList<T>& list, const QString& code) {
-  for (const T& r : list)
+template <class List>
+auto storedOf(const List& list, const QString& code) -> const std::remove_cvref_t<decltype(*list.begin())>* {
+  for (const auto& r : list)
     if (r.stockCode == code && r.board == "RG") return &r;
   return nullptr;
 }

@@ -3,7 +3,11 @@
 // QApplication exists. Chromium refuses to start its sandbox as root (CI
 // runs as root), and these programs only ever show the test exchange's
 // chart page, so they run it unsandboxed. On the offscreen platform Qt
-// already starts Chromium with the GPU off; nothing more is needed.
+// already starts Chromium with the GPU off; nothing more is needed. These
+// programs link the chart view in, rather than loading the terminal's
+// chart module.
+
+#include "screens/market/chart/web/chart_web_view.h"
 
 #include <QCoreApplication>
 #include <QLoggingCategory>
@@ -15,6 +19,7 @@ inline void prepareWebEngine() {
   if (qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX")) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
   // Without a GPU the engine prints its whole set-up as information.
   QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false"));
+  ChartWebView::install();
 }
 
 }  // namespace tiller::harness

@@ -9,7 +9,7 @@
 #include "core/base/global_variables.h"
 #include "harness/live_terminal.h"
 #include "harness/web_engine_env.h"
-#include "screens/market/chart/chart_web_view.h"
+#include "screens/market/chart/chart_view.h"
 #include "screens/market/market_pages.h"
 #include "screens/orders/order_screens.h"
 #include "shell/desk/mdi_controller_wrapper.h"
@@ -133,7 +133,7 @@ class Shots {
   // Chart pages come from the exchange's chart port: until each says it is ready.
   static void waitForCharts(QWidget* view) {
     if (!view) return;
-    const auto charts = view->findChildren<ChartWebView*>();
+    const auto charts = view->findChildren<ChartView*>();
     LiveTerminal::waitUntil(
         [&] { return std::all_of(charts.begin(), charts.end(), [](auto* c) { return c->isPageReady(); }); }, 8000);
   }

@@ -5,10 +5,14 @@
 #ifndef Q_MOC_RUN  // moc of Qt 6.4 cannot parse the standard concepts header
 #include <concepts>
 #endif
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
+#include <span>
+#include <stdexcept>
 #include <utility>
 #include <vector>
 
@@ -73,14 +77,27 @@ class Signal {
 
   void emit(const Args&... args) const {
     if (core_->fns.empty()) return;
-    std::vector<std::pair<uint64_t, std::weak_ptr<Fn>>> snapshot;
-    snapshot.reserve(core_->fns.size());
-    for (auto& [id, fn] : core_->fns) snapshot.emplace_back(id, fn);
     auto keep = core_;  // a listener may destroy the owner
-    for (auto& [id, weakFn] : snapshot) {
-      if (!keep->fns.count(id)) continue;
-      if (auto fn = weakFn.lock()) (*fn)(args...);
+    const size_t n = keep->fns.size();
+    if (n == 1) {
+      // Nobody else runs first, so nobody can remove it before its call.
+      const std::shared_ptr<Fn> fn = keep->fns.begin()->second;
+      (*fn)(args...);
+      return;
     }
+    // The listeners of this turn; a few without allocating, since live data
+    // notifies thousands of times a second.
+    if (n <= kInline) {
+      std::array<Entry, kInline> snapshot;
+      size_t i = 0;
+      for (auto& [id, fn] : keep->fns) snapshot[i++] = Entry(id, fn);
+      call(*keep, snapshot.data(), n, args...);
+      return;
+    }
+    std::vector<Entry> snapshot;
+    snapshot.reserve(n);
+    for (auto& [id, fn] : keep->fns) snapshot.emplace_back(id, fn);
+    call(*keep, snapshot.data(), n, args...);
   }
 
   size_t listenerCount() const { return core_->fns.size(); }
@@ -90,6 +107,15 @@ class Signal {
     std::map<uint64_t, std::shared_ptr<Fn>> fns;
     uint64_t next = 1;
   };
+  using Entry = std::pair<uint64_t, std::weak_ptr<Fn>>;
+  static constexpr size_t kInline = 8;
+
+  static void call(const Core& core, Entry* snapshot, size_t n, const Args&... args) {
+    for (size_t i = 0; i < n; ++i) {
+      if (!core.fns.count(snapshot[i].first)) continue;
+      if (auto fn = snapshot[i].second.lock()) (*fn)(args...);
+    }
+  }
   std::shared_ptr<Core> core_ = std::make_shared<Core>();
 };
 
@@ -214,6 +240,120 @@ class RxList {
   void notify() { sig_.emit(items_); }
   List items_;
   Signal<List> sig_;
+  bool callAtOnce_ = false;
+};
+
+// An observable list that changes cheaply at both ends: dropping the first
+// or last item and adding one in front or behind move nothing. The items lie
+// in one buffer with free room on both sides; when a side runs out, the
+// items are moved back to the middle (or into a bigger buffer), which comes
+// to less than one move per change. Listeners see the items as one
+// contiguous span, in order.
+template <class T>
+class RxRing {
+ public:
+  using View = std::span<const T>;
+  RxRing() = default;
+  explicit RxRing(CallAtOnce) : callAtOnce_(true) {}
+  RxRing(const RxRing&) = delete;
+  RxRing& operator=(const RxRing&) = delete;
+
+  View value() const { return View(buf_.data() + first_, end_ - first_); }
+  View operator()() const { return value(); }
+  size_t size() const { return end_ - first_; }
+  bool empty() const { return end_ == first_; }
+  const T& at(size_t i) const {
+    if (i >= size()) throw std::out_of_range("RxRing::at");
+    return buf_[first_ + i];
+  }
+  const T& front() const { return buf_[first_]; }
+  const T& back() const { return buf_[end_ - 1]; }
+  auto begin() const { return value().begin(); }
+  auto end() const { return value().end(); }
+
+  // The changes an update() makes; it notifies once at its end.
+  class Editor {
+   public:
+    size_t size() const { return r_.size(); }
+    T& operator[](size_t i) { return r_.buf_[r_.first_ + i]; }
+    void pushBack(T v) {
+      if (r_.end_ == r_.buf_.size()) r_.makeRoom();
+      r_.buf_[r_.end_++] = std::move(v);
+    }
+    void pushFront(T v) {
+      if (r_.first_ == 0) r_.makeRoom();
+      r_.buf_[--r_.first_] = std::move(v);
+    }
+    // Dropped items are reset, so they hold no memory.
+    void popFront() {
+      if (r_.empty()) return;
+      r_.buf_[r_.first_++] = T{};
+    }
+    void popBack() {
+      if (r_.empty()) return;
+      r_.buf_[--r_.end_] = T{};
+    }
+
+   private:
+    friend class RxRing;
+    explicit Editor(RxRing& r) : r_(r) {}
+    RxRing& r_;
+  };
+
+  template <class F>
+  void update(F&& f) {
+    Editor e(*this);
+    f(e);
+    notify();
+  }
+  void clear() {
+    if (empty()) return;
+    buf_.clear();
+    first_ = end_ = 0;
+    notify();
+  }
+  void refresh() { notify(); }
+
+  Subscription listen(std::function<void(const View&)> fn) {
+    if (callAtOnce_) fn(value());
+    return sig_.listen(std::move(fn));
+  }
+  size_t listenerCount() const { return sig_.listenerCount(); }
+
+ private:
+  // Centres the items in a buffer with at least as much free room as items on each side.
+  void makeRoom() {
+    const size_t n = size();
+    const size_t room = std::max<size_t>(n, 8);
+    std::vector<T>& b = buf_;
+    if (b.size() >= n + 2 * room) {
+      // Enough room in all: move the items to the middle.
+      const size_t at = (b.size() - n) / 2;
+      if (at < first_)
+        std::move(b.begin() + std::ptrdiff_t(first_), b.begin() + std::ptrdiff_t(end_), b.begin() + std::ptrdiff_t(at));
+      else
+        std::move_backward(b.begin() + std::ptrdiff_t(first_), b.begin() + std::ptrdiff_t(end_),
+                           b.begin() + std::ptrdiff_t(at + n));
+      // What the items left behind is reset.
+      for (size_t i = first_; i < end_; ++i)
+        if (i < at || i >= at + n) b[i] = T{};
+      first_ = at;
+      end_ = at + n;
+      return;
+    }
+    std::vector<T> bigger(n + 2 * room + room);
+    const size_t at = (bigger.size() - n) / 2;
+    std::move(b.begin() + std::ptrdiff_t(first_), b.begin() + std::ptrdiff_t(end_), bigger.begin() + std::ptrdiff_t(at));
+    buf_ = std::move(bigger);
+    first_ = at;
+    end_ = at + n;
+  }
+  void notify() { sig_.emit(value()); }
+
+  std::vector<T> buf_;
+  size_t first_ = 0;
+  size_t end_ = 0;
+  Signal<View> sig_;
   bool callAtOnce_ = false;
 };
 

@@ -3,7 +3,6 @@
 #include "core/base/service_registry.h"
 
 #include <algorithm>
-#include <cstring>
 #include <map>
 #include <utility>
 
@@ -11,21 +10,8 @@ namespace tiller {
 
 namespace {
 
-// Exact comparison of UTF-16 code units, inline: the scans run for every
-// live package.
-inline bool sameText(const QString& a, const QString& b) {
-  const qsizetype n = a.size();
-  if (n != b.size()) return false;
-  const QChar* pa = a.constData();
-  const QChar* pb = b.constData();
-  if (n == 0 || pa == pb) return true;
-  // Codes mostly differ in their first letter: settle those without a call.
-  return pa[0] == pb[0] && std::memcmp(pa + 1, pb + 1, size_t(n - 1) * sizeof(QChar)) == 0;
-}
-constexpr auto sameStock = [](const auto& a, const auto& b) {
-  return sameText(a.stockCode, b.stockCode) && sameText(a.board, b.board);
-};
-constexpr auto sameIndex = [](const auto& a, const auto& b) { return sameText(a.indexCode, b.indexCode); };
+constexpr auto stockViewOf = [](const auto& r) { return StockKeyView{r.stockCode, r.board}; };
+constexpr auto indexViewOf = [](const auto& r) { return QStringView(r.indexCode); };
 
 template <class T>
 std::vector<T> only(T&& r) {
@@ -34,21 +20,48 @@ std::vector<T> only(T&& r) {
   return v;
 }
 
-// Puts r in the place of the first record of its key, or appends it. With a
-// cap, a full list loses its oldest position before an append, never before
-// a replacement, so a live stock never drops out because it changed.
-template <class T, class Same>
-void replaceOrAppend(RxList<T>& list, T&& r, Same same, size_t cap = 0) {
+// Puts r in the place of the stored record of its key, or appends it. With
+// a cap, a full list loses its oldest position before an append, never
+// before a replacement, so a live stock never drops out because it changed.
+template <class T>
+void replaceOrAppend(RxRing<T>& list, StoreIndex<StockKeyView>& index, T&& r, size_t cap) {
+  const qsizetype at = index.find(list.value(), stockViewOf(r), stockViewOf);
+  list.update([&](typename RxRing<T>::Editor& items) {
+    if (at >= 0) {
+      items[size_t(at)] = std::move(r);
+      return;
+    }
+    while (items.size() >= cap) {
+      index.droppedFirst(stockViewOf(list.front()));
+      items.popFront();
+    }
+    index.appended(stockViewOf(r));
+    items.pushBack(std::move(r));
+  });
+}
+
+// The same without a cap, for the lists that only grow.
+template <class T, class View, class ViewOf>
+void replaceOrAppend(RxList<T>& list, StoreIndex<View>& index, T&& r, ViewOf viewOf) {
+  const qsizetype at = index.find(list.value(), View(viewOf(r)), viewOf);
   list.update([&](std::vector<T>& items) {
-    for (T& stored : items)
-      if (same(stored, r)) {
-        stored = std::move(r);
-        return;
-      }
-    if (cap && items.size() >= cap) items.erase(items.begin(), items.begin() + std::ptrdiff_t(items.size() - cap + 1));
+    if (at >= 0) {
+      items[size_t(at)] = std::move(r);
+      return;
+    }
+    index.appended(View(viewOf(r)));
     items.push_back(std::move(r));
   });
 }
+
+template <class List>
+auto* recordIn(const List& list, StoreIndex<StockKeyView>& index, const QString& code, const QString& board) {
+  const qsizetype at = index.find(list.value(), StockKeyView{code, board}, stockViewOf);
+  return at < 0 ? nullptr : &list.value()[size_t(at)];
+}
+
+constexpr auto sameStock = [](const auto& a, const auto& b) { return a.stockCode == b.stockCode && a.board == b.board; };
+constexpr auto sameIndex = [](const auto& a, const auto& b) { return a.indexCode == b.indexCode; };
 
 // One point per date, ascending. A stored point loses to a newer one of its
 // date; within one reply the first point of a date wins.
@@ -85,30 +98,46 @@ void chartMerge(RxList<T>& list, T&& r, Same same, size_t cap) {
 }  // namespace
 
 void HandleStreamDataController::handleStreamDataQuote(QuoteModel record) {
-  replaceOrAppend(listQuote, std::move(record), sameStock, maxData);
+  replaceOrAppend(listQuote, quoteIndex_, std::move(record), maxData);
 }
 
 void HandleStreamDataController::handleStreamDataOrderbook(OrderBookModel record) {
-  replaceOrAppend(listOrderBook, std::move(record), sameStock, maxData);
+  replaceOrAppend(listOrderBook, orderBookIndex_, std::move(record), maxData);
 }
 
 void HandleStreamDataController::handleStreamDataTradeBook(TradeBookModel record) {
-  replaceOrAppend(listTradeBook, std::move(record), sameStock, maxData);
+  replaceOrAppend(listTradeBook, tradeBookIndex_, std::move(record), maxData);
 }
 
 void HandleStreamDataController::handleStreamDataBrokerSummary(BrokerSummaryModel record) {
-  replaceOrAppend(listBrokerSummary, std::move(record), sameStock);
+  replaceOrAppend(listBrokerSummary, brokerSummaryIndex_, std::move(record), stockViewOf);
 }
 
 void HandleStreamDataController::handleStreamDataIndex(IndexQuoteModel record) {
-  replaceOrAppend(listIndexQuote, std::move(record), sameIndex);
+  replaceOrAppend(listIndexQuote, indexQuoteIndex_, std::move(record), indexViewOf);
 }
 
 void HandleStreamDataController::handleStreamDataRunningTrades(RunningTradesModel record) {
-  listRunningTrades.update([&](std::vector<RunningTradesModel>& items) {
-    items.insert(items.begin(), std::move(record));
-    if (items.size() > size_t(maxRunningTrades)) items.resize(maxRunningTrades);
+  listRunningTrades.update([&](RxRing<RunningTradesModel>::Editor& items) {
+    items.pushFront(std::move(record));
+    while (items.size() > size_t(maxRunningTrades)) items.popBack();
   });
+}
+
+const QuoteModel* HandleStreamDataController::quoteOf(const QString& code, const QString& board) {
+  return recordIn(listQuote, quoteIndex_, code, board);
+}
+
+const OrderBookModel* HandleStreamDataController::orderBookOf(const QString& code, const QString& board) {
+  return recordIn(listOrderBook, orderBookIndex_, code, board);
+}
+
+const TradeBookModel* HandleStreamDataController::tradeBookOf(const QString& code, const QString& board) {
+  return recordIn(listTradeBook, tradeBookIndex_, code, board);
+}
+
+const BrokerSummaryModel* HandleStreamDataController::brokerSummaryOf(const QString& code, const QString& board) {
+  return recordIn(listBrokerSummary, brokerSummaryIndex_, code, board);
 }
 
 void HandleStreamDataController::handleStreamDataDailyChart(DailyChartDataModel record) {

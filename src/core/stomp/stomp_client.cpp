@@ -139,10 +139,14 @@ void StompHandler::onFrame(const StompFrame& frame) {
   if (frame.command == QLatin1String("CONNECTED")) {
     onConnectFrame(frame);
   } else if (frame.command == QLatin1String("MESSAGE")) {
-    auto it = subscriptionHandlers_.find(frame.headers.value(QStringLiteral("subscription")));
+    // Every live push comes this way: the id is looked up as the bytes it
+    // arrived as, and the handler is shared rather than copied.
+    const auto id = frame.headers.rawValue("subscription");
+    if (!id) return;
+    auto it = subscriptionHandlers_.find(*id);
     if (it == subscriptionHandlers_.end()) return;
-    auto callback = it->second;  // the handler may unsubscribe itself
-    callback(frame);
+    const std::shared_ptr<FrameCallback> callback = it->second;  // the handler may unsubscribe itself
+    (*callback)(frame);
   } else if (frame.command == QLatin1String("RECEIPT")) {
     auto it = receiptWatchers_.find(frame.headers.value(QStringLiteral("receipt-id")));
     if (it == receiptWatchers_.end()) return;
@@ -236,14 +240,14 @@ void StompHandler::send(const std::optional<QByteArray>& binaryBody, const QStri
 
 StompUnsubscribe StompHandler::subscribe(FrameCallback callback, const QString& destination) {
   const QString id = QStringLiteral("sub-%1").arg(subscriptionCount_++);
-  subscriptionHandlers_[id] = std::move(callback);
+  subscriptionHandlers_[id.toUtf8()] = std::make_shared<FrameCallback>(std::move(callback));
   transmit(QStringLiteral("SUBSCRIBE"), StompHeaders{{kDestination, destination}, {kId, id}});
   QPointer<StompHandler> self(this);
   return StompUnsubscribe([self, id](const StompHeaders& extra) {
     if (!self || !self->connected_) return;
     StompHeaders h = extra;
     if (!h.contains(kId)) h.set(kId, id);
-    self->subscriptionHandlers_.erase(id);
+    self->subscriptionHandlers_.erase(id.toUtf8());
     self->transmit(QStringLiteral("UNSUBSCRIBE"), h);
   });
 }

@@ -13,7 +13,9 @@
 #include <chrono>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
+#include <string_view>
 #include <stdexcept>
 
 class QTimer;
@@ -143,7 +145,14 @@ class StompHandler : public QObject {
   int subscriptionCount_ = 0;
   qint64 lastReceived_ = 0;  // ms since epoch, monotonic clock
   std::map<QString, FrameCallback> receiptWatchers_;
-  std::map<QString, FrameCallback> subscriptionHandlers_;
+  // Subscription id as sent (UTF-8) -> handler; looked up with the bytes of a received header.
+  struct BytesOrder {
+    using is_transparent = void;
+    bool operator()(QByteArrayView a, QByteArrayView b) const {
+      return std::string_view(a.data(), size_t(a.size())) < std::string_view(b.data(), size_t(b.size()));
+    }
+  };
+  std::map<QByteArray, std::shared_ptr<FrameCallback>, BytesOrder> subscriptionHandlers_;
   inline static int liveCount_ = 0;
 };
 

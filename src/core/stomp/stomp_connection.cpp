@@ -72,7 +72,7 @@ bool StompConnection::isSafeDestinationPart(const QString& text) {
 }
 
 std::optional<QByteArray> StompConnection::packageOf(const StompFrame& frame) {
-  if (frame.headers.bytes(u"content-type") == QByteArrayView("application/octet-stream")) {
+  if (frame.headers.rawValue("content-type") == QByteArrayView("application/octet-stream")) {
     if (frame.binaryBody && !frame.binaryBody->isEmpty()) return *frame.binaryBody;
     return std::nullopt;
   }

@@ -42,6 +42,13 @@ class StompHeaders {
     if (i < 0) return std::nullopt;
     return valueAt(i);
   }
+  // The same for a name given as its bytes, compared byte for byte: what
+  // every received live frame is asked, so kept cheap.
+  std::optional<QByteArrayView> rawValue(QByteArrayView name) const {
+    for (qsizetype i = items_.size() - 1; i >= 0; --i)
+      if (nameAt(i) == name) return valueAt(i);
+    return std::nullopt;
+  }
   bool contains(QAnyStringView name) const { return find(name) >= 0; }
   bool remove(QAnyStringView name) {
     const qsizetype i = find(name);

@@ -2,6 +2,8 @@
 
 #include <QDebug>
 
+#include <algorithm>
+
 #include <cstring>
 
 namespace tiller {
@@ -208,10 +210,10 @@ void StompParser::parseData(const QByteArray& data) {
   if (step_ == Step::FrameStart) {
     // Frames read from the message itself; data that the array does not own
     // may be gone when a kept frame is read, so that is copied first.
-    QByteArray message = data;
-    if (!message.data_ptr().d_ptr() && !message.isEmpty()) message = QByteArray(data.constData(), data.size());
+    QByteArray copy;
+    if (!const_cast<QByteArray&>(data).data_ptr().d_ptr() && !data.isEmpty()) copy = QByteArray(data.constData(), data.size());
     frameStart_ = 0;
-    scan(message, 0, failure);
+    scan(copy.isNull() ? data : copy, 0, failure);
   } else {
     pending_.append(data);
     const QByteArray buf = pending_;  // frames share it, and a callback may reset the parser
@@ -356,15 +358,15 @@ void StompParser::finishFrame(const QByteArray& buf, qsizetype bodyEnd, std::exc
   f.command = commandText(QByteArrayView(frame + command_.offset, command_.length));
 
   // Values lose their CRs and, with escaping on, names and values are
-  // unescaped; headers that need neither are borrowed as they lie.
+  // unescaped; headers that need neither are borrowed as they lie. The
+  // headers lie together: one search over all of them settles it (a CR in a
+  // name, kept either way, only takes the longer path).
   bool asTheyLie = true;
-  for (const Item& it : items_) {
-    const QByteArrayView name(frame + it.name.offset, it.name.length);
-    const QByteArrayView value(frame + it.value.offset, it.value.length);
-    if (holds(value, '\r') || (escapeHeaders && (holds(name, '\\') || holds(value, '\\')))) {
-      asTheyLie = false;
-      break;
-    }
+  if (!items_.isEmpty()) {
+    const qsizetype from = items_.front().name.offset;
+    const qsizetype to = items_.back().value.offset + items_.back().value.length;
+    const QByteArrayView block(frame + from, std::max<qsizetype>(0, to - from));
+    asTheyLie = !holds(block, '\r') && !(escapeHeaders && holds(block, '\\'));
   }
   StompHeaders& h = f.headers;
   if (asTheyLie) {
@@ -395,7 +397,7 @@ void StompParser::finishFrame(const QByteArray& buf, qsizetype bodyEnd, std::exc
   }
 
   const qsizetype bodyAt = frameStart_ + bodyStart_;
-  const auto type = h.bytes(kContentType);
+  const auto type = h.rawValue(kContentType);
   if (!type || *type == kOctetStream)
     f.binaryBody = borrow(buf, bodyAt, bodyEnd - bodyAt);
   else

@@ -63,4 +63,20 @@ std::vector<AppFileHash> hashFolder(const QString& folder) {
   return out;
 }
 
+std::vector<AppFileHash> hashListed(const QString& folder, const QStringList& names) {
+  std::vector<AppFileHash> out;
+  const QDir root(folder);
+  if (folder.isEmpty() || !root.exists()) return out;
+  QStringList sorted = names;
+  sorted.sort();
+  sorted.removeDuplicates();
+  for (const QString& name : sorted) {
+    if (!isSafeName(name)) continue;
+    const QFileInfo info(root.filePath(name));
+    if (!info.isFile()) continue;
+    if (const auto digest = md5OfFile(info.filePath())) out.push_back({name, *digest});
+  }
+  return out;
+}
+
 }  // namespace tiller::ReleaseFiles

@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 #include <vector>
@@ -28,5 +29,10 @@ std::optional<QString> md5OfFile(const QString& path);
 // followed) with its name relative to folder, "/" between parts, and its
 // digest. Empty when the folder does not exist; unreadable files are left out.
 std::vector<AppFileHash> hashFolder(const QString& folder);
+
+// The same for only the given names (a release's list) that are files below
+// folder; names that could leave the folder are skipped. Reads nothing else
+// of the folder, however much it holds.
+std::vector<AppFileHash> hashListed(const QString& folder, const QStringList& names);
 
 }  // namespace tiller::ReleaseFiles

@@ -12,6 +12,8 @@
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
+#include <QFutureWatcher>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QFileInfo>
 #include <QHashFunctions>
 #include <QProcess>
@@ -113,6 +115,27 @@ void UpdateService::requestServerAppHasKey(std::function<void()> done) {
   });
 }
 
+namespace {
+
+struct LocalDigests {
+  std::vector<AppFileHash> installed;
+  std::vector<AppFileHash> downloaded;
+};
+
+// Only the files the release names are read: an installation (or a build
+// folder) holds far more, and reading all of it took seconds.
+LocalDigests hashListedFiles(const QString& install, const QString& download, const QStringList& names) {
+  return {ReleaseFiles::hashListed(install, names), ReleaseFiles::hashListed(download, names)};
+}
+
+}  // namespace
+
+QStringList UpdateService::listedNames() const {
+  QStringList names;
+  for (const AppFileHash& f : serverFiles) names << f.fileName;
+  return names;
+}
+
 QString UpdateService::refusedList(const std::vector<AppFileHash>& files) {
   if (files.size() > static_cast<size_t>(kMaxListedFiles))
     return QStringLiteral("The release list names more than %1 files").arg(kMaxListedFiles);
@@ -128,17 +151,23 @@ QString UpdateService::refusedList(const std::vector<AppFileHash>& files) {
 }
 
 void UpdateService::checkingHashKey() {
-  installedFiles = ReleaseFiles::hashFolder(installFolder);
-  tempFiles = ReleaseFiles::hashFolder(QDir(installFolder).filePath(updateFolder));
+  const LocalDigests local =
+      hashListedFiles(installFolder, QDir(installFolder).filePath(updateFolder), listedNames());
+  compareWithRelease(local.installed, local.downloaded);
+}
+
+void UpdateService::compareWithRelease(std::vector<AppFileHash> installed, std::vector<AppFileHash> downloaded) {
+  installedFiles = std::move(installed);
+  tempFiles = std::move(downloaded);
   changedFiles.clear();
   pendingFiles.clear();
-  const std::unordered_set<QString> installed = keysOf(installedFiles);
-  const std::unordered_set<QString> downloaded = keysOf(tempFiles);
+  const std::unordered_set<QString> installedKeys = keysOf(installedFiles);
+  const std::unordered_set<QString> downloadedKeys = keysOf(tempFiles);
   for (const AppFileHash& f : serverFiles) {
-    if (installed.count(keyOf(f))) continue;
+    if (installedKeys.count(keyOf(f))) continue;
     changedFiles.push_back(f);
     // Downloaded by an earlier, interrupted update: not fetched again.
-    if (!downloaded.count(keyOf(f))) pendingFiles.push_back(f);
+    if (!downloadedKeys.count(keyOf(f))) pendingFiles.push_back(f);
   }
   RxMap<QString, double>::Entries pending;
   pending.reserve(pendingFiles.size());
@@ -173,8 +202,19 @@ void UpdateService::clearInstallFailure() {
 void UpdateService::isNeedUpdate(std::function<void(bool)> done) {
   requestServerAppHasKey([this, done = std::move(done)] {
     if (!isServerListRead) return done(false);
-    checkingHashKey();
-    done(!changedFiles.empty());
+    // Big files take a while to read: off the event loop, the result queued
+    // back. A newer check or download since makes it stale.
+    const quint64 generation = generation_;
+    auto* watcher = new QFutureWatcher<LocalDigests>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, generation, done] {
+      watcher->deleteLater();
+      if (generation != generation_) return;
+      LocalDigests local = watcher->result();
+      compareWithRelease(std::move(local.installed), std::move(local.downloaded));
+      done(!changedFiles.empty());
+    });
+    watcher->setFuture(QtConcurrent::run(hashListedFiles, installFolder, QDir(installFolder).filePath(updateFolder),
+                                         listedNames()));
   });
 }
 

@@ -40,6 +40,7 @@ class UpdateService : public QObject {
   QString appFile;      // "tiller" with the platform's program suffix
 
   std::vector<AppFileHash> serverFiles;
+  // The digests of the listed files found in the installation and in "temp".
   std::vector<AppFileHash> installedFiles;
   std::vector<AppFileHash> tempFiles;
   std::vector<AppFileHash> changedFiles;
@@ -77,6 +78,9 @@ class UpdateService : public QObject {
   bool restartApp();
 
   void requestServerAppHasKey(std::function<void()> done);
+  // Compares the listed files of the installation and of the download
+  // folder with the server's list (reads them on the calling thread;
+  // isNeedUpdate reads them on a worker).
   void checkingHashKey();
 
   // Where a listed file is written: "temp/<name>", the updater itself straight
@@ -92,6 +96,8 @@ class UpdateService : public QObject {
   QStringList updaterArguments() const;
 
  private:
+  QStringList listedNames() const;
+  void compareWithRelease(std::vector<AppFileHash> installed, std::vector<AppFileHash> downloaded);
   struct Download;
   void requestFile(const AppFileHash& file);
   // Opens the file a download streams into; its failure text, or empty.

@@ -37,28 +37,55 @@ inline uint32_t loadLE32(const u8* p) {
   return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
 }
 
+// An 8-byte word repeating the low `offset` bytes of v (offset 1..7) from
+// its first byte on.
+inline uint64_t repeated(uint64_t v, size_t offset) {
+  v &= (uint64_t(1) << (8 * offset)) - 1;
+  for (size_t have = offset; have < 8; have *= 2) v |= v << (8 * have);
+  return v;
+}
+
+inline uint64_t load8(const u8* p) {
+  uint64_t v;
+  std::memcpy(&v, p, 8);
+  return v;
+}
+
+inline void store8(u8* dst, uint64_t v) { std::memcpy(dst, &v, 8); }
+
+// For a pattern of period p < 8: the phase (8 % p) at which its second 8
+// bytes start, and how far 16 bytes of it reach in whole periods (16 - 16 % p).
+constexpr u8 kPhase[8] = {0, 0, 0, 2, 0, 3, 2, 1};
+constexpr u8 kStep[8] = {0, 16, 16, 15, 16, 15, 12, 14};
+
 // Copies len bytes from op - offset to op, as if one byte at a time, given
-// room for len + kSlop bytes at op. Short offsets grow the pattern first.
+// room for len + kSlop bytes at op.
 inline void fastCopy(u8* op, size_t offset, size_t len) {
   const u8* src = op - offset;
+  // Most copies of text: short, from at least 8 bytes back. The second read
+  // may take bytes the first write made, as a copy byte by byte would.
+  if (offset >= 8 && len <= 16) {
+    copy8(op, src);
+    copy8(op + 8, src + 8);
+    return;
+  }
   if (offset >= 16) {
     copy16(op, src);
     for (size_t done = 16; done < len; done += 16) copy16(op + done, src + done);
     return;
   }
-  u8* dst = op;
-  ptrdiff_t left = static_cast<ptrdiff_t>(len);
-  // Each step doubles the repeated run until it is 8 bytes long.
-  while (dst - src < 8) {
-    copy8(dst, src);
-    left -= dst - src;
-    dst += dst - src;
+  if (offset >= 8) {
+    for (size_t done = 0; done < len; done += 8) copy8(op + done, src + done);
+    return;
   }
-  while (left > 0) {
-    copy8(dst, src);
-    src += 8;
-    dst += 8;
-    left -= 8;
+  // A short pattern is made once in registers and stored 16 bytes at a
+  // time, rather than read back from the bytes just written.
+  const uint64_t lo = repeated(load8(src), offset);
+  const uint64_t hi = kPhase[offset] == 0 ? lo : repeated(lo >> (8 * kPhase[offset]), offset);
+  const size_t step = kStep[offset];
+  for (size_t done = 0; done < len; done += step) {
+    store8(op + done, lo);
+    store8(op + done + 8, hi);
   }
 }
 

@@ -5,8 +5,11 @@
 #include "ui/controls/app_buttons.h"
 #include "ui/theme/global_style.h"
 
+#include <QCache>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QPainter>
+#include <QStaticText>
 #include <QPointer>
 #include <QToolTip>
 #include <QVBoxLayout>
@@ -22,41 +25,103 @@ constexpr double kMinShrinkPx = 7;
 
 QColor TableCell::textColor() const { return color.value_or(GlobalStyle::themeColors().textPrimary); }
 
+namespace {
+
+// A cell text as it is painted: its font (shrunk to fit when the cell asks),
+// the text shown (elided when it does not fit) laid out once, and its width.
+struct ShapedText {
+  QFont font;
+  QStaticText shown;
+  double width = 0;
+  double height = 0;  // ascent + descent: the line drawText centres
+};
+
+enum class Fit { AsIs, Elide, Shrink };
+
+struct ShapedKey {
+  QString text;
+  int size;   // half pixels
+  int weight;
+  Fit fit;
+  int room;   // 1/64 px; 0 when the text is drawn as it is
+  bool operator==(const ShapedKey&) const = default;
+};
+
+size_t qHash(const ShapedKey& k, size_t seed = 0) {
+  return qHashMulti(seed, k.text, k.size, k.weight, int(k.fit), k.room);
+}
+
+// Live tables paint the same few texts at the same widths many times a
+// second: shaping and eliding each of them once saves most of the painting.
+QCache<ShapedKey, ShapedText>* shapedCache() {
+  static QCache<ShapedKey, ShapedText>* cache = nullptr;
+  if (!cache) {
+    cache = new QCache<ShapedKey, ShapedText>(4000);
+    // Fonts go before the application that owns the font engines.
+    qAddPostRoutine([] {
+      delete cache;
+      cache = nullptr;
+    });
+  }
+  return cache;
+}
+
+const ShapedText& shaped(const QString& text, double size, int weight, Fit fit, double room) {
+  QCache<ShapedKey, ShapedText>* cache = shapedCache();
+  ShapedKey key{text, int(std::lround(size * 2)), weight, fit, fit == Fit::AsIs ? 0 : int(std::floor(room * 64))};
+  if (ShapedText* hit = cache->object(key)) return *hit;
+  auto* s = new ShapedText;
+  s->font = TextStyle{std::nullopt, size, weight}.font();
+  if (fit == Fit::Shrink) {
+    double px = size;
+    while (px > kMinShrinkPx && QFontMetricsF(s->font).horizontalAdvance(text) > room) {
+      px -= 0.5;
+      s->font.setPixelSize(int(px));
+    }
+  }
+  const QFontMetricsF fm(s->font);
+  QString shown = text;
+  // A text that fits is shown whole, without asking for an elided copy.
+  if (fit != Fit::AsIs && fm.horizontalAdvance(text) > room) shown = fm.elidedText(text, Qt::ElideRight, room);
+  s->width = fm.horizontalAdvance(shown);
+  s->height = fm.ascent() + fm.descent();
+  s->shown.setTextFormat(Qt::PlainText);
+  s->shown.setText(shown);
+  s->shown.prepare(QTransform(), s->font);
+  cache->insert(key, s);
+  return *s;
+}
+
+}  // namespace
+
 void TableCell::paint(QPainter& p, const QRect& rect) const {
   if (isEmpty()) return;
   if (painter) return painter(p, rect);
   p.save();
   p.setRenderHint(QPainter::Antialiasing);
   const QColor c = textColor();
-  QFont f = TextStyle{std::nullopt, size, weight}.font();
   const int badgeW = badge ? 18 + 4 : 0;
-  const QFontMetricsF trailFm(f);
-  const double trailW = trailing.isEmpty() ? 0 : 4 + trailFm.horizontalAdvance(trailing);
+  const double trailW = trailing.isEmpty() ? 0 : 4 + shaped(trailing, size, weight, Fit::AsIs, 0).width;
   const double room = std::max(0.0, rect.width() - badgeW - trailW);
-  QString shown = text;
-  if (shrinkToFit) {
-    double px = size;
-    while (px > kMinShrinkPx && QFontMetricsF(f).horizontalAdvance(text) > room) {
-      px -= 0.5;
-      f.setPixelSize(int(px));
-    }
-  }
-  const QFontMetricsF fm(f);
-  if (elide || shrinkToFit) shown = fm.elidedText(text, Qt::ElideRight, room);
-  const double textW = fm.horizontalAdvance(shown);
+  const Fit fit = shrinkToFit ? Fit::Shrink : elide ? Fit::Elide : Fit::AsIs;
+  const ShapedText& t = shaped(text, size, weight, fit, room);
+  const double textW = t.width;
   const double total = textW + trailW + badgeW;
   double x = rect.left();
   if (alignment & Qt::AlignRight)
     x = rect.right() + 1 - total;
   else if (alignment & Qt::AlignHCenter)
     x = rect.left() + (rect.width() - total) / 2;
-  p.setFont(f);
+  p.setFont(t.font);
   p.setPen(c);
-  p.drawText(QRectF(x, rect.top(), textW + 1, rect.height()), Qt::AlignVCenter | Qt::AlignLeft, shown);
+  // Where drawText centres one line in the cell's height.
+  p.drawStaticText(QPointF(x, rect.top() + (rect.height() - t.height) / 2), t.shown);
   x += textW;
   if (!trailing.isEmpty()) {
+    const ShapedText& tail = shaped(trailing, size, weight, Fit::AsIs, 0);
+    p.setFont(tail.font);
     p.setPen(GlobalStyle::themeColors().unchanged);
-    p.drawText(QRectF(x + 4, rect.top(), trailW, rect.height()), Qt::AlignVCenter | Qt::AlignLeft, trailing);
+    p.drawStaticText(QPointF(x + 4, rect.top() + (rect.height() - tail.height) / 2), tail.shown);
     x += trailW;
   }
   if (badge) {

@@ -31,24 +31,19 @@ void GridBuilderBase::buildGrid() {
   rebuildRows();
 }
 
-GridRow GridBuilderBase::buildRow(int dataIndex) const {
-  GridRow row;
-  row.cells.reserve(dataGrid_.size());
-  for (const RawGridData& d : dataGrid_) row.cells.push_back(d.cellValue ? d.cellValue(dataIndex) : QVariant());
-  return row;
+void GridBuilderBase::fillRow(int dataIndex) {
+  // Rebuilt into its own cells: a live list rebuilt many times a second
+  // allocates nothing once it has its length.
+  std::vector<QVariant>& cells = rows_[size_t(dataIndex)].cells;
+  cells.resize(dataGrid_.size());
+  for (size_t c = 0; c < dataGrid_.size(); ++c)
+    cells[c] = dataGrid_[c].cellValue ? dataGrid_[c].cellValue(dataIndex) : QVariant();
 }
 
 void GridBuilderBase::rebuildRows() {
   const int n = itemCount();
   rows_.resize(size_t(n));
-  // Rows are rebuilt into their own cells: a live list rebuilt many times a
-  // second allocates nothing once it has its length.
-  for (int i = 0; i < n; ++i) {
-    std::vector<QVariant>& cells = rows_[size_t(i)].cells;
-    cells.resize(dataGrid_.size());
-    for (size_t c = 0; c < dataGrid_.size(); ++c)
-      cells[c] = dataGrid_[c].cellValue ? dataGrid_[c].cellValue(i) : QVariant();
-  }
+  for (int i = 0; i < n; ++i) fillRow(i);
 }
 
 int GridBuilderBase::getIndex(const GridRow& row) const {
@@ -98,10 +93,11 @@ void GridBuilderBase::updateRowsInPlace() {
   g->notifyListeners();
 }
 
-void GridBuilderBase::updateRowInPlace(int dataIndex) {
+void GridBuilderBase::refreshRow(int dataIndex) {
   GridState* g = gridState();
-  if (dataIndex >= int(rows_.size())) return;
-  rows_[size_t(dataIndex)] = buildRow(dataIndex);
+  if (dataIndex < 0 || dataIndex >= int(rows_.size())) return;
+  fillRow(dataIndex);
+  const std::vector<QVariant>& cells = rows_[size_t(dataIndex)].cells;
   const int idxColumn = g->columnOf(kGridIndexField);
   const auto& all = g->rows();
   // Rows are appended in data order, so the row of a data index is usually at that index.
@@ -109,9 +105,17 @@ void GridBuilderBase::updateRowInPlace(int dataIndex) {
   for (int k = 0; r < 0 && k < int(all.size()); ++k)
     if (idxColumn >= 0 && all[size_t(k)].cells[size_t(idxColumn)].toInt() == dataIndex) r = k;
   if (r < 0) return;
-  const GridRow& fresh = rows_[size_t(dataIndex)];
-  for (int c = 0; c < int(fresh.cells.size()); ++c) g->changeRowValue(r, c, fresh.cells[size_t(c)]);
-  g->notifyListeners();
+  for (int c = 0; c < int(cells.size()); ++c) g->changeRowValue(r, c, cells[size_t(c)]);
+}
+
+void GridBuilderBase::updateRowInPlace(int dataIndex) {
+  refreshRow(dataIndex);
+  gridState()->notifyListeners();
+}
+
+void GridBuilderBase::updateRowsInPlace(const std::vector<int>& dataIndices) {
+  for (int dataIndex : dataIndices) refreshRow(dataIndex);
+  gridState()->notifyListeners();
 }
 
 void GridBuilderBase::appendLastRow() {

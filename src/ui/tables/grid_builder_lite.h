@@ -28,7 +28,7 @@
 #include <QPointer>
 
 #include <memory>
-
+#include <utility>
 #include <vector>
 
 namespace tiller {
@@ -73,10 +73,14 @@ class GridBuilderBase {
 
   void buildGrid();
   void rebuildRows();
-  GridRow buildRow(int dataIndex) const;
+  // The cells of an item's row, built again in place.
+  void fillRow(int dataIndex);
+  // Rebuilds the row of one item and moves its values into the grid, unannounced.
+  void refreshRow(int dataIndex);
   // The steps of the operations after the items changed (the grid is shown).
   void replaceRows();
   void updateRowsInPlace();
+  void updateRowsInPlace(const std::vector<int>& dataIndices);
   void updateRowInPlace(int dataIndex);
   void appendLastRow();
   void deleteRowAndKeepCursor();
@@ -119,6 +123,20 @@ class GridBuilderLite : public GridBuilderBase {
     if (!gridState() || dataIndex < 0 || dataIndex >= int(items_.size())) return;
     items_[size_t(dataIndex)] = std::move(item);
     updateRowInPlace(dataIndex);
+  }
+  // The same for the items a feed changed, by data index: only their rows
+  // are rebuilt and compared, and the grid repaints once for all of them.
+  // A live list that knows what changed hands over just that.
+  void updateItems(std::vector<std::pair<int, T>> changes) {
+    if (!gridState()) return;
+    std::vector<int> changed;
+    changed.reserve(changes.size());
+    for (auto& [dataIndex, item] : changes) {
+      if (dataIndex < 0 || dataIndex >= int(items_.size())) continue;
+      items_[size_t(dataIndex)] = std::move(item);
+      changed.push_back(dataIndex);
+    }
+    updateRowsInPlace(changed);
   }
   // Appends an item and its row; without a grid nothing happens.
   void addItem(T item) {

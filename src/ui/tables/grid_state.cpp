@@ -147,14 +147,22 @@ void GridState::changeRowValue(int row, int column, const QVariant& value, bool 
 
 void GridState::notifyListeners() {
   if (dirty_.empty() || columns_.empty()) return;
+  static const QList<int> roles{Qt::DisplayRole, ValueRole};
+  const int lastColumn = int(columns_.size()) - 1;
+  // A live feed of single changes: one row (a cell or more of it), told
+  // without sorting anything.
+  if (std::all_of(dirty_.begin(), dirty_.end(), [&](int p) { return p == dirty_.front(); })) {
+    const int p = dirty_.front();
+    dirty_.clear();
+    if (p < shownCount()) Q_EMIT dataChanged(index(p, 0), index(p, lastColumn), roles);
+    return;
+  }
   std::vector<int> dirty;
   dirty.swap(dirty_);
   std::sort(dirty.begin(), dirty.end());
   dirty.erase(std::unique(dirty.begin(), dirty.end()), dirty.end());
   while (!dirty.empty() && dirty.back() >= shownCount()) dirty.pop_back();
   if (dirty.empty()) return;
-  const int lastColumn = int(columns_.size()) - 1;
-  const QList<int> roles{Qt::DisplayRole, ValueRole};
   // Past this many runs one range costs the views less than many.
   constexpr size_t kMaxRuns = 256;
   std::vector<std::pair<int, int>> runs;

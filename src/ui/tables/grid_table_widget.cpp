@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <optional>
 
 namespace tiller {
 
@@ -228,9 +229,15 @@ class GridDelegate : public QStyledItemDelegate {
     return c.renderer ? c.renderer(ctx) : c.defaultCell(v);
   }
 
+  // One style for all the cells of a repaint, rather than one per cell.
+  void beginPaint() { style_ = owner_->style(); }
+  void endPaint() { style_.reset(); }
+
   void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
     if (index.row() >= state_->shownCount()) return;
-    const GridStyle s = owner_->style();
+    std::optional<GridStyle> own;
+    if (!style_) own = owner_->style();
+    const GridStyle& s = style_ ? *style_ : *own;
     const QRect r = option.rect;
     const bool current = index.row() == state_->currentRowPosition();
     if (current)
@@ -254,6 +261,7 @@ class GridDelegate : public QStyledItemDelegate {
 
   GridTableWidget* owner_;
   GridState* state_;
+  std::optional<GridStyle> style_;
 };
 
 // ------------------------------------------------------------------ view
@@ -300,6 +308,12 @@ class GridView : public QTableView {
     const int bottom = rowViewportPosition(bottomRight.row()) + rowHeight;
     const QRect band = QRect(0, top, viewport()->width(), bottom - top).intersected(viewport()->rect());
     if (!band.isEmpty()) throttle_->request(band);
+  }
+
+  void paintEvent(QPaintEvent* e) override {
+    delegate_->beginPaint();
+    QTableView::paintEvent(e);
+    delegate_->endPaint();
   }
 
   void scrollContentsBy(int dx, int dy) override {

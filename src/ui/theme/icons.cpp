@@ -582,17 +582,24 @@ IconView::IconView(IconKind kind, int size, ColorFn color, QWidget* parent)
   setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
+// Setting what is already shown repaints nothing: a repaint of this
+// translucent view repaints its parent too, and a parent that sets its
+// icons while it paints would otherwise never stop.
 void IconView::setKind(IconKind kind) {
+  if (kind == kind_) return;
   kind_ = kind;
   update();
 }
 
 void IconView::setColor(std::optional<QColor> color) {
+  if (fixedColor_ && *fixedColor_ == color) return;
+  fixedColor_ = color;
   color_ = color ? ColorFn([c = *color] { return c; }) : ColorFn();
   update();
 }
 
 void IconView::setRotation(qreal degrees) {
+  if (degrees == rotation_) return;
   rotation_ = degrees;
   update();
 }

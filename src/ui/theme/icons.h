@@ -98,6 +98,8 @@ class IconView : public QWidget {
   IconKind kind_;
   int size_;
   ColorFn color_;
+  // What setColor last gave (nothing before its first call).
+  std::optional<std::optional<QColor>> fixedColor_;
   qreal rotation_ = 0;
 };
 

@@ -18,10 +18,10 @@ QuoteModel quote(const QString& code, const QString& board = QStringLiteral("RG"
 }
 QString code(int i) { return QStringLiteral("S%1").arg(i, 3, 10, QLatin1Char('0')); }
 
-template <class T>
-std::vector<QString> codes(const RxList<T>& list) {
+template <class List>
+std::vector<QString> codes(const List& list) {
   std::vector<QString> out;
-  for (const T& r : list) out.push_back(r.stockCode);
+  for (const auto& r : list) out.push_back(r.stockCode);
   return out;
 }
 
@@ -96,6 +96,60 @@ TEST(StreamStore, CapTable) {
   }
 }
 
+// Many more stocks than the cap, pushed round after round (a market wider
+// than the store): each new key evicts the oldest, a stored key is found and
+// replaced in place, and the list stays in the order the keys came.
+TEST(StreamStore, LongRunOfEvictionsKeepsOrderAndFindsEveryKey) {
+  HandleStreamDataController s;
+  const int stocks = 150;
+  for (int round = 0; round < 20; ++round)
+    for (int i = 0; i < stocks; ++i) s.handleStreamDataQuote(quote(code(i), "RG", round * 1000 + i));
+  ASSERT_EQ(s.listQuote.size(), 100u);
+  std::vector<QString> expected;
+  for (int i = stocks - 100; i < stocks; ++i) expected.push_back(code(i));
+  EXPECT_EQ(codes(s.listQuote), expected);
+  // The newest 100 are found through the index; the evicted are not.
+  for (int i = 0; i < stocks; ++i) {
+    const QuoteModel* q = s.quoteOf(code(i), "RG");
+    if (i < stocks - 100) {
+      EXPECT_EQ(q, nullptr) << i;
+      continue;
+    }
+    ASSERT_NE(q, nullptr) << i;
+    EXPECT_EQ(q->lastPrice, 19 * 1000 + i);
+  }
+  EXPECT_EQ(s.quoteOf(code(120), "TN"), nullptr);
+  // A stored key in the middle: replaced where it stands, nothing evicted.
+  s.handleStreamDataQuote(quote(code(120), "RG", 7));
+  EXPECT_EQ(codes(s.listQuote), expected);
+  EXPECT_EQ(s.listQuote.at(70).lastPrice, 7);
+  EXPECT_EQ(s.quoteOf(code(120), "RG")->lastPrice, 7);
+}
+
+// Lists changed from outside the store (a reset, a test that sets them) are
+// looked up anew: no stale position is used.
+TEST(StreamStore, ListsChangedFromOutsideAreIndexedAgain) {
+  HandleStreamDataController s;
+  for (int i = 0; i < 5; ++i) s.handleStreamDataQuote(quote(code(i)));
+  s.listQuote.clear();
+  EXPECT_EQ(s.quoteOf(code(3), "RG"), nullptr);
+  s.handleStreamDataQuote(quote(code(3), "RG", 9));
+  EXPECT_EQ(codes(s.listQuote), std::vector<QString>{code(3)});
+  s.handleStreamDataQuote(quote(code(3), "RG", 10));
+  EXPECT_EQ(s.listQuote.size(), 1u);
+  EXPECT_EQ(s.quoteOf(code(3), "RG")->lastPrice, 10);
+
+  IndexQuoteModel a, b;
+  a.indexCode = "LQ45";
+  b.indexCode = "COMPOSITE";
+  s.handleStreamDataIndex(a);
+  s.listIndexQuote.set({b, a});
+  a.lastPrice = 5;
+  s.handleStreamDataIndex(a);
+  ASSERT_EQ(s.listIndexQuote.size(), 2u);
+  EXPECT_EQ(s.listIndexQuote.at(1).lastPrice, 5);
+}
+
 TEST(StreamStore, OrderAndTradeBooksAreCappedAlike) {
   HandleStreamDataController s;
   for (int i = 0; i <= HandleStreamDataController::maxData; ++i) {
@@ -145,6 +199,14 @@ TEST(StreamStore, RunningTradesKeepTheNewest39NewestFirst) {
   ASSERT_EQ(s.listRunningTrades.size(), 39u);
   EXPECT_EQ(s.listRunningTrades.at(0).time, 90039);
   EXPECT_EQ(s.listRunningTrades.at(38).time, 90001);
+  // A whole-market feed: thousands more, still the newest 39 in order.
+  for (int i = 40; i < 5000; ++i) {
+    RunningTradesModel t;
+    t.time = 90000 + i;
+    s.handleStreamDataRunningTrades(t);
+  }
+  ASSERT_EQ(s.listRunningTrades.size(), 39u);
+  for (size_t i = 0; i < 39; ++i) EXPECT_EQ(s.listRunningTrades.at(i).time, 90000 + 4999 - qint64(i)) << i;
 }
 
 TEST(StreamStore, BrokerRankingsKeepOnlyTheLastReply) {
@@ -248,7 +310,7 @@ TEST(StreamStore, ALateListenerIsCalledAtOnceWithTheStoredRecords) {
   std::vector<QString> quotes, indices, charts;
   std::vector<size_t> rankings, trades;
   SubscriptionBag subs;
-  subs += s.listQuote.listen([&](const auto& l) { quotes.push_back(l.at(0).stockCode); });
+  subs += s.listQuote.listen([&](const auto& l) { quotes.push_back(l.front().stockCode); });
   subs += s.listIndexQuote.listen([&](const auto& l) { indices.push_back(l.at(0).indexCode); });
   subs += s.listDailyIndexChart.listen([&](const auto& l) { charts.push_back(l.at(0).indexCode); });
   subs += s.listBrokerRanking.listen([&](const auto& l) { rankings.push_back(l.size()); });

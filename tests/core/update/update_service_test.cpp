@@ -54,6 +54,18 @@ TEST(ReleaseFiles, HashesEveryFileWithNamesRelativeToTheFolder) {
   EXPECT_TRUE(ReleaseFiles::hashFolder(dir.filePath("absent")).empty());
 }
 
+TEST(ReleaseFiles, HashesOnlyTheListedNamesFoundInTheFolder) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(writeFile(dir.filePath("a.txt"), "alpha"));
+  ASSERT_TRUE(writeFile(dir.filePath("sub/deeper/b.bin"), "beta"));
+  ASSERT_TRUE(writeFile(dir.filePath("unlisted.bin"), "never read"));
+  const QStringList names{"sub/deeper/b.bin", "a.txt", "a.txt", "missing", "../a.txt", "sub", "/etc/hostname"};
+  EXPECT_EQ(ReleaseFiles::hashListed(dir.path(), names),
+            (std::vector<AppFileHash>{{"a.txt", "2c1743a391305fbf367df8e4f069f9f9"},
+                                      {"sub/deeper/b.bin", "987bcab01b929eb2c07877b224215c92"}}));
+  EXPECT_TRUE(ReleaseFiles::hashListed(dir.filePath("absent"), names).empty());
+}
+
 // An installation folder, a release on the exchange and the service between them.
 class UpdateServiceTest : public test::LiveExchange {
  protected:
@@ -136,6 +148,22 @@ TEST_F(UpdateServiceTest, ReleaseEqualToTheInstallationNeedsNoUpdate) {
   ASSERT_EQ(service->downloadProgress.size(), 2u);
   for (const auto& [name, progress] : service->downloadProgress) EXPECT_EQ(progress, 1.0) << name.toStdString();
   EXPECT_DOUBLE_EQ(service->calculateTotalProgress(), 1.0);
+}
+
+// The check reads only what the release names, in the installation and in
+// "temp"; the rest of the folder is never read.
+TEST_F(UpdateServiceTest, OnlyTheListedFilesAreCompared) {
+  ASSERT_TRUE(writeFile(inRelease("tiller"), "new"));
+  ASSERT_TRUE(writeFile(inRelease("assets/config"), "HOST=x"));
+  ASSERT_TRUE(writeFile(inInstall("tiller"), "old"));
+  ASSERT_TRUE(writeFile(inInstall("assets/config"), "HOST=x"));
+  ASSERT_TRUE(writeFile(inInstall("logs/big.log"), QByteArray(1 << 16, 'x')));
+  ASSERT_TRUE(writeFile(inInstall("temp/other.bin"), "left over"));
+  EXPECT_TRUE(needUpdate());
+  EXPECT_EQ(names(service->installedFiles), (QStringList{"assets/config", "tiller"}));
+  EXPECT_TRUE(service->tempFiles.empty());
+  EXPECT_EQ(names(service->changedFiles), QStringList{"tiller"});
+  EXPECT_EQ(names(service->pendingFiles), QStringList{"tiller"});
 }
 
 TEST_F(UpdateServiceTest, EmptyReleaseNeedsNoUpdate) {

@@ -156,6 +156,35 @@ TEST(SnappyDecompressor, RepeatsEveryShortPeriod) {
     }
 }
 
+// Runs and repeated patterns of every period up to 70 among random bytes,
+// as libsnappy writes them: short periods are copied from a pattern made in
+// registers, longer ones from the output, and both must agree with a copy
+// made byte by byte.
+TEST(SnappyDecompressor, PatternsOfEveryPeriodMatchLibsnappy) {
+  std::mt19937 rng(11);
+  for (int round = 0; round < 400; ++round) {
+    QByteArray plain;
+    const int size = 1 + int(rng() % 3000);
+    while (plain.size() < size) {
+      if (rng() % 3 == 0) {
+        for (int i = int(rng() % 40); i >= 0; --i) plain.append(char(rng()));
+        continue;
+      }
+      const int period = 1 + int(rng() % 70);
+      QByteArray pattern;
+      for (int i = 0; i < period; ++i) pattern.append(char('a' + rng() % 5));
+      for (int i = int(rng() % 300); i >= 0; --i) plain.append(pattern[i % period]);
+    }
+    plain.truncate(size);
+    const QByteArray block = compress(plain);
+    ASSERT_EQ(SnappyDecompressor::decompress(block), plain) << round;
+    SnappyDecompressor d(block);
+    QByteArray buffer(d.readUncompressedLength(), '\0');
+    ASSERT_TRUE(d.uncompressToBuffer(buffer)) << round;
+    ASSERT_EQ(buffer, plain) << round;
+  }
+}
+
 TEST(SnappyDecompressor, TruncatedAndRandomInputNeverCrashes) {
   const QByteArray block = compress(sample(0, 5000, 7) + sample(1, 5000, 8) + sample(2, 5000, 9));
   for (qsizetype cut = 0; cut < block.size(); ++cut) {

@@ -100,6 +100,28 @@ TEST_F(TitleBarTest, MaximiseAndDoubleClickFollowTheWindowState) {
   EXPECT_EQ(buttons->glyphs().at(0), IconKind::EnterFullScreen);
 }
 
+// A shown title bar with nothing changing paints nothing more: drawing the
+// buttons once must not schedule the next drawing.
+TEST_F(TitleBarTest, IdleBarDoesNotRepaintItself) {
+  struct PaintCounter : QObject {
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+      paints += e->type() == QEvent::Paint;
+      return false;
+    }
+  } counter;
+  AppWindowButton* buttons = bar->windowButtons();
+  ASSERT_TRUE(waitUntil([&] { return buttons->isVisible(); }));
+  spin(100);
+  buttons->installEventFilter(&counter);
+  for (IconView* icon : buttons->findChildren<IconView*>()) icon->installEventFilter(&counter);
+  spin(300);
+  EXPECT_LE(counter.paints, 2);
+  // A state change still reaches the glyphs.
+  buttons->pinButton()->click();
+  EXPECT_EQ(buttons->glyphs().at(1), IconKind::PinOn);
+}
+
 TEST_F(TitleBarTest, DraggingTheBarMovesTheWindow) {
   const QPoint start = window.pos();
   const auto send = [&](QEvent::Type type, QPointF at, Qt::MouseButtons buttons) {

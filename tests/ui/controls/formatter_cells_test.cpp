@@ -1,6 +1,7 @@
 #include "core/store/local_storage.h"
 #include "ui/controls/app_buttons.h"
 #include "ui/controls/formatter_cells.h"
+#include "ui/theme/global_style.h"
 #include "ui/ui_events.h"
 
 #include <gtest/gtest.h>
@@ -117,6 +118,71 @@ TEST(FormatterCells, ShrinkToFitKeepsTheTextInsideItsCell) {
   p.end();
   for (int x = 41; x < 60; ++x)
     for (int y = 0; y < 20; ++y) ASSERT_EQ(qAlpha(img.pixel(x, y)), 0) << "painted outside at " << x;
+}
+
+// A cell's text lands where a plain drawText of the shown text lands: whole
+// when it fits, cut with an ellipsis when it does not (and the cell asks),
+// left, centred or right; painting it again (from the shaped-text cache)
+// gives the same pixels, and another width another cut.
+TEST(FormatterCells, CellTextIsDrawnAsDrawTextWouldDrawIt) {
+  test::ThemeScope theme(true);
+  const QRect box(3, 2, 70, 28);
+  auto image = [] {
+    QImage img(80, 32, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::black);
+    return img;
+  };
+  auto painted = [&](const TableCell& c, const QRect& r) {
+    QImage img = image();
+    QPainter p(&img);
+    c.paint(p, r);
+    return img;
+  };
+  // The old way: measure, elide when asked, drawText centred in the height.
+  auto reference = [&](const TableCell& c, const QRect& r) {
+    QImage img = image();
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QFont f = TextStyle{std::nullopt, c.size, c.weight}.font();
+    const QFontMetricsF fm(f);
+    const QString shown = c.elide ? fm.elidedText(c.text, Qt::ElideRight, r.width()) : c.text;
+    const double w = fm.horizontalAdvance(shown);
+    double x = r.left();
+    if (c.alignment & Qt::AlignRight) x = r.right() + 1 - w;
+    else if (c.alignment & Qt::AlignHCenter) x = r.left() + (r.width() - w) / 2;
+    p.setFont(f);
+    p.setPen(c.textColor());
+    p.drawText(QRectF(x, r.top(), w + 1, r.height()), Qt::AlignVCenter | Qt::AlignLeft, shown);
+    return img;
+  };
+  struct Case {
+    const char* what;
+    QString text;
+    bool elide;
+    Qt::Alignment alignment;
+  };
+  const Case cases[] = {
+      {"a number, right", QStringLiteral("12,345.67"), false, Qt::AlignRight | Qt::AlignVCenter},
+      {"fits, left, not cut", QStringLiteral("BBCA"), true, Qt::AlignLeft | Qt::AlignVCenter},
+      {"too long, cut", QStringLiteral("Bank Central Asia Tbk"), true, Qt::AlignLeft | Qt::AlignVCenter},
+      {"centred", QStringLiteral("RG"), false, Qt::AlignHCenter | Qt::AlignVCenter},
+      {"markup stays text", QStringLiteral("<b>x</b>"), false, Qt::AlignLeft | Qt::AlignVCenter},
+  };
+  for (const Case& c : cases) {
+    TableCell cell;
+    cell.text = c.text;
+    cell.elide = c.elide;
+    cell.alignment = c.alignment;
+    const QImage first = painted(cell, box);
+    EXPECT_EQ(first, reference(cell, box)) << c.what;
+    EXPECT_EQ(painted(cell, box), first) << c.what << " painted again";
+  }
+  TableCell long_;
+  long_.text = QStringLiteral("Bank Central Asia Tbk");
+  long_.elide = true;
+  const QRect narrow(3, 2, 40, 28);
+  EXPECT_EQ(painted(long_, narrow), reference(long_, narrow));
+  EXPECT_NE(painted(long_, narrow), painted(long_, box));
 }
 
 TEST(FormatterCells, WithoutHooksTheListsInMemoryServe) {

@@ -166,6 +166,47 @@ TEST_F(Grid, AnInPlaceUpdateTellsTheViewAboutEveryChangedRowAndNoOther) {
   EXPECT_EQ(told, expected);
 }
 
+// A feed that knows what changed hands over only those items: their rows
+// take the new values where they stand (sort, cursor kept), the view hears
+// about those rows alone, and indices outside the list are skipped.
+TEST_F(Grid, ChangedItemsAloneAreUpdatedInPlace) {
+  show(quotes(50));
+  state().toggleSort(lastColumn());
+  grid.selectRow(10);
+  const auto before = shown(state());
+  const qint64 was17 = grid.items()[17].last;
+  std::vector<std::pair<int, Quote>> changes;
+  for (int i : {3, 4, 17, 40}) {
+    Quote q = grid.items()[size_t(i)];
+    q.last += 1000;
+    changes.emplace_back(i, q);
+  }
+  changes.emplace_back(-1, Quote{"X", 1});
+  changes.emplace_back(50, Quote{"Y", 2});
+  std::set<int> expected;
+  for (int p = 0; p < state().shownCount(); ++p)
+    if (std::set<int>{3, 4, 17, 40}.count(state().dataIndexAt(p))) expected.insert(p);
+  std::set<int> told;
+  int notifications = 0;
+  QObject::connect(&state(), &QAbstractItemModel::dataChanged, [&](const QModelIndex& a, const QModelIndex& b) {
+    ++notifications;
+    for (int r = a.row(); r <= b.row(); ++r) told.insert(r);
+  });
+  grid.updateItems(changes);
+  EXPECT_EQ(told, expected);
+  EXPECT_LE(notifications, 4);
+  const auto after = shown(state());
+  ASSERT_EQ(after.size(), before.size());
+  for (size_t p = 0; p < after.size(); ++p) {
+    EXPECT_EQ(after[p].first, before[p].first) << "row " << p << " moved";
+    const bool changed = expected.count(int(p));
+    EXPECT_EQ(after[p].second, before[p].second + (changed ? 1000 : 0)) << "row " << p;
+  }
+  EXPECT_EQ(grid.items().size(), 50u);
+  EXPECT_EQ(grid.items()[17].last, was17 + 1000);
+  EXPECT_EQ(state().currentRowPosition(), 10);
+}
+
 TEST_F(Grid, AnUpdateOfAnotherLengthChangesNothing) {
   show(quotes(4));
   const auto before = shown(state());

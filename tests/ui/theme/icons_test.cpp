@@ -3,10 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QImage>
 #include <QPainter>
 
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -136,4 +138,62 @@ TEST(IconView, ColourIsResolvedAtPaintTime) {
   // Without a colour of its own: the theme's text colour.
   view.setColor(std::nullopt);
   EXPECT_EQ(view.effectiveColor(), GlobalStyle::themeColors().textPrimary);
+}
+
+namespace {
+
+// Counts the paint events a widget receives.
+struct PaintCounter : QObject {
+  int paints = 0;
+  bool eventFilter(QObject*, QEvent* e) override {
+    paints += e->type() == QEvent::Paint;
+    return false;
+  }
+};
+
+void settle() {
+  for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+}
+
+}  // namespace
+
+// Setting what a view already shows schedules no repaint; a change schedules one.
+// (A translucent view repaints its parent, so a parent that sets its icons while
+// it paints would repaint without end.)
+TEST(IconView, OnlyAChangeRepaints) {
+  struct Case {
+    const char* what;
+    std::function<void(IconView&)> set;
+    bool repaints;
+  };
+  const Case cases[] = {
+      {"same kind", [](IconView& v) { v.setKind(IconKind::Marker); }, false},
+      {"other kind", [](IconView& v) { v.setKind(IconKind::Moon); }, true},
+      {"same rotation", [](IconView& v) { v.setRotation(0); }, false},
+      {"other rotation", [](IconView& v) { v.setRotation(90); }, true},
+      {"first colour", [](IconView& v) { v.setColor(QColor(Qt::green)); }, true},
+  };
+  for (const Case& c : cases) {
+    QWidget parent;
+    parent.resize(40, 40);
+    auto* view = new IconView(IconKind::Marker, 24, &parent);
+    parent.show();
+    settle();
+    PaintCounter counter;
+    view->installEventFilter(&counter);
+    c.set(*view);
+    settle();
+    EXPECT_EQ(counter.paints > 0, c.repaints) << c.what << ": " << counter.paints << " paints";
+  }
+  // Once a colour is set, setting it again changes nothing.
+  QWidget parent;
+  auto* view = new IconView(IconKind::Marker, 24, &parent);
+  view->setColor(QColor(Qt::green));
+  parent.show();
+  settle();
+  PaintCounter counter;
+  view->installEventFilter(&counter);
+  view->setColor(QColor(Qt::green));
+  settle();
+  EXPECT_EQ(counter.paints, 0);
 }

@@ -1,6 +1,6 @@
 #include "screens/market/chart/stock_candel_main.h"
 
-#include "screens/market/chart/chart_web_view.h"
+#include "screens/market/chart/chart_view.h"
 #include "ui/theme/global_style.h"
 
 #include <QPointer>
@@ -16,16 +16,16 @@ QWidget* StockCandelMain::body() {
   auto* box = new QWidget;
   auto* layout = new QVBoxLayout(box);
   layout->setContentsMargins(4, 4, 4, 4);
-  web_ = new ChartWebView(box);
+  web_ = ChartView::create(box);
   web_->setPageBackground(AppTheme::isDark());
   layout->addWidget(web_);
   StockCandelController* c = controller();
   if (!c) return box;
-  QPointer<ChartWebView> web(web_);
+  QPointer<ChartView> web(web_);
   c->webController = [web](const QString& script) {
     if (web) web->runScript(script);
   };
-  connect(web_, &ChartWebView::pageReady, c, &StockCandelController::setTheme);
+  connect(web_, &ChartView::pageReady, c, &StockCandelController::setTheme);
   web_->openQuery(c->chartQuery());
   return box;
 }

@@ -6,7 +6,7 @@
 
 namespace tiller {
 
-class ChartWebView;
+class ChartView;
 
 class StockCandelMain : public AppWidgetViewOf<StockCandelController> {
   Q_OBJECT
@@ -16,13 +16,13 @@ class StockCandelMain : public AppWidgetViewOf<StockCandelController> {
 
   bool showTitle() const override { return true; }
   double titleWidth() const override { return 200; }
-  ChartWebView* webView() const { return web_; }
+  ChartView* webView() const { return web_; }
 
  protected:
   QWidget* body() override;
 
  private:
-  ChartWebView* web_ = nullptr;
+  ChartView* web_ = nullptr;
 };
 
 }  // namespace tiller

@@ -1,7 +1,7 @@
 #include "screens/market/chart/trading_view_chart_widget.h"
 
 #include "core/store/local_storage.h"
-#include "screens/market/chart/chart_web_view.h"
+#include "screens/market/chart/chart_view.h"
 #include "screens/market/chart/trading_view_chart_helper.h"
 #include "ui/theme/global_style.h"
 
@@ -20,12 +20,12 @@ TradingViewChartWidget::TradingViewChartWidget(QString code, TradingChartType ch
       query_(Helper::embeddedQuery(code, AppTheme::isDark(), chartType_)) {
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
-  web_ = new ChartWebView(this);
+  web_ = ChartView::create(this);
   web_->isKnownCode = [type = chartType_](const QString& c) { return isKnownCode(c, type); };
   web_->setPageBackground(AppTheme::isDark());
   layout->addWidget(web_);
-  connect(web_, &ChartWebView::symbolResolved, this, &TradingViewChartWidget::onPageSymbol);
-  connect(web_, &ChartWebView::pageReady, this, &TradingViewChartWidget::onPageReady);
+  connect(web_, &ChartView::symbolResolved, this, &TradingViewChartWidget::onPageSymbol);
+  connect(web_, &ChartView::pageReady, this, &TradingViewChartWidget::onPageReady);
   web_->openQuery(query_);
   themeListener_ = AppTheme::onChanged([this] { applyTheme(); });
   // After the first frame, as on every switch.

@@ -21,7 +21,7 @@
 
 namespace tiller {
 
-class ChartWebView;
+class ChartView;
 
 class TradingViewChartWidget : public QWidget {
   Q_OBJECT
@@ -37,7 +37,7 @@ class TradingViewChartWidget : public QWidget {
   TradingChartType chartType() const { return chartType_; }
   // The query the page was loaded with: it keeps the first code.
   const QString& query() const { return query_; }
-  ChartWebView* webView() const { return web_; }
+  ChartView* webView() const { return web_; }
 
   // Another code for the page: runs the symbol script, without a reload.
   void setCode(const QString& code);
@@ -54,7 +54,7 @@ class TradingViewChartWidget : public QWidget {
   TradingChartType chartType_;
   SymbolChanged onSymbolChanged_;
   QString query_;
-  ChartWebView* web_ = nullptr;
+  ChartView* web_ = nullptr;
   Subscription themeListener_;
 };
 

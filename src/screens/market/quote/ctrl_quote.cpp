@@ -19,14 +19,6 @@ namespace tiller {
 
 namespace {
 
-// The first record of a list that belongs to (code, board).
-template <class T>
-const T* recordOf(const std::vector<T>& list, const QString& code, const QString& board) {
-  for (const T& r : list)
-    if (r.stockCode == code && r.board == board) return &r;
-  return nullptr;
-}
-
 // The "Order" entry's window: one window, 764 x 499, placed by the desk.
 void openOnDesk(const QString& page, const WindowArguments& arguments) {
   auto* desk = DeskLayout::find();
@@ -90,20 +82,21 @@ void CtrlQuote::savePreferences() {
 void CtrlQuote::startStoreListeners() {
   auto* store = HandleStreamDataController::find();
   if (!store) return;
-  quoteSub_ = store->listQuote.listen([this](const std::vector<QuoteModel>& list) {
-    const QuoteModel* q = recordOf(list, stockCode(), board());
+  // Each push tells every window; a window looks its own record up by key.
+  quoteSub_ = store->listQuote.listen([this, store](const auto&) {
+    const QuoteModel* q = store->quoteOf(stockCode(), board());
     if (!q) return;
     quote = *q;
     if (quoteUpdateCallback) quoteUpdateCallback(*q);
   });
-  orderBookSub_ = store->listOrderBook.listen([this](const std::vector<OrderBookModel>& list) {
-    if (const auto* r = recordOf(list, stockCode(), board())) orderBook = *r;
+  orderBookSub_ = store->listOrderBook.listen([this, store](const auto&) {
+    if (const auto* r = store->orderBookOf(stockCode(), board())) orderBook = *r;
   });
-  tradeBookSub_ = store->listTradeBook.listen([this](const std::vector<TradeBookModel>& list) {
-    if (const auto* r = recordOf(list, stockCode(), board())) tradeBook = *r;
+  tradeBookSub_ = store->listTradeBook.listen([this, store](const auto&) {
+    if (const auto* r = store->tradeBookOf(stockCode(), board())) tradeBook = *r;
   });
-  brokerSummarySub_ = store->listBrokerSummary.listen([this](const std::vector<BrokerSummaryModel>& list) {
-    if (const auto* r = recordOf(list, stockCode(), board())) brokerSummary = *r;
+  brokerSummarySub_ = store->listBrokerSummary.listen([this, store](const auto&) {
+    if (const auto* r = store->brokerSummaryOf(stockCode(), board())) brokerSummary = *r;
   });
 }
 

@@ -95,8 +95,6 @@ void AppWindowButton::refresh() {
   maximizeGlyph_->setKind(max ? IconKind::Restore : IconKind::Maximize);
 }
 
-void AppWindowButton::paintEvent(QPaintEvent*) { refresh(); }
-
 bool AppWindowButton::eventFilter(QObject* o, QEvent* e) {
   if (e->type() == QEvent::WindowStateChange) refresh();
   return QWidget::eventFilter(o, e);

@@ -28,8 +28,7 @@ class AppWindowButton : public QWidget {
   AppGenerateButton* closeButton() const { return close_; }
 
  protected:
-  // The window states are read again at every drawing.
-  void paintEvent(QPaintEvent*) override;
+  // The glyphs follow the window's state changes (and the buttons' own clicks).
   bool eventFilter(QObject* o, QEvent* e) override;
 
  private:

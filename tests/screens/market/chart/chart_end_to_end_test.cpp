@@ -4,7 +4,7 @@
 // the window while made-up symbols do not. Every request the page makes goes
 // to the exchange. Few tests with short waits: the browser is costly.
 #include "exchange/chart_server.h"
-#include "screens/market/chart/chart_web_view.h"
+#include "screens/market/chart/web/chart_web_view.h"
 #include "screens/market/chart/stock_candel_main.h"
 #include "screens/market/chart/trading_view_chart_widget.h"
 #include "screens/market/market_pages.h"
@@ -98,7 +98,8 @@ TEST_F(ChartScreen, EmbeddedChartFollowsTheTerminalAndReportsOnlyKnownPickedSymb
   layout->addWidget(chart);
   host.resize(760, 420);
   host.show();
-  ChartWebView* web = chart->webView();
+  auto* web = qobject_cast<ChartWebView*>(chart->webView());
+  ASSERT_TRUE(web);
   QWebEnginePage* page = web->page();
   std::vector<QString> console;
   QObject::connect(web->chartPage(), &ChartWebPage::consoleLine, [&](const QString& l) { console.push_back(l); });
@@ -171,7 +172,8 @@ TEST_F(ChartScreen, StockChartWindowOpensOnBbriAndFollowsTheTheme) {
   ASSERT_FALSE(tag.isEmpty());
   auto* view = dynamic_cast<StockCandelMain*>(terminal->pageView(tag));
   ASSERT_NE(view, nullptr);
-  ChartWebView* web = view->webView();
+  auto* web = qobject_cast<ChartWebView*>(view->webView());
+  ASSERT_TRUE(web);
   ASSERT_NE(web, nullptr);
   ASSERT_TRUE(LiveTerminal::waitUntil([&] { return web->isPageReady(); }, kPageWaitMs));
   EXPECT_EQ(web->url(), QUrl(Helper::chartUrl("?code=BBRI&theme=dark")));

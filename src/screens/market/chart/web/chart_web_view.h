@@ -1,6 +1,6 @@
 #pragma once
 // The browser view that every chart shows the server's chart page in, and
-// its page. The page grants no permission (every feature, full screen,
+// its page (the chart module, loaded with the first chart). The page grants no permission (every feature, full screen,
 // protocol handlers, file system access are refused), keeps its frames on
 // the chart host and sends clicked outside links to the system browser
 // (TradingViewChartHelper::shouldOverrideUrlLoading), opens no windows of its
@@ -8,6 +8,7 @@
 // in from deep inside itself: everything it reports is handled on a later
 // turn of the event loop.
 
+#include "screens/market/chart/chart_view.h"
 #include "screens/market/chart/trading_view_chart_helper.h"
 
 #include <QWebEnginePage>
@@ -40,40 +41,31 @@ class ChartWebPage : public QWebEnginePage {
   QString chartAddress_;
 };
 
-class ChartWebView : public QWebEngineView {
+// The chart view of the browser engine: a rounded browser view filling it.
+class ChartWebView : public ChartView {
   Q_OBJECT
  public:
-  static constexpr int kCornerRadius = 4;
-
   // A view on the connection's chart address, nothing loaded yet.
   explicit ChartWebView(QWidget* parent = nullptr);
   ChartWebView(QString chartAddress, QWidget* parent);
 
   ChartWebPage* chartPage() const { return page_; }
-  // Loads chartUrl(query) on the chart host.
-  void openQuery(const QString& query);
-  // Runs a script in the page; its result and its errors are not acted on.
-  void runScript(const QString& script);
-  // The colour behind the page while it loads, for the theme.
-  void setPageBackground(bool isDark);
-  // Whether the page has said it is ready since it was last loaded.
-  bool isPageReady() const { return ready_; }
+  QWebEngineView* browser() const { return view_; }
+  QWebEnginePage* page() const { return page_; }
+  QUrl url() const { return view_->url(); }
 
-  // Decides which symbols the page may report; none without it.
-  TradingViewChartHelper::KnownCode isKnownCode;
+  void openQuery(const QString& query) override;
+  void runScript(const QString& script) override;
+  void setPageBackground(bool isDark) override;
+  bool isPageReady() const override { return ready_; }
 
- Q_SIGNALS:
-  // The page resolved a symbol that the master list knows.
-  void symbolResolved(const QString& code);
-  // The page said it is ready.
-  void pageReady();
-
- protected:
-  void resizeEvent(QResizeEvent* event) override;
+  // Makes ChartView::create make these (programs that link this view in).
+  static void install();
 
  private:
   void onConsoleLine(const QString& text);
 
+  QWebEngineView* view_;
   ChartWebPage* page_;
   bool ready_ = false;
 };

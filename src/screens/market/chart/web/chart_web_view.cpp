@@ -1,4 +1,4 @@
-#include "screens/market/chart/chart_web_view.h"
+#include "screens/market/chart/web/chart_web_view.h"
 
 #include "core/base/global_variables.h"
 #include "ui/theme/theme.h"
@@ -6,6 +6,7 @@
 #include <QPainterPath>
 #include <QRegion>
 #include <QResizeEvent>
+#include <QVBoxLayout>
 #include <QWebEngineFileSystemAccessRequest>
 #include <QWebEngineFullScreenRequest>
 #include <QWebEngineRegisterProtocolHandlerRequest>
@@ -97,19 +98,46 @@ void ChartWebPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const
 
 QWebEnginePage* ChartWebPage::createWindow(WebWindowType) { return new WindowCatcher(profile(), this); }
 
+namespace {
+
+// The browser with the rounded corners of the chart boxes.
+class RoundedBrowser : public QWebEngineView {
+ public:
+  using QWebEngineView::QWebEngineView;
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override {
+    QWebEngineView::resizeEvent(event);
+    QPainterPath path;
+    path.addRoundedRect(QRectF(QPointF(0, 0), QSizeF(event->size())), ChartView::kCornerRadius,
+                        ChartView::kCornerRadius);
+    setMask(QRegion(path.toFillPolygon().toPolygon()));
+  }
+};
+
+}  // namespace
+
 ChartWebView::ChartWebView(QWidget* parent) : ChartWebView(ServiceAddress::chart, parent) {}
 
 ChartWebView::ChartWebView(QString chartAddress, QWidget* parent)
-    : QWebEngineView(parent), page_(new ChartWebPage(std::move(chartAddress), this)) {
-  setPage(page_);
-  setContextMenuPolicy(Qt::NoContextMenu);
+    : ChartView(parent), view_(new RoundedBrowser(this)), page_(new ChartWebPage(std::move(chartAddress), view_)) {
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(view_);
+  setFocusProxy(view_);
+  view_->setPage(page_);
+  view_->setContextMenuPolicy(Qt::NoContextMenu);
   connect(page_, &ChartWebPage::consoleLine, this, &ChartWebView::onConsoleLine);
   connect(page_, &QWebEnginePage::loadStarted, this, [this] { ready_ = false; });
 }
 
+void ChartWebView::install() {
+  ChartView::setFactory([](QWidget* parent) -> ChartView* { return new ChartWebView(parent); });
+}
+
 void ChartWebView::openQuery(const QString& query) {
   ready_ = false;
-  load(QUrl(Helper::chartUrl(query, page_->chartAddress())));
+  view_->load(QUrl(Helper::chartUrl(query, page_->chartAddress())));
 }
 
 void ChartWebView::setPageBackground(bool isDark) {
@@ -128,11 +156,9 @@ void ChartWebView::onConsoleLine(const QString& text) {
   }
 }
 
-void ChartWebView::resizeEvent(QResizeEvent* event) {
-  QWebEngineView::resizeEvent(event);
-  QPainterPath path;
-  path.addRoundedRect(QRectF(QPointF(0, 0), QSizeF(event->size())), kCornerRadius, kCornerRadius);
-  setMask(QRegion(path.toFillPolygon().toPolygon()));
-}
-
 }  // namespace tiller
+
+// What the terminal looks up in the chart module.
+extern "C" Q_DECL_EXPORT tiller::ChartView* tillerCreateChartView(QWidget* parent) {
+  return new tiller::ChartWebView(parent);
+}

@@ -1,0 +1,47 @@
+#pragma once
+// The view every chart shows the server's chart page in, as the windows see
+// it. The browser engine behind it is large: the terminal loads it (the
+// module tiller_chart beside the program) when the first chart opens, not
+// at start-up. Programs that link the browser view in (tests, tools) hand
+// it over with setFactory.
+
+#include "screens/market/chart/trading_view_chart_helper.h"
+
+#include <QWidget>
+
+namespace tiller {
+
+class ChartView : public QWidget {
+  Q_OBJECT
+ public:
+  static constexpr int kCornerRadius = 4;
+  using Factory = ChartView* (*)(QWidget* parent);
+
+  using QWidget::QWidget;
+
+  // Loads chartUrl(query) on the chart host.
+  virtual void openQuery(const QString& query) = 0;
+  // Runs a script in the page; its result and its errors are not acted on.
+  virtual void runScript(const QString& script) = 0;
+  // The colour behind the page while it loads, for the theme.
+  virtual void setPageBackground(bool isDark) = 0;
+  // Whether the page has said it is ready since it was last loaded.
+  virtual bool isPageReady() const = 0;
+
+  // Decides which symbols the page may report; none without it.
+  TradingViewChartHelper::KnownCode isKnownCode;
+
+  // A view on the connection's chart address, nothing loaded yet. Without
+  // the browser engine (the module cannot be loaded) a view that stays
+  // empty, and the failure is logged.
+  static ChartView* create(QWidget* parent);
+  static void setFactory(Factory factory);
+
+ Q_SIGNALS:
+  // The page resolved a symbol that the master list knows.
+  void symbolResolved(const QString& code);
+  // The page said it is ready.
+  void pageReady();
+};
+
+}  // namespace tiller

@@ -1,0 +1,49 @@
+// The terminal's chart module, as the terminal uses it: nothing of the
+// browser engine is in the process until the first chart, which loads
+// tiller_chart from beside the program and shows the exchange's chart page
+// through it. This program links no browser view of its own and exports its
+// code to the module, as the terminal does.
+#include "harness/live_terminal.h"
+#include "screens/market/chart/chart_view.h"
+#include "screens/market/chart/trading_view_chart_widget.h"
+
+#include <QFile>
+#include <QLoggingCategory>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+namespace tiller::test {
+namespace {
+
+using harness::LiveTerminal;
+
+bool browserEngineInProcess() {
+  QFile maps(QStringLiteral("/proc/self/maps"));
+  return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("libQt6WebEngineCore");
+}
+
+TEST(ChartModule, TheFirstChartLoadsTheBrowserEngineFromBesideTheProgram) {
+  if (qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX")) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+  QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false"));
+  LiveTerminal terminal;
+  QString error;
+  ASSERT_TRUE(terminal.start(&error)) << error.toStdString();
+  // Signed in with the desk shown: still no browser engine.
+  EXPECT_FALSE(browserEngineInProcess());
+
+  QWidget host;
+  auto* layout = new QVBoxLayout(&host);
+  TradingViewChartWidget* chart = createChartView(QStringLiteral("BBCA"), TradingChartType::STOCK_ONLY, {});
+  layout->addWidget(chart);
+  host.resize(600, 400);
+  host.show();
+  EXPECT_TRUE(browserEngineInProcess());
+  ASSERT_NE(chart->webView(), nullptr);
+  EXPECT_STREQ(chart->webView()->metaObject()->className(), "tiller::ChartWebView");
+  // The page comes from the exchange's chart port and says it is ready.
+  EXPECT_TRUE(LiveTerminal::waitUntil([&] { return chart->webView()->isPageReady(); }, 20000));
+}
+
+}  // namespace
+}  // namespace tiller::test
