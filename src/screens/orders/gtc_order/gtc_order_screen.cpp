@@ -331,6 +331,13 @@ QWidget* GtcOrderScreen::orderListExpansionWidget() {
   };
   filter_ = new DropdownSelector(fo);
   filter_->setObjectName(QStringLiteral("gtcListFilter"));
+  QPointer<DropdownSelector> shown = filter_;
+  layoutSubs_.add(c->listFilter.listen([shown](int i) {
+    if (!shown || shown->selectedIndex() == i) return;
+    DropdownSelector::Options o = shown->options();
+    o.selectedIndex = i;
+    shown->rebuild(std::move(o));
+  }));
   hl->addWidget(filter_);
   auto* refresh = new AnimatedRefreshIcon([self] {
     if (self) self->requestGTCOrderList();

@@ -340,6 +340,9 @@ TEST_F(GtcWindow, TheFilterSurvivesALayoutSwitch) {
   ASSERT_TRUE(waitUntil([&] { return gtc()->isWide(); }));
   EXPECT_EQ(gtc()->listFilterSelector()->selectedIndex(), GtcOrderController::SellRows);
   EXPECT_TRUE(ctl->isListExpanded());
+  // A filter set from elsewhere shows in the selector too.
+  ctl->listFilter = GtcOrderController::BuyRows;
+  EXPECT_EQ(gtc()->listFilterSelector()->selectedIndex(), GtcOrderController::BuyRows);
 }
 
 TEST_F(GtcWindow, ASendWithoutReplyTimesOutOnceAndALateReplyOnlyRefreshesTheList) {
