@@ -1,5 +1,6 @@
 // The trading terminal.
 #include "core/service/app_service.h"
+#include "core/service/quit_on_signals.h"
 #include "core/store/local_storage.h"
 #include "screens/market/market_pages.h"
 #include "screens/orders/order_screens.h"
@@ -71,6 +72,8 @@ int main(int argc, char** argv) {
   tiller::provideOrderScreens();
   tiller::RootApplication root;
   QObject::connect(&app, &QCoreApplication::aboutToQuit, &root, [&root] { root.stop(); });
+  // SIGTERM (the updater's) and SIGINT end the run as closing the window does.
+  tiller::QuitOnSignals endSignals;
   if (qEnvironmentVariableIsSet("TILLER_EXIT_WHEN_SHOWN")) app.installEventFilter(new ExitWhenShown(&app));
   root.start();
   const int status = app.exec();

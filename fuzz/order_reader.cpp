@@ -45,6 +45,7 @@ struct OrderWindowStub : QObject, OrderWindow {
   void realtimeOrderReply(const ArrayOrderListModel& row, const QString& accountId) override {
     mergeNoticeInOrderWindow(QStringLiteral("A01"), row, accountId);
   }
+  void onTradedNotice(const QString&) override {}
 };
 struct GtcStub : QObject, GtcOrderWindow {
   void onRequestOrderSuccess() override {}

@@ -189,7 +189,7 @@ void tradedorderrealtimePKG(const QByteArray& package) {
   r.readString();
   r.readString();
   r.encrypt1();
-  r.readString();
+  const QString accountId = r.readString();
   r.readString();
   r.encrypt1();
   r.encrypt1();
@@ -198,6 +198,10 @@ void tradedorderrealtimePKG(const QByteArray& package) {
   r.encrypt8();
   r.readString();
   r.encrypt1();
+  // Nothing of it is kept; an open order window asks the account's limit again.
+  if (!registry().isRegistered<NavigationHelper>()) return;
+  if (auto* order = NavigationHelper::controllerFor<OrderWindow>(QString::fromLatin1(OrderWindow::kPage)))
+    order->onTradedNotice(accountId);
 }
 
 void rejectedmessageorderPKG(const QByteArray& package) {

@@ -75,7 +75,7 @@ void tradeListReq(const QByteArray& package);
 // 34 and 35: one order row to the first open "Order" window, else the first
 // open "Order List" window, else dropped.
 void realtimeOrderlistPKG(const QByteArray& package);
-// 36: read and dropped.
+// 36: read to its end; the first open "Order" window hears of the account's trade.
 void tradedorderrealtimePKG(const QByteArray& package);
 // 133: the reason, as an information snack bar.
 void rejectedmessageorderPKG(const QByteArray& package);

@@ -38,7 +38,9 @@ QByteArray price32(qint64 price) {
 QByteArray shares64(qint64 lots) {
   const qint64 lotSize = ParametersController::currentLotSize();
   qint64 shares = 0;
-  if (__builtin_mul_overflow(lots, lotSize, &shares)) throw FormatError("volume out of range");
+  // The field is unsigned: a negative count would go out as a huge one.
+  if (lots < 0 || __builtin_mul_overflow(lots, lotSize, &shares) || shares < 0)
+    throw FormatError("volume out of range");
   return EncoderMessage::set64(shares);
 }
 

@@ -30,7 +30,7 @@ QByteArray byte(qint64 v);  // low 8 bits
 // A whole-rupiah price as a u32; throws FormatError outside 0..4294967295.
 QByteArray price32(qint64 price);
 // Lots as a u64 of shares at the lot size of this moment; throws FormatError
-// when the product does not fit.
+// when the count is negative or the product does not fit.
 QByteArray shares64(qint64 lots);
 
 // Wire codes: board RG 0, TN 1, NG 2, anything else 0; side SELL 1, else 0.

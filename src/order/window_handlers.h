@@ -12,7 +12,7 @@
 namespace tiller {
 
 // "Order": replies and refusals of new, amend and withdraw (128 to 130),
-// and the live order notices (34, 35).
+// and the live order and trade notices (34, 35, 36).
 class OrderWindow {
  public:
   static constexpr const char* kPage = "Order";
@@ -25,6 +25,8 @@ class OrderWindow {
   // it is for (another window may show that account), and tell a rejection
   // of the account they show.
   virtual void realtimeOrderReply(const ArrayOrderListModel& row, const QString& accountId) = 0;
+  // A trade of an order of the account (package 36): its cash and limit moved.
+  virtual void onTradedNotice(const QString& accountId) = 0;
 };
 
 // "Order List": the live order notices while no "Order" window is open.

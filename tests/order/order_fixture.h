@@ -52,8 +52,10 @@ struct FakeOrderWindow : QObject, OrderWindow {
     ++notices;
     mergeNoticeInOrderWindow(account, row, accountId);
   }
+  void onTradedNotice(const QString& accountId) override { traded.push_back(accountId); }
   int successes = 0;
   int notices = 0;
+  std::vector<QString> traded;
   QString account;
   std::vector<QString> failures;
 };

@@ -113,6 +113,10 @@ TEST_F(OrderPackages, PricesAndVolumesThatDoNotFitAreNotSent) {
   OrderMessageHandler::reqOrderMessage("A01", BoardEnum::RG, TypeTransaction::BUY, 0, -1, "BBCA", 1);
   OrderMessageHandler::reqOrderMessage("A01", BoardEnum::RG, TypeTransaction::BUY, 0, 1000, "BBCA",
                                        std::numeric_limits<qint64>::max() / 10);
+  // A negative count of lots would go out as a huge unsigned share count.
+  OrderMessageHandler::reqOrderMessage("A01", BoardEnum::RG, TypeTransaction::BUY, 0, 1000, "BBCA", -1);
+  OrderMessageHandler::reqAmendMessage("A01", BoardEnum::RG, TypeTransaction::BUY, "7000001", 1300, -1, "1000001",
+                                       "BBRI");
   EXPECT_TRUE(sent.empty());
 }
 
@@ -257,7 +261,7 @@ TEST_F(OrderPackages, TheOrderWindowAnnouncesARejectedRowTheOrderListDoesNot) {
   EXPECT_EQ(snackbars(), std::vector<QString>(1, "REJECTED: Order BBCA is rejected"));
 }
 
-TEST_F(OrderPackages, TradedNoticesAreReadAndDropped) {
+TEST_F(OrderPackages, TradedNoticesAreReadAndOnlyTellTheOrderWindow) {
   exchange::DeskOrder d;
   d.accountId = "A01";
   d.row = sampleRow();
@@ -268,6 +272,15 @@ TEST_F(OrderPackages, TradedNoticesAreReadAndDropped) {
   EXPECT_THROW(tradedorderrealtimePKG(package(36, body.chopped(1))), RangeError);
   readHeaderOrderInfo(package(36, body));
   EXPECT_TRUE(snackbars().empty());
+  EXPECT_TRUE(service->dataOrderList.empty());
+
+  // An open order window hears of the account's trade (its cash and limit moved).
+  FakeNavigation& nav = installNavigation();
+  FakeOrderWindow order;
+  nav.pages[OrderWindow::kPage] = &order;
+  readHeaderOrderInfo(package(36, body));
+  EXPECT_EQ(order.traded, std::vector<QString>{"A01"});
+  EXPECT_EQ(order.notices, 0);
   EXPECT_TRUE(service->dataOrderList.empty());
 }
 

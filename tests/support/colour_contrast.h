@@ -2,9 +2,12 @@
 // How well two colours read against each other, for tests of themed widgets.
 
 #include <QColor>
+#include <QImage>
+#include <QRect>
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace tiller::test {
 
@@ -22,6 +25,22 @@ inline QColor over(const QColor& fg, const QColor& bg) {
   const double a = fg.alphaF();
   return QColor::fromRgbF(float(fg.redF() * a + bg.redF() * (1 - a)), float(fg.greenF() * a + bg.greenF() * (1 - a)),
                           float(fg.blueF() * a + bg.blueF() * (1 - a)));
+}
+
+// The leftmost and rightmost pixel columns of area whose colour stands out
+// from the one at its top-left corner (the ground): where its text is drawn.
+// {-1, -1} when nothing does.
+inline std::pair<int, int> inkSpan(const QImage& image, const QRect& area, double threshold = 1.5) {
+  const QColor ground = image.pixelColor(area.topLeft());
+  std::pair<int, int> span{-1, -1};
+  for (int x = area.left(); x <= area.right(); ++x)
+    for (int y = area.top(); y <= area.bottom(); ++y)
+      if (contrast(image.pixelColor(x, y), ground) >= threshold) {
+        if (span.first < 0) span.first = x;
+        span.second = x;
+        break;
+      }
+  return span;
 }
 
 }  // namespace tiller::test

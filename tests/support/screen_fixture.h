@@ -44,6 +44,9 @@ namespace tiller::test {
 using harness::Layout;
 // Typing as a user does, into a real field (clicks: tests/ui/ui_events.h).
 using harness::typeInto;
+// Keys as the platform delivers them, to whatever has the focus.
+using harness::pressKey;
+using harness::typeKeys;
 
 class ScreenFixture : public ::testing::Test {
  protected:

@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QWidget>
 
 namespace tiller::harness {
@@ -27,6 +28,35 @@ void click(QWidget* w) {
   QMouseEvent release(QEvent::MouseButtonRelease, at, w->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
                       Qt::NoModifier);
   QApplication::sendEvent(w, &release);
+}
+
+bool pressKey(int key, Qt::KeyboardModifiers modifiers, const QString& text) {
+  QWidget* to = QApplication::focusWidget();
+  if (!to) to = QApplication::activeWindow();
+  if (!to) return false;
+  QPointer<QWidget> target = to;
+  QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
+  QApplication::sendEvent(target, &press);
+  // The press may have moved the focus (a field opened): the release follows it.
+  QWidget* now = QApplication::focusWidget() ? QApplication::focusWidget() : target.data();
+  if (!now) return true;
+  QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
+  QApplication::sendEvent(now, &release);
+  return true;
+}
+
+void typeKeys(const QString& text) {
+  for (QChar ch : text) {
+    const QChar up = ch.toUpper();
+    int key = 0;
+    if (up >= QLatin1Char('A') && up <= QLatin1Char('Z'))
+      key = Qt::Key_A + (up.unicode() - 'A');
+    else if (ch.isDigit())
+      key = Qt::Key_0 + ch.digitValue();
+    else
+      key = ch.unicode();
+    pressKey(key, Qt::NoModifier, QString(ch));
+  }
 }
 
 }  // namespace tiller::harness

@@ -15,7 +15,10 @@
 #include "shell/main/main_controller.h"
 #include "shell/menu/menu_group_data.h"
 #include "shell/routes/root_application.h"
+#include "shell/frame/main/main_screen.h"
 #include "shell/frame/widgets/frame_widgets.h"
+#include "shell/routes/route_navigator.h"
+#include "ui/menu/app_menu_controller.h"
 #include "ui/controls/app_buttons.h"
 #include "ui/inputs/text_fields.h"
 #include "ui/notify/snackbar.h"
@@ -188,6 +191,19 @@ int drawMainWindow(LiveApp& app, const Save& save) {
       main->menuGroupData->clickMenu(QStringLiteral("Settings"));
     LiveApp::spin(700);
     shoot(QStringLiteral("main-") + themeName(dark) + QStringLiteral("-mobile"));
+    // The drawer over it, in its list view and its grid view.
+    MainController* main = MainController::find();
+    auto* wrapper = qobject_cast<MainScreenWrapper*>(app.navigator().currentPage());
+    PhoneLayout* phone = wrapper && wrapper->screen() ? wrapper->screen()->phone() : nullptr;
+    if (main && main->menuController && phone) {
+      phone->openDrawer();
+      for (bool grid : {false, true}) {
+        main->menuController->isGridMode.set(grid);
+        shoot(QStringLiteral("main-") + themeName(dark) + QStringLiteral("-mobile-drawer-") +
+              (grid ? QStringLiteral("grid") : QStringLiteral("list")));
+      }
+      phone->closeDrawer();
+    }
   }
   AppTheme::setDark(true);
   return failures;

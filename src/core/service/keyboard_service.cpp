@@ -25,19 +25,34 @@ void KeyboardService::install() {
 void KeyboardService::reset() {
   keyActions.clear();
   keyHandler = nullptr;
+  isOverlayOpen = nullptr;
   isCtrlPressed = false;
   handlers_.clear();
+  listHandlers_.clear();
   lastEvent_ = nullptr;
   lastReceiver_ = nullptr;
 }
 
-Subscription KeyboardService::addHandler(KeyHandler handler) {
+Subscription KeyboardService::add(std::map<quint64, KeyHandler>& to, KeyHandler handler) {
   const quint64 id = nextHandlerId_++;
-  handlers_.emplace(id, std::move(handler));
+  to.emplace(id, std::move(handler));
   QPointer<KeyboardService> self(this);
-  return Subscription([self, id] {
-    if (self) self->handlers_.erase(id);
+  auto* list = &to;  // a member of the service: lives as long as it
+  return Subscription([self, list, id] {
+    if (self) list->erase(id);
   });
+}
+
+Subscription KeyboardService::addHandler(KeyHandler handler) { return add(handlers_, std::move(handler)); }
+
+Subscription KeyboardService::addListHandler(KeyHandler handler) { return add(listHandlers_, std::move(handler)); }
+
+bool KeyboardService::runHandlers(const std::map<quint64, KeyHandler>& handlers, const QKeyEvent& event) {
+  // Copy: a handler may register or release handlers.
+  const auto copy = handlers;
+  for (const auto& [id, handler] : copy)
+    if (handlers.count(id) && handler && handler(event)) return true;
+  return false;
 }
 
 QString KeyboardService::keyLabel(const QKeyEvent& event) {
@@ -83,6 +98,12 @@ bool KeyboardService::handleKeyEvent(const QKeyEvent& event) {
   if (!press && !release) return false;
   // Auto-repeat comes as release+press pairs; the release is not a real one.
   if (release && event.isAutoRepeat()) return false;
+  // A pop-up, menu or modal dialog has the keyboard: its keys are its own.
+  if (isOverlayOpen && isOverlayOpen()) {
+    if (!event.isAutoRepeat()) updateCtrl(event, press);
+    return false;
+  }
+  if (runHandlers(listHandlers_, event)) return true;
 
   bool handled = false;
   if (keyHandler && keyHandler(event)) {
@@ -99,11 +120,7 @@ bool KeyboardService::handleKeyEvent(const QKeyEvent& event) {
     }
   }
   if (handled) return true;
-  // Copy: a handler may register or release handlers.
-  const auto handlers = handlers_;
-  for (const auto& [id, handler] : handlers)
-    if (handlers_.count(id) && handler && handler(event)) return true;
-  return false;
+  return runHandlers(handlers_, event);
 }
 
 bool KeyboardService::isRedelivery(const QObject* watched, const QKeyEvent& event) const {

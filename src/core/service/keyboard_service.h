@@ -1,9 +1,11 @@
 #pragma once
 // The one entry point for hardware keys: an application-wide event filter.
-// Every key event goes first to the focused window's handler, then (on a
-// press) to the main window's shortcut table, then to the handlers others
-// registered, in order; the first that handles it consumes it. It also tracks
-// whether a Control key is held.
+// An open pop-up, menu or modal dialog gets every key first: while one is up
+// the filter leaves the keys to it. Otherwise a key event goes to the open
+// lists of the windows (a search list, a dropdown), then to the focused
+// window's handler, then (on a press) to the main window's shortcut table,
+// then to the handlers others registered, in order; the first that handles it
+// consumes it. It also tracks whether a Control key is held.
 
 #include "core/base/rx.h"
 
@@ -32,10 +34,17 @@ class KeyboardService : public QObject {
   KeyHandler keyHandler;
   bool isCtrlPressed = false;
 
+  // Whether a pop-up, menu or modal dialog is open; the shell installs it
+  // (the core knows no widgets).
+  std::function<bool()> isOverlayOpen;
+
   // A further handler, called after the focused window and the shortcuts, in
   // registration order, for every key event; it stays while the subscription lives.
   Subscription addHandler(KeyHandler handler);
-  size_t handlerCount() const { return handlers_.size(); }
+  // The handler of a list that opens over a window (it handles keys only
+  // while open): called before the focused window's handler.
+  Subscription addListHandler(KeyHandler handler);
+  size_t handlerCount() const { return handlers_.size() + listHandlers_.size(); }
 
   // Routes one key event; true when it was handled.
   bool handleKeyEvent(const QKeyEvent& event);
@@ -57,7 +66,11 @@ class KeyboardService : public QObject {
   void updateCtrl(const QKeyEvent& event, bool pressed);
   bool isRedelivery(const QObject* watched, const QKeyEvent& event) const;
 
+  Subscription add(std::map<quint64, KeyHandler>& to, KeyHandler handler);
+  static bool runHandlers(const std::map<quint64, KeyHandler>& handlers, const QKeyEvent& event);
+
   std::map<quint64, KeyHandler> handlers_;
+  std::map<quint64, KeyHandler> listHandlers_;
   quint64 nextHandlerId_ = 1;
   bool installed_ = false;
   // The key event under delivery: Qt hands one event to the window, the

@@ -7,8 +7,31 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cmath>
 
 namespace tiller {
+
+namespace {
+
+// A layout from the server may carry any float: what is no finite number
+// takes the default, the rest stays within the desk's reach, so that every
+// later conversion to pixels is defined.
+double within(double v, double low, double high, double fallback) {
+  return std::isfinite(v) ? std::clamp(v, low, high) : fallback;
+}
+
+ParameterWindow onDesk(ParameterWindow p) {
+  constexpr double kMax = MdiController::kMaxExtent;
+  p.minWidth = within(p.minWidth, 0, kMax, 0);
+  p.minHeight = within(p.minHeight, 0, kMax, 0);
+  p.width = within(p.width, 0, kMax, ParameterWindow::kCellWidth);
+  p.height = within(p.height, 0, kMax, ParameterWindow::kCellHeight);
+  p.x = within(p.x, -kMax, kMax, ParameterWindow::kAutoPlace);
+  p.y = within(p.y, -kMax, kMax, ParameterWindow::kAutoPlace);
+  return p;
+}
+
+}  // namespace
 
 MdiController::MdiController() {
   randomOffset = [] { return int(QRandomGenerator::global()->bounded(60)); };
@@ -36,6 +59,7 @@ int MdiController::indexOf(WindowKey key) const {
 }
 
 WindowKey MdiController::addWindow(QWidget* content, WindowKey key, ParameterWindow p) {
+  p = onDesk(std::move(p));
   const int r1 = randomOffset(), r2 = randomOffset();  // both drawn every time
   const double autoX = defaultScreenSize.width() / 2 - p.width / 2 - (r1 - 30);
   const double autoY = std::max(0.0, defaultScreenSize.height() / 2 - p.height / 2 - (r2 - 30));
@@ -140,9 +164,10 @@ void MdiController::updateArgument(SharedArguments argument, WindowKey key) {
   publishParameters();
 }
 
-void MdiController::updatePosition(WindowKey key, const ParameterWindow& to) {
+void MdiController::updatePosition(WindowKey key, const ParameterWindow& asked) {
   ResizableWindow* w = window(key);
   if (!w) return;
+  const ParameterWindow to = onDesk(asked);
   auto& s = w->state();
   s.x = to.x;
   s.y = to.y;

@@ -49,8 +49,13 @@ class MdiController : public QObject {
 
   void config(FocusCallback focusCallback) { focusCallback_ = std::move(focusCallback); }
 
+  // How far a window may stand or reach on the desk, in pixels either way.
+  static constexpr double kMaxExtent = 32000;
+
   // Places content in a new window for the record (x or y of -1: placed
-  // near the middle of the visible desk) and puts it on top.
+  // near the middle of the visible desk) and puts it on top. A size or place
+  // that is no finite number takes the default; the rest is kept within
+  // kMaxExtent (a layout from the server may carry anything).
   WindowKey addWindow(QWidget* content, WindowKey key, ParameterWindow parameter);
   void bringToFront(WindowKey key);
   void closeWindow(WindowKey key);

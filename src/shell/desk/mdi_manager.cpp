@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QScrollBar>
 
+#include <algorithm>
 #include <cmath>
 
 namespace tiller {
@@ -68,8 +69,11 @@ void MdiManager::fitCanvas() {
   if (!controller_) return;
   const QSizeF visible(viewport()->size());
   const QSizeF s = controller_->screenSize;
-  canvas_->resize(int(std::ceil(std::max(s.width(), visible.width()))),
-                  int(std::ceil(std::max(s.height(), visible.height()))));
+  // Never an unchecked conversion: the windows' records bound the size, this keeps it so.
+  const auto pixels = [](double v) {
+    return int(std::ceil(std::isfinite(v) ? std::clamp(v, 0.0, double(QWIDGETSIZE_MAX)) : 0.0));
+  };
+  canvas_->resize(pixels(std::max(s.width(), visible.width())), pixels(std::max(s.height(), visible.height())));
 }
 
 void MdiManager::showWindows() {

@@ -76,6 +76,11 @@ void MainController::onInit() {
 
   keyboardService = &KeyboardService::instance();
   keyboardService->keyActions = keyboardShortcutData();
+  // An open menu, pop-up or modal dialog gets the keys before the shortcuts
+  // and the windows: its Escape closes it, not the window under it.
+  keyboardService->isOverlayOpen = [] {
+    return QApplication::activePopupWidget() != nullptr || QApplication::activeModalWidget() != nullptr;
+  };
 
   isDarkTheme = LocalStorage::userPreferencesDB.isDarkTheme;
   const bool desktop = LocalStorage::userPreferencesDB.windowsWidth >= kDesktopWidth;
@@ -114,7 +119,10 @@ void MainController::onClose() {
   heartbeat_.reset();
   connectionSubscription_.cancel();
   // The shortcuts act on this route's navigation: they go with it.
-  if (keyboardService) keyboardService->keyActions.clear();
+  if (keyboardService) {
+    keyboardService->keyActions.clear();
+    keyboardService->isOverlayOpen = nullptr;
+  }
   if (termsDialog_) {
     termsDialog_->closeAll();
     termsDialog_->deleteLater();

@@ -105,6 +105,23 @@ void SearchModePicker::takeOverMode(TextController* controller, const QString& c
 
 void SearchModePicker::showMode() { stack_->setCurrentIndex(isSearch_ ? 1 : 0); }
 
+SearchModePicker::OwnerCall::OwnerCall(SearchModePicker* picker) : picker_(picker) { ++picker->ownerCalls_; }
+
+SearchModePicker::OwnerCall::~OwnerCall() {
+  if (!picker_ || --picker_->ownerCalls_ > 0 || !picker_->pendingRebuild_) return;
+  const auto rebuild = std::move(picker_->pendingRebuild_);
+  picker_->pendingRebuild_ = nullptr;
+  rebuild();
+}
+
+void SearchModePicker::rebuildWhenFree(std::function<void()> takeOver) {
+  if (ownerCalls_ > 0) {
+    pendingRebuild_ = std::move(takeOver);  // the latest values win
+    return;
+  }
+  takeOver();
+}
+
 void SearchModePicker::enterSearch() {
   isSearch_ = true;
   if (controller_) controller_->setText(currentCode_);
@@ -112,22 +129,25 @@ void SearchModePicker::enterSearch() {
   QTimer::singleShot(0, this, [this] {
     // Typing then replaces the code.
     if (controller_) controller_->selectAll();
-    if (onSearchChanged_) onSearchChanged_(true);
+    OwnerCall call(this);
+    if (const auto changed = onSearchChanged_) changed(true);
   });
 }
 
 void SearchModePicker::leaveSearch() {
+  OwnerCall call(this);
   field_->closeList();
   isSearch_ = false;
   showMode();
-  if (onSearchChanged_) onSearchChanged_(false);
+  if (const auto changed = onSearchChanged_) changed(false);
 }
 
 void SearchModePicker::restAfterPick(const QString& code) {
+  OwnerCall call(this);
   if (controller_) controller_->setText(code);
   isSearch_ = false;
   showMode();
-  if (onSearchChanged_) onSearchChanged_(false);
+  if (const auto changed = onSearchChanged_) changed(false);
 }
 
 // ----------------------------------------------------------- AppbarSearchStock
@@ -166,7 +186,8 @@ AppbarSearchStock::AppbarSearchStock(Params params, QWidget* parent) : SearchMod
   auto* mark = new IconView(IconKind::Exclamation, 16);
   mark->setColor(GlobalStyle::themeColors().unchanged);
   notation_ = AppButtons::circleButton(mark, [this] {
-    if (p_.onTapNotation) p_.onTapNotation(selectedStock_);
+    OwnerCall call(this);
+    if (const auto tapped = p_.onTapNotation) tapped(selectedStock_);
   }, 24, std::nullopt, 24);
   endRow->addWidget(notation_);
 
@@ -179,7 +200,9 @@ AppbarSearchStock::AppbarSearchStock(Params params, QWidget* parent) : SearchMod
   takeOver(std::move(params));
 }
 
-void AppbarSearchStock::rebuild(Params params) { takeOver(std::move(params)); }
+void AppbarSearchStock::rebuild(Params params) {
+  rebuildWhenFree([this, p = std::move(params)]() mutable { takeOver(std::move(p)); });
+}
 
 void AppbarSearchStock::takeOver(Params params) {
   p_ = std::move(params);
@@ -188,7 +211,11 @@ void AppbarSearchStock::takeOver(Params params) {
   selectedBoard_ = board ? Board::code(*board) : 0;
   const QString type = p_.boardListType.value_or(QStringLiteral("OnlyBoard"));
   if (!boardButton_ || type != boardListType_) {
-    delete boardButton_;
+    if (boardButton_) {
+      // Its own menu may be what led here.
+      boardButton_->hide();
+      boardButton_->deleteLater();
+    }
     boardButton_ = new BoardPopupMenuButton(selectedBoard_, [this](int code) { chooseBoard(code); }, type);
     endControls_->layout()->addWidget(boardButton_);
   }
@@ -234,15 +261,17 @@ void AppbarSearchStock::showMode() {
 }
 
 void AppbarSearchStock::chooseBoard(int code) {
+  OwnerCall call(this);
   selectedBoard_ = code;
   boardButton_->setSelectedBoard(code);
   const auto board = Board::fromCode(code);
-  if (p_.onChanged) p_.onChanged(selectedStock_, board ? Board::name(*board) : QStringLiteral("RG"));
+  if (const auto changed = p_.onChanged) changed(selectedStock_, board ? Board::name(*board) : QStringLiteral("RG"));
 }
 
 void AppbarSearchStock::chooseStock(const StockModel& stock) {
+  OwnerCall call(this);
   selectedStock_ = stock;
-  if (p_.onChanged) p_.onChanged(selectedStock_, StringFormatters::formatAllBoardInttoBoard(selectedBoard_));
+  if (const auto changed = p_.onChanged) changed(selectedStock_, StringFormatters::formatAllBoardInttoBoard(selectedBoard_));
   refreshCard();
   restAfterPick(stock.code.value_or(QString()));
 }
@@ -262,7 +291,9 @@ AppbarSearchIndex::AppbarSearchIndex(Params params, QWidget* parent) : SearchMod
   takeOver(std::move(params));
 }
 
-void AppbarSearchIndex::rebuild(Params params) { takeOver(std::move(params)); }
+void AppbarSearchIndex::rebuild(Params params) {
+  rebuildWhenFree([this, p = std::move(params)]() mutable { takeOver(std::move(p)); });
+}
 
 void AppbarSearchIndex::takeOver(Params params) {
   p_ = std::move(params);
@@ -274,8 +305,9 @@ void AppbarSearchIndex::takeOver(Params params) {
 QString AppbarSearchIndex::shownCode() const { return code_->text(); }
 
 void AppbarSearchIndex::chooseIndex(const IndexModel& index) {
+  OwnerCall call(this);
   selectedIndex_ = index;
-  if (p_.onChanged) p_.onChanged(index);
+  if (const auto changed = p_.onChanged) changed(index);
   code_->setText(index.indexCode);
   restAfterPick(index.indexCode);
 }

@@ -58,6 +58,21 @@ class SearchModePicker : public QWidget {
   void restAfterPick(const QString& code);
   virtual void showMode();
 
+  // Held over a step that calls the owner back; the last one to go applies
+  // the rebuild the owner asked for meanwhile.
+  class OwnerCall {
+   public:
+    explicit OwnerCall(SearchModePicker* picker);
+    ~OwnerCall();
+    OwnerCall(const OwnerCall&) = delete;
+    OwnerCall& operator=(const OwnerCall&) = delete;
+
+   private:
+    QPointer<SearchModePicker> picker_;
+  };
+  // A rebuild now, or after the step under way.
+  void rebuildWhenFree(std::function<void()> takeOver);
+
  private:
   QStackedLayout* stack_;
   SearchLiteBase* field_ = nullptr;
@@ -66,6 +81,8 @@ class SearchModePicker : public QWidget {
   TextController* controller_ = nullptr;
   QString currentCode_;
   std::function<void(bool)> onSearchChanged_;
+  int ownerCalls_ = 0;
+  std::function<void()> pendingRebuild_;
 };
 
 class AppbarSearchStock : public SearchModePicker {
@@ -73,6 +90,7 @@ class AppbarSearchStock : public SearchModePicker {
  public:
   static constexpr int kHeight = 36;
   struct Params {
+    // The search field binds these two when the picker is made; a rebuild keeps them.
     TextController* controller = nullptr;
     QString code;
     QString board;

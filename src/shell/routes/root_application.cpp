@@ -8,6 +8,7 @@
 #include "shell/frame/window/window_control.h"
 #include "shell/routes/app_routes.h"
 #include "shell/routes/route_navigator.h"
+#include "shell/templates/template_name_dialog.h"
 #include "ui/notify/snackbar.h"
 #include "ui/theme/global_style.h"
 
@@ -49,6 +50,8 @@ void RootApplication::start() {
   snackbars_->setHostWindow(window_.get());
   snackbars_->install();
   provideShellPages();
+  // The window-layout service asks for names through it ("new", "rename").
+  TemplateNameDialog::install();
 
   QPointer<RouteNavigator> nav = navigator_.get();
   ShellBridge::replaceRoute = [nav](const QString& route) {
@@ -61,6 +64,7 @@ void RootApplication::stop() {
   if (!started_) return;
   started_ = false;
   ShellBridge::replaceRoute = nullptr;
+  TemplateController::dialogPresenter = nullptr;
   if (navigator_) navigator_->clear();
   if (snackbars_) snackbars_->uninstall();
   if (registry().find<RouteNavigator>() == navigator_.get()) registry().remove<RouteNavigator>();

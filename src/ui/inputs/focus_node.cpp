@@ -19,8 +19,10 @@ void FocusNode::attach(QWidget* widget) {
 bool FocusNode::hasFocus() const { return widget_ && widget_->hasFocus(); }
 
 void FocusNode::requestFocus() {
-  pending_ = !widget_;
-  if (!widget_) return;
+  // A field not on screen yet (its window or page still to show) takes the
+  // focus when it shows; asked now, the request would be lost.
+  pending_ = !widget_ || !widget_->isVisible();
+  if (pending_) return;
   widget_->setFocus(Qt::OtherFocusReason);
 }
 
@@ -32,6 +34,10 @@ void FocusNode::unfocus() {
 bool FocusNode::eventFilter(QObject* o, QEvent* e) {
   if (o == widget_ && (e->type() == QEvent::FocusIn || e->type() == QEvent::FocusOut))
     Q_EMIT focusChanged(e->type() == QEvent::FocusIn);
+  if (o == widget_ && e->type() == QEvent::Show && pending_) {
+    pending_ = false;
+    widget_->setFocus(Qt::OtherFocusReason);
+  }
   return QObject::eventFilter(o, e);
 }
 

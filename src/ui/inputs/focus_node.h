@@ -20,7 +20,8 @@ class FocusNode : public QObject {
   QWidget* widget() const { return widget_; }
 
   bool hasFocus() const;
-  // Asking before a widget is bound takes effect when it is.
+  // Asking before a widget is bound takes effect when it is, and asking while
+  // it is not on screen when it shows.
   void requestFocus();
   void unfocus();
 

@@ -159,7 +159,7 @@ void DropdownSelector::showOverlay() {
   buildList();
   flipOpen(true);
   QPointer<DropdownSelector> self(this);
-  keys_ = KeyboardService::instance().addHandler([self](const QKeyEvent& e) { return self && self->keyHandler(e); });
+  keys_ = KeyboardService::instance().addListHandler([self](const QKeyEvent& e) { return self && self->keyHandler(e); });
   QTimer::singleShot(0, this, [this] {
     if (!isListOpen()) return;
     if (auto* e = entry(focusedIndex_)) e->setFocus(Qt::OtherFocusReason);

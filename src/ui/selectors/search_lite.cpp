@@ -133,7 +133,7 @@ SearchLiteBase::SearchLiteBase(TextController* controller, const std::optional<Q
     focus_->requestFocus();
   });
   QPointer<SearchLiteBase> self(this);
-  keys_ = KeyboardService::instance().addHandler([self](const QKeyEvent& e) { return self && self->keyHandler(e); });
+  keys_ = KeyboardService::instance().addListHandler([self](const QKeyEvent& e) { return self && self->keyHandler(e); });
 }
 
 SearchLiteBase::~SearchLiteBase() {
@@ -214,7 +214,11 @@ bool SearchLiteBase::keyHandler(const QKeyEvent& e) {
   if (!(e.modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier))) {
     if (e.key() == Qt::Key_Down && (down || release)) movingDown_ = down;
     if (e.key() == Qt::Key_Up && (down || release)) movingUp_ = down;
-    if (down && e.key() == Qt::Key_Escape) closeList();
+    // The open list takes the Escape that closes it.
+    if (down && e.key() == Qt::Key_Escape) {
+      closeList();
+      return true;
+    }
   }
   if (!isListOpen()) return false;
   if (movingDown_) {

@@ -31,6 +31,12 @@ HorizontalTableCellData HorizontalTableCellData::alignedTo(Qt::Alignment a) cons
   return c;
 }
 
+HorizontalTableCellData HorizontalTableCellData::titledTo(Qt::Alignment a) const {
+  HorizontalTableCellData c = *this;
+  c.titleAlignment = a;
+  return c;
+}
+
 HorizontalTableCellData HorizontalTableCellData::withPadding(QMargins m) const {
   HorizontalTableCellData c = *this;
   c.padding = m;

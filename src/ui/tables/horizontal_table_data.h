@@ -34,6 +34,8 @@ struct HorizontalTableCellData {
   std::optional<QMargins> padding;
   // Where the content stands in the cell; centred when unset (a cell's own alignment is overridden).
   std::optional<Qt::Alignment> alignment;
+  // Where the header title stands; centred when unset (a screen's table may ask otherwise).
+  std::optional<Qt::Alignment> titleAlignment;
   // The content of this column's cell in a row (row indices 0 .. itemCount - 1 only).
   std::function<TableCell(int row)> cellBuilder;
   // The content of the footer cell; an empty footer cell when unset.
@@ -47,11 +49,15 @@ struct HorizontalTableCellData {
   HorizontalTableCellData asFrozen() const;
   HorizontalTableCellData asPaired() const;
   HorizontalTableCellData alignedTo(Qt::Alignment a) const;
+  HorizontalTableCellData titledTo(Qt::Alignment a) const;
   HorizontalTableCellData withPadding(QMargins m) const;
   HorizontalTableCellData withFooter(std::function<TableCell()> f) const;
 
   QMargins cellPadding() const { return padding.value_or(QMargins(8, 2, 8, 2)); }
   Qt::Alignment cellAlignment() const { return alignment.value_or(Qt::AlignCenter); }
+  Qt::Alignment headerAlignment() const {
+    return (titleAlignment.value_or(Qt::AlignHCenter) & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter;
+  }
 };
 
 // One laid-out cell of a row: one column, or the two columns of a pair.

@@ -149,16 +149,18 @@ class HorizontalHeader : public QHeaderView {
     const TextStyle style = t.displayMedium.withSize(12);
     p->setFont(style.font());
     p->setPen(style.colorOr(GlobalStyle::themeColors().textPrimary));
-    auto title = [&](const QRect& box, const QString& text) {
+    // Centred unless the column asks for its title elsewhere.
+    auto title = [&](const QRect& box, const HorizontalTableCellData& cell) {
       const QRect inner = box.adjusted(4, 0, -4, 0);
-      p->drawText(inner, Qt::AlignCenter, QFontMetrics(p->font()).elidedText(text, Qt::ElideRight, inner.width()));
+      p->drawText(inner, int(cell.headerAlignment()),
+                  QFontMetrics(p->font()).elidedText(cell.title, Qt::ElideRight, inner.width()));
     };
     if (lc.isPair()) {
       const QRect top(rect.left(), rect.top(), rect.width(), rect.height() / 2);
-      title(top, cells[size_t(lc.first)].title);
-      title(QRect(rect.left(), top.bottom() + 1, rect.width(), rect.height() - top.height()), cells[size_t(lc.second)].title);
+      title(top, cells[size_t(lc.first)]);
+      title(QRect(rect.left(), top.bottom() + 1, rect.width(), rect.height() - top.height()), cells[size_t(lc.second)]);
     } else {
-      title(rect, cells[size_t(lc.first)].title);
+      title(rect, cells[size_t(lc.first)]);
     }
     p->restore();
     paintRule(*p, rect);

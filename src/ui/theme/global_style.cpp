@@ -4,6 +4,7 @@
 #include "ui/theme/app_style.h"
 
 #include <QApplication>
+#include <QToolTip>
 #include <QPainter>
 #include <QPainterPath>
 #include <QStyle>
@@ -39,6 +40,8 @@ void applyToApplication() {
   font.setPixelSize(14);
   app->setFont(font);
   app->setPalette(AppTheme::palette(*t));
+  // Tool tips are windows of their own, with a palette of their own.
+  QToolTip::setPalette(AppTheme::palette(*t));
   app->setStyleSheet(AppTheme::styleSheet(*t));
 }
 
@@ -108,8 +111,19 @@ void AppTheme::uninstall() {
   if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) {
     app->setStyleSheet({});
     app->setPalette(QPalette());
+    QToolTip::setPalette(QPalette());
   }
   s.changed.emit();
+}
+
+QColor AppTheme::toolTipBox(const Theme& t) {
+  // The tip is a window of its own: where it cannot be translucent it shows
+  // its box as it would stand over the page.
+  const QColor box = t.toolTip.box;
+  const double a = box.alphaF();
+  const QColor page = t.pageBackground;
+  return QColor::fromRgbF(float(box.redF() * a + page.redF() * (1 - a)), float(box.greenF() * a + page.greenF() * (1 - a)),
+                          float(box.blueF() * a + page.blueF() * (1 - a)));
 }
 
 QPalette AppTheme::palette(const Theme& t) {
@@ -125,7 +139,7 @@ QPalette AppTheme::palette(const Theme& t) {
   p.setColor(QPalette::BrightText, QColor(Qt::white));
   p.setColor(QPalette::Highlight, t.primary);
   p.setColor(QPalette::HighlightedText, QColor(Qt::white));
-  p.setColor(QPalette::ToolTipBase, t.toolTip.box);
+  p.setColor(QPalette::ToolTipBase, AppTheme::toolTipBox(t));
   p.setColor(QPalette::ToolTipText, t.toolTip.text);
   p.setColor(QPalette::PlaceholderText, t.input.hint.colorOr(withOpacity(c.textPrimary, 40)));
   p.setColor(QPalette::Link, c.information);
@@ -148,14 +162,17 @@ QString AppTheme::styleSheet(const Theme& t) {
   s += QStringLiteral(
            "QToolTip { background-color: %1; color: %2; border: none; border-radius: %3; padding: 4px 8px;"
            " font-size: %4; }\n")
-           .arg(cssColor(t.toolTip.box), cssColor(t.toolTip.text), px(t.toolTip.radius), px(t.toolTip.textSize));
+           .arg(cssColor(toolTipBox(t)), cssColor(t.toolTip.text), px(t.toolTip.radius), px(t.toolTip.textSize));
+  // A disabled entry (a page not built yet) is told apart from the others.
+  const QColor menuText = t.popupMenu.text.colorOr(c.textPrimary);
   s += QStringLiteral(
            "QMenu { background-color: %1; color: %2; border: 1px solid %3; padding: 4px 0; }\n"
            "QMenu::item { padding: 6px 20px; background: transparent; }\n"
            "QMenu::item:selected { background-color: %4; }\n"
+           "QMenu::item:disabled { color: %5; }\n"
            "QMenu::separator { height: 1px; background: %3; margin: 4px 0; }\n")
-           .arg(cssColor(t.popupMenu.background), cssColor(t.popupMenu.text.colorOr(c.textPrimary)),
-                cssColor(t.divider), cssColor(withOpacity(t.primary, 20)));
+           .arg(cssColor(t.popupMenu.background), cssColor(menuText), cssColor(t.divider),
+                cssColor(withOpacity(t.primary, 20)), cssColor(withOpacity(menuText, 40)));
   const QString thick = px(t.scrollBar.thickness);
   const QString radius = px(std::min(t.scrollBar.radius, t.scrollBar.thickness / 2));
   s += QStringLiteral(

@@ -65,6 +65,8 @@ class AppTheme {
 
   static QPalette palette(const Theme& t);
   static QString styleSheet(const Theme& t);
+  // The tip's box as it shows over the page (tips are opaque windows).
+  static QColor toolTipBox(const Theme& t);
 };
 
 class GlobalStyle {

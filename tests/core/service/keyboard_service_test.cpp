@@ -196,3 +196,46 @@ TEST_F(KeyboardServiceTest, Labels) {
     EXPECT_EQ(KeyboardService::keyLabel(e), QString::fromLatin1(c.label));
   }
 }
+
+// An open list (a search's results, a dropdown) is asked before the window:
+// Enter picks its row instead of running the window's Enter rule. While a
+// pop-up, menu or modal dialog is open every key is left to it.
+TEST_F(KeyboardServiceTest, OpenListsComeFirstAndAnOpenPopupTakesEveryKey) {
+  QStringList calls;
+  bool listOpen = true;
+  kb().keyActions[u"Escape"_s] = [&] { calls << u"close window"_s; };
+  kb().keyHandler = [&](const QKeyEvent& e) {
+    calls << u"window"_s;
+    return e.key() == Qt::Key_Return;
+  };
+  auto list = kb().addListHandler([&](const QKeyEvent& e) {
+    if (!listOpen) return false;
+    calls << u"list"_s;
+    return e.key() == Qt::Key_Return || e.key() == Qt::Key_Escape;
+  });
+  EXPECT_TRUE(press(Qt::Key_Return));
+  EXPECT_EQ(calls, (QStringList{"list"}));
+  listOpen = false;
+  calls.clear();
+  EXPECT_TRUE(press(Qt::Key_Return));
+  EXPECT_EQ(calls, (QStringList{"window"}));
+
+  // A menu is open: neither the window, nor the shortcuts, nor the list.
+  bool popup = true;
+  kb().isOverlayOpen = [&] { return popup; };
+  listOpen = true;
+  calls.clear();
+  EXPECT_FALSE(press(Qt::Key_Escape));
+  EXPECT_FALSE(press(Qt::Key_Return));
+  EXPECT_TRUE(calls.isEmpty());
+  // The Control flag still follows the keys.
+  press(Qt::Key_Control, Qt::ControlModifier);
+  EXPECT_TRUE(kb().isCtrlPressed);
+  release(Qt::Key_Control);
+  EXPECT_FALSE(kb().isCtrlPressed);
+  popup = false;
+  listOpen = false;
+  calls.clear();
+  EXPECT_TRUE(press(Qt::Key_Escape));
+  EXPECT_EQ(calls, (QStringList{"window", "close window"}));
+}

@@ -17,6 +17,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
 namespace tiller::test {
 namespace {
 
@@ -370,6 +374,53 @@ TEST_F(Desk, AViewWithoutAControllerShowsNothing) {
   spin(5);
   EXPECT_TRUE(logged("No controller registered for Probe.none.mdi"));
   delete view;
+}
+
+// A layout from the server carries floats: sizes and places that are no
+// finite number, or far out of reach, are taken in bounds before any of them
+// becomes pixels.
+TEST_F(Desk, ALayoutsSizesThatAreNotFiniteOrOutOfRangeAreClamped) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  struct Case {
+    const char* what;
+    double x, y, width, height;
+    double wantWidth, wantHeight;
+  };
+  const double kMax = MdiController::kMaxExtent;
+  const Case cases[] = {
+      {"infinite size", 0, 0, inf, inf, ParameterWindow::kCellWidth, ParameterWindow::kCellHeight},
+      {"no number", nan, nan, nan, nan, ParameterWindow::kCellWidth, ParameterWindow::kCellHeight},
+      {"far out", 1e30, -1e30, 3e9, -5, kMax, 0},
+      {"minus infinity", -inf, inf, 382, 499, 382, 499},
+  };
+  showDesk();
+  int n = 0;
+  for (const Case& c : cases) {
+    const QString id = QString::number(n++);
+    ParameterWindow p = probeWindow("Probe", id, c.x, c.y, c.width, c.height);
+    p.minWidth = nan;
+    p.minHeight = inf;
+    desk->openWindow(p);
+    const auto list = desk->getListWindow();
+    const auto it = std::find_if(list.begin(), list.end(), [&](const ParameterWindow& w) { return w.id.startsWith(id + "."); });
+    ASSERT_NE(it, list.end()) << c.what;
+    const ParameterWindow got = *it;
+    EXPECT_EQ(got.width, c.wantWidth) << c.what;
+    EXPECT_EQ(got.height, c.wantHeight) << c.what;
+    for (double v : {got.x, got.y, got.minWidth, got.minHeight}) {
+      EXPECT_TRUE(std::isfinite(v)) << c.what;
+      EXPECT_LE(std::abs(v), kMax) << c.what;
+    }
+  }
+  spin(20);
+  // The canvas and the windows on it have sizes in reach.
+  const QSizeF canvas = mdi()->screenSize;
+  EXPECT_TRUE(std::isfinite(canvas.width()) && std::isfinite(canvas.height()));
+  EXPECT_LE(canvas.width(), 2 * kMax);
+  EXPECT_LE(canvas.height(), 2 * kMax);
+  EXPECT_LE(manager->widget()->width(), int(2 * kMax));
+  for (const auto& w : mdi()->windows()) EXPECT_LE(w->width(), int(kMax) + 1);
 }
 
 }  // namespace

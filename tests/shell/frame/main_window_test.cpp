@@ -10,6 +10,7 @@
 #include "shell/frame/drawer/app_drawer.h"
 #include "shell/frame/main/main_screen.h"
 #include "shell/frame/menu_bar/app_menu_bar.h"
+#include "shell/frame/menu_bar/template_menu.h"
 #include "shell/frame/panic/panic_banner.h"
 #include "shell/frame/status_bar/status_bar_controller.h"
 #include "shell/frame/status_bar/status_bar_screen.h"
@@ -20,12 +21,27 @@
 #include "shell/navigation/cus_nav.h"
 #include "shell/routes/root_application.h"
 #include "shell/routes/route_navigator.h"
+#include "shell/templates/template_name_dialog.h"
+#include "core/service/template_controller.h"
+#include "shell/desk/mdi_controller_wrapper.h"
+#include "shell/navigation/navigation_helper.h"
 #include "support/qt_print.h"
 #include "support/screen_fixture.h"
 #include "ui/ui_events.h"
 #include "ui/controls/app_buttons.h"
+#include "ui/menu/app_menu_controller.h"
+#include "ui/menu/sidebar_scroller_menu.h"
+#include "ui/theme/global_style.h"
+#include "shell/frame/widgets/frame_widgets.h"
+#include "support/colour_contrast.h"
+#include "ui/ui_keys.h"
 
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
 #include <QPointer>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -140,6 +156,160 @@ TEST_F(MainWindow, LogOutReturnsToTheLoginWindowAndClearsTheUsersData) {
   // Signing in again builds a fresh main window.
   ASSERT_TRUE(reachMainWindow());
   EXPECT_NE(MainController::find(), nullptr);
+}
+
+// Escape as the platform delivers it: to the window, whose key goes to the
+// open pop-up when there is one.
+void pressEscapeInWindow(QWidget* window) {
+  QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+  QCoreApplication::sendEvent(window->windowHandle(), &press);
+  QKeyEvent release(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier);
+  QCoreApplication::sendEvent(window->windowHandle(), &release);
+}
+
+// An open menu or pop-up gets the keys before the main window's Escape:
+// Escape closes the menu and leaves the windows; the next one closes the top
+// window. In the single-page layout the user menu closes the same way.
+TEST_F(MainWindow, EscapeClosesAnOpenMenuBeforeAnyWindow) {
+  resizeTo(1400);
+  ASSERT_TRUE(waitUntil([&] { return screen()->isDesktopShown() && wrapper()->menuBar() != nullptr; }));
+  ASSERT_TRUE(showActive(*app->window()));
+  MainController* main = MainController::find();
+  main->menuGroupData->clickMenu("Holiday");
+  main->menuGroupData->clickMenu("Settings");
+  auto* desk = main->navigationHelper->mdiNav.get();
+  ASSERT_TRUE(waitUntil([&] { return desk->getListWindow().size() == 2; }));
+
+  QMenu* stock = wrapper()->menuBar()->menu("Stock");
+  ASSERT_NE(stock, nullptr);
+  stock->popup(app->window()->mapToGlobal(QPoint(200, 40)));
+  ASSERT_TRUE(waitUntil([&] { return QApplication::activePopupWidget() == stock; }, 2000));
+  pressEscapeInWindow(app->window());
+  EXPECT_TRUE(waitUntil([&] { return !stock->isVisible(); }, 2000));
+  spin(50);
+  EXPECT_EQ(desk->getListWindow().size(), 2u);  // no window went with it
+  pressEscapeInWindow(app->window());
+  EXPECT_TRUE(waitUntil([&] { return desk->getListWindow().size() == 1; }, 2000));
+
+  // The single-page layout: the user menu, over a page.
+  resizeTo(1000);
+  ASSERT_TRUE(waitUntil([&] { return !screen()->isDesktopShown(); }));
+  main->menuGroupData->clickMenu("Settings");
+  ASSERT_TRUE(waitUntil([&] { return screen()->phone()->titleShown() == "Settings"; }));
+  auto* user = screen()->phone()->findChild<AppGenerateButton*>("userMenu");
+  ASSERT_NE(user, nullptr);
+  click(user);
+  QMenu* menu = nullptr;
+  ASSERT_TRUE(waitUntil([&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr; },
+                        2000));
+  QPointer<QMenu> open = menu;
+  pressEscapeInWindow(app->window());
+  EXPECT_TRUE(waitUntil([&] { return !open || !open->isVisible(); }, 2000));
+  spin(50);
+  EXPECT_EQ(screen()->phone()->titleShown(), "Settings");  // the page stays
+}
+
+// "New template" and "Rename" of the Template menu open the name dialog.
+TEST_F(MainWindow, TheTemplateMenuOpensTheNameDialogForNewAndRename) {
+  resizeTo(1400);
+  ASSERT_TRUE(waitUntil([&] { return wrapper()->menuBar() != nullptr && wrapper()->menuBar()->templateMenu(); }));
+  auto shown = [] {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* d = qobject_cast<TemplateNameDialog*>(w); d && d->isVisible()) return d;
+    return static_cast<TemplateNameDialog*>(nullptr);
+  };
+  TemplateMenu* menu = wrapper()->menuBar()->templateMenu();
+  menu->popup(app->window()->mapToGlobal(QPoint(400, 40)));
+  ASSERT_TRUE(waitUntil([&] { return menu->isVisible(); }, 2000));
+  click(menu->newButton());
+  TemplateNameDialog* dialog = nullptr;
+  ASSERT_TRUE(waitUntil([&] { return (dialog = shown()) != nullptr; }, 3000));
+  ASSERT_NE(dialog->setDefaultBox(), nullptr);  // a new layout may become the default
+  typeInto(dialog->nameField(), "Morning");
+  click(dialog->confirmButton());
+  TemplateController* templates = MainController::find()->templateController.get();
+  EXPECT_TRUE(waitUntil([&] { return templates->currentTemplate() == "Morning"; }, 5000));
+  EXPECT_TRUE(waitUntil([&] { return shown() == nullptr; }));
+
+  menu->popup(app->window()->mapToGlobal(QPoint(400, 40)));
+  ASSERT_TRUE(waitUntil([&] { return menu->isVisible(); }, 2000));
+  click(menu->findChild<AppGenerateButton*>("renameTemplate"));
+  ASSERT_TRUE(waitUntil([&] { return (dialog = shown()) != nullptr; }, 3000));
+  EXPECT_EQ(dialog->setDefaultBox(), nullptr);
+  EXPECT_EQ(dialog->nameField()->text(), "Morning");
+  // A modal dialog gets Escape before the main window: it closes, the layout stays.
+  QPointer<TemplateNameDialog> renaming = dialog;
+  QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+  QApplication::sendEvent(dialog->nameField(), &escape);
+  EXPECT_TRUE(waitUntil([&] { return !renaming || !renaming->isVisible(); }, 2000));
+  EXPECT_EQ(templates->currentTemplate(), "Morning");
+}
+
+// Log-out does not take the size the login window gives the window for the
+// user's: the next sign-in opens at the size the user left.
+TEST_F(MainWindow, LogOutKeepsTheWindowSizeTheUserChose) {
+  resizeTo(1300, 760);
+  EXPECT_EQ(LocalStorage::userPreferencesDB.windowsWidth, 1300);
+  EXPECT_EQ(LocalStorage::userPreferencesDB.windowsHeight, 760);
+  AuthService::find()->logOut();
+  ASSERT_TRUE(waitUntil([&] { return app->route() == "/login"; }));
+  spin(100);
+  EXPECT_EQ(LocalStorage::userPreferencesDB.windowsWidth, 1300);
+  EXPECT_EQ(LocalStorage::userPreferencesDB.windowsHeight, 760);
+  ASSERT_TRUE(reachMainWindow());
+  EXPECT_TRUE(waitUntil([&] { return app->window()->size() == QSize(1300, 760); }));
+  EXPECT_TRUE(waitUntil([&] { return screen()->isDesktopShown(); }));
+}
+
+namespace {
+// How far the ink of an area stands out from the colour at its corner.
+double inkContrast(const QImage& image, const QRect& area) {
+  const QColor ground = image.pixelColor(area.topLeft() + QPoint(2, 2));
+  double most = 1;
+  for (int y = area.top(); y <= area.bottom(); ++y)
+    for (int x = area.left(); x <= area.right(); ++x) most = std::max(most, contrast(image.pixelColor(x, y), ground));
+  return most;
+}
+}  // namespace
+
+// The drawer of the single-page layout: its tool buttons show their labels,
+// and its list view stands on the surface, header and border roles, with
+// the entries that open nothing yet told apart, in both themes.
+TEST_F(MainWindow, TheDrawerShowsItsLabelsAndReadsInBothThemes) {
+  resizeTo(1000);
+  ASSERT_TRUE(waitUntil([&] { return !screen()->isDesktopShown(); }));
+  PhoneLayout* phone = screen()->phone();
+  phone->openDrawer();
+  AppDrawer* drawer = phone->drawer();
+  MainController::find()->menuController->isGridMode.set(false);
+  spin(50);
+  for (const QString& label : drawer->toolbarLabels()) {
+    auto* text = drawer->toolbarButton(label)->findChild<ThemedText*>();
+    ASSERT_NE(text, nullptr) << label.toStdString();
+    EXPECT_TRUE(text->isVisible()) << label.toStdString();
+    EXPECT_GE(text->width(), QFontMetrics(text->textFont()).horizontalAdvance(label)) << label.toStdString();
+  }
+  auto* list = qobject_cast<SidebarScrollerMenu*>(drawer->menuArea());
+  ASSERT_NE(list, nullptr);
+  for (bool dark : {true, false}) {
+    SCOPED_TRACE(dark ? "dark" : "light");
+    AppTheme::setDark(dark);
+    spin(50);
+    const ThemeColors c = GlobalStyle::themeColors();
+    const QImage entries = list->entryList()->grab().toImage();
+    const QRect enabled = list->entryRect("Holiday");
+    const QRect disabled = list->entryRect("Portfolio");  // no screen in this program
+    ASSERT_FALSE(enabled.isEmpty());
+    ASSERT_FALSE(disabled.isEmpty());
+    EXPECT_EQ(entries.pixelColor(enabled.center().x(), enabled.top() + 3), c.header);
+    EXPECT_EQ(list->groupColumn()->grab().toImage().pixelColor(50, 200), c.surface);
+    const double on = inkContrast(entries, enabled);
+    const double off = inkContrast(entries, disabled);
+    EXPECT_GE(on, 4.5);
+    EXPECT_LT(off * 1.5, on) << off << " against " << on;
+    EXPECT_GE(off, 1.5);
+  }
+  AppTheme::setDark(true);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "support/fresh_terminal.h"
 #include "support/qt_print.h"
 #include "support/screen_fixture.h"
+#include "ui/controls/side_scroller.h"
 #include "ui/theme/color_formatters.h"
 #include "ui/theme/global_style.h"
 
@@ -43,12 +44,17 @@ TEST(StatusBarFigures, ReadAndColourAsTheStripShowsThem) {
   rising.frequency = 512'345;
   rising.change = 12000;
   rising.changePercent = 1690;
+  IndexQuoteModel composite;
+  composite.lastPrice = 7'186'186;
+  composite.prevPrice = 7'200'000;
   const Row rows[] = {
-      {"empty level", {}, 0, "0", "", neutral(), {}},
+      {"empty level", {}, 0, "0.00", "", neutral(), {}},
       {"empty change", {}, 1, "0.0", "(0.0%)", neutral(), neutral()},
       {"empty value", {}, 3, "0", "", neutral(), {}},
       {"falling change", falling, 1, "-12.345", "(-0.174%)", c.fall, c.fall},
-      {"level above the close", rising, 0, "7,100,123", "", c.rise, {}},
+      // The level travels in thousandths: scaled, as every index screen shows it.
+      {"level above the close", rising, 0, "7,100.12", "", c.rise, {}},
+      {"level rounded", composite, 0, "7,186.19", "", c.fall, {}},
       {"whole change", rising, 1, "12.0", "(1.69%)", c.rise, c.rise},
       {"value", rising, 3, "1,234,567,890", "", c.rise, {}},
       {"frequency is a count", rising, 2, "512,345", "", c.rise, {}},
@@ -181,6 +187,45 @@ TEST_F(StatusBarScreenTest, ThemeSwitchFlipsAndStoresTheTheme) {
   EXPECT_EQ(view->themeShown(), "Dark Mode");
   EXPECT_TRUE(LocalStorage::userPreferencesDB.isDarkTheme);
   view.reset();
+  AppTheme::uninstall();
+}
+
+// A figure that does not fit in the room the strip has is never shown cut:
+// it is left out until the strip is scrolled to it, and no figure's box is
+// narrower than its text.
+TEST_F(StatusBarScreenTest, AFigureThatDoesNotFitIsNeverCutMidNumber) {
+  AppTheme::install(true);
+  const QString tag = startStatusBar();
+  auto* controller = dynamic_cast<StatusBarController*>(findWindowController(tag));
+  ASSERT_NE(controller, nullptr);
+  std::unique_ptr<StatusBarScreen> view(makeWindowView<StatusBarScreen>(tag));
+  IndexQuoteModel q;
+  q.indexCode = "COMPOSITE";
+  q.lastPrice = 7'186'186;
+  q.prevPrice = 7'000'000;
+  q.frequency = 1'234'567;
+  q.value = 98'765'432'109'876;  // wider than the 120-pixel box
+  q.volume = 49'523'123'456;
+  controller->composite.set(q);
+  const QStringList all{"IHSG", "Chg (%)", "Freq", "Val", "Vol"};
+  view->resize(2400, StatusBarScreen::kHeight);
+  view->show();
+  spin(20);
+  EXPECT_EQ(view->figuresInView(), all);
+  // The width of a 1280-pixel window: the last figures do not fit beside the rest of the bar.
+  view->resize(1280, StatusBarScreen::kHeight);
+  spin(20);
+  const QStringList narrow = view->figuresInView();
+  EXPECT_LT(narrow.size(), all.size());
+  EXPECT_EQ(narrow, all.mid(0, narrow.size()));  // whole figures from the left, none cut
+  // Scrolled to its end, the last figure shows whole.
+  auto* scroller = view->findChild<SideScroller*>();
+  ASSERT_NE(scroller, nullptr);
+  scroller->setOffset(scroller->maxOffset());
+  spin(20);
+  EXPECT_EQ(view->figuresInView().last(), "Vol");
+  view.reset();
+  controller->onClose();
   AppTheme::uninstall();
 }
 

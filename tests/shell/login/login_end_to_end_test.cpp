@@ -21,6 +21,7 @@
 #include "support/qt_print.h"
 #include "support/screen_fixture.h"
 #include "ui/ui_events.h"
+#include "ui/ui_keys.h"
 #include "ui/controls/app_buttons.h"
 #include "ui/inputs/focus_node.h"
 #include "ui/inputs/text_controller.h"
@@ -28,7 +29,11 @@
 #include "ui/notify/snackbar.h"
 #include "ui/selectors/popup_menus.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
+#include <QTemporaryDir>
 #include <QMenu>
 #include <QPointer>
 
@@ -288,6 +293,36 @@ TEST_F(LoginWindow, AskingForTheMainWindowSignedOutShowsANewLoginWindow) {
   // The connection stood, so the new window does not reconnect.
   spin(100);
   EXPECT_EQ(app->connection().state(), StompState::CONNECTED);
+}
+
+// With a remembered id the first cursor is in the password, also at the next
+// run of the terminal: a password is never typed over the id in clear.
+TEST_F(LoginWindow, ARememberedIdStartsTheCursorInThePassword) {
+  click(step<LoginForm>()->saveIdCheck());
+  ASSERT_TRUE(reachMainWindow());
+  // The next run: the whole terminal again, on the store this one leaves.
+  LocalStorage::flush();
+  QTemporaryDir kept;
+  ASSERT_TRUE(kept.isValid());
+  for (const QFileInfo& f : QDir(app->storeFolder()).entryInfoList(QDir::Files))
+    ASSERT_TRUE(QFile::copy(f.filePath(), kept.filePath(f.fileName())));
+  app.reset();
+  app = std::make_unique<harness::LiveApp>(terminalOptions());
+  ASSERT_TRUE(QDir().mkpath(app->storeFolder()));
+  for (const QFileInfo& f : QDir(kept.path()).entryInfoList(QDir::Files))
+    ASSERT_TRUE(QFile::copy(f.filePath(), QDir(app->storeFolder()).filePath(f.fileName())));
+  QString error;
+  ASSERT_TRUE(app->start(&error)) << error.toStdString();
+  ASSERT_TRUE(waitUntil([&] { return app->route() == "/login" && step<LoginForm>(); }));
+  ASSERT_TRUE(showActive(*app->window()));
+  LoginForm* form = step<LoginForm>();
+  EXPECT_EQ(controller()->loginIdController()->text(), "ANDI");
+  // Connected now: the cover that stood over the form while it connected is gone.
+  ASSERT_TRUE(waitUntil([&] { return form->passwordFocus()->hasFocus(); }, 2000));
+  spin(50);
+  typeKeys(app->password());
+  EXPECT_EQ(controller()->loginIdController()->text(), "ANDI");
+  EXPECT_EQ(form->passwordField()->lineEdit()->text(), app->password());
 }
 
 }  // namespace

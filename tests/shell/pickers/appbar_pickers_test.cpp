@@ -17,6 +17,7 @@
 #include <QMenu>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <memory>
 
 using namespace tiller;
@@ -252,4 +253,80 @@ TEST_F(PickerTest, APickerClosedWhileSearchingLeavesNoKeyHandlerBehind) {
   EXPECT_GT(test::keyHandlers(), before);
   window.reset();
   EXPECT_EQ(test::keyHandlers(), before);
+}
+
+// Owners rebuild their picker from its own callbacks (their search flag's
+// listener does). A callback's captures must outlive the callback: each one
+// here holds the only reference to a probe that notes being destroyed while
+// its callback still runs.
+TEST_F(PickerTest, AnOwnerRebuildingFromItsCallbacksNeverFreesTheRunningOne) {
+  AppbarSearchStock* picker = stockPicker("BBCA", "RG");
+  // The probes of the callbacks running now, innermost last.
+  std::vector<const void*> running;
+  int freedWhileRunning = 0;
+  struct Probe {
+    std::vector<const void*>* running;
+    int* freed;
+    ~Probe() {
+      if (std::find(running->begin(), running->end(), this) != running->end()) ++*freed;
+    }
+  };
+  // Marks a callback's probe as running for the callback's time; touches
+  // nothing of the closure on the way out (it may be gone).
+  struct Running {
+    Running(std::vector<const void*>& stack, const void* probe) : stack_(stack) { stack_.push_back(probe); }
+    ~Running() { stack_.pop_back(); }
+    std::vector<const void*>& stack_;
+  };
+  // The owner's values, with callbacks that each rebuild the picker anew.
+  std::function<AppbarSearchStock::Params(const QString&, bool)> owner;
+  owner = [&](const QString& code, bool search) {
+    auto p = params;
+    p.code = code;
+    p.isSearch = search;
+    auto probe = std::make_shared<Probe>(Probe{&running, &freedWhileRunning});
+    p.onSearchChanged = [&, probe](bool on) {
+      Running r(running, probe.get());
+      modes.push_back(on);
+      if (on) focus.requestFocus();
+      picker->rebuild(owner(picker->selectedStock().code.value_or(""), on));
+    };
+    p.onChanged = [&, probe](const StockModel& s, const QString& board) {
+      Running r(running, probe.get());
+      changes.push_back({s.code.value_or(""), board});
+      picker->rebuild(owner(s.code.value_or(""), picker->isSearch()));
+    };
+    p.onTapNotation = [&, probe](const StockModel& s) {
+      Running r(running, probe.get());
+      notations << s.code.value_or("");
+      picker->rebuild(owner(s.code.value_or(""), false));
+    };
+    return p;
+  };
+  picker->rebuild(owner("ABBA", false));
+
+  test::click(picker->notationButton());  // the notation mark
+  EXPECT_EQ(notations, QStringList{"ABBA"});
+  test::click(picker->card());  // search: the code selected, the field focused
+  ASSERT_TRUE(test::waitUntil([&] { return picker->isSearch() && !modes.empty(); }, 1000));
+  QLineEdit* field = picker->searchField()->lineEdit();
+  ASSERT_TRUE(test::waitUntil([&] { return field->hasFocus(); }, 1000));
+  field->insert("bbca");
+  picker->searchField()->onQuery("bbca");
+  ASSERT_TRUE(picker->searchField()->isListOpen());
+  test::tap(Qt::Key_Return);  // picks the highlighted BBCA
+  EXPECT_EQ(changes.back(), (std::pair<QString, QString>{"BBCA", "RG"}));
+  EXPECT_EQ(picker->shownCode(), "BBCA");
+  EXPECT_FALSE(picker->isSearch());
+  picker->chooseBoard(1);  // the board chooser
+  EXPECT_EQ(changes.back(), (std::pair<QString, QString>{"BBCA", "TN"}));
+  test::click(picker->card());  // and the close button
+  ASSERT_TRUE(test::waitUntil([&] { return picker->isSearch(); }, 1000));
+  test::spin(10);
+  test::click(picker->closeButton());
+  EXPECT_FALSE(picker->isSearch());
+  EXPECT_EQ(modes, (std::vector<bool>{true, false, true, false}));
+  EXPECT_EQ(freedWhileRunning, 0);
+  EXPECT_TRUE(running.empty());
+  window.reset();  // the probes go before what they point at
 }

@@ -1,7 +1,8 @@
 // The horizontal table on screen: frozen and scrolling sides on one model,
 // the shared vertical bar, zebra rows, footers, paired cells, and cells
 // built only for the rows that show; a finger drags the rows; a window closes
-// with its table in it.
+// with its table in it; header titles stand where their column asks.
+#include "support/colour_contrast.h"
 #include "support/qt_wait.h"
 #include "ui/tables/horizontal_table_widget.h"
 #include "ui/tables/table_cells.h"
@@ -241,6 +242,62 @@ TEST_F(HorizontalTable, ClicksReachTheRowAndTheCell) {
   EXPECT_EQ(pressed, 1);
   doubleClick(t->rightView()->viewport(), QPoint(30, 3 * h + 5));
   EXPECT_EQ(doubled, 3);
+}
+
+// A header title stands where its column asks (a screen's table may put one
+// at the left or the right); without an ask it is centred, also over
+// right-aligned figures, and each title of a pair takes its own.
+TEST_F(HorizontalTable, HeaderTitlesStandWhereTheirColumnAsks) {
+  struct Case {
+    const char* title;
+    std::optional<Qt::Alignment> asked;
+    Qt::Alignment cells;
+  };
+  const Case cases[] = {
+      {"Code", Qt::AlignLeft, Qt::AlignLeft},
+      {"Last", std::nullopt, Qt::AlignRight},  // centred, whatever the figures do
+      {"Vol", Qt::AlignRight, Qt::AlignRight},
+      {"Chg", std::nullopt, Qt::AlignCenter},
+  };
+  for (const bool paired : {false, true}) {
+    SCOPED_TRACE(paired ? "paired" : "single");
+    std::vector<HorizontalTableCellData> cells;
+    for (const Case& c : cases) {
+      auto col = column(c.title, 120, false, [](int r) { return QString::number(r); }).alignedTo(c.cells);
+      if (c.asked) col = col.titledTo(*c.asked);
+      cells.push_back(paired ? col.asPaired() : col);
+    }
+    HorizontalTableWidget::Options o;
+    o.dataCells = cells;
+    o.itemCount = 2;
+    o.pairedRows = paired;
+    HorizontalTableWidget t(o);
+    t.resize(600, 200);
+    t.show();
+    spin(20);
+    QHeaderView* header = t.rightView()->horizontalHeader();
+    const QImage shot = header->viewport()->grab().toImage();
+    const int h = header->height() / (paired ? 2 : 1);
+    for (int i = 0; i < int(std::size(cases)); ++i) {
+      const Case& c = cases[i];
+      SCOPED_TRACE(c.title);
+      const int section = paired ? i / 2 : i;
+      const int left = header->sectionViewportPosition(section);
+      const int right = left + header->sectionSize(section) - 1;
+      const int top = paired ? (i % 2) * h : 0;
+      // Inside the cell's rules.
+      const auto [from, to] = inkSpan(shot, QRect(QPoint(left + 2, top + 2), QPoint(right - 2, top + h - 3)));
+      ASSERT_GE(from, 0);
+      const Qt::Alignment want = c.asked.value_or(Qt::AlignHCenter);
+      if (want & Qt::AlignLeft) {
+        EXPECT_LE(from - left, 10) << from << ".." << to << " in " << left << ".." << right;
+      } else if (want & Qt::AlignRight) {
+        EXPECT_LE(right - to, 10) << from << ".." << to << " in " << left << ".." << right;
+      } else {
+        EXPECT_LE(std::abs((from + to) - (left + right)), 6) << from << ".." << to << " in " << left << ".." << right;
+      }
+    }
+  }
 }
 
 // The mouse events Qt makes of a finger on a touch screen.

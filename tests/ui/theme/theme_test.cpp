@@ -2,11 +2,20 @@
 #include "ui/theme/global_style.h"
 #include "support/colour_contrast.h"
 #include "ui/ui_events.h"
+#include "support/qt_wait.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QLabel>
+#include <QMenu>
+#include <QHelpEvent>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QToolTip>
+#include <QWidgetAction>
+
+#include <iostream>
 
 #include <cmath>
 #include <functional>
@@ -153,7 +162,7 @@ TEST(AppTheme, SwitchRecoloursExistingWidgetsAtOnce) {
   EXPECT_FALSE(AppTheme::isDark());
   EXPECT_EQ(argb(label.palette().color(QPalette::WindowText)), 0xFF171B21u);
   EXPECT_EQ(argb(QApplication::palette().color(QPalette::Window)), 0xFFD1D7E3u);
-  EXPECT_TRUE(qApp->styleSheet().contains(cssColor(lightTheme().toolTip.box)));
+  EXPECT_TRUE(qApp->styleSheet().contains(cssColor(AppTheme::toolTipBox(lightTheme()))));
   AppTheme::setDark(false);  // no change, no notice
   EXPECT_EQ(notified, 1);
 }
@@ -188,5 +197,97 @@ TEST(GridStyle, TheCurrentRowKeepsEveryFigureColourReadable) {
     EXPECT_GE(contrast(g.activeMarker, g.activeRow), 3.0) << (dark ? "dark" : "light");
     EXPECT_NE(g.activeRow, g.oddRow);
     EXPECT_NE(g.activeRow, g.evenRow);
+  }
+}
+
+namespace {
+
+// How far the ink of an area stands out from the colour at its corner: the
+// largest contrast of any of its pixels against it.
+double inkContrast(const QImage& image, const QRect& area) {
+  const QColor ground = image.pixelColor(area.topLeft() + QPoint(1, 1));
+  double most = 1;
+  for (int y = area.top(); y <= area.bottom(); ++y)
+    for (int x = area.left(); x <= area.right(); ++x)
+      most = std::max(most, contrast(image.pixelColor(x, y), ground));
+  return most;
+}
+
+}  // namespace
+
+// A disabled menu entry (a page not built yet) reads dimmer than an enabled
+// one in both themes, yet can still be read.
+TEST(AppTheme, DisabledMenuEntriesAreToldApartInBothThemes) {
+  for (const bool dark : {true, false}) {
+    test::ThemeScope scope(dark);
+    QMenu menu;
+    QAction* enabled = menu.addAction(QStringLiteral("Quote"));
+    QAction* disabled = menu.addAction(QStringLiteral("Quote"));
+    disabled->setEnabled(false);
+    menu.popup(QPoint(0, 0));
+    ASSERT_TRUE(test::waitUntil([&] { return menu.isVisible(); }, 2000));
+    const QImage shot = menu.grab().toImage();
+    const double on = inkContrast(shot, menu.actionGeometry(enabled));
+    const double off = inkContrast(shot, menu.actionGeometry(disabled));
+    EXPECT_GE(on, 4.5) << (dark ? "dark" : "light");
+    EXPECT_LT(off * 1.5, on) << (dark ? "dark " : "light ") << off << " against " << on;
+    EXPECT_GE(off, 1.5) << (dark ? "dark" : "light");
+    menu.close();
+  }
+}
+
+// Tool tips take the theme's tip colours (the box as it stands over the
+// page), also in a menu whose bar has a style sheet of its own, and the new
+// theme's after a switch.
+TEST(AppTheme, ToolTipsFollowTheTheme) {
+  auto shownTip = [] {
+    QWidget* tip = nullptr;
+    test::waitUntil([&] {
+      for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->inherits("QTipLabel") && w->isVisible()) tip = w;
+      return tip != nullptr;
+    }, 2000);
+    return tip;
+  };
+  auto check = [](QWidget* tip, const char* where) {
+    ASSERT_NE(tip, nullptr) << where;
+    const Theme& t = GlobalStyle::theme();
+    const QColor want = over(t.toolTip.box, t.pageBackground);
+    const QImage shot = tip->grab().toImage();
+    const QColor box = shot.pixelColor(shot.width() / 2, 2);
+    EXPECT_LE(std::abs(box.red() - want.red()) + std::abs(box.green() - want.green()) + std::abs(box.blue() - want.blue()), 6)
+        << where << (AppTheme::isDark() ? " dark " : " light ") << box.name().toStdString() << " for "
+        << want.name().toStdString();
+    double ink = 1;
+    for (int x = 0; x < shot.width(); ++x)
+      ink = std::max(ink, contrast(shot.pixelColor(x, shot.height() / 2), box));
+    EXPECT_GE(ink, 4.5) << where;
+  };
+  QWidget anchor;
+  anchor.resize(100, 30);
+  anchor.show();
+  QMenuBar bar;
+  bar.setStyleSheet(QStringLiteral("QMenuBar { background: transparent; } QMenuBar::item { color: #80ffffff; }"));
+  QMenu* menu = bar.addMenu(QStringLiteral("Template"));
+  auto* action = new QWidgetAction(menu);
+  auto* button = new QPushButton(QStringLiteral("N"));
+  button->setToolTip(QStringLiteral("New template"));
+  action->setDefaultWidget(button);
+  menu->addAction(action);
+  test::ThemeScope scope(true);
+  for (const bool dark : {true, false, true}) {
+    AppTheme::setDark(dark);
+    QToolTip::showText(anchor.mapToGlobal(QPoint(10, 10)), QStringLiteral("backquote (`)"), &anchor);
+    check(shownTip(), "plain");
+    QToolTip::hideText();
+    test::spin(50);
+    menu->popup(QPoint(0, 0));
+    ASSERT_TRUE(test::waitUntil([&] { return menu->isVisible(); }, 2000));
+    QHelpEvent help(QEvent::ToolTip, QPoint(5, 5), button->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(button, &help);
+    check(shownTip(), "in a menu");
+    QToolTip::hideText();
+    menu->close();
+    test::spin(50);
   }
 }

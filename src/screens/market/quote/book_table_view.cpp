@@ -31,6 +31,7 @@ void BookTableView::setColumns() {
       return c.cell ? c.cell(row) : TableCell{};
     });
     cell = cell.alignedTo(col.alignment | Qt::AlignVCenter).withPadding(QMargins(6, 0, 6, 0));
+    if (col.titleAlignment) cell = cell.titledTo(*col.titleAlignment);
     cells.push_back(col.frozen ? cell.asFrozen() : cell);
   }
   table_->setDataCells(std::move(cells));

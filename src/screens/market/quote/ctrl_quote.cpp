@@ -227,19 +227,10 @@ StockModel CtrlQuote::stockRecord() const {
 }
 
 void CtrlQuote::showNotationInfoDialog() {
-  const StockModel stock = stockRecord();
   QPointer<CtrlQuote> self(this);
-  WidgetDialog dialog([self, stock](const QString& id) -> QWidget* {
-    return new StockNotationInfoDialog(stock, [self, id] {
-      if (self) self->closeWidgetDialogId(id);
-    });
-  });
-  dialog.width = [](double available) -> std::optional<double> { return std::min(available - 24, 420.0); };
-  const double rows = double(StockNotationInfoDialog::rowsFor(stock).size());
-  dialog.height = [rows](double available) -> std::optional<double> {
-    return std::min(available - 24, 64 + std::max(1.0, rows) * 44);
-  };
-  notationDialog_ = showWidgetDialog(std::move(dialog));
+  notationDialog_ = showWidgetDialog(StockNotationInfoDialog::inWindow(stockRecord(), [self](const QString& id) {
+    if (self) self->closeWidgetDialogId(id);
+  }));
 }
 
 void CtrlQuote::focusAction() {

@@ -117,8 +117,9 @@ BookPanel BrokerSummaryWidget::widget(const BrokerSummaryModel& summary,
                        [=](int r) { return average(buyer(r).averagePrice); }, {}});
   p.columns.push_back({QStringLiteral("B.Vol"), 50, false, Qt::AlignRight,
                        [=](int r) { return plain(buyer(r).volume); }, {}});
+  // "Buyer" is titled at the left, over its codes.
   p.columns.push_back({QStringLiteral("Buyer"), 40, false, Qt::AlignLeft,
-                       [=](int r) { return code(buyer(r).brokerCode, Qt::AlignLeft); }, {}});
+                       [=](int r) { return code(buyer(r).brokerCode, Qt::AlignLeft); }, {}, Qt::AlignLeft});
   p.columns.push_back({QStringLiteral("Seller"), 40, false, Qt::AlignRight,
                        [=](int r) { return code(seller(r).brokerCode, Qt::AlignRight); }, {}});
   p.columns.push_back({QStringLiteral("S.Vol"), 50, false, Qt::AlignRight,

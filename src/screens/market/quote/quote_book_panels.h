@@ -25,6 +25,8 @@ struct BookColumn {
   std::function<TableCell(int row)> cell;
   // A double-click on a cell of the column; nothing when unset.
   std::function<void(int row)> onDoubleTap;
+  // Where its header title stands; centred when unset.
+  std::optional<Qt::Alignment> titleAlignment;
 };
 
 struct BookPanel {

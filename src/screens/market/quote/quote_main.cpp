@@ -149,9 +149,9 @@ QWidget* QuoteMain::appBar() {
   subs_ += c->quote.listen([this](const QuoteModel& q) {
     if (chip_) chip_->setValues({q.change, q.changePercent, std::nullopt, true, 0.9});
   });
-  picker_ = new AppbarSearchStock(AppbarSearchStock::Params{});
+  // Made with the controller's search text and focus: the field binds them once, when it is made.
+  picker_ = new AppbarSearchStock(pickerParams());
   picker_->setObjectName(QStringLiteral("quotePicker"));
-  rebuildPicker();
   subs_ += c->stockCode.listen([this](const QString&) { rebuildPicker(); });
   subs_ += c->board.listen([this](const QString&) { rebuildPicker(); });
   subs_ += c->searchOpen.listen([this](bool) { rebuildPicker(); });
@@ -159,10 +159,14 @@ QWidget* QuoteMain::appBar() {
 }
 
 void QuoteMain::rebuildPicker() {
+  if (controller() && picker_) picker_->rebuild(pickerParams());
+}
+
+AppbarSearchStock::Params QuoteMain::pickerParams() {
   CtrlQuote* c = controller();
-  if (!c || !picker_) return;
-  QPointer<CtrlQuote> k = c;
   AppbarSearchStock::Params p;
+  if (!c) return p;
+  QPointer<CtrlQuote> k = c;
   p.controller = &c->searchController;
   p.code = c->stockCode();
   p.board = c->board();
@@ -183,7 +187,7 @@ void QuoteMain::rebuildPicker() {
     k->searchOpen = open;
     k->searchFocus.requestFocus();
   };
-  picker_->rebuild(std::move(p));
+  return p;
 }
 
 QWidget* QuoteMain::body() {

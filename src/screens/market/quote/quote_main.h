@@ -6,6 +6,7 @@
 // rows, so the tables keep more of the height.
 
 #include "screens/market/quote/ctrl_quote.h"
+#include "shell/pickers/appbar_pickers.h"
 #include "ui/window/app_widget_view.h"
 
 #include <QPointer>
@@ -70,6 +71,7 @@ class QuoteMain : public AppWidgetViewOf<CtrlQuote> {
 
  private:
   void rebuildPicker();
+  AppbarSearchStock::Params pickerParams();
 
   AppbarSearchStock* picker_ = nullptr;
   ChangePriceWidget* chip_ = nullptr;

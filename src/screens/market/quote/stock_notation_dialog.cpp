@@ -11,6 +11,8 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace tiller {
 
 namespace {
@@ -50,6 +52,20 @@ std::vector<std::pair<QString, QString>> StockNotationInfoDialog::rowsFor(const 
   const QString badge = StockInstrument::instrumentCode(instrument);
   if (!badge.isEmpty()) rows.emplace_back(badge, instrument);
   return rows;
+}
+
+WidgetDialog StockNotationInfoDialog::inWindow(const StockModel& stock, std::function<void(const QString& id)> close) {
+  WidgetDialog dialog([stock, close](const QString& id) -> QWidget* {
+    return new StockNotationInfoDialog(stock, [close, id] {
+      if (close) close(id);
+    });
+  });
+  dialog.width = [](double available) -> std::optional<double> { return std::min(available - 24, 420.0); };
+  const double rows = double(rowsFor(stock).size());
+  dialog.height = [rows](double available) -> std::optional<double> {
+    return std::min(available - 24, 64 + std::max(1.0, rows) * 44);
+  };
+  return dialog;
 }
 
 StockNotationInfoDialog::StockNotationInfoDialog(StockModel stock, std::function<void()> onClose, QWidget* parent)

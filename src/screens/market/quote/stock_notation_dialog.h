@@ -4,6 +4,7 @@
 // mark when it has one. Shown as an in-window dialog.
 
 #include "core/model/stock_model.h"
+#include "ui/window/app_widget_controller.h"
 
 #include <QWidget>
 
@@ -22,6 +23,9 @@ class StockNotationInfoDialog : public QWidget {
   // (badge, meaning) of every row, in order: one per letter of specialNotify
   // (an empty meaning for a letter the table lacks), then the instrument's.
   static std::vector<std::pair<QString, QString>> rowsFor(const StockModel& stock);
+  // The dialog of a stock in a window's dialog layer, sized to its rows; its
+  // close button calls close with the dialog's id.
+  static WidgetDialog inWindow(const StockModel& stock, std::function<void(const QString& id)> close);
 
  protected:
   void paintEvent(QPaintEvent*) override;

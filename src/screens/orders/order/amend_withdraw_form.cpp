@@ -23,7 +23,9 @@ namespace {
 constexpr int kLabelWidth = 90;
 
 // The names of the commands this page knows; the price-stabilisation buy is not one of them.
+// No row (no order id) names none: the empty record's command 0 is no order.
 QString commandName(const ArrayOrderListModel& row) {
+  if (row.orderId.isEmpty()) return {};
   return row.command >= OrderCommand::Buy && row.command <= OrderCommand::ShortSell ? OrderCommand::name(row.command)
                                                                                      : QString();
 }

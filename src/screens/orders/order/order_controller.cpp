@@ -20,6 +20,8 @@ namespace tiller {
 namespace {
 
 constexpr int kPinFocusDelayMs = 300;
+// Notices come in bursts (a fill and its order row): one refresh of the figures for each.
+constexpr int kFiguresRefreshMs = 200;
 
 // The text of a number field as a number: separators dropped, 0 when it does not parse.
 qint64 fieldValue(const QString& text) {
@@ -42,6 +44,13 @@ OrderController::OrderController(QString tag) : AppWidgetController(std::move(ta
   requestTimer_ = std::make_unique<QTimer>();
   requestTimer_->setSingleShot(true);
   connect(requestTimer_.get(), &QTimer::timeout, this, [this] { onRequestTimeout(); });
+  figuresTimer_ = std::make_unique<QTimer>();
+  figuresTimer_->setSingleShot(true);
+  figuresTimer_->setInterval(kFiguresRefreshMs);
+  connect(figuresTimer_.get(), &QTimer::timeout, this, [this] {
+    requestTradingLimit();
+    requestSingleStockBalance();
+  });
   // The two number fields keep their values current.
   connect(&priceTextCtrl, &TextController::changed, this, [this] { price = fieldValue(priceTextCtrl.text()); });
   connect(&quantityController, &TextController::changed, this,
@@ -97,6 +106,7 @@ void OrderController::onArgumentUpdated() { applyArguments(); }
 void OrderController::onClose() {
   if (orderService) orderService->removeDataUsed(tag);
   requestTimer_->stop();
+  figuresTimer_->stop();
   // The quote's own close releases whatever it still holds.
   if (quote_ && findWindowController(quoteTag()) == quote_.get()) unregisterWindowController(quoteTag());
   GlobalVariables::isDialogTNCPINOpen = false;
@@ -177,7 +187,8 @@ void OrderController::onQuoteUpdate(const QuoteModel& quote) {
   if (tab == AmendTab || tab == WithdrawTab) return;
   // A market order keeps its price at 0.
   if (priceTextCtrl.text() == QLatin1String("0") && orderTypeIndex() != MarketOrder) setPriceText(quote.lastPrice);
-  focusPrice();
+  // Not while the user types another code into the search: the keys would go to the price.
+  if (!isSearchOpen()) focusPrice();
 }
 
 void OrderController::onSwitchQuote(const QString& code, const QString& boardText) {
@@ -315,6 +326,11 @@ void OrderController::showStockBalanceDialog() {
   tableDialogId = openDialog(dialogBuilders.stockBalance);
 }
 
+void OrderController::showNotationInfoDialog(const StockModel& stock) {
+  if (!dialogBuilders.notationInfo) return;
+  notationDialogId = showWidgetDialog(dialogBuilders.notationInfo(stock));
+}
+
 void OrderController::onSelectStockBalance(const ArrayStockBalanceModel& row) {
   onSwitchQuote(row.stockCode, QStringLiteral("RG"));
   setPriceText(row.lastPrice);
@@ -422,7 +438,8 @@ void OrderController::showOrderConfirmationDialog() {
   }
   if (t == TypeTransaction::AMEND) {
     const qint64 lots = lotsOf(amendOrder());
-    if (price() == 0 || quantity() == 0) {
+    // Below one lot is refused as on a new order (a negative count included).
+    if (price() <= 0 || quantity() <= 0) {
       NotificationPopup::snackbarInfo(QStringLiteral("The price or quantity cannot be zero"),
                                       QStringLiteral("Amend Invalid"));
       return;
@@ -524,6 +541,14 @@ void OrderController::realtimeOrderReply(const ArrayOrderListModel& row, const Q
   if (noticeAccount == accountId() && merged != OrderService::Merge::Ignored &&
       merged != OrderService::Merge::FirstRow)
     OrderService::announceRejection(row);
+  refreshAccountFiguresSoon(noticeAccount);
+}
+
+void OrderController::onTradedNotice(const QString& noticeAccount) { refreshAccountFiguresSoon(noticeAccount); }
+
+void OrderController::refreshAccountFiguresSoon(const QString& noticeAccount) {
+  if (noticeAccount != accountId() || figuresTimer_->isActive()) return;
+  figuresTimer_->start();
 }
 
 // ------------------------------------------------------------------ order rows

@@ -21,6 +21,7 @@
 #include "core/model/login_order.h"
 #include "core/model/market_models.h"
 #include "core/model/order_models.h"
+#include "core/model/stock_model.h"
 #include "order/order_packages.h"
 #include "order/window_handlers.h"
 #include "ui/inputs/focus_node.h"
@@ -75,6 +76,7 @@ class OrderController : public AppWidgetController, public OrderWindow {
     std::function<WidgetDialog()> tradeList;
     std::function<WidgetDialog()> stockBalance;
     std::function<WidgetDialog()> timePicker;
+    std::function<WidgetDialog(const StockModel&)> notationInfo;
   };
 
   explicit OrderController(QString tag);
@@ -93,6 +95,7 @@ class OrderController : public AppWidgetController, public OrderWindow {
   void onRequestOrderSuccess() override;
   void onRequestOrderFailed(const QString& message) override;
   void realtimeOrderReply(const ArrayOrderListModel& row, const QString& accountId) override;
+  void onTradedNotice(const QString& accountId) override;
 
   // --- what the view calls
   void onSwitchAccount(const LinkAccount& account);
@@ -126,6 +129,8 @@ class OrderController : public AppWidgetController, public OrderWindow {
   void showOrderListDialog();
   void showTradeListDialog();
   void showStockBalanceDialog();
+  // The notation mark of the title-bar picker: the stock's notation dialog.
+  void showNotationInfoDialog(const StockModel& stock);
   // A stock-balance row chosen in its dialog.
   void onSelectStockBalance(const ArrayStockBalanceModel& row);
   // The options.
@@ -172,6 +177,7 @@ class OrderController : public AppWidgetController, public OrderWindow {
   QString confirmDialogId;
   QString loadingDialogId;
   QString timePickerDialogId;
+  QString notationDialogId;
   Rx<StateUtils> requestState;
   Rx<bool> isListExpanded{false};
   TextController searchTextCtrl;
@@ -213,6 +219,9 @@ class OrderController : public AppWidgetController, public OrderWindow {
   void onSwitchTabAction(int index);
   void requestTradingLimit();
   void requestSingleStockBalance();
+  // An order or trade notice of the account shown: its limit, cash and shares
+  // are asked again once the burst of notices is over.
+  void refreshAccountFiguresSoon(const QString& noticeAccount);
   void onPinValidated();
   void recordDataUsed();
   QString openDialog(const std::function<WidgetDialog()>& builder);
@@ -228,6 +237,7 @@ class OrderController : public AppWidgetController, public OrderWindow {
   // Shared with the registry: the views built on it outlive its registration by a turn.
   std::shared_ptr<CtrlQuote> quote_;
   std::unique_ptr<QTimer> requestTimer_;
+  std::unique_ptr<QTimer> figuresTimer_;
   // While the opening arguments apply: the loads after the PIN follow them.
   bool initialising_ = false;
   Subscription pinListener_;

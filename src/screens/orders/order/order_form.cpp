@@ -109,6 +109,8 @@ OrderFormWidget::OrderFormWidget(OrderController* controller, TypeTransaction si
   auto* more = new AppGenerateButton(moreLabel, [c] { c->isShowMore = !c->isShowMore(); });
   more->setObjectName(QStringLiteral("showMore"));
   more->setFill(QColor(Qt::transparent));
+  // A faint tint: the label is in the primary colour and must stay readable on hover.
+  more->setSplashColor(AppGenerateButton::ColorFn([] { return withOpacity(GlobalStyle::theme().primary, 10); }));
   more->setInnerPadding(QMargins(8, 4, 8, 4));
   more->setBoxSize(86, 26);
   pl->addWidget(more);

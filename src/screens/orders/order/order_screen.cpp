@@ -7,6 +7,7 @@
 #include "screens/market/pin_gate/pin_gate.h"
 #include "screens/market/quote/change_price_widget.h"
 #include "screens/market/quote/quote_main.h"
+#include "screens/market/quote/stock_notation_dialog.h"
 #include "screens/orders/order/amend_withdraw_form.h"
 #include "screens/orders/order/form_rows.h"
 #include "screens/orders/order/order_form.h"
@@ -89,6 +90,9 @@ QWidget* OrderScreen::appBar() {
     QPointer<OrderController> self = c;
     p.onChanged = [self](const StockModel& stock, const QString& board) {
       if (self) self->onSwitchQuote(stock.code.value_or(QString()), board);
+    };
+    p.onTapNotation = [self](const StockModel& stock) {
+      if (self) self->showNotationInfoDialog(stock);
     };
     p.onSearchChanged = [self](bool open) {
       if (!self) return;
@@ -295,12 +299,16 @@ QWidget* OrderScreen::tradeOrderListExpansionWidget() {
   QPointer<OrderController> self = c;
   auto* switcher = new ThemedHolder([self] {
     const QColor primary = GlobalStyle::theme().primary;
-    auto* bar = new SwitchButtonBar({QStringLiteral("Order List"), QStringLiteral("Trade List")}, {primary, primary},
-                                    self ? self->listTabIndex() : 0, [self](int i) {
-                                      if (!self) return;
-                                      self->listTabIndex = i;
-                                      self->isListExpanded = true;
-                                    });
+    // Choosing a list shows it, and so does choosing the one already chosen: both expand the panel.
+    auto* bar = new SwitchButtonBar(
+        {QStringLiteral("Order List"), QStringLiteral("Trade List")}, {primary, primary},
+        self ? self->listTabIndex() : 0,
+        [self](int i) {
+          if (self) self->listTabIndex = i;
+        },
+        [self](int) {
+          if (self) self->isListExpanded = true;
+        });
     bar->setObjectName(QStringLiteral("listSwitcher"));
     bar->setFixedSize(220, 30);
     return bar;
@@ -383,6 +391,11 @@ void OrderScreen::installDialogs() {
           if (self) self->closeWidgetDialogId(id);
         });
   });
+  d.notationInfo = [self](const StockModel& stock) {
+    return StockNotationInfoDialog::inWindow(stock, [self](const QString& id) {
+      if (self) self->closeWidgetDialogId(id);
+    });
+  };
   d.timePicker = [self] {
     WidgetDialog w([self](const QString& id) -> QWidget* {
       if (!self) return nullptr;

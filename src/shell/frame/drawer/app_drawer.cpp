@@ -28,6 +28,8 @@ AppGenerateButton* toolButton(IconKind icon, const QString& label, std::function
   l->addWidget(new IconView(icon, 14, FrameColors::primary()));
   auto* text = new ThemedText(label, 10, 500, FrameColors::textPrimary(85));
   text->setSingleLine(true);
+  // The button is as wide as its face: the label asks for its own width.
+  text->setSizePolicy(QSizePolicy::Preferred, text->sizePolicy().verticalPolicy());
   l->addWidget(text);
   auto* b = new AppGenerateButton(face, std::move(onTap));
   b->setFill(QColor(0, 0, 0, 0));
@@ -124,9 +126,9 @@ void AppDrawer::rebuildMenu() {
   if (menus->isGridMode())
     menuArea_ = new GridMenuWidget(menus, tapped);
   else
-    menuArea_ = new SidebarScrollerMenu([] { return GlobalStyle::theme().primary; }, menus->menuGroupData,
-                                        FrameColors::textPrimary(85), [] { return GlobalStyle::theme().divider; },
-                                        tapped);
+    menuArea_ = new SidebarScrollerMenu([] { return GlobalStyle::themeColors().surface; }, menus->menuGroupData,
+                                        [] { return GlobalStyle::themeColors().header; },
+                                        [] { return GlobalStyle::themeColors().border; }, tapped);
   menuHost_->addWidget(menuArea_, 1);
 }
 

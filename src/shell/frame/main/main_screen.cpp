@@ -414,8 +414,10 @@ void MainScreenWrapper::prepareWindow() {
 }
 
 bool MainScreenWrapper::eventFilter(QObject* o, QEvent* e) {
-  if (o == window_ && e->type() == QEvent::Resize && isVisible()) {
-    // The next start opens the window at the size the user gave it.
+  const WindowControl* control = WindowControl::find();
+  if (o == window_ && e->type() == QEvent::Resize && isVisible() && !(control && control->isSizing())) {
+    // The next start opens the window at the size the user gave it; not at
+    // one the program sets (the login window shaping it at log-out).
     LocalStorage::userPreferencesDB.windowsWidth = width();
     LocalStorage::userPreferencesDB.windowsHeight = height();
     LocalStorage::saveUserPreference();

@@ -30,6 +30,9 @@ QFont figureFont() { return TextStyle{std::nullopt, 12, 400}.font(); }
 }  // namespace
 
 // The five labelled figures, painted in one pass; redrawn with the composite.
+// A figure is never cut: its box widens to its text, and while the strip is
+// wider than the room it scrolls in, a figure that would stand partly out of
+// view is left out rather than shown cut (a cut number reads as a smaller one).
 class IndexStrip : public QWidget {
  public:
   explicit IndexStrip(QWidget* parent = nullptr) : QWidget(parent) {
@@ -43,44 +46,78 @@ class IndexStrip : public QWidget {
     refigure();
   }
   const std::vector<IndexFigure>& shown() const { return figures_; }
+  // Its whole width: the scroller lets it scroll by that much more than it has room for.
+  QSize sizeHint() const override { return QSize(naturalWidth(), StatusBarScreen::kHeight); }
+
+  // The labels of the figures painted whole in the part of the strip in view.
+  QStringList inView() const {
+    QStringList out;
+    for (const Slot& s : layoutSlots())
+      if (s.whole) out << figures_[size_t(s.index)].label;
+    return out;
+  }
 
  protected:
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
     p.setRenderHint(QPainter::TextAntialiasing);
-    const QFontMetrics lm(labelFont()), fm(figureFont());
-    int x = 10;
-    for (const IndexFigure& f : figures_) {
-      const QString label = f.label + QStringLiteral(" : ");
+    const QFontMetrics fm(figureFont());
+    for (const Slot& s : layoutSlots()) {
+      if (!s.whole) continue;
+      const IndexFigure& f = figures_[size_t(s.index)];
       p.setFont(labelFont());
       p.setPen(withOpacity(GlobalStyle::themeColors().textPrimary, 60));
-      const int lw = lm.horizontalAdvance(label);
-      p.drawText(QRect(x, 0, lw, height()), Qt::AlignLeft | Qt::AlignVCenter, label);
-      x += lw;
+      p.drawText(QRect(s.left, 0, s.labelWidth, height()), Qt::AlignLeft | Qt::AlignVCenter, f.label + kColon);
       // The figure stands at the right of its box; the percentage after a 2-pixel gap.
       p.setFont(figureFont());
       const int subWidth = f.sub.isEmpty() ? 0 : fm.horizontalAdvance(f.sub) + 2;
-      const QRect box(x, 0, kFigureBox, height());
-      const QString text = fm.elidedText(f.text, Qt::ElideRight, kFigureBox - subWidth);
+      const QRect box(s.left + s.labelWidth, 0, s.boxWidth, height());
       p.setPen(f.color);
-      p.drawText(box.adjusted(0, 0, -subWidth, 0), Qt::AlignRight | Qt::AlignVCenter, text);
+      p.drawText(box.adjusted(0, 0, -subWidth, 0), Qt::AlignRight | Qt::AlignVCenter, f.text);
       if (subWidth) {
         p.setPen(f.subColor);
         p.drawText(box, Qt::AlignRight | Qt::AlignVCenter, f.sub);
       }
-      x += kFigureBox;
+      const int x = s.left + s.labelWidth + s.boxWidth;
       p.fillRect(QRectF(x + kStripDivider / 2.0 - 0.5, (height() - 20) / 2.0, 1, 20), GlobalStyle::theme().divider);
-      x += kStripDivider + 6;
     }
+  }
+  void moveEvent(QMoveEvent*) override { update(); }  // what is in view changed
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (o == parentWidget() && e->type() == QEvent::Resize) update();
+    return QWidget::eventFilter(o, e);
+  }
+  void showEvent(QShowEvent*) override {
+    if (parentWidget()) parentWidget()->installEventFilter(this);
   }
 
  private:
+  inline static const QString kColon = QStringLiteral(" : ");
+  struct Slot {
+    int index, left, labelWidth, boxWidth;
+    bool whole;
+  };
+  // Where each figure stands, and whether it is wholly in view.
+  std::vector<Slot> layoutSlots() const {
+    const QFontMetrics lm(labelFont()), fm(figureFont());
+    // In view: the parent's width, from where the strip is scrolled to.
+    const int viewLeft = parentWidget() ? -x() : 0;
+    const int viewRight = parentWidget() ? viewLeft + parentWidget()->width() : width();
+    std::vector<Slot> out;
+    int left = 10;
+    for (int i = 0; i < int(figures_.size()); ++i) {
+      const IndexFigure& f = figures_[size_t(i)];
+      const int labelWidth = lm.horizontalAdvance(f.label + kColon);
+      const int subWidth = f.sub.isEmpty() ? 0 : fm.horizontalAdvance(f.sub) + 2;
+      const int boxWidth = std::max(kFigureBox, fm.horizontalAdvance(f.text) + subWidth + 2);
+      out.push_back({i, left, labelWidth, boxWidth, left >= viewLeft && left + labelWidth + boxWidth <= viewRight});
+      left += labelWidth + boxWidth + kStripDivider + 6;
+    }
+    return out;
+  }
   int naturalWidth() const {
-    const QFontMetrics lm(labelFont());
-    int w = 10;
-    for (const IndexFigure& f : figures_)
-      w += lm.horizontalAdvance(f.label + QStringLiteral(" : ")) + kFigureBox + kStripDivider + 6;
-    return w;
+    const auto s = layoutSlots();
+    return s.empty() ? 10 : s.back().left + s.back().labelWidth + s.back().boxWidth + kStripDivider + 6;
   }
   void refigure() {
     if (!quote_) return;
@@ -106,7 +143,9 @@ std::vector<IndexFigure> StatusBarScreen::figures(const IndexQuoteModel& q) {
     return IndexFigure{label, StringFormatters::formatCurrency(value), color(value, reference), {}, {}};
   };
   std::vector<IndexFigure> out;
-  out.push_back(plain(QStringLiteral("IHSG"), q.lastPrice, q.prevPrice));
+  // The level travels in thousandths of a point: shown scaled, as every index screen shows it.
+  out.push_back(IndexFigure{QStringLiteral("IHSG"), StringFormatters::formattaCurruns(double(q.lastPrice) / 1000.0),
+                            color(q.lastPrice, q.prevPrice), {}, {}});
   out.push_back(IndexFigure{QStringLiteral("Chg (%)"), thousandths(q.change), color(q.change, 0),
                             QStringLiteral("(") + thousandths(q.changePercent) + QStringLiteral("%)"),
                             color(q.changePercent, 0)});
@@ -199,6 +238,7 @@ void StatusBarScreen::refreshTheme() {
 }
 
 std::vector<IndexFigure> StatusBarScreen::figuresShown() const { return strip_ ? strip_->shown() : std::vector<IndexFigure>{}; }
+QStringList StatusBarScreen::figuresInView() const { return strip_ ? strip_->inView() : QStringList(); }
 
 QString StatusBarScreen::hostShown() const { return host_ ? host_->text() : QString(); }
 QString StatusBarScreen::userShown() const { return user_ ? user_->text() : QString(); }

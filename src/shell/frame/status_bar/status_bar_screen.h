@@ -7,6 +7,7 @@
 
 #include <QColor>
 #include <QString>
+#include <QStringList>
 
 #include <vector>
 
@@ -40,6 +41,9 @@ class StatusBarScreen : public AppWidgetViewOf<StatusBarController> {
 
   // The composite figures as the strip paints them now.
   std::vector<IndexFigure> figuresShown() const;
+  // The labels of the figures painted whole in the room the strip has (the
+  // others, which would be cut, are left out until scrolled into view).
+  QStringList figuresInView() const;
   QString hostShown() const;
   QString userShown() const;
   QString themeShown() const;

@@ -80,7 +80,17 @@ void BlurCover::resizeEvent(QResizeEvent*) {
 
 void BlurCover::showEvent(QShowEvent*) {
   refresh();
+  // The cover takes the keys while it stands; the field under it gets them back.
+  QWidget* before = window()->focusWidget();
+  if (before && before != this && !isAncestorOf(before)) handBack_ = before;
   setFocus(Qt::OtherFocusReason);
+}
+
+void BlurCover::hideEvent(QHideEvent*) {
+  QWidget* now = window()->focusWidget();
+  const bool ours = now == this || isAncestorOf(now);
+  if (ours && handBack_ && handBack_->isVisible() && handBack_->isEnabled()) handBack_->setFocus(Qt::OtherFocusReason);
+  handBack_ = nullptr;
 }
 
 void BlurCover::mousePressEvent(QMouseEvent* e) { e->accept(); }

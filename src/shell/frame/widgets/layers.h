@@ -44,6 +44,7 @@ class BlurCover : public QWidget {
   void paintEvent(QPaintEvent*) override;
   void resizeEvent(QResizeEvent*) override;
   void showEvent(QShowEvent*) override;
+  void hideEvent(QHideEvent*) override;
   void mousePressEvent(QMouseEvent* e) override;
   void mouseReleaseEvent(QMouseEvent* e) override;
   void mouseDoubleClickEvent(QMouseEvent* e) override;
@@ -53,6 +54,8 @@ class BlurCover : public QWidget {
 
  private:
   QPointer<QWidget> source_;
+  // The field that had (or was to get) the keyboard when the cover came.
+  QPointer<QWidget> handBack_;
   double sigma_;
   ColorFn tint_;
   QImage backdrop_;

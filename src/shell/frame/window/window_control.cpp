@@ -20,8 +20,17 @@ WindowControl::~WindowControl() = default;
 
 WindowControl* WindowControl::find() { return registry().find<WindowControl>(); }
 
+namespace {
+struct Sizing {
+  explicit Sizing(int& depth) : depth_(depth) { ++depth_; }
+  ~Sizing() { --depth_; }
+  int& depth_;
+};
+}  // namespace
+
 void WindowControl::waitUntilReadyToShow(const Options& options, std::function<void()> ready) {
   if (!window_) return;
+  const Sizing sizing(sizing_);
   if (isFullScreen()) setFullScreen(false);
   if (isMaximized()) unmaximize();
   if (isMinimized()) restore();
@@ -54,12 +63,14 @@ void WindowControl::focus() {
 }
 
 void WindowControl::setSize(QSize size) {
+  const Sizing sizing(sizing_);
   if (window_) window_->resize(size);
 }
 
 QSize WindowControl::size() const { return window_ ? window_->size() : QSize(); }
 
 void WindowControl::setMinimumSize(QSize size) {
+  const Sizing sizing(sizing_);
   if (window_) window_->setMinimumSize(size);
 }
 

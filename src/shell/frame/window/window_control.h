@@ -70,6 +70,9 @@ class WindowControl : public QObject {
 
   // Raised after the window has been resized.
   Signal<> resized;
+  // While the control itself sizes the window (a route shaping it as it
+  // comes in): that size is the program's, not one the user chose.
+  bool isSizing() const { return sizing_ > 0; }
 
   // The registered control, or nullptr.
   static WindowControl* find();
@@ -79,6 +82,7 @@ class WindowControl : public QObject {
 
  private:
   QPointer<QWidget> window_;
+  int sizing_ = 0;
   bool manualDrag_ = false;
   QPoint dragOffset_;
 };

@@ -18,18 +18,27 @@
 #include "shell/desk/mdi_controller_wrapper.h"
 #include "shell/pages/cus_nav_route.h"
 #include "shell/pickers/appbar_pickers.h"
+#include "shell/pickers/stock_search.h"
+#include "ui/controls/card_container.h"
+#include "support/colour_contrast.h"
 #include "support/qt_print.h"
 #include "support/screen_fixture.h"
 #include "ui/tables/horizontal_table_widget.h"
 #include "ui/controls/small_controls.h"
+#include "ui/ui_events.h"
+#include "ui/ui_keys.h"
 
 #include <QCoreApplication>
+#include <QHeaderView>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QStackedWidget>
 #include <QTableView>
 
 #include <gtest/gtest.h>
+
+#include <tuple>
 
 namespace tiller::test {
 namespace {
@@ -388,6 +397,119 @@ TEST_F(QuoteScreen, EscapeClosesTheSearchFirstThenADialogThenPassesOn) {
   EXPECT_TRUE(key(Qt::Key_Return));
   EXPECT_FALSE(c->searchOpen());
   EXPECT_FALSE(key(Qt::Key_A));
+  closePage(tag);
+}
+
+// A row of the open search list clicked as a user does.
+void clickResult(AppbarSearchStock* picker, const QString& code) {
+  StockSearchWidget* search = picker->searchField();
+  ASSERT_TRUE(search->isListOpen());
+  int row = -1;
+  for (int i = 0; i < int(search->results().size()); ++i)
+    if (search->results()[size_t(i)].code == code) row = i;
+  ASSERT_GE(row, 0) << code.toStdString();
+  QWidget* rows = search->list()->viewport();
+  click(rows, search->list()->rowRect(row).center());
+}
+
+// Changing the stock, the commonest thing a trader does, as a user does it:
+// the code clicked, a code typed and picked with the mouse; then from the
+// keyboard alone, with the backquote and with Enter.
+TEST_F(QuoteScreen, TheStockIsChangedFromItsCardWithTheMouseAndTheKeyboard) {
+  ASSERT_TRUE(showActive(terminal->deskWindow()));
+  const Keys before = heldKeys();
+  const QString tag = open({{"stockCode", "BBCA"}});
+  CtrlQuote* c = quote(tag);
+  ASSERT_NE(c, nullptr);
+  AppbarSearchStock* picker = view(tag)->picker();
+  ASSERT_TRUE(holdsReturnTo(Keys{{"QT.BBCA.RG", 1}, {"OB.BBCA.RG", 1}}));
+  QLineEdit* field = picker->searchField()->lineEdit();
+
+  // The code clicked: the search opens with the focus in it, the code selected.
+  click(picker->card());
+  ASSERT_TRUE(LiveTerminal::waitUntil([&] { return c->searchOpen() && picker->isSearch(); }));
+  ASSERT_TRUE(LiveTerminal::waitUntil([&] { return field->hasFocus(); }, 2000));
+  LiveTerminal::spin(20);  // a user's keys come after the next turn of the event loop
+  EXPECT_EQ(field->selectedText(), "BBCA");
+  typeKeys("tlkm");  // replaces the code
+  EXPECT_EQ(field->text(), "tlkm");
+  clickResult(picker, "TLKM");
+  EXPECT_EQ(c->stockCode(), "TLKM");
+  EXPECT_FALSE(c->searchOpen());
+  EXPECT_FALSE(picker->isSearch());
+  EXPECT_EQ(picker->shownCode(), "TLKM");
+  EXPECT_TRUE(holdsReturnTo(Keys{{"QT.TLKM.RG", 1}, {"OB.TLKM.RG", 1}}));
+
+  // The keyboard alone: the backquote opens the search with the focus in it,
+  // so the typed code is not lost; Enter picks the highlighted match.
+  ASSERT_TRUE(pressKey(Qt::Key_QuoteLeft, Qt::NoModifier, "`"));
+  ASSERT_TRUE(LiveTerminal::waitUntil([&] { return picker->isSearch() && field->hasFocus(); }, 2000));
+  LiveTerminal::spin(20);
+  typeKeys("bbri");
+  ASSERT_TRUE(picker->searchField()->isListOpen());
+  pressKey(Qt::Key_Return);
+  EXPECT_EQ(c->stockCode(), "BBRI");
+  EXPECT_FALSE(c->searchOpen());
+  EXPECT_EQ(picker->shownCode(), "BBRI");
+  EXPECT_TRUE(holdsReturnTo(Keys{{"QT.BBRI.RG", 1}, {"OB.BBRI.RG", 1}}));
+
+  // Enter opens it too; Down then Enter picks the second match.
+  ASSERT_TRUE(pressKey(Qt::Key_Return));
+  ASSERT_TRUE(LiveTerminal::waitUntil([&] { return picker->isSearch() && field->hasFocus(); }, 2000));
+  LiveTerminal::spin(20);
+  typeKeys("bb");
+  ASSERT_TRUE(picker->searchField()->isListOpen());
+  ASSERT_GE(picker->searchField()->resultCount(), 2);
+  const QString second = picker->searchField()->results()[1].code.value_or("");
+  pressKey(Qt::Key_Down);
+  pressKey(Qt::Key_Return);
+  EXPECT_EQ(c->stockCode(), second);
+  EXPECT_FALSE(c->searchOpen());
+
+  closePage(tag);
+  EXPECT_TRUE(holdsReturnTo(before));
+}
+
+// The broker summary's "Buyer" title stands at the left over its codes; the
+// other titles keep the table's centre, over right-aligned figures too.
+TEST_F(QuoteScreen, TheBrokerSummaryHeadersStandWhereTheyAreAskedTo) {
+  const QString tag = openPage("Quote", {{"stockCode", "BBCA"}}, Layout::Desk, QRectF(0, 0, 700, 499));
+  CtrlQuote* c = quote(tag);
+  ASSERT_NE(c, nullptr);
+  QuoteBody* body = view(tag)->quoteBody();
+  SwitchButtonBar* tabs = body->tabBar();
+  click(tabs, tabs->tabRect(CtrlQuote::BrokerSummaryTab).center());
+  ASSERT_EQ(c->selectedTab(), CtrlQuote::BrokerSummaryTab);
+  BookTableView* book = body->table(CtrlQuote::BrokerSummaryTab);
+  ASSERT_TRUE(LiveTerminal::waitUntil([&] { return book->isVisible(); }));
+  LiveTerminal::spin(30);
+  // The scrolling side's header: where each title's ink stands in its section.
+  QHeaderView* header = book->table()->rightView()->horizontalHeader();
+  // As it shows in the window, over what stands behind it.
+  QWidget* shown = view(tag);
+  const QPoint at = header->viewport()->mapTo(shown, QPoint(0, 0));
+  const QImage shot = shown->grab(QRect(at, header->viewport()->size())).toImage();
+  auto place = [&](const QString& title) {
+    for (int i = 0; i < header->count(); ++i) {
+      if (book->panel().columns[size_t(book->table()->layoutCell(i).first)].title != title || header->sectionSize(i) == 0)
+        continue;
+      const int left = header->sectionViewportPosition(i);
+      const int right = left + header->sectionSize(i) - 1;
+      // Anti-aliased title pixels against the cell's ground.
+      const auto ink = inkSpan(shot, QRect(QPoint(left + 3, 2), QPoint(right - 3, header->height() - 3)), 1.15);
+      return std::tuple{left, right, ink.first, ink.second};
+    }
+    return std::tuple{-1, -1, -1, -1};
+  };
+  const auto [bl, br, bFrom, bTo] = place("Buyer");
+  ASSERT_GE(bFrom, 0);
+  EXPECT_LE(bFrom - bl, 10) << bFrom << ".." << bTo << " in " << bl << ".." << br;
+  EXPECT_GT(br - bTo, 20) << bFrom << ".." << bTo << " in " << bl << ".." << br;
+  for (const char* title : {"B.Vol", "Seller", "S.Avg"}) {
+    const auto [l, r, from, to] = place(title);
+    ASSERT_GE(from, 0) << title;
+    EXPECT_LE(std::abs((from + to) - (l + r)), 6) << title << ": " << from << ".." << to << " in " << l << ".." << r;
+  }
   closePage(tag);
 }
 

@@ -8,6 +8,11 @@
 #include "screens/market/quote/book_table_view.h"
 #include "screens/market/quote/change_price_widget.h"
 #include "screens/market/quote/quote_main.h"
+#include "screens/market/quote/stock_notation_dialog.h"
+#include "shell/desk/mdi_controller_wrapper.h"
+#include "shell/pickers/appbar_pickers.h"
+#include "shell/pickers/stock_search.h"
+#include "core/store/local_storage.h"
 #include "screens/orders/order/order_window_fixture.h"
 #include "support/colour_contrast.h"
 #include "screens/orders/order/amend_withdraw_form.h"
@@ -18,6 +23,7 @@
 #include "ui/tables/horizontal_table_widget.h"
 #include "ui/ui_events.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QStackedWidget>
 #include <QTableView>
@@ -478,6 +484,191 @@ TEST_F(OrderWindow, TheChosenSideStandsOutOfTheSwitcherInBothThemes) {
   // Still light, on Sell: the order button has the theme's sell colour too.
   EXPECT_EQ(form("sellForm")->orderButton()->currentFill(), GlobalStyle::themeColors().sell);
   AppTheme::setDark(true);
+}
+
+// The title-bar search of the order window, as a user works it: the
+// backquote opens it with the focus in it, a typed code is picked with the
+// mouse, and again with Enter (which the window's own Enter rule must not
+// take from the open list).
+TEST_F(OrderWindow, TheStockIsChangedInTheTitleBarWithTheMouseAndWithEnter) {
+  using Keys = std::map<QString, int>;
+  const Keys before = heldKeys();
+  openUnlocked();
+  OrderController* c = controller();
+  auto* picker = view()->findChild<AppbarSearchStock*>("stockPicker");
+  ASSERT_NE(picker, nullptr);
+  QLineEdit* field = picker->searchField()->lineEdit();
+  EXPECT_TRUE(waitUntil([&] { return c->priceFocusNode.hasFocus(); }));
+
+  ASSERT_TRUE(pressKey(Qt::Key_QuoteLeft, Qt::NoModifier, "`"));
+  ASSERT_TRUE(waitUntil([&] { return picker->isSearch() && field->hasFocus(); }, 2000));
+  spin(20);  // a user's keys come after the next turn of the event loop
+  EXPECT_EQ(field->selectedText(), "BBCA");
+  typeKeys("tlkm");
+  StockSearchWidget* search = picker->searchField();
+  ASSERT_TRUE(search->isListOpen());
+  int row = -1;
+  for (int i = 0; i < int(search->results().size()); ++i)
+    if (search->results()[size_t(i)].code == "TLKM") row = i;
+  ASSERT_GE(row, 0);
+  click(search->list()->viewport(), search->list()->rowRect(row).center());
+  EXPECT_EQ(c->stockCode(), "TLKM");
+  EXPECT_FALSE(c->isSearchOpen());
+  EXPECT_EQ(picker->shownCode(), "TLKM");
+
+  ASSERT_TRUE(pressKey(Qt::Key_QuoteLeft, Qt::NoModifier, "`"));
+  ASSERT_TRUE(waitUntil([&] { return picker->isSearch() && field->hasFocus(); }, 2000));
+  spin(20);
+  typeKeys("bbri");
+  ASSERT_TRUE(search->isListOpen()) << field->text().toStdString();
+  pressKey(Qt::Key_Return);
+  EXPECT_EQ(c->stockCode(), "BBRI");
+  EXPECT_FALSE(c->isSearchOpen());
+  EXPECT_EQ(picker->shownCode(), "BBRI");
+  EXPECT_EQ(c->quoteController()->stockCode(), "BBRI");
+  Keys now = before;
+  ++now["QT.BBRI.RG"];
+  ++now["OB.BBRI.RG"];
+  EXPECT_TRUE(holdsReturnTo(now));
+  // Enter with the list closed still moves on to the price, as before.
+  ASSERT_TRUE(pressKey(Qt::Key_QuoteLeft, Qt::NoModifier, "`"));
+  ASSERT_TRUE(waitUntil([&] { return picker->isSearch() && field->hasFocus(); }, 2000));
+  pressKey(Qt::Key_Return);
+  EXPECT_FALSE(c->isSearchOpen());
+  EXPECT_EQ(c->stockCode(), "BBRI");
+  EXPECT_TRUE(waitUntil([&] { return c->priceFocusNode.hasFocus(); }));
+
+  closePage(tag);
+  EXPECT_TRUE(holdsReturnTo(before));
+}
+
+// The notation mark of the title bar opens the stock's notation dialog in the window.
+TEST_F(OrderWindow, TheNotationMarkOpensTheNotationDialog) {
+  // A stock of the master list with a notation letter.
+  QString marked;
+  for (const StockModel& stock : LocalStorage::stockListDB->listStocks())
+    if (!stock.specialNotify.isEmpty()) {
+      marked = stock.code.value_or("");
+      break;
+    }
+  ASSERT_FALSE(marked.isEmpty());
+  openUnlocked({{"stockCode", marked}});
+  auto* picker = view()->findChild<AppbarSearchStock*>("stockPicker");
+  ASSERT_NE(picker, nullptr);
+  ASSERT_TRUE(picker->notationButton()->isVisible());
+  click(picker->notationButton());
+  auto* shown = dialog<StockNotationInfoDialog>("stockNotationDialog");
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(shown->findChild<QLabel*>("dialogTitle")->text(), "Special Notation '" + marked + "'");
+  click(shown->findChild<AppGenerateButton*>("closeButton"));
+  EXPECT_FALSE(controller()->isWidgetDialogOpen());
+}
+
+// A negative lot count is refused on amend as on a new order, and nothing goes out.
+TEST_F(OrderWindow, AnAmendBelowOneLotIsRefused) {
+  openUnlocked();
+  OrderController* c = controller();
+  const qint64 bid = marketQuote().bidPrice;
+  setPrice(bid - 2 * step(bid));
+  setLots(5);
+  click(form("buyForm")->orderButton());
+  ASSERT_TRUE(confirmAndWait());
+  ASSERT_TRUE(waitUntil([&] { return !rows().empty() && rows()[0].isOpen(); }));
+  c->onTapAmend(rows()[0]);
+  ASSERT_EQ(c->tabIndex(), OrderController::AmendTab);
+  for (const char* lots : {"-1", "0"}) {
+    SCOPED_TRACE(lots);
+    auto* lotsField = qobject_cast<QLineEdit*>(c->quantityFocusNode.widget());
+    ASSERT_NE(lotsField, nullptr);
+    typeInto(lotsField, QString::fromLatin1(lots));
+    ASSERT_EQ(c->quantity(), QString::fromLatin1(lots).toLongLong());
+    const int refusals = snackbars("Amend Invalid");
+    click(amendForm("amendForm")->confirmButton());
+    EXPECT_FALSE(confirmationOpen());
+    EXPECT_EQ(snackbars("Amend Invalid"), refusals + 1);
+  }
+  spin(200);
+  ASSERT_EQ(rows().size(), 1u);
+  EXPECT_EQ(rows()[0].remainingVolume, 500);
+}
+
+// Small points of the form: the empty Amend and Withdraw pages name no order
+// type; "Show More" stays readable under the mouse; the chosen list button of
+// a collapsed panel opens the panel.
+TEST_F(OrderWindow, EmptyPagesShowMoreAndTheListButtonsBehave) {
+  openUnlocked();
+  OrderController* c = controller();
+  for (int tab : {OrderController::AmendTab, OrderController::WithdrawTab}) {
+    c->onTypeSwitcher(tab);
+    auto* page = amendForm(tab == OrderController::AmendTab ? "amendForm" : "withdrawForm");
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->shown("Order ID"), "-");
+    EXPECT_EQ(page->shown("Order Type"), "") << tab;
+  }
+  c->onTypeSwitcher(OrderController::BuyTab);
+
+  auto* more = form("buyForm")->findChild<AppGenerateButton*>("showMore");
+  ASSERT_NE(more, nullptr);
+  for (bool dark : {true, false}) {
+    AppTheme::setDark(dark);
+    // The label is in the primary colour; under the mouse it stands on the tint,
+    // and reads about as well as at rest.
+    const QColor card = GlobalStyle::themeColors().card;
+    const QColor primary = GlobalStyle::theme().primary;
+    const QColor hovered = over(more->currentTint(), card);
+    EXPECT_GE(contrast(hovered, primary), 0.8 * contrast(card, primary)) << (dark ? "dark" : "light");
+  }
+  AppTheme::setDark(true);
+
+  ASSERT_NE(view()->listPanel(), nullptr);
+  auto* lists = view()->listPanel()->findChild<SwitchButtonBar*>("listSwitcher");
+  ASSERT_NE(lists, nullptr);
+  c->isListExpanded = false;
+  ASSERT_EQ(lists->selectedIndex(), 0);
+  click(lists, lists->tabRect(0).center());  // the one already chosen
+  EXPECT_TRUE(c->isListExpanded());
+  EXPECT_EQ(c->listTabIndex(), 0);
+  c->isListExpanded = false;
+  click(lists, lists->tabRect(1).center());
+  EXPECT_TRUE(c->isListExpanded());
+  EXPECT_EQ(c->listTabIndex(), 1);
+}
+
+// The open window's limit and cash follow the account's order and trade
+// notices, not only the figures it opened with.
+TEST_F(OrderWindow, TheLimitAndCashFollowTheAccountsOrdersAndTrades) {
+  openUnlocked();
+  OrderController* c = controller();
+  auto limit = [&] { return orders().getTradingLimit(kAccount, "BBCA"); };
+  ASSERT_TRUE(waitUntil([&] { return limit().has_value(); }));
+  const TradingLimitModel opened = *limit();
+  // A buy that trades at once: new, traded and matched notices.
+  const qint64 offer = marketQuote().offerPrice;
+  setPrice(offer + 2 * step(offer));
+  setLots(20);
+  click(form("buyForm")->orderButton());
+  ASSERT_TRUE(confirmAndWait());
+  ASSERT_TRUE(waitUntil([&] { return !rows().empty() && rows()[0].status == OrderStatus::Matched; }));
+  EXPECT_TRUE(waitUntil([&] { return limit() && *limit() != opened; }))
+      << "cash " << opened.cashT2 << " still " << limit()->cashT2;
+  EXPECT_LT(limit()->cashT2, opened.cashT2);
+  EXPECT_NE(c, nullptr);
+}
+
+// F2 opens the window behind its PIN gate with the first PIN box focused:
+// the PIN is typed without the mouse.
+TEST_F(OrderWindow, FTwoThenThePinTypedOpensTheWindowWithoutTheMouse) {
+  ASSERT_TRUE(pressKey(Qt::Key_F2));
+  ASSERT_TRUE(waitUntil([&] {
+    tag = terminal->desk().windowsByTag().empty() ? QString() : terminal->desk().windowsByTag().entries().back().first;
+    return controller() != nullptr && view() != nullptr;
+  }));
+  ASSERT_EQ(view()->gate()->state(), PinGateState::PinEntry);
+  ASSERT_TRUE(waitUntil([&] { return controller()->pinFocusNode.hasFocus(); }, 2000));
+  typeKeys(pin());
+  ASSERT_TRUE(waitUntil([&] { return view()->gate()->state() == PinGateState::Open; }));
+  EXPECT_EQ(controller()->tabIndex(), OrderController::BuyTab);
+  EXPECT_TRUE(waitUntil([&] { return controller()->priceFocusNode.hasFocus(); }));
 }
 
 TEST_F(OrderWindow, EscapeClosesTheWindowsOwnDialogFirst) {
