@@ -7,6 +7,7 @@
 #include "screens/market/quote/change_price_widget.h"
 #include "screens/market/quote/ctrl_quote.h"
 #include "screens/market/quote/quote_main.h"
+#include "screens/market/quote/stock_notation_dialog.h"
 #include "screens/orders/gtc_order/gtc_order_form.h"
 #include "screens/orders/gtc_order/gtc_order_table.h"
 #include "screens/orders/order/form_rows.h"
@@ -84,6 +85,9 @@ QWidget* GtcOrderScreen::appBar() {
     // A board chosen in the picker is not used: the right-issue check decides it.
     p.onChanged = [self](const StockModel& stock, const QString&) {
       if (self) self->onSwitchQuote(stock.code.value_or(QString()));
+    };
+    p.onTapNotation = [self](const StockModel& stock) {
+      if (self) self->showNotationInfoDialog(stock);
     };
     p.onSearchChanged = [self](bool open) {
       if (!self) return;
@@ -411,6 +415,7 @@ void GtcOrderScreen::installDialogs() {
   };
   d.orderList = table(&GtcOrderFormWidget::showDialogGTCOrderList);
   d.stockBalance = table(&GtcOrderFormWidget::showDialogStockBalance);
+  d.notationInfo = StockNotationInfoDialog::builderFor(c);
   auto picker = [self](bool effective) {
     return [self, effective] {
       WidgetDialog w([self, effective](const QString& id) -> QWidget* {

@@ -391,11 +391,7 @@ void OrderScreen::installDialogs() {
           if (self) self->closeWidgetDialogId(id);
         });
   });
-  d.notationInfo = [self](const StockModel& stock) {
-    return StockNotationInfoDialog::inWindow(stock, [self](const QString& id) {
-      if (self) self->closeWidgetDialogId(id);
-    });
-  };
+  d.notationInfo = StockNotationInfoDialog::builderFor(c);
   d.timePicker = [self] {
     WidgetDialog w([self](const QString& id) -> QWidget* {
       if (!self) return nullptr;

@@ -1,8 +1,10 @@
 // The "GTC Order" window against the exchange, with its real widgets: a buy
 // placed, listed and cancelled, the date rules, the right-issue board, the
 // checks before a send, the one wait of a send, the list filter across the
-// layouts, the stock-balance dialog and the holds it gives back.
+// layouts, the stock-balance dialog, the notation mark and the holds it
+// gives back.
 #include "core/base/global_variables.h"
+#include "core/store/local_storage.h"
 #include "core/text/string_formatters.h"
 #include "core/wire/encoder_message.h"
 #include "core/wire/package_envelope.h"
@@ -12,16 +14,19 @@
 #include "order/order_message_handler.h"
 #include "order/order_prefix.h"
 #include "screens/market/quote/ctrl_quote.h"
+#include "screens/market/quote/stock_notation_dialog.h"
 #include "screens/orders/gtc_order/gtc_order_controller.h"
 #include "screens/orders/gtc_order/gtc_order_form.h"
 #include "screens/orders/gtc_order/gtc_order_screen.h"
 #include "screens/orders/gtc_order/gtc_order_table.h"
 #include "screens/orders/order/order_window_fixture.h"
+#include "shell/pickers/appbar_pickers.h"
 #include "ui/controls/app_buttons.h"
 #include "ui/inputs/date_time_pickers.h"
 #include "ui/tables/horizontal_table_widget.h"
 #include "ui/ui_events.h"
 
+#include <QLabel>
 #include <QTableView>
 
 #include <gtest/gtest.h>
@@ -398,6 +403,29 @@ TEST_F(GtcWindow, TheSellFormTakesAStockBalanceRowAndItsMax) {
   EXPECT_EQ(ctl->selectedStockCode(), "TLKM");
   EXPECT_EQ(ctl->priceInputCtrl.text(), StringFormatters::formatCurrency(held[size_t(tlkm)].lastPrice));
   EXPECT_EQ(ctl->lotInputCtrl.text(), StringFormatters::formatCurrencyForLot(held[size_t(tlkm)].vShare));
+}
+
+// The notation mark of the title bar opens the stock's notation dialog in the window.
+TEST_F(GtcWindow, TheNotationMarkOpensTheNotationDialog) {
+  QString marked;
+  for (const StockModel& stock : LocalStorage::stockListDB->listStocks())
+    if (!stock.specialNotify.isEmpty()) {
+      marked = stock.code.value_or("");
+      break;
+    }
+  ASSERT_FALSE(marked.isEmpty());
+  openUnlocked();
+  c()->onSwitchQuote(marked);
+  auto* picker = gtc()->findChild<AppbarSearchStock*>("stockPicker");
+  ASSERT_NE(picker, nullptr);
+  ASSERT_TRUE(waitUntil([&] { return picker->notationButton() && picker->notationButton()->isVisible(); }));
+  click(picker->notationButton());
+  auto* shown = dialog<StockNotationInfoDialog>("stockNotationDialog");
+  ASSERT_NE(shown, nullptr);
+  EXPECT_TRUE(open(c()->notationDialogId));
+  EXPECT_EQ(shown->findChild<QLabel*>("dialogTitle")->text(), "Special Notation '" + marked + "'");
+  click(shown->findChild<AppGenerateButton*>("closeButton"));
+  EXPECT_FALSE(open(c()->notationDialogId));
 }
 
 TEST_F(GtcWindow, TheRowsShowTheirStatusesAndKeysReturnAfterClose) {
