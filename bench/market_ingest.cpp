@@ -4,6 +4,7 @@
 // quote table or the running-trade window would have). One item is one
 // package: a quote, or a running trade of the whole-market feed.
 #include "bench_support.h"
+#include "market_frames.h"
 #include "core/base/service_registry.h"
 #include "core/service/stream_data_service.h"
 #include "core/stomp/stomp_connection.h"
@@ -16,36 +17,15 @@
 #include <benchmark/benchmark.h>
 
 using namespace tiller;
+using bench::messageFrames;
+using bench::runningTradeStream;
+using bench::stockAt;
 using exchange::MarketDetail;
 using exchange::MarketFeed;
 using exchange::MarketUniverse;
 using exchange::PackageForm;
 
 namespace {
-
-// One MESSAGE frame per package, as the socket hands them over.
-std::vector<QByteArray> messageFrames(const std::vector<std::pair<QString, QByteArray>>& pushes) {
-  StompParser writer([](const StompFrame&) {});
-  writer.escapeHeaders = true;
-  std::vector<QByteArray> wire;
-  int n = 0;
-  for (const auto& [key, package] : pushes) {
-    StompFrame f;
-    f.command = QStringLiteral("MESSAGE");
-    f.headers.set(QStringLiteral("destination"), QStringLiteral("/topic/REALTIME/") + key);
-    f.headers.set(QStringLiteral("subscription"), QStringLiteral("sub-%1").arg(n % 50));
-    f.headers.set(QStringLiteral("message-id"), QString::number(n++));
-    f.headers.set(QStringLiteral("content-type"), QStringLiteral("application/octet-stream"));
-    f.binaryBody = package;
-    wire.push_back(writer.serializeToBytes(f));
-  }
-  return wire;
-}
-
-const exchange::StockInfo& stockAt(int i) {
-  const auto& universe = MarketUniverse::instance().stocks();
-  return universe[size_t(i) % universe.size()];
-}
 
 // `stocks` distinct stocks, each pushed `rounds` times with moving figures.
 std::vector<QByteArray> quoteStream(int stocks, int rounds, PackageForm form) {
@@ -71,25 +51,6 @@ std::vector<QByteArray> quoteStream(int stocks, int rounds, PackageForm form) {
       pushes.emplace_back(QStringLiteral("QT.%1.RG").arg(info.code),
                           MarketFeed::wrapAs(form, 9, MarketFeed::encodeQuote(q)));
     }
-  return messageFrames(pushes);
-}
-
-// The whole-market feed: trades of `stocks` stocks in turn, on "RT.*.*".
-std::vector<QByteArray> runningTradeStream(int stocks, int trades, PackageForm form) {
-  bench::setUpKey();
-  std::vector<std::pair<QString, QByteArray>> pushes;
-  for (int n = 0; n < trades; ++n) {
-    const auto& info = stockAt(n % stocks);
-    RunningTradesModel t;
-    t.stockCode = info.code;
-    t.time = 90000 + n % 6000;
-    t.lastPrice = MarketUniverse::onFraction(info.prevClose + (n % 7 - 3) * MarketUniverse::priceFraction(info.prevClose));
-    t.change = t.lastPrice - info.prevClose;
-    t.changePercent = t.change * 10000 / info.prevClose;
-    t.volume = 100LL * (1 + n % 500);
-    pushes.emplace_back(QStringLiteral("RT.*.*"),
-                        MarketFeed::wrapAs(form, 7, MarketDetail::encodeRunningTrade(t, n, n % 3 == 0)));
-  }
   return messageFrames(pushes);
 }
 

@@ -13,6 +13,8 @@
 //   WholeListPerTick updateData once per 10 ms tick with the whole list
 //
 //   QT_QPA_PLATFORM=offscreen build/bin/bench_ui_grid_updates
+#include "bench_support.h"
+#include "widget_bench_main.h"
 #include "core/text/string_formatters.h"
 #include "ui/tables/grid_table_widget.h"
 #include "ui/tables/table_cells.h"
@@ -27,7 +29,6 @@
 
 #include <random>
 
-#include <time.h>
 
 using namespace tiller;
 
@@ -95,15 +96,6 @@ std::vector<Row> startingRows() {
   return rows;
 }
 
-// CPU time of the thread that runs the event loop: what the loop spent on the
-// updates, the model and the painting. Waiting costs none, and neither does
-// time the machine gave to other programs (the loop would have been ready).
-qint64 loopThreadCpuNs() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
-}
-
 enum Mode { PerItem, BatchedPerTick, PerChangeFull, WholeListPerTick };
 
 void BM_SortedGridLiveFeed(benchmark::State& state) {
@@ -125,7 +117,7 @@ void BM_SortedGridLiveFeed(benchmark::State& state) {
   feed.setInterval(kTickMs);
   qint64 feedNs = 0;
   QObject::connect(&feed, &QTimer::timeout, [&] {
-    const qint64 start = loopThreadCpuNs();
+    const qint64 start = bench::loopThreadCpuNs();
     std::vector<std::pair<int, Row>> changed;
     for (int k = 0; k < kUpdatesPerTick; ++k) {
       const int i = int(rng() % kRows);
@@ -138,28 +130,13 @@ void BM_SortedGridLiveFeed(benchmark::State& state) {
     }
     if (mode == BatchedPerTick) grid.updateItems(std::move(changed));
     if (mode == WholeListPerTick) grid.updateData(current);
-    feedNs += loopThreadCpuNs() - start;
+    feedNs += bench::loopThreadCpuNs() - start;
   });
 
-  double busyTotal = 0;
-  int seconds = 0;
   const int repaintsBefore = widget.repaints();
-  for (auto _ : state) {
-    QEventLoop loop;
-    const qint64 cpuBefore = loopThreadCpuNs();
-    QElapsedTimer wall;
-    wall.start();
-    feed.start();
-    QTimer::singleShot(1000, &loop, &QEventLoop::quit);
-    loop.exec();
-    feed.stop();
-    const double wallNs = double(wall.nsecsElapsed());
-    const double busyNs = double(loopThreadCpuNs() - cpuBefore);
-    state.SetIterationTime(busyNs / 1e9);
-    busyTotal += busyNs / wallNs * 1000.0;
-    ++seconds;
-  }
-  state.counters["busy_ms_per_s"] = busyTotal / seconds;
+  const double busy = bench::busyMsPerSecond(state, feed);
+  const double seconds = double(state.iterations());
+  state.counters["busy_ms_per_s"] = busy;
   state.counters["goal_ms_per_s"] = 50;
   // Of that, the part spent handing the changes to the grid (the rest is mostly painting).
   state.counters["feed_ms_per_s"] = double(feedNs) / 1e6 / seconds;
@@ -180,12 +157,4 @@ BENCHMARK(BM_SortedGridLiveFeed)
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  AppTheme::install(true);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return tiller::bench::widgetBenchMain(argc, argv); }

@@ -36,6 +36,7 @@ struct QuietSink : NotificationSink {
 
 struct PasswordWindow : QObject, PasswordPinChangeWindow {
   void onRetrieveresponse(int) override {}
+  void onRetrieveFailed() override {}
 };
 
 // Order notices merge into the account "A01" shown by these windows.

@@ -6,6 +6,8 @@
 #include "market/market_info_message_handler.h"
 #include "market/market_requests.h"
 
+#include <set>
+
 namespace tiller {
 
 QString LiveHolds::keyOf(Stream stream, const ArrayStockCode& item) {
@@ -18,6 +20,10 @@ QString LiveHolds::keyOf(Stream stream, const ArrayStockCode& item) {
       return EncoderMessage::formatRoutingKeyTradeBook(item);
     case Stream::BrokerSummary:
       return EncoderMessage::formatRoutingKeyBrokerSummary(item);
+    case Stream::RunningTrade:
+      return formatRoutingKeyRunningTrade(item);
+    case Stream::AllRunningTrades:
+      return kRoutingKeyAllRunningTrades;
   }
   return {};
 }
@@ -36,6 +42,12 @@ void LiveHolds::send(Stream stream, const ArrayStockCode& item, bool bind) {
       break;
     case Stream::BrokerSummary:
       MarketInfoMessageHandler::subscribeOrUnsubscribeBrokerSummaryRequest(item, type);
+      break;
+    case Stream::RunningTrade:
+      MarketInfoMessageHandler::subscribeorUnsubscribeRunningTradeRequest(type, {item});
+      break;
+    case Stream::AllRunningTrades:
+      MarketInfoMessageHandler::subscribeRunningtraderoutingkey(type);
       break;
   }
 }
@@ -64,6 +76,22 @@ void LiveHolds::releaseAll() {
   auto doomed = std::move(held_);
   held_.clear();
   for (const auto& [key, h] : doomed) send(h.stream, h.item, false);
+}
+
+void LiveHolds::holdExactly(const std::vector<Item>& wanted) {
+  std::set<QString> keep;
+  for (const auto& [stream, item] : wanted) keep.insert(keyOf(stream, item));
+  std::vector<Held> doomed;
+  for (auto it = held_.begin(); it != held_.end();) {
+    if (keep.count(it->first)) {
+      ++it;
+      continue;
+    }
+    doomed.push_back(it->second);
+    it = held_.erase(it);
+  }
+  for (const Held& h : doomed) send(h.stream, h.item, false);
+  for (const auto& [stream, item] : wanted) bind(stream, item);
 }
 
 QStringList LiveHolds::keys() const {

@@ -15,12 +15,18 @@
 #include <QStringList>
 
 #include <map>
+#include <utility>
+#include <vector>
 
 namespace tiller {
 
 class LiveHolds {
  public:
-  enum class Stream { Quote, OrderBook, TradeBook, BrokerSummary };
+  // RunningTrade is the trades of one stock ("RT.<code>.<board>");
+  // AllRunningTrades the whole market's ("RT.*.*"), whatever the item.
+  enum class Stream { Quote, OrderBook, TradeBook, BrokerSummary, RunningTrade, AllRunningTrades };
+
+  using Item = std::pair<Stream, ArrayStockCode>;
 
   LiveHolds() = default;
   LiveHolds(const LiveHolds&) = delete;
@@ -34,6 +40,10 @@ class LiveHolds {
   // Releases the key of item when this holder holds it.
   void release(Stream stream, const ArrayStockCode& item);
   void releaseAll();
+  // Holds the keys of wanted and nothing else: releases every other key it
+  // holds, then binds what it lacks, in order. Keys held on both sides are
+  // neither released nor requested again.
+  void holdExactly(const std::vector<Item>& wanted);
 
   bool holds(Stream stream, const ArrayStockCode& item) const { return held_.count(keyOf(stream, item)) > 0; }
   bool empty() const { return held_.empty(); }

@@ -41,6 +41,8 @@ ErrorPopup::FailureHandler toWindow(F call) {
 void installOrderFailureHandlers() {
   ErrorPopup::setFailureHandler(1, [](int code, const QString& m) { LoginOrderPkg::onFailed(code, m); });
   ErrorPopup::setFailureHandler(2, [](int, const QString& m) { ValidatePinPKG::onFailed(m); });
+  ErrorPopup::setFailureHandler(
+      3, toWindow<PasswordPinChangeWindow>([](PasswordPinChangeWindow& w, int, const QString&) { w.onRetrieveFailed(); }));
   installAccountFailureHandlers();
   for (int id : {128, 129, 130})
     ErrorPopup::setFailureHandler(id, [](int, const QString& m) { RequestOrderPKG::onFailed(m); });

@@ -107,6 +107,9 @@ void changepinnpasswordPKG(const QByteArray& package) {
   r.readString();
   const int kind = r.encrypt1();
   r.readString();
+  // The server no longer takes the PIN held: every gated window asks for the new one.
+  if (kind == 1)
+    if (auto* auth = AuthService::find()) auth->clearPin();
   if (auto* window = NavigationHelper::controllerFor<PasswordPinChangeWindow>(PasswordPinChangeWindow::kPage))
     window->onRetrieveresponse(kind);
 }

@@ -52,12 +52,14 @@ class GtcOrderWindow {
   virtual void onRequestOrderFailed() = 0;
 };
 
-// "Password/PIN Change": the reply of package 3 (kind 1 PIN, else password).
+// "Password/PIN Change": the reply of package 3 (kind 1 PIN, else password),
+// and its refusal (the error path shows the text).
 class PasswordPinChangeWindow {
  public:
   static constexpr const char* kPage = "Password/PIN Change";
   virtual ~PasswordPinChangeWindow() = default;
   virtual void onRetrieveresponse(int kind) = 0;
+  virtual void onRetrieveFailed() = 0;
 };
 
 // "Account Info": the reply of package 6 (a refusal is not told: the

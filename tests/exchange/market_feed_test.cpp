@@ -3,6 +3,7 @@
 #include "exchange/exchange.h"
 #include "exchange/market_feed.h"
 #include "exchange/market_universe.h"
+#include "exchange/order_desk.h"
 #include "market/quote_packages.h"
 
 #include <gtest/gtest.h>
@@ -100,6 +101,21 @@ TEST_F(MarketFeedTest, OtherBoardsAndUnknownCodes) {
   EXPECT_FALSE(m.quote("BBCA", "XX"));
   EXPECT_FALSE(m.quote("NOPE"));
   EXPECT_FALSE(m.indexQuote("NOPE"));
+}
+
+TEST_F(MarketFeedTest, BuyersGoneLeaveNoBidUntilTheNextTrade) {
+  MarketFeed& m = exchange.market();
+  const qint64 offer = m.quote("ANTM")->offerPrice;
+  m.clearBids("ANTM");
+  EXPECT_EQ(m.quote("ANTM")->bidPrice, 0);
+  EXPECT_EQ(m.quote("ANTM")->offerPrice, offer);
+  // The book keeps its offers and has no bids.
+  const auto levels = exchange.orders().houseLevels("ANTM", "RG");
+  EXPECT_TRUE(levels.bids.empty());
+  EXPECT_FALSE(levels.offers.empty());
+  m.recordTrade("ANTM", offer, 100);
+  EXPECT_GT(m.quote("ANTM")->bidPrice, 0);
+  m.clearBids("NOPE");  // unknown: nothing
 }
 
 TEST_F(MarketFeedTest, EncodedPackagesReadBackWithTheTerminalsDecoders) {

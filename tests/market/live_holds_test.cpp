@@ -56,5 +56,37 @@ TEST_F(LiveHoldsTest, ABindTheConnectionDidNotCountIsNoHold) {
   EXPECT_TRUE(waitUntil([&] { return serverSubscribers("QT.TLKM.RG") == 1; }));
 }
 
+TEST_F(LiveHoldsTest, RunningTradesOfAStockAndOfTheWholeMarketAreHeldLikeTheRest) {
+  {
+    LiveHolds window;
+    EXPECT_TRUE(window.bind(Stream::AllRunningTrades, {}));
+    EXPECT_TRUE(window.bind(Stream::RunningTrade, {"BBCA", "RG"}));
+    EXPECT_TRUE(window.bind(Stream::AllRunningTrades, {"TLKM", "RG"}));  // the item does not matter
+    EXPECT_EQ(window.keys(), (QStringList{"RT.*.*", "RT.BBCA.RG"}));
+    EXPECT_EQ(connection->realtimeCount("RT.*.*"), 1);
+    EXPECT_TRUE(waitUntil([&] { return serverSubscribers("RT.*.*") == 1 && serverSubscribers("RT.BBCA.RG") == 1; }));
+    window.release(Stream::RunningTrade, {"BBCA", "RG"});
+    EXPECT_EQ(connection->realtimeCount("RT.BBCA.RG"), 0);
+  }
+  EXPECT_EQ(connection->realtimeCount("RT.*.*"), 0);
+  EXPECT_TRUE(waitUntil([&] { return serverSubscribers("RT.*.*") == 0 && serverSubscribers("RT.BBCA.RG") == 0; }));
+}
+
+TEST_F(LiveHoldsTest, HoldingExactlyASetKeepsWhatStaysAndSwapsTheRest) {
+  LiveHolds other;  // another window on a stock that leaves this one's set
+  ASSERT_TRUE(other.bind(Stream::Quote, {"BBCA", "RG"}));
+  LiveHolds window;
+  window.holdExactly({{Stream::Quote, {"BBCA", "RG"}}, {Stream::Quote, {"TLKM", "RG"}}});
+  EXPECT_EQ(window.keys(), (QStringList{"QT.BBCA.RG", "QT.TLKM.RG"}));
+  window.holdExactly({{Stream::Quote, {"TLKM", "RG"}}, {Stream::Quote, {"ASII", "RG"}}, {Stream::Quote, {"", "RG"}}});
+  EXPECT_EQ(window.keys(), (QStringList{"QT.ASII.RG", "QT.TLKM.RG"}));
+  EXPECT_EQ(connection->realtimeCount("QT.BBCA.RG"), 1);  // the other window's
+  EXPECT_EQ(connection->realtimeCount("QT.TLKM.RG"), 1);  // kept, not taken twice
+  window.holdExactly({});
+  EXPECT_TRUE(window.empty());
+  EXPECT_EQ(connection->realtimeCount("QT.TLKM.RG"), 0);
+  EXPECT_EQ(connection->realtimeCount("QT.BBCA.RG"), 1);
+}
+
 }  // namespace
 }  // namespace tiller::test

@@ -124,6 +124,8 @@ struct FakeExerciseWindow : QObject, ExerciseRightWarrantWindow {
 };
 struct FakePasswordWindow : QObject, PasswordPinChangeWindow {
   void onRetrieveresponse(int kind) override { kinds.push_back(kind); }
+  void onRetrieveFailed() override { ++failures; }
+  int failures = 0;
   std::vector<int> kinds;
 };
 

@@ -161,6 +161,30 @@ TEST_F(OrderReader, ChangeReplyGoesToThePasswordWindow) {
   readHeaderOrderInfo(reply(1));
   readHeaderOrderInfo(reply(0));
   EXPECT_EQ(window.kinds, (std::vector<int>{1, 0}));
+  // A refusal tells the window too, after which the error path shows its text.
+  EXPECT_EQ(window.failures, 0);
+  readHeaderOrderInfo(PackageEnvelope::buildEncrypted(3, {}, 30));
+  EXPECT_EQ(window.failures, 1);
+  EXPECT_EQ(window.kinds.size(), 2u);
+  EXPECT_EQ(snackbars(), std::vector<QString>{"Failed:  Password/PIN already Used Before"});
+}
+
+TEST_F(OrderReader, APinChangeForgetsTheHeldPinAPasswordChangeKeepsIt) {
+  const auto reply = [](int kind) {
+    return PackageEnvelope::buildEncrypted(3, wireText("") + EncoderMessage::encode1byte(kind) + wireText(""));
+  };
+  signIn();
+  auth->validatedPin.set("123456");
+  readHeaderOrderInfo(reply(0));
+  EXPECT_EQ(auth->validatedPin(), "123456");
+  // Also with no window open to take the reply.
+  readHeaderOrderInfo(reply(1));
+  EXPECT_EQ(auth->validatedPin(), "");
+  EXPECT_FALSE(auth->pinExpiryRunning());
+  // A refused change is not decoded: the PIN stays.
+  auth->validatedPin.set("123456");
+  readHeaderOrderInfo(PackageEnvelope::buildEncrypted(3, {}, 5));
+  EXPECT_EQ(auth->validatedPin(), "123456");
 }
 
 TEST_F(OrderReader, LoginElsewhereSignsOut) {

@@ -153,6 +153,15 @@ void MarketFeed::recordTrade(const QString& code, qint64 price, qint64 volume, b
   pushIfWatched(quoteKey(s.q.stockCode, s.q.board), wrap(kQuote, encodeQuote(s.q)));
 }
 
+void MarketFeed::clearBids(const QString& code) {
+  auto it = stockIndex_.find(code);
+  if (it == stockIndex_.end()) return;
+  QuoteModel& q = stocks_[it->second].q;
+  q.bidPrice = 0;
+  pushIfWatched(quoteKey(q.stockCode, q.board), wrap(kQuote, encodeQuote(q)));
+  moved.emit(code);
+}
+
 void MarketFeed::step() {
   ++steps_;
   const size_t moves = std::max<size_t>(1, stocks_.size() / 10);

@@ -74,6 +74,9 @@ class MarketFeed : public QObject {
   // price and volume, the indices follow, and both are pushed. userBuys and
   // userSells say which sides were users' orders (the rest is the market's own).
   void recordTrade(const QString& code, qint64 price, qint64 volume, bool userBuys = false, bool userSells = false);
+  // The buyers leave a stock's regular board (as at its lower auto-rejection
+  // limit): its best bid is 0 until it trades again. The quote is pushed.
+  void clearBids(const QString& code);
   // After each step, once per stock whose quote the step moved, and after setLastPrice.
   Signal<QString> moved;
   // Every trade, once its quote has moved: what the trade books, broker

@@ -320,7 +320,7 @@ OrderDesk::HouseLevels OrderDesk::houseLevels(const QString& stockCode, const QS
   HouseLevels levels;
   if (board != kRegular) return levels;  // only the regular board has a market of its own here
   const auto q = exchange_.market().quote(stockCode, board);
-  if (!q || q->bidPrice < 1 || q->offerPrice < 1) return levels;
+  if (!q) return levels;
   // Believable depth that changes when the stock trades, the same while it does not.
   const quint64 seed = qHash(stockCode) ^ (quint64(q->volume) * 0x9E3779B97F4A7C15ULL) ^ quint64(q->frequency);
   auto lots = [&](int level) {
@@ -334,8 +334,9 @@ OrderDesk::HouseLevels OrderDesk::houseLevels(const QString& stockCode, const QS
     levels.bids.emplace_back(p, lots(i));
     p -= MarketUniverse::priceFraction(p - 1);
   }
+  // A side without a best price (the buyers gone at the lower limit) stays empty.
   p = q->offerPrice;
-  for (int i = 0; i < kHouseLevels; ++i) {
+  for (int i = 0; i < kHouseLevels && p >= 1; ++i) {
     levels.offers.emplace_back(p, lots(i + kHouseLevels));
     p += MarketUniverse::priceFraction(p);
   }

@@ -3,16 +3,20 @@
 #include "core/base/app_utils.h"
 #include "core/base/global_variables.h"
 #include "core/base/service_registry.h"
+#include "core/http/api_http_client.h"
 #include "core/masterdata/initialize_service.h"
 #include "core/service/auth_service.h"
 #include "core/service/order_service.h"
 #include "core/service/parameters_controller.h"
+#include "core/service/stock_ranking_data_service.h"
 #include "core/service/stream_data_service.h"
 #include "core/service/template_controller.h"
 #include "core/stomp/stomp_connection.h"
 #include "core/store/local_storage.h"
 #include "market/master_data_packages.h"
+#include "market/ranking_packages.h"
 #include "market/read_header_market_info.h"
+#include "market/stock_group_packages.h"
 #include "market/template_packages.h"
 #include "order/order_channel.h"
 #include "order/order_reader.h"
@@ -68,8 +72,12 @@ bool LiveTerminal::start(QString* error) {
   users_ = std::make_shared<UserService>();
   registry().put<UserService>(users_);
   registry().emplace<HandleStreamDataController>();
+  registry().emplace<StockRankingDataService>();
   registry().emplace<ParametersController>();
   registry().put<OrderService>(std::make_shared<OrderService>(users_->authService.get()));
+  // The forms of the HTTP service (ask-me, forgotten PIN) go to the exchange's HTTP port.
+  ServiceAddress::rest = QStringLiteral("127.0.0.1:%1").arg(exchange_->httpPort());
+  registry().emplace<ApiHttpClient>();
 
   installOrderChannel(connection_.get());
   // Every package that reaches the terminal is counted on its way in.
@@ -83,6 +91,8 @@ bool LiveTerminal::start(QString* error) {
   });
   installMasterDataRequests();
   installTemplateRequests();
+  installStockRanking();
+  installWatchlistPackages();
   loader_ = std::make_shared<InitializeService>();
   registry().put<InitializeService>(loader_);
   loader_->onInit();

@@ -9,12 +9,15 @@
 #include "core/base/global_variables.h"
 #include "harness/live_terminal.h"
 #include "harness/web_engine_env.h"
+#include "screens/account/account_screens.h"
 #include "screens/market/chart/chart_view.h"
 #include "screens/market/market_pages.h"
 #include "screens/orders/order_screens.h"
 #include "shell/desk/mdi_controller_wrapper.h"
 #include "shell/pages/cus_nav_route.h"
 #include "shell/pages/shell_pages.h"
+#include "shots/account_shots.h"
+#include "shots/market_list_shots.h"
 #include "shots/order_shots.h"
 #include "shots/sample_pages.h"
 #include "shots/table_samples.h"
@@ -105,6 +108,13 @@ class Shots {
     const double cells = narrow ? 1 : 2;
     const QString shot = fileStem(name) + QLatin1Char('-') + theme + QLatin1Char('-') + harness::layoutName(layout) +
                          (narrow ? QStringLiteral("-narrow") : QString());
+    if (shots::isAccountPage(name)) {
+      QString error;
+      if (!shots::accountWindow(t_, name, shot, layout, cells,
+                                [this](const QImage& i, const QString& n) { return save(i, n); }, &error))
+        fail(error);
+      return;
+    }
     if (name == QLatin1String("Order List") || name == QLatin1String("Trade List")) {
       QString error;
       if (!shots::dayListWindow(t_, name, shot, layout, cells,
@@ -128,6 +138,14 @@ class Shots {
     }
     t_.closePage(tag);
     LiveTerminal::spin(50);
+    if (shots::hasMarketListExtras(name)) {
+      QString error;
+      const QString suffix = QLatin1Char('-') + theme + QLatin1Char('-') + harness::layoutName(layout) +
+                             (narrow ? QStringLiteral("-narrow") : QString());
+      if (!shots::marketListExtras(t_, name, suffix, layout, cells,
+                                   [this](const QImage& i, const QString& n) { return save(i, n); }, &error))
+        fail(error);
+    }
   }
 
   // Chart pages come from the exchange's chart port: until each says it is ready.
@@ -213,6 +231,7 @@ int main(int argc, char** argv) {
   const auto tableSamples = shots::addTableSamplePages();
   provideShellPages();
   provideOrderScreens();
+  provideAccountScreens();
   SnackbarHost snackbars;
   snackbars.setHostWindow(&terminal.deskWindow());
   snackbars.install();

@@ -42,13 +42,6 @@ void placeOrders(LiveTerminal& t, const QString& account) {
 }
 constexpr size_t kPlaced = 5;
 
-// Unlocks the gated windows with the user's PIN; false when it is not taken.
-bool unlock(LiveTerminal& t) {
-  AuthService& auth = t.auth();
-  if (!auth.isPinValid()) auth.validatePin(0, t.exchange().accounts().find(auth.loginId())->pin);
-  return LiveTerminal::waitUntil([&] { return auth.isPinValid(); }, 5000);
-}
-
 // The day's orders of the account, placed once through the exchange (a few
 // resting, one amended, one withdrawn, two traded), then the order and trade
 // lists asked for, so that the windows show them whether or not one of them
@@ -80,13 +73,19 @@ void ensureOrders(LiveTerminal& t, const QString& account) {
   LiveTerminal::waitUntil([&] { return orders.dataOrderList.contains(account) && orders.dataTradeList().list; }, 5000);
 }
 
+}  // namespace
+
+bool unlock(LiveTerminal& t) {
+  AuthService& auth = t.auth();
+  if (!auth.isPinValid()) auth.validatePin(0, t.exchange().accounts().find(auth.loginId())->pin);
+  return LiveTerminal::waitUntil([&] { return auth.isPinValid(); }, 5000);
+}
+
 QImage grabWindow(LiveTerminal& t, const QString& tag) {
   LiveTerminal::spin(300);
   QWidget* window = t.pageWindow(tag);
   return t.deskWindow().grab(QRect(window->mapTo(&t.deskWindow(), QPoint(0, 0)), window->size())).toImage();
 }
-
-}  // namespace
 
 bool orderWindow(LiveTerminal& t, const QString& theme, harness::Layout layout,
                  const std::function<bool(const QImage&, const QString&)>& save, QString* error) {

@@ -13,6 +13,11 @@
 
 namespace tiller::shots {
 
+// Unlocks the gated windows with the user's PIN; false when it is not taken.
+bool unlock(harness::LiveTerminal& terminal);
+// The window of an open page as it stands on the desk (or the single page), after a short wait.
+QImage grabWindow(harness::LiveTerminal& terminal, const QString& tag);
+
 // Pictures "order-<theme>-<layout>" (Buy) and "order-sell-<theme>-<layout>";
 // save returns false when a picture shows nothing. False when the window
 // did not open or unlock.

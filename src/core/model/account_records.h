@@ -63,6 +63,8 @@ struct ArrayPortfolio {
 
 // Package 10: the portfolio of one trading account.
 struct PortfolioModel {
+  // The account the server valued (the reply's head names it).
+  QString accountId;
   qint64 cash = 0;
   qint64 cashT2 = 0;
   qint64 tradingLimit = 0;

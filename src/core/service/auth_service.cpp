@@ -171,6 +171,10 @@ void AuthService::stopPinExpiry() {
 
 void AuthService::expirePin(quint64 generation) {
   if (generation != pinExpiryGeneration_) return;
+  clearPin();
+}
+
+void AuthService::clearPin() {
   stopPinExpiry();
   validatedPin.set(QString());
   pendingPin_.clear();

@@ -86,6 +86,9 @@ class AuthService {
   // (Re)starts the one-shot PIN expiry of GlobalVariables::selectedTimeoutPIN minutes.
   void pinTimeOut();
   bool pinExpiryRunning() const;
+  // Forgets the validated PIN, as its expiry does: the server no longer
+  // takes it (the user has just changed it), so every gated window asks anew.
+  void clearPin();
 
   // Runs action now when a PIN is held and again whenever the validated PIN
   // changes to another non-empty value (a PIN validated after the held one

@@ -9,7 +9,11 @@ StockRankingRequests* StockRankingRequests::find() { return registry().find<Stoc
 
 void StockRankingDataService::requestStockRanking(int rankingType) {
   if (auto* r = StockRankingRequests::find()) r->stockRankingRequest(rankingType);
-  rankings[rankingType] = std::make_shared<RankingList>();
+  auto& list = rankings[rankingType];
+  if (!list)
+    list = std::make_shared<RankingList>();
+  else
+    list->clear();
 }
 
 void StockRankingDataService::onRequestSuccess(const StockRankingModel& model) {

@@ -1,9 +1,11 @@
 #pragma once
 // The latest stock ranking of each ranking type that has been asked for: the
-// stock codes in the server's order. The stock-ranking view requests a type,
-// then looks its list up and listens to it; the reply (package 46) fills
-// that list. Each request puts a new, empty list under its type, so a
-// listener of an earlier list hears nothing more.
+// stock codes in the server's order. A ranking window requests a type, then
+// looks its list up and listens to it; the reply (package 46) fills that
+// list. A type keeps one list for the run: a request empties it and every
+// reply fills it, so every window that listens for a type hears every reply
+// of it, whichever window asked (the Stock Ranking window and Home's ranking
+// never show different rankings).
 //
 // Registered once, permanently, at start-up; entries are never removed.
 
@@ -22,8 +24,9 @@ class StockRankingDataService {
   // Ranking type (1 "Top Active", 8 "Top Gainer", 6 "Top Losser") to its list.
   std::map<int, std::shared_ptr<RankingList>> rankings;
 
-  // Sends the request, then puts a new empty list under the type (the reply
-  // arrives in a later network event, so it always finds the new list).
+  // Sends the request, then empties the type's list, making it at the first
+  // request (the reply arrives in a later network event, so it always finds
+  // the emptied list).
   void requestStockRanking(int rankingType);
   // A reply: fills the list of its type; one for a type never requested
   // (or without a type) is dropped.

@@ -90,9 +90,13 @@ bool WatchlistService::saveGroups(const StockGroupMap& edited) {
   if (id.isEmpty() || !requests) return false;
   if (!std::all_of(edited.begin(), edited.end(), [](const auto& e) { return isGroupNameAllowed(e.first); }))
     return false;
-  StockGroupMap sent = groupsToSave(edited, stockGroups.entries());
+  const StockGroupMap sent = groupsToSave(edited, stockGroups.entries());
   requests->stockGroupListMemberUpdateRequest(selectedGroup(), id, sent);
-  stockGroups.assign(std::move(sent));
+  // What the server keeps: a group sent without codes is dropped there.
+  StockGroupMap kept;
+  for (const auto& group : sent)
+    if (!group.second.isEmpty()) kept.push_back(group);
+  stockGroups.assign(std::move(kept));
   return true;
 }
 

@@ -57,7 +57,8 @@ class WatchlistService {
   // emptied), with no codes, so that the server drops it.
   static StockGroupMap groupsToSave(const StockGroupMap& edited, const StockGroupMap& held);
   // Sends package 37 with groupsToSave(edited, stockGroups), the login id and
-  // the selection as the default group, then holds what it sent. false (and
+  // the selection as the default group, then holds what the server keeps of
+  // it: the groups sent with codes (those sent empty are dropped). false (and
   // nothing sent or changed) while signed out, without the market requests,
   // or when a name is not allowed.
   bool saveGroups(const StockGroupMap& edited);

@@ -60,6 +60,13 @@ void LocalStorage::initDb() {
   loadIdSaved();
 }
 
+bool LocalStorage::reloadStockList() {
+  auto read = load<ListStockModel>(StoreKey::StockList);
+  if (!read) return false;
+  stockListDB = std::move(read);
+  return true;
+}
+
 void LocalStorage::applyCustomHost() {
   const auto host = StringFormatters::extractIP(userPreferencesDB.customHost);
   if (!host || host->isEmpty()) return;

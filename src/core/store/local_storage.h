@@ -90,6 +90,9 @@ class LocalStorage {
   static void saveSourceTagList(const ListSourceModel& model);
   static void saveUserPreference();
 
+  // Reads the stored stock list again. The list in memory is replaced only
+  // when the read succeeds; false (and the list kept) otherwise.
+  static bool reloadStockList();
   // "newDB" into memberOfIndexDB; when absent, an empty map, stored at once.
   static void readNewDBMemberOfIndex();
   // Tables absent in memory get the empty hash code (in memory), so the next

@@ -174,6 +174,15 @@ QString StringFormatters::formatCurrencyBAGILOT(qint64 shares) {
   return NumberText::fixed(double(shares) / lot, 2);
 }
 
+QString StringFormatters::feeRatePercent(qint64 rate) {
+  // Whole numbers only: hundredths of a percent are exact.
+  const bool negative = rate < 0;
+  const quint64 magnitude = negative ? quint64(0) - quint64(rate) : quint64(rate);
+  const QString hundredths = QStringLiteral("%1").arg(magnitude % 100, 2, 10, QLatin1Char('0'));
+  return (negative ? QStringLiteral("-") : QString()) + formatCurrencyInt(qint64(magnitude / 100)) +
+         QLatin1Char('.') + hundredths + QLatin1Char('%');
+}
+
 // --------------------------------------------------------------- dates, times
 
 QString StringFormatters::formatInt2Date(std::optional<qint64> v) {

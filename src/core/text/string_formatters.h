@@ -76,6 +76,8 @@ class StringFormatters {
   static QString formatCurrencyForLot2(qint64 shares);  // "#,##0.##": 150 -> "1.5"
   // By the signed-in user's lot, two decimals; "" while nobody is signed in.
   static QString formatCurrencyBAGILOT(qint64 shares);
+  // A fee rate in ten-thousandths (as it travels) as a percent: 15 -> "0.15%".
+  static QString feeRatePercent(qint64 tenThousandths);
 
   // ---- Dates (yyyymmdd) and times (hhmmss); a negative value is not a date or time.
   static QString formatInt2Date(std::optional<qint64> yyyymmdd);  // "yyyy/MM/dd"; "-" for nothing or 0

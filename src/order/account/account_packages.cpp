@@ -100,8 +100,8 @@ AccountInfoModel accountInfoPkg(const QByteArray& package) {
 
 PortfolioModel PortfolioPkg::_decodeData(const QByteArray& package) {
   ByteToObject r(package, EncoderMessage::kHeaderSize);
-  AccountWire::skipHead(r);
   PortfolioModel p;
+  p.accountId = AccountWire::readHeadAccount(r);
   p.cash = r.encrypt8();
   p.cashT2 = r.encrypt8();
   p.tradingLimit = r.encrypt8();

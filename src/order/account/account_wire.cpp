@@ -8,10 +8,12 @@
 
 namespace tiller::AccountWire {
 
-void skipHead(ByteToObject& r) {
+void skipHead(ByteToObject& r) { readHeadAccount(r); }
+
+QString readHeadAccount(ByteToObject& r) {
   r.readString();
   r.readString();
-  r.readString();
+  return r.readString();
 }
 
 qint64 readId(const QByteArray& package) {

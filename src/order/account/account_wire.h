@@ -16,6 +16,8 @@ namespace AccountWire {
 
 // The three texts that open every reply; none is used.
 void skipHead(ByteToObject& r);
+// The same three texts; the last names the account the reply is for.
+QString readHeadAccount(ByteToObject& r);
 
 // The s64 id that follows the head of an order or cancel reply.
 qint64 readId(const QByteArray& package);

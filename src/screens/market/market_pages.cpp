@@ -2,6 +2,12 @@
 
 #include "screens/market/chart/stock_candel_main.h"
 #include "screens/market/quote/quote_page.h"
+#include "screens/market/running_trade/ctrl_running_trade.h"
+#include "screens/market/running_trade/running_trade_main_screen.h"
+#include "screens/market/stock_favorite/stock_favorite_controller.h"
+#include "screens/market/stock_favorite/stock_favorite_screen.h"
+#include "screens/market/stock_ranking/ctrl_stock_ranking.h"
+#include "screens/market/stock_ranking/stock_ranking_main.h"
 #include "shell/pages/cus_nav_route.h"
 
 namespace tiller {
@@ -9,6 +15,9 @@ namespace tiller {
 void provideMarketPages() {
   provideQuotePage();
   CusNavRoute::provide(StockCandelController::kPageName, PageFactory::of<StockCandelController, StockCandelMain>());
+  CusNavRoute::provide(CtrlRunningTrade::kPage, PageFactory::of<CtrlRunningTrade, RunningTradeMainScreen>());
+  CusNavRoute::provide(StockFavoriteController::kPage, PageFactory::of<StockFavoriteController, StockFavoriteScreen>());
+  CusNavRoute::provide(CtrlStockRanking::kPage, PageFactory::of<CtrlStockRanking, StockRankingMain>());
 }
 
 }  // namespace tiller

@@ -12,7 +12,6 @@
 
 #include <QHBoxLayout>
 #include <QPointer>
-#include <QStackedLayout>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -74,21 +73,10 @@ AppTextFormField* makeLoginIdField(LoginController* controller, FocusNode* focus
 }
 
 BusyButtonFace makeBusyButtonFace(const QString& text, LoginController* controller, SubscriptionBag& subs) {
-  BusyButtonFace out;
-  out.face = new QWidget;
-  auto* stack = new QStackedLayout(out.face);
   auto* label = new ThemedText(text, 14, 600, [] { return QColor(Qt::white); });
   label->setAlignment(Qt::AlignCenter);
-  out.label = label;
-  out.spinner = centred(new CircularProgressIndicator(16, 2, QColor(Qt::white)));
-  stack->addWidget(out.label);
-  stack->addWidget(out.spinner);
-  const auto follow = [stack, label = out.label, spinner = out.spinner](bool busy) {
-    stack->setCurrentWidget(busy ? spinner : label);
-  };
-  subs.add(controller->isLoading.listen([follow](const bool& busy) { follow(busy); }));
-  follow(controller->isLoading());
-  return out;
+  const BusyFace busy = busyButtonFace(label, controller->isLoading, subs);
+  return {busy.face, busy.label, busy.spinner->parentWidget()};
 }
 
 void focusAfterFirstFrame(QWidget* form, LoginController* controller, FocusNode* id, FocusNode* other) {

@@ -1,10 +1,34 @@
 #include "ui/controls/layout_helpers.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLayout>
 #include <QWidget>
 
 namespace tiller {
+
+namespace {
+
+// A child of the watched widget that tells its owner about every resize.
+class ResizeWatch : public QObject {
+ public:
+  ResizeWatch(QWidget* watched, std::function<void()> fn) : QObject(watched), fn_(std::move(fn)) {
+    watched->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (e->type() == QEvent::Resize) fn_();
+    return QObject::eventFilter(o, e);
+  }
+
+ private:
+  std::function<void()> fn_;
+};
+
+}  // namespace
+
+void onResize(QWidget* watched, std::function<void()> fn) { new ResizeWatch(watched, std::move(fn)); }
 
 QWidget* centred(QWidget* w) {
   auto* row = new QWidget;

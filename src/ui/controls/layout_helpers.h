@@ -1,6 +1,8 @@
 #pragma once
 // Small layout chores that views repeat.
 
+#include <functional>
+
 class QLayout;
 class QWidget;
 
@@ -17,5 +19,9 @@ void clearLayout(QLayout* layout);
 
 // Shows w in layout in place of everything it held.
 void replaceLayoutContent(QLayout* layout, QWidget* w);
+
+// Calls fn after every change of watched's size, for as long as watched lives
+// (the layouts that change with the width they are given).
+void onResize(QWidget* watched, std::function<void()> fn);
 
 }  // namespace tiller

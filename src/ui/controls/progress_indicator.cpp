@@ -3,7 +3,11 @@
 #include "ui/theme/animation.h"
 #include "ui/theme/global_style.h"
 
+#include "ui/controls/layout_helpers.h"
+
 #include <QPainter>
+#include <QPointer>
+#include <QStackedLayout>
 #include <QVariantAnimation>
 
 #include <cmath>
@@ -37,6 +41,24 @@ void CircularProgressIndicator::paintEvent(QPaintEvent*) {
   const double start = -phase_ * 720.0 - grow * 120;
   p.setPen(QPen(color_.value_or(GlobalStyle::theme().primary), stroke_, Qt::SolidLine, Qt::FlatCap));
   p.drawArc(r, int(start * 16), int(-span * 16));
+}
+
+BusyFace busyButtonFace(QWidget* label, Rx<bool>& busy, SubscriptionBag& subs, QColor spinnerColor) {
+  BusyFace out;
+  out.face = new QWidget;
+  auto* stack = new QStackedLayout(out.face);
+  out.label = label;
+  out.spinner = new CircularProgressIndicator(16, 2, spinnerColor);
+  QWidget* spinner = centred(out.spinner);
+  stack->addWidget(label);
+  stack->addWidget(spinner);
+  QPointer<QWidget> shownLabel = label, shownSpinner = spinner;
+  const auto follow = [stack, shownLabel, shownSpinner](bool isBusy) {
+    if (shownLabel && shownSpinner) stack->setCurrentWidget(isBusy ? shownSpinner.data() : shownLabel.data());
+  };
+  subs.add(busy.listen([follow](const bool& isBusy) { follow(isBusy); }));
+  follow(busy());
+  return out;
 }
 
 }  // namespace tiller

@@ -1,6 +1,8 @@
 #pragma once
 // The circular busy indicator: an arc that turns while the widget is shown.
 
+#include "core/base/rx.h"
+
 #include <QColor>
 #include <QWidget>
 
@@ -32,5 +34,14 @@ class CircularProgressIndicator : public QWidget {
   double phase_ = 0;
   QVariantAnimation* anim_;
 };
+
+// The face of a button that is busy now and then: its label, in whose place
+// a small spinner turns while busy is true (for as long as subs lives).
+struct BusyFace {
+  QWidget* face = nullptr;  // what the button holds
+  QWidget* label = nullptr;
+  CircularProgressIndicator* spinner = nullptr;
+};
+BusyFace busyButtonFace(QWidget* label, Rx<bool>& busy, SubscriptionBag& subs, QColor spinnerColor = Qt::white);
 
 }  // namespace tiller

@@ -117,6 +117,12 @@ ReusableSegmentedControl::ReusableSegmentedControl(std::vector<std::pair<int, QS
   setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
+void ReusableSegmentedControl::setCurrentValue(int key) {
+  if (key == _currentValue) return;
+  _currentValue = key;
+  update();
+}
+
 QSize ReusableSegmentedControl::sizeHint() const {
   const QFontMetrics fm(TextStyle{std::nullopt, 12, 500}.font());
   int w = 4;

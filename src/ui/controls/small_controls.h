@@ -59,6 +59,8 @@ class ReusableSegmentedControl : public QWidget {
                            std::function<void(int)> onChanged, QWidget* parent = nullptr);
 
   int currentValue() const { return _currentValue; }
+  // Shows another key as selected, without reporting it.
+  void setCurrentValue(int key);
   QRect segmentRect(int position) const;
   QSize sizeHint() const override;
 

@@ -168,6 +168,34 @@ ActionBar* DialogWidgets::action2Button(std::function<void()> onCancel, std::fun
   return new ActionBar(std::move(onCancel), std::move(onConfirm), cancelText, confirmText);
 }
 
+DialogContainer* DialogWidgets::listConfirmation(const QString& title, QWidget* body, std::function<void()> onClose,
+                                                std::function<void()> onConfirm, const QString& confirmText) {
+  ActionBar* actions = action2Button(onClose, std::move(onConfirm), QStringLiteral("Cancel"), confirmText);
+  actions->cancelButton()->setObjectName(QStringLiteral("dialogCancel"));
+  actions->confirmButton()->setObjectName(QStringLiteral("dialogConfirm"));
+  DialogContainer* d = container(std::move(onClose), new AppSingleChildScrollView(body), title, actions,
+                                 QMargins(0, 0, 0, 0));
+  d->closeButton()->setObjectName(QStringLiteral("dialogClose"));
+  return d;
+}
+
+QWidget* DialogWidgets::bulletEntry(const QList<QWidget*>& lines) {
+  auto* entry = new QWidget;
+  auto* row = new QHBoxLayout(entry);
+  row->setContentsMargins(0, 3, 0, 3);
+  row->setSpacing(10);
+  auto* bullet = new FillBox([] { return GlobalStyle::theme().primary; }, 3);
+  bullet->setFixedSize(6, 6);
+  row->addWidget(bullet, 0, Qt::AlignVCenter);
+  auto* texts = new QWidget;
+  auto* col = new QVBoxLayout(texts);
+  col->setContentsMargins(0, 0, 0, 0);
+  col->setSpacing(0);
+  for (QWidget* line : lines) col->addWidget(line);
+  row->addWidget(texts, 1);
+  return entry;
+}
+
 namespace {
 class LoadingCard : public QWidget {
  public:

@@ -96,6 +96,15 @@ class DialogWidgets {
   static ActionBar* action2Button(std::function<void()> onCancel, std::function<void()> onConfirm,
                                   const QString& cancelText = QStringLiteral("Cancel"),
                                   const QString& confirmText = QStringLiteral("Confirm"));
+  // A confirmation over a list: the card titled title, body in a padded
+  // scroll area, "Cancel" and the confirm button. The close button and
+  // Cancel call onClose. Its buttons are named "dialogClose",
+  // "dialogCancel" and "dialogConfirm".
+  static DialogContainer* listConfirmation(const QString& title, QWidget* body, std::function<void()> onClose,
+                                           std::function<void()> onConfirm, const QString& confirmText);
+  // One entry of such a list: a small dot in the primary colour, then the
+  // lines of content, one above the other.
+  static QWidget* bulletEntry(const QList<QWidget*>& lines);
   // The dialog card holding a turning indicator.
   static QWidget* loading();
   // The main window's automatic-ordering approval: the terms with the

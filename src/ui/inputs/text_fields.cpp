@@ -36,14 +36,19 @@ QLabel* errorLabel(QWidget* parent, Subscription& themeSub) {
   return l;
 }
 
-// Shows the validator's message under the field and marks its border.
-bool runValidator(const AppTextFormField::Validator& validator, QLineEdit* edit, QLabel* error) {
-  const std::optional<QString> message = validator ? validator(edit->text()) : std::nullopt;
+// Shows a message under the field (none hides it) and marks its border.
+void showError(const std::optional<QString>& message, QLineEdit* edit, QLabel* error) {
   error->setText(message.value_or(QString()));
   error->setVisible(message.has_value());
   edit->setProperty("error", message.has_value());
   edit->style()->unpolish(edit);
   edit->style()->polish(edit);
+}
+
+// Shows the validator's message under the field and marks its border.
+bool runValidator(const AppTextFormField::Validator& validator, QLineEdit* edit, QLabel* error) {
+  const std::optional<QString> message = validator ? validator(edit->text()) : std::nullopt;
+  showError(message, edit, error);
   return !message;
 }
 
@@ -149,6 +154,7 @@ void AppTextFormField::refreshLook() {
 }
 
 bool AppTextFormField::validate() { return runValidator(options_.validator, edit_, error_); }
+void AppTextFormField::resetValidation() { showError(std::nullopt, edit_, error_); }
 QString AppTextFormField::errorText() const { return error_->isHidden() ? QString() : error_->text(); }
 
 // ----------------------------------------------------------- TextFieldForOrder

@@ -80,6 +80,8 @@ class AppTextFormField : public QWidget {
   // Runs the validator and shows its message under the field; true when none.
   bool validate();
   QString errorText() const;
+  // Takes the message and the error border away, as a form reset does.
+  void resetValidation();
 
  private:
   void refreshLook();

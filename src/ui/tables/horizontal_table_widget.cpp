@@ -149,9 +149,11 @@ class HorizontalHeader : public QHeaderView {
     const TextStyle style = t.displayMedium.withSize(12);
     p->setFont(style.font());
     p->setPen(style.colorOr(GlobalStyle::themeColors().textPrimary));
-    // Centred unless the column asks for its title elsewhere.
+    // Centred unless the column asks for its title elsewhere; a title lined
+    // up with its cells keeps within their padding.
     auto title = [&](const QRect& box, const HorizontalTableCellData& cell) {
-      const QRect inner = box.adjusted(4, 0, -4, 0);
+      const QMargins pad = cell.titleAlignment ? cell.cellPadding() : QMargins(4, 0, 4, 0);
+      const QRect inner = box.adjusted(pad.left(), 0, -pad.right(), 0);
       p->drawText(inner, int(cell.headerAlignment()),
                   QFontMetrics(p->font()).elidedText(cell.title, Qt::ElideRight, inner.width()));
     };
@@ -304,7 +306,7 @@ class HorizontalFooter : public QWidget {
 // ------------------------------------------------------------------ the table
 
 HorizontalTableWidget::HorizontalTableWidget(Options options, QWidget* parent)
-    : QWidget(parent), o_(std::move(options)), throttle_(new RepaintThrottle(this)) {
+    : QWidget(parent), o_(std::move(options)), throttle_(new RepaintThrottle(this, o_.repaintIntervalMs)) {
   setObjectName(QStringLiteral("horizontalTable"));
   model_ = new HorizontalTableModel(this);
   body_ = new QWidget(this);
@@ -350,6 +352,7 @@ HorizontalTableWidget::HorizontalTableWidget(Options options, QWidget* parent)
   mirror(rh, hbar_);
   connect(rh, &QScrollBar::rangeChanged, this, [this](int min, int max) {
     barStrip_->setFixedHeight(max > min ? kOverlayBar : 0);
+    fitToRows();
   });
   connect(vbar_, &QScrollBar::valueChanged, rv, &QScrollBar::setValue);
   connect(rv, &QScrollBar::valueChanged, vbar_, &QScrollBar::setValue);
@@ -442,6 +445,7 @@ void HorizontalTableWidget::setItemCount(int count) {
   if (selectedRow_ >= count) selectedRow_ = -1;
   o_.itemCount = count;
   model_->setShape(count, int(left_.size() + right_.size()));
+  fitToRows();
   refresh();
 }
 
@@ -507,8 +511,21 @@ void HorizontalTableWidget::relayout() {
   leftFooter_->setFixedHeight(h);
   rightFooter_->setFixedHeight(h);
   rebuildCustomFooter(l);
+  fitToRows();
   placeOverlays();
   refresh();
+}
+
+void HorizontalTableWidget::fitToRows() {
+  if (!o_.fitHeight) return;
+  const int h = rowHeight();
+  int footer = 0;
+  if (o_.showFooter && !o_.customFooter)
+    footer = h;
+  else if (o_.showFooter)
+    footer = std::max(customRightClip_->height(), customLeft_ ? customLeft_->sizeHint().height() : 0);
+  // The body sits one pixel inside the card's border on each side.
+  setFixedHeight(2 + h * (1 + o_.itemCount) + footer + barStrip_->height());
 }
 
 void HorizontalTableWidget::rebuildCustomFooter(const HorizontalTableDataClass& l) {

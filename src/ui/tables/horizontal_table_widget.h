@@ -20,6 +20,7 @@
 
 #include "core/base/rx.h"
 #include "ui/tables/horizontal_table_data.h"
+#include "ui/tables/table_paint.h"
 
 #include <QWidget>
 
@@ -36,7 +37,6 @@ namespace tiller {
 class HorizontalTableModel;
 class HorizontalTableView;
 class HorizontalFooter;
-class RepaintThrottle;
 
 class HorizontalTableWidget : public QWidget {
   Q_OBJECT
@@ -54,6 +54,12 @@ class HorizontalTableWidget : public QWidget {
     double radius = 4;
     CustomFooter customFooter;
     std::optional<double> tableHeight;
+    // As high as the header, every row, the footer and the sideways bar, so
+    // the table never scrolls up and down: for tables inside a scrolling page.
+    bool fitHeight = false;
+    // The shortest time between two repaints of changed values (a table
+    // whose every row changes at every repaint may take a longer one).
+    int repaintIntervalMs = RepaintThrottle::kIntervalMs;
   };
 
   explicit HorizontalTableWidget(Options options, QWidget* parent = nullptr);
@@ -112,6 +118,7 @@ class HorizontalTableWidget : public QWidget {
 
   void relayout();
   void placeOverlays();
+  void fitToRows();
   void rebuildCustomFooter(const HorizontalTableDataClass& layout);
 
   Options o_;

@@ -1,6 +1,7 @@
 #include "ui/tables/table_cells.h"
 
 #include "core/text/string_formatters.h"
+#include "ui/controls/app_buttons.h"
 #include "ui/theme/color_formatters.h"
 #include "ui/theme/global_style.h"
 
@@ -9,6 +10,8 @@
 namespace tiller {
 
 namespace {
+
+constexpr double kTickSide = 18;
 
 QString withSign(qint64 value, const QString& text) { return value > 0 ? QLatin1Char('+') + text : text; }
 
@@ -85,6 +88,19 @@ TableCell TableCells::button(const QString& label, std::function<QColor()> color
     p.restore();
   };
   cell.onPress = std::move(onPress);
+  return cell;
+}
+
+TableCell TableCells::tickBox(bool ticked, std::function<void()> onToggle) {
+  TableCell cell;
+  cell.text = ticked ? QStringLiteral("[x]") : QStringLiteral("[ ]");
+  cell.painter = [ticked](QPainter& p, const QRect& r) {
+    const QRectF box(r.center().x() + 1 - kTickSide / 2, r.center().y() + 1 - kTickSide / 2, kTickSide, kTickSide);
+    AppCheckBox::paintBox(p, box, ticked, withOpacity(GlobalStyle::themeColors().textPrimary, 45));
+  };
+  cell.onPress = [onToggle = std::move(onToggle)](const QPoint&) {
+    if (onToggle) onToggle();
+  };
   return cell;
 }
 

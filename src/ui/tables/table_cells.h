@@ -40,6 +40,9 @@ class TableCells {
   static TableCell lots(qint64 shares);
   // A large value shortened the terminal's way ("1.2 B").
   static TableCell bigValue(qint64 value);
+  // A tick box in the middle of its cell; a press calls onToggle. The text
+  // describes it ("[x]" or "[ ]") for readers of the cell.
+  static TableCell tickBox(bool ticked, std::function<void()> onToggle);
   // An empty cell.
   static TableCell empty() { return {}; }
   // A rounded button face: the label in color on a light tint of it.

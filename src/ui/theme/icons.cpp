@@ -415,6 +415,19 @@ void Icons::paint(QPainter& p, const QRectF& rect, IconKind kind, const QColor& 
       path.lineTo(18, 14);
       strokePath(p, path, color, 1.5);
       break;
+    case IconKind::Bank:
+      path.moveTo(3, 9);
+      path.lineTo(12, 4);
+      path.lineTo(21, 9);
+      path.closeSubpath();
+      for (double x : {6.0, 10.0, 14.0, 18.0}) {
+        path.moveTo(x, 11.5);
+        path.lineTo(x, 17);
+      }
+      path.moveTo(3.5, 19.5);
+      path.lineTo(20.5, 19.5);
+      strokePath(p, path, color, 1.5);
+      break;
     case IconKind::Back:
       path.moveTo(20, 12);
       path.lineTo(4.5, 12);
@@ -552,6 +565,35 @@ void Icons::paint(QPainter& p, const QRectF& rect, IconKind kind, const QColor& 
     case IconKind::PinOff:
     case IconKind::PinOn:
       windowGlyph(p, kind, color);
+      break;
+    case IconKind::Play:
+      path.moveTo(7, 4.5);
+      path.lineTo(19.5, 12);
+      path.lineTo(7, 19.5);
+      path.closeSubpath();
+      fillPath(p, path, color);
+      break;
+    case IconKind::Pause:
+      path.addRoundedRect(QRectF(6, 5, 4, 14), 1, 1);
+      path.addRoundedRect(QRectF(14, 5, 4, 14), 1, 1);
+      fillPath(p, path, color);
+      break;
+    case IconKind::Delete:
+      path.moveTo(4, 6.5);
+      path.lineTo(20, 6.5);
+      path.moveTo(9.5, 6.5);
+      path.lineTo(9.5, 4);
+      path.lineTo(14.5, 4);
+      path.lineTo(14.5, 6.5);
+      path.moveTo(6, 6.5);
+      path.lineTo(7.2, 20);
+      path.lineTo(16.8, 20);
+      path.lineTo(18, 6.5);
+      path.moveTo(10, 10);
+      path.lineTo(10, 16.5);
+      path.moveTo(14, 10);
+      path.lineTo(14, 16.5);
+      strokePath(p, path, color, 1.5);
       break;
   }
   p.restore();

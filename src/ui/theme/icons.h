@@ -60,6 +60,7 @@ enum class IconKind {
   Grid,
   List,
   Star,
+  Bank,  // a building with columns
   // The window buttons' thin glyphs (the "WindowsIcon" set); close is Close.
   EnterFullScreen,
   LeaveFullScreen,
@@ -68,6 +69,9 @@ enum class IconKind {
   Restore,
   PinOff,  // lying: the window stacks as usual
   PinOn,   // upright: the window stays on top
+  Play,    // a filled triangle: a paused feed resumes
+  Pause,   // two filled bars
+  Delete,  // a waste bin
 };
 
 namespace Icons {

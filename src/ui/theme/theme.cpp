@@ -2,6 +2,7 @@
 
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include <QHash>
 
 #include <algorithm>
 #include <cmath>
@@ -48,9 +49,18 @@ QString themeFontFamily() {
 }
 
 QFont TextStyle::font() const {
+  // Copies of one font share its resolved engine, so the metrics and the
+  // drawing of a table's thousands of cells do not look the font up anew.
+  static QHash<quint32, QFont> made;
+  const int px = std::clamp(int(std::lround(size)), 1, 0xFFFF);
+  const int w = std::clamp(weight, 100, 900);
+  const quint32 key = quint32(px) << 16 | quint32(w);
+  auto it = made.constFind(key);
+  if (it != made.cend()) return *it;
   QFont f(themeFontFamily());
-  f.setPixelSize(std::max(1, int(std::lround(size))));
-  f.setWeight(QFont::Weight(std::clamp(weight, 100, 900)));
+  f.setPixelSize(px);
+  f.setWeight(QFont::Weight(w));
+  made.insert(key, f);
   return f;
 }
 

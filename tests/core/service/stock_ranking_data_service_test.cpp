@@ -68,20 +68,29 @@ TEST_F(StockRankingService, RepliesOfATypeNeverRequestedOrWithoutATypeAreDropped
   EXPECT_EQ(service.rankings.size(), 1u);
 }
 
-TEST_F(StockRankingService, ANewRequestPutsANewListAndTheOldKeepsItsContent) {
+TEST_F(StockRankingService, ANewRequestEmptiesTheOneListSoEveryListenerHearsTheReply) {
   service.requestStockRanking(8);
   service.onRequestSuccess(reply(8, {"GOTO", "BBCA"}));
-  const auto old = service.rankings.at(8);
-  int oldChanges = 0;
-  auto sub = old->listen([&](const auto&) { ++oldChanges; });
-  oldChanges = 0;
+  const auto first = service.rankings.at(8);
+  // Two windows on the type: the one that listened before the other asked
+  // hears the reply to the other's request as well.
+  std::vector<std::vector<QString>> earlier, later;
+  auto earlierSub = first->listen([&](const auto& rows) {
+    earlier.emplace_back();
+    for (const auto& r : rows) earlier.back().push_back(r.stockCode);
+  });
   service.requestStockRanking(8);
-  ASSERT_NE(service.ranking(8), old.get());
+  ASSERT_EQ(service.ranking(8), first.get());
   EXPECT_TRUE(service.ranking(8)->empty());
+  auto laterSub = service.ranking(8)->listen([&](const auto& rows) {
+    later.emplace_back();
+    for (const auto& r : rows) later.back().push_back(r.stockCode);
+  });
   service.onRequestSuccess(reply(8, {"TLKM"}));
   EXPECT_EQ(codes(service.ranking(8)), std::vector<QString>{"TLKM"});
-  EXPECT_EQ(codes(old.get()), (std::vector<QString>{"GOTO", "BBCA"}));
-  EXPECT_EQ(oldChanges, 0);
+  EXPECT_EQ(earlier, (std::vector<std::vector<QString>>{{}, {"TLKM"}}));  // emptied, then the reply
+  EXPECT_EQ(later, (std::vector<std::vector<QString>>{{"TLKM"}}));
+  EXPECT_EQ(requests->sent, (std::vector<int>{8, 8}));
 }
 
 TEST_F(StockRankingService, WithoutTheMarketSideNothingIsSentAndTheListStillExists) {

@@ -188,7 +188,7 @@ TEST_F(WatchlistServiceTest, GroupsToSave) {
   }
 }
 
-TEST_F(WatchlistServiceTest, SaveSendsWithTheSelectionAsDefaultAndHoldsWhatItSent) {
+TEST_F(WatchlistServiceTest, SaveSendsWithTheSelectionAsDefaultAndHoldsWhatTheServerKeeps) {
   signIn();
   service->onGetStockGroupNames(names({{"Banks", true}, {"Mining", false}}));
   service->onGetStockGroupMembers({{"Banks", {"BBCA"}}, {"Mining", {"ADRO"}}});
@@ -198,7 +198,8 @@ TEST_F(WatchlistServiceTest, SaveSendsWithTheSelectionAsDefaultAndHoldsWhatItSen
   EXPECT_EQ(requests->saves[0].defaultGroupName, "Banks");
   EXPECT_EQ(requests->saves[0].loginId, "ANDI");
   EXPECT_EQ(requests->saves[0].groups, sent);
-  EXPECT_EQ(service->stockGroups.entries(), sent);
+  // The emptied group is sent empty, so the server drops it: it is not held either.
+  EXPECT_EQ(service->stockGroups.entries(), (StockGroupMap{{"Default", kBuiltIn}, {"Mining", {"ADRO", "PTBA"}}}));
 }
 
 // Names travel one byte per character: anything else would be stored under

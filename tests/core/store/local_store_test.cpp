@@ -296,6 +296,22 @@ TEST_F(LocalStoreTest, UnreadableRecordsCountAsAbsent) {
   EXPECT_EQ(error, R"(Invalid JSON format for MemberOfIndexListModel: key=LQ45, value="BBRI")");
 }
 
+TEST_F(LocalStoreTest, AStockListReadAgainReplacesTheListOnlyWhenTheReadSucceeds) {
+  startRun();
+  LocalStorage::saveStockList(stocks({"BBRI", "ASII"}));
+  LocalStorage::stockListDB = stocks({"BBCA"});  // what memory holds differs from the store
+  EXPECT_TRUE(LocalStorage::reloadStockList());
+  EXPECT_EQ(*LocalStorage::stockListDB, stocks({"BBRI", "ASII"}));
+
+  // Unreadable or absent in the store: the list in memory stays.
+  LocalStorage::localStore->write(QString::fromLatin1(StoreKey::StockList), QStringLiteral("not json"));
+  EXPECT_FALSE(LocalStorage::reloadStockList());
+  EXPECT_EQ(*LocalStorage::stockListDB, stocks({"BBRI", "ASII"}));
+  LocalStorage::localStore->removeEntry(QString::fromLatin1(StoreKey::StockList));
+  EXPECT_FALSE(LocalStorage::reloadStockList());
+  EXPECT_EQ(*LocalStorage::stockListDB, stocks({"BBRI", "ASII"}));
+}
+
 TEST_F(LocalStoreTest, AWriteReadsBackInTheSameTurnAndReachesTheFileSoonAfter) {
   startRun();
   endRun();

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <limits>
 
 using namespace tiller;
 using SF = StringFormatters;
@@ -171,6 +172,18 @@ TEST(StringFormatters, LotsOfTheSignedInUser) {
   SF::loginLot = [] { return SF::LoginLot{false, 100}; };
   EXPECT_EQ(SF::formatCurrencyBAGILOT(1500), "");
   SF::loginLot = nullptr;
+}
+
+TEST(StringFormatters, FeeRatesInTenThousandthsAsPercent) {
+  check({
+      {"typical buy fee", SF::feeRatePercent(15), "0.15%"},
+      {"typical sell fee", SF::feeRatePercent(25), "0.25%"},
+      {"none", SF::feeRatePercent(0), "0.00%"},
+      {"one percent", SF::feeRatePercent(100), "1.00%"},
+      {"large, grouped", SF::feeRatePercent(12345678), "123,456.78%"},
+      {"negative", SF::feeRatePercent(-5), "-0.05%"},
+      {"lowest 64-bit", SF::feeRatePercent(std::numeric_limits<qint64>::min()), "-92,233,720,368,547,758.08%"},
+  });
 }
 
 TEST(StringFormatters, DatesAndTimes) {

@@ -156,7 +156,10 @@ TEST_F(AccountEndToEnd, AccountInformationWithProfileAndBankAccount) {
 }
 
 TEST_F(AccountEndToEnd, PortfolioFollowsTradesAndPrices) {
+  // Each reply names the account it values.
+  EXPECT_EQ(fetchPortfolio(QStringLiteral("00M1001")).accountId, "00M1001");
   const PortfolioModel start = fetchPortfolio();
+  EXPECT_EQ(start.accountId, kAccount);
   ASSERT_TRUE(start.list);
   ASSERT_EQ(start.list->size(), 3u);  // ASII, BBCA, TLKM from the users file
   const ArrayPortfolio* bbca = position(start, kBBCA);

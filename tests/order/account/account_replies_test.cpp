@@ -16,7 +16,7 @@ QByteArray u8(int v) { return E::encode1byte(v); }
 QByteArray u32(qint64 v) { return E::set32(v); }
 QByteArray s64(qint64 v) { return E::set64(v); }
 QByteArray t(const char* s) { return wireText(QString::fromLatin1(s)); }
-// The head every reply opens with: three texts, none used.
+// The head every reply opens with: three texts, the last the account.
 QByteArray head() { return t("h1") + t("h2") + t("00A1001"); }
 QByteArray package(int id, const QByteArray& body) { return PackageEnvelope::buildPlain(id, body); }
 
@@ -88,6 +88,7 @@ QByteArray portfolioBody(int rows) {
 
 PortfolioModel portfolioRecord(int rows) {
   PortfolioModel p;
+  p.accountId = "00A1001";
   p.cash = -1'000'001;
   p.cashT2 = 1'000'002;
   p.tradingLimit = 1'000'003;

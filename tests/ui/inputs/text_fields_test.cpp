@@ -149,6 +149,13 @@ TEST(AppTextFormField, PasswordEyeFlipsWhatIsShownAndValidatorMessagesShowUnderT
   c.setText("secret1!");
   EXPECT_TRUE(f.validate());
   EXPECT_EQ(f.errorText(), "");
+  // A form reset takes a shown message and the error border away.
+  c.clear();
+  EXPECT_FALSE(f.validate());
+  EXPECT_TRUE(f.lineEdit()->property("error").toBool());
+  f.resetValidation();
+  EXPECT_EQ(f.errorText(), "");
+  EXPECT_FALSE(f.lineEdit()->property("error").toBool());
 }
 
 TEST(TextFieldForOrder, KeepsTenCharactersOfItsKindAndLosesFocusOnAPressOutside) {

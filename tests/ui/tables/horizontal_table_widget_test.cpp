@@ -41,7 +41,8 @@ class HorizontalTable : public ::testing::Test {
     return c;
   }
 
-  std::unique_ptr<HorizontalTableWidget> make(int rows, int width, bool paired = false, bool footer = false) {
+  std::unique_ptr<HorizontalTableWidget> make(int rows, int width, bool paired = false, bool footer = false,
+                                              bool fitHeight = false) {
     for (int i = 0; i < rows; ++i) codes.push_back(QStringLiteral("S%1").arg(i));
     std::vector<HorizontalTableCellData> cells{
         column("Code", 100, true, [this](int r) { return codes[size_t(r)]; }),
@@ -56,6 +57,7 @@ class HorizontalTable : public ::testing::Test {
     o.itemCount = rows;
     o.pairedRows = paired;
     o.showFooter = footer;
+    o.fitHeight = fitHeight;
     auto t = std::make_unique<HorizontalTableWidget>(o);
     t->resize(width, 300);
     t->show();
@@ -193,6 +195,24 @@ TEST_F(HorizontalTable, TheFooterRowShowsOnlyWhenAsked) {
   EXPECT_EQ(gotRight, t->layout().rightWidths());
   EXPECT_EQ(t->footerLeft()->objectName(), "total");
   EXPECT_TRUE(t->footerLeft()->isVisible());
+}
+
+TEST_F(HorizontalTable, AFittedTableShowsEveryRowWithoutAVerticalBar) {
+  // Stretched (no sideways bar) and scrolling sideways; with and without the footer.
+  for (int width : {900, 500})
+    for (bool footer : {false, true}) {
+      auto t = make(7, width, false, footer, true);
+      const int sideways = t->horizontalBar()->isVisible() ? 4 : 0;
+      EXPECT_EQ(t->height(), 2 + 24 * (1 + 7 + int(footer)) + sideways) << width << footer;
+      EXPECT_FALSE(t->verticalBar()->isVisible()) << width << footer;
+      EXPECT_EQ(t->rightView()->rowAt(t->rightView()->viewport()->height() - 1), 6) << width << footer;
+      // More rows: taller at once.
+      codes.push_back("S7");
+      codes.push_back("S8");
+      t->setItemCount(9);
+      EXPECT_EQ(t->height(), 2 + 24 * (1 + 9 + int(footer)) + sideways) << width << footer;
+      codes.clear();
+    }
 }
 
 TEST_F(HorizontalTable, PairedModeStacksTwoColumnsInOneCellOnRowsOfDoubleHeight) {

@@ -20,7 +20,7 @@ constexpr QRgb kInk = 0xFF2E6BD0;
 
 std::vector<IconKind> everyKind() {
   std::vector<IconKind> out;
-  for (int i = int(IconKind::None) + 1; i <= int(IconKind::PinOn); ++i) out.push_back(IconKind(i));
+  for (int i = int(IconKind::None) + 1; i <= int(IconKind::Delete); ++i) out.push_back(IconKind(i));
   return out;
 }
 
@@ -116,6 +116,9 @@ TEST(Icons, MarksStandWhereTheyShould) {
       {IconKind::Maximize, {12, 12}, 0},  // an open square
       {IconKind::Moon, {7, 12}, kInk},
       {IconKind::Moon, {16, 8}, 0},  // the bite
+      {IconKind::Play, {11, 12}, kInk},
+      {IconKind::Pause, {8, 12}, kInk},
+      {IconKind::Pause, {12, 12}, 0},  // between the bars
   };
   for (const Row& row : rows) {
     const QImage image = painted(row.kind, 24, QRect(0, 0, 24, 24));

@@ -14,6 +14,21 @@
 
 namespace tiller {
 
+namespace {
+
+// Texts are drawn at their baseline: a point needs no text layout, which a
+// rectangle does (the chip is drawn in every row of the live tables).
+double baselineIn(const QFontMetricsF& fm, const QRectF& box) {
+  return box.top() + (box.height() - fm.ascent() - fm.descent()) / 2 + fm.ascent();
+}
+
+void drawCentredIn(QPainter& p, const QRectF& box, const QString& text) {
+  const QFontMetricsF fm(p.font());
+  p.drawText(QPointF(box.center().x() - fm.horizontalAdvance(text) / 2, baselineIn(fm, box)), text);
+}
+
+}  // namespace
+
 ChangePriceWidget::ChangePriceWidget(Values values, QWidget* parent) : QWidget(parent), v_(values) {
   setObjectName(QStringLiteral("changePrice"));
   setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
@@ -59,7 +74,7 @@ void ChangePriceWidget::paint(QPainter& p, const QRectF& rect, const Values& v) 
   const double percentSize = (v.fontSize ? *v.fontSize - 2 : 13) * s;
   p.setPen(color);
   p.setFont(fittedFont(percent, percentSize, 10 * s, 500, badgeW - 4 * s));
-  p.drawText(badge, Qt::AlignCenter, percent);
+  drawCentredIn(p, badge, percent);
   // The change, right-aligned before the badge.
   const IconGlyph arrow = v.showArrow ? IconFormatters::compareToZero(v.change, (v.fontSize ? *v.fontSize : 16) * s)
                                       : IconGlyph{};
@@ -69,11 +84,23 @@ void ChangePriceWidget::paint(QPainter& p, const QRectF& rect, const Values& v) 
   const QString change = StringFormatters::formatCurrency(v.change);
   const QFont f = fittedFont(change, (v.fontSize ? *v.fontSize : 15) * s, 8 * s, 700, room);
   p.setFont(f);
-  const double textW = std::min(room, QFontMetricsF(f).horizontalAdvance(change));
-  p.drawText(QRectF(textRight - textW, rect.top(), textW, rect.height()), Qt::AlignRight | Qt::AlignVCenter, change);
+  const QFontMetricsF fm(f);
+  const double textW = std::min(room, fm.horizontalAdvance(change));
+  p.drawText(QPointF(textRight - textW, baselineIn(fm, rect)), change);
   if (!arrow.isEmpty())
     arrow.paint(p, QPointF(textRight - textW - 2 * s - arrowW, rect.center().y() - arrowW / 2));
   p.restore();
+}
+
+TableCell ChangePriceWidget::tableCell(qint64 change, qint64 changePercent, double fontSize) {
+  TableCell c;
+  c.text = StringFormatters::formatCurrency(change) + QStringLiteral(" (") + percentText(changePercent) +
+           QLatin1Char(')');
+  c.color = ColorFormatters::compareToZero(change);
+  c.alignment = Qt::AlignRight | Qt::AlignVCenter;
+  const Values v{change, changePercent, fontSize, false, 1};
+  c.painter = [v](QPainter& p, const QRect& rect) { paint(p, QRectF(rect), v); };
+  return c;
 }
 
 QSize ChangePriceWidget::sizeHint() const {

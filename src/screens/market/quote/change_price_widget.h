@@ -3,6 +3,8 @@
 // the change percent, all in the colour of the change. Used in the quote and
 // order title bars and in the market tables.
 
+#include "ui/controls/formatter_cells.h"
+
 #include <QWidget>
 
 #include <optional>
@@ -38,6 +40,9 @@ class ChangePriceWidget : public QWidget {
 
   // Draws a chip right-aligned in rect (tables).
   static void paint(QPainter& p, const QRectF& rect, const Values& values);
+  // A table cell that draws the chip without arrow at a font size; its text
+  // ("25 (1.25%)") describes it.
+  static TableCell tableCell(qint64 change, qint64 changePercent, double fontSize = 12);
 
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override;

@@ -19,6 +19,7 @@
 #include "ui/selectors/dropdown_selector.h"
 #include "ui/theme/global_style.h"
 #include "ui/theme/icons.h"
+#include "ui/window/width_switched_body.h"
 
 #include <QHBoxLayout>
 #include <QScrollArea>
@@ -29,7 +30,6 @@
 namespace tiller {
 
 using order_view::follow;
-using order_view::SizeWatch;
 using order_view::ThemedHolder;
 
 GtcOrderScreen::GtcOrderScreen(QString tag, QWidget* parent) : AppWidgetViewOf(std::move(tag), parent) {}
@@ -144,27 +144,20 @@ void GtcOrderScreen::resizeEvent(QResizeEvent* e) {
 // ------------------------------------------------------------------ body
 
 QWidget* GtcOrderScreen::body() {
-  bodyHost_ = new QWidget;
-  bodyHost_->setObjectName(QStringLiteral("gtcBody"));
-  auto* l = new QVBoxLayout(bodyHost_);
-  l->setContentsMargins(0, 0, 0, 0);
-  new SizeWatch(bodyHost_, [this] { relayout(); });
-  relayout();
-  return bodyHost_;
+  body_ = new WidthSwitchedBody(
+      kWideFrom,
+      [this](bool wide) {
+        layoutSubs_.clear();
+        listPanel_ = nullptr;
+        filter_ = nullptr;
+        return wide ? size2x() : defaultSize();
+      },
+      [this](QWidget* old) { retire(old); });
+  body_->setObjectName(QStringLiteral("gtcBody"));
+  return body_;
 }
 
-void GtcOrderScreen::relayout() {
-  const bool wide = bodyHost_->width() >= kWideFrom;
-  if (built_ && wide == wide_) return;
-  built_ = true;
-  wide_ = wide;
-  layoutSubs_.clear();
-  listPanel_ = nullptr;
-  filter_ = nullptr;
-  retire(layoutHost_);
-  layoutHost_ = wide ? size2x() : defaultSize();
-  bodyHost_->layout()->addWidget(layoutHost_);
-}
+bool GtcOrderScreen::isWide() const { return body_ && body_->isWide(); }
 
 namespace {
 
@@ -249,7 +242,7 @@ QWidget* GtcOrderScreen::size2x() {
     panel->setFixedHeight(c->isListExpanded() ? std::max(kListCollapsed, column->height() / 2) : kListCollapsed);
   };
   follow(layoutSubs_, c->isListExpanded, [size](bool) { size(); });
-  new SizeWatch(right, size);
+  onResize(right, size);
   row->addWidget(right, 1);
   return w;
 }

@@ -16,6 +16,7 @@ namespace tiller {
 class AppbarSearchStock;
 class DropdownSelector;
 class PinGate;
+class WidthSwitchedBody;
 
 class GtcOrderScreen : public AppWidgetViewOf<GtcOrderController> {
   Q_OBJECT
@@ -29,7 +30,7 @@ class GtcOrderScreen : public AppWidgetViewOf<GtcOrderController> {
   ~GtcOrderScreen() override;
 
   PinGate* gate() const { return gate_; }
-  bool isWide() const { return wide_; }
+  bool isWide() const;
   QWidget* titleSwitcher() const { return titleSwitcher_; }
   QWidget* titleAccount() const { return titleAccount_; }
   QWidget* currentPage() const;
@@ -49,13 +50,11 @@ class GtcOrderScreen : public AppWidgetViewOf<GtcOrderController> {
   QWidget* gtcOrderWidget();
   QWidget* orderTypeSwitcherWidget(SubscriptionBag& bag);
   QWidget* orderListExpansionWidget();
-  void relayout();
   void placeTitleControls();
   void installDialogs();
 
   PinGate* gate_ = nullptr;
-  QWidget* bodyHost_ = nullptr;
-  QWidget* layoutHost_ = nullptr;
+  WidthSwitchedBody* body_ = nullptr;
   QWidget* tabs_ = nullptr;
   QWidget* listPanel_ = nullptr;
   DropdownSelector* filter_ = nullptr;
@@ -63,8 +62,6 @@ class GtcOrderScreen : public AppWidgetViewOf<GtcOrderController> {
   QWidget* titleAccount_ = nullptr;
   QWidget* titleGap_ = nullptr;
   AppbarSearchStock* picker_ = nullptr;
-  bool wide_ = false;
-  bool built_ = false;
   SubscriptionBag subs_;
   SubscriptionBag layoutSubs_;
 };

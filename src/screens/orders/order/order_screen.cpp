@@ -21,6 +21,7 @@
 #include "ui/inputs/date_time_pickers.h"
 #include "ui/theme/global_style.h"
 #include "ui/theme/icons.h"
+#include "ui/window/width_switched_body.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -36,11 +37,14 @@ using order_view::text;
 using order_view::ThemedHolder;
 
 using order_view::panelCard;
-using order_view::SizeWatch;
 
 OrderScreen::OrderScreen(QString tag, QWidget* parent) : AppWidgetViewOf(std::move(tag), parent) {}
 
 OrderScreen::~OrderScreen() = default;
+
+bool OrderScreen::isWide() const { return body_ && body_->isWide(); }
+
+QWidget* OrderScreen::activeBody() const { return body_ ? body_->current() : nullptr; }
 
 QWidget* OrderScreen::viewBuilder() {
   holdController();  // the fields point into the controller (text controllers, focus nodes)
@@ -146,24 +150,15 @@ void OrderScreen::resizeEvent(QResizeEvent* e) {
 // ------------------------------------------------------------------ body
 
 QWidget* OrderScreen::body() {
-  bodyHost_ = new QWidget;
-  bodyHost_->setObjectName(QStringLiteral("orderBody"));
-  auto* l = new QVBoxLayout(bodyHost_);
-  l->setContentsMargins(0, 0, 0, 0);
-  new SizeWatch(bodyHost_, [this] { relayout(); });
-  relayout();
-  return bodyHost_;
-}
-
-void OrderScreen::relayout() {
-  const bool wide = bodyHost_->width() >= kWideFrom;
-  if (built_ && wide == wide_) return;
-  built_ = true;
-  wide_ = wide;
-  layoutSubs_.clear();
-  retire(layoutHost_);
-  layoutHost_ = wide ? size2x() : defaultSize();
-  bodyHost_->layout()->addWidget(layoutHost_);
+  body_ = new WidthSwitchedBody(
+      kWideFrom,
+      [this](bool wide) {
+        layoutSubs_.clear();
+        return wide ? size2x() : defaultSize();
+      },
+      [this](QWidget* old) { retire(old); });
+  body_->setObjectName(QStringLiteral("orderBody"));
+  return body_;
 }
 
 QWidget* OrderScreen::defaultSize() {
@@ -225,7 +220,7 @@ QWidget* OrderScreen::size2x() {
     panel->setFixedHeight(c->isListExpanded() ? std::max(kListCollapsed, column->height() / 2) : kListCollapsed);
   };
   follow(layoutSubs_, c->isListExpanded, [size](bool) { size(); });
-  new SizeWatch(right, size);
+  onResize(right, size);
   row->addWidget(right, 1);
   return w;
 }

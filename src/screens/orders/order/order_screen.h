@@ -18,6 +18,7 @@ namespace tiller {
 class AppbarSearchStock;
 class PinGate;
 class SwitchButtonBar;
+class WidthSwitchedBody;
 
 class OrderScreen : public AppWidgetViewOf<OrderController> {
   Q_OBJECT
@@ -30,8 +31,8 @@ class OrderScreen : public AppWidgetViewOf<OrderController> {
   ~OrderScreen() override;
 
   PinGate* gate() const { return gate_; }
-  bool isWide() const { return wide_; }
-  QWidget* activeBody() const { return layoutHost_; }
+  bool isWide() const;
+  QWidget* activeBody() const;
   // The type switcher of the title bar (shown from two grid columns).
   QWidget* titleSwitcher() const { return titleSwitcher_; }
   QWidget* titleAccount() const { return titleAccount_; }
@@ -52,21 +53,17 @@ class OrderScreen : public AppWidgetViewOf<OrderController> {
   QWidget* orderWidget();
   QWidget* orderTypeSwitcherWidget(SubscriptionBag& bag);
   QWidget* tradeOrderListExpansionWidget();
-  void relayout();
   void placeTitleControls();
   void installDialogs();
 
   PinGate* gate_ = nullptr;
-  QWidget* bodyHost_ = nullptr;
-  QWidget* layoutHost_ = nullptr;
+  WidthSwitchedBody* body_ = nullptr;
   QWidget* tabs_ = nullptr;
   QWidget* listPanel_ = nullptr;
   QWidget* titleSwitcher_ = nullptr;
   QWidget* titleAccount_ = nullptr;
   QWidget* titleGap_ = nullptr;
   AppbarSearchStock* picker_ = nullptr;
-  bool wide_ = false;
-  bool built_ = false;
   SubscriptionBag subs_;
   SubscriptionBag layoutSubs_;
 };

@@ -9,7 +9,6 @@
 #include "ui/tables/live_table.h"
 #include "ui/theme/global_style.h"
 
-#include <QEvent>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -36,23 +35,6 @@ inline ElidedLabel* text(const QString& s, double size = 12, int weight = 400, d
 inline ElidedLabel* colored(const QString& s, std::function<QColor()> color, double size = 12, int weight = 400) {
   return new ElidedLabel(s, size, weight, std::move(color));
 }
-
-// Tells its owner about every change of the watched widget's size.
-class SizeWatch : public QObject {
- public:
-  SizeWatch(QWidget* watched, std::function<void()> onResize) : QObject(watched), onResize_(std::move(onResize)) {
-    watched->installEventFilter(this);
-  }
-
- protected:
-  bool eventFilter(QObject* o, QEvent* e) override {
-    if (e->type() == QEvent::Resize) onResize_();
-    return QObject::eventFilter(o, e);
-  }
-
- private:
-  std::function<void()> onResize_;
-};
 
 // Builds its one child with build(), and again after every theme switch.
 class ThemedHolder : public QWidget {

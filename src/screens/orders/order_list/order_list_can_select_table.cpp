@@ -1,11 +1,7 @@
 #include "screens/orders/order_list/order_list_can_select_table.h"
 
 #include "screens/orders/order/tables/order_tables.h"
-#include "ui/controls/app_buttons.h"
 #include "ui/tables/table_cells.h"
-#include "ui/theme/global_style.h"
-
-#include <QPainter>
 
 #include <algorithm>
 
@@ -14,19 +10,6 @@ namespace tiller {
 namespace {
 
 constexpr double kIdWidth = 138;
-constexpr double kTickSide = 18;
-
-// A tick box in the middle of its cell; the text describes it for readers of the cell.
-TableCell tickBox(bool ticked, std::function<void()> onToggle) {
-  TableCell cell;
-  cell.text = ticked ? QStringLiteral("[x]") : QStringLiteral("[ ]");
-  cell.painter = [ticked](QPainter& p, const QRect& r) {
-    const QRectF box(r.center().x() + 1 - kTickSide / 2, r.center().y() + 1 - kTickSide / 2, kTickSide, kTickSide);
-    AppCheckBox::paintBox(p, box, ticked, withOpacity(GlobalStyle::themeColors().textPrimary, 45));
-  };
-  cell.onPress = [onToggle = std::move(onToggle)](const QPoint&) { onToggle(); };
-  return cell;
-}
 
 HorizontalTableCellData* titled(std::vector<HorizontalTableCellData>& cols, const char* title) {
   auto it = std::find_if(cols.begin(), cols.end(), [&](const auto& c) { return c.title == QLatin1String(title); });
@@ -54,7 +37,7 @@ std::vector<HorizontalTableCellData> OrderListCanSelectTable::dataCell(
       if (!rows || i < 0 || size_t(i) >= rows->size() || !(*rows)[size_t(i)].isOpen()) return letter(i);
       const bool ticked = ticks && size_t(i) < ticks->size() && (*ticks)[size_t(i)];
       const ArrayOrderListModel row = (*rows)[size_t(i)];
-      return tickBox(ticked, [ticks, i, ticked, row, handleChange] {
+      return TableCells::tickBox(ticked, [ticks, i, ticked, row, handleChange] {
         if (ticks) {
           if (ticks->size() <= size_t(i)) ticks->resize(size_t(i) + 1, false);
           (*ticks)[size_t(i)] = !ticked;

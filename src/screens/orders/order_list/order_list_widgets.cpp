@@ -34,25 +34,6 @@ QWidget* statusButton(const QString& label, int status, const char* name, std::f
   return holder;
 }
 
-// One ticked order in the confirmation: a bullet, the stock code above the order id.
-QWidget* orderLine(const ArrayOrderListModel& order) {
-  auto* line = new QWidget;
-  auto* row = new QHBoxLayout(line);
-  row->setContentsMargins(0, 3, 0, 3);
-  row->setSpacing(10);
-  auto* bullet = new FillBox([] { return GlobalStyle::theme().primary; }, 3);
-  bullet->setFixedSize(6, 6);
-  row->addWidget(bullet, 0, Qt::AlignVCenter);
-  auto* texts = new QWidget;
-  auto* col = new QVBoxLayout(texts);
-  col->setContentsMargins(0, 0, 0, 0);
-  col->setSpacing(0);
-  col->addWidget(text(order.stockCode, 13, 700));
-  col->addWidget(text(order.orderId, 11, 400, 60));
-  row->addWidget(texts, 1);
-  return line;
-}
-
 }  // namespace
 
 OrderListWidgets::OrderListWidgets(QString tag, QWidget* parent) : AccountListView(std::move(tag), parent) {}
@@ -141,26 +122,19 @@ QWidget* OrderListWidgets::withdrawOneOrAllDialog(const QString& dialogId) {
   auto* lines = new QVBoxLayout(list);
   lines->setContentsMargins(0, 4, 0, 4);
   lines->setSpacing(2);
-  for (const ArrayOrderListModel& order : c->selectedOrders()) lines->addWidget(orderLine(order));
+  // Each ticked order: the stock code above the order id.
+  for (const ArrayOrderListModel& order : c->selectedOrders())
+    lines->addWidget(DialogWidgets::bulletEntry({text(order.stockCode, 13, 700), text(order.orderId, 11, 400, 60)}));
   lines->addStretch(1);
-  auto* scroll = new AppSingleChildScrollView(list);
-
-  ActionBar* actions = DialogWidgets::action2Button(
-      [c] {
-        if (c) c->closeWithdrawDialog();
+  DialogContainer* d = DialogWidgets::listConfirmation(
+      kWithdrawTitle, list,
+      [c, dialogId] {
+        if (c) c->closeWidgetDialogId(dialogId);
       },
       [c] {
         if (c) c->confirmWithdraw();
       },
-      QStringLiteral("Cancel"), QStringLiteral("WITHDRAW"));
-  actions->cancelButton()->setObjectName(QStringLiteral("dialogCancel"));
-  actions->confirmButton()->setObjectName(QStringLiteral("dialogConfirm"));
-  DialogContainer* d = DialogWidgets::container(
-      [c, dialogId] {
-        if (c) c->closeWidgetDialogId(dialogId);
-      },
-      scroll, kWithdrawTitle, actions, QMargins(0, 0, 0, 0));
-  d->closeButton()->setObjectName(QStringLiteral("dialogClose"));
+      QStringLiteral("WITHDRAW"));
   d->setObjectName(QStringLiteral("withdrawConfirmation"));
   return d;
 }

@@ -68,14 +68,18 @@ class OrderWindowTest : public ScreenFixture {
     if (gate->state() == PinGateState::PinEntry) typePin(gate->pinField(), pin());
     return waitUntil([&] { return gate->state() == PinGateState::Open; }) ? opened : QString();
   }
+  // The position of a linked account in the account selectors, or -1.
+  int accountPosition(const QString& accountId) const {
+    const auto accounts = auth().listLinkedAccount();
+    const auto it = std::find_if(accounts.begin(), accounts.end(), [&](const auto& a) { return a.accountId == accountId; });
+    return it == accounts.end() ? -1 : int(it - accounts.begin());
+  }
   // Chooses an account in the account selector of a view, as the user does.
   void chooseAccount(QWidget* in, const QString& accountId) {
     auto* selector = in->findChild<DropdownSelector*>("accountSelector");
     ASSERT_NE(selector, nullptr);
-    const auto accounts = auth().listLinkedAccount();
-    const auto it = std::find_if(accounts.begin(), accounts.end(), [&](const auto& a) { return a.accountId == accountId; });
-    ASSERT_NE(it, accounts.end());
-    selector->choose(int(it - accounts.begin()));
+    ASSERT_GE(accountPosition(accountId), 0);
+    selector->choose(accountPosition(accountId));
   }
   bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 5000) {
     return harness::LiveTerminal::waitUntil(condition, timeoutMs);

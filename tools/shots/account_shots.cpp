@@ -1,0 +1,139 @@
+#include "shots/account_shots.h"
+
+#include "core/model/parameter_window.h"
+#include "core/service/auth_service.h"
+#include "exchange/accounts.h"
+#include "exchange/market_feed.h"
+#include "exchange/order_desk.h"
+#include "order/order_message_handler.h"
+#include "screens/account/account_info/account_info_main.h"
+#include "screens/account/askme/askme_controller.h"
+#include "screens/account/password_pin_change/ctrl_password_n_pin_change.h"
+#include "screens/account/portfolio/ctrl_portfolio.h"
+#include "shots/order_shots.h"
+
+#include <QWidget>
+
+#include <algorithm>
+
+namespace tiller::shots {
+
+namespace {
+
+using harness::LiveTerminal;
+
+// A few trades of the day, once: two buys at the best offer and a sell at
+// the best bid, so the positions move and the settlement days carry amounts.
+void tradeOnce(LiveTerminal& t, const QString& account) {
+  auto& desk = t.exchange().orders();
+  const auto held = desk.holdings(account);
+  if (held.count(QStringLiteral("GOTO")) && held.at(QStringLiteral("GOTO")) > 0) return;
+  auto& market = t.exchange().market();
+  const size_t trades = desk.tradeList(account).size();
+  auto order = [&](TypeTransaction side, const QString& code, qint64 lots) {
+    const auto q = market.quote(code);
+    OrderMessageHandler::reqOrderMessage(account, BoardEnum::RG, side, 0,
+                                         side == TypeTransaction::BUY ? q->offerPrice : q->bidPrice, code, lots);
+  };
+  order(TypeTransaction::BUY, QStringLiteral("GOTO"), 150);
+  order(TypeTransaction::BUY, QStringLiteral("BBRI"), 15);
+  order(TypeTransaction::SELL, QStringLiteral("TLKM"), 20);
+  LiveTerminal::waitUntil([&] { return desk.tradeList(account).size() >= trades + 3; }, 5000);
+}
+
+bool portfolioWindow(LiveTerminal& t, const QString& shot, harness::Layout layout, double cells,
+                     const std::function<bool(const QImage&, const QString&)>& save, QString* error) {
+  if (!unlock(t)) {
+    *error = QStringLiteral("Portfolio did not unlock");
+    return false;
+  }
+  const QString account = t.auth().selectedAccount().accountId.value_or(QString());
+  tradeOnce(t, account);
+  const QString tag = t.openPage(Ctrlportfolio::kPage, {}, layout,
+                                 QRectF(0, 0, cells * ParameterWindow::kCellWidth, ParameterWindow::kCellHeight));
+  auto* c = dynamic_cast<Ctrlportfolio*>(findWindowController(tag));
+  if (tag.isEmpty() || !c) {
+    *error = QStringLiteral("Portfolio did not open");
+    return false;
+  }
+  if (!LiveTerminal::waitUntil([&] { return !c->rows().empty() && !c->loadState().isLoading; }, 5000)) {
+    *error = QStringLiteral("Portfolio shows no holdings");
+    t.closePage(tag);
+    return false;
+  }
+  bool ok = save(grabWindow(t, tag), shot);
+
+  // Two positions ticked and their confirmation, once the best bids are in.
+  const bool wide = cells >= 2 || layout == harness::Layout::SinglePage;
+  for (int i = 0; i < int(c->rows().size()) && c->quickSellRows.size() < 2; ++i) {
+    const QString code = c->rows()[size_t(i)].stockCode;
+    if (code == QLatin1String("BBCA") || code == QLatin1String("BBRI")) c->handleChangeTapBox(i);
+  }
+  c->onQuickSell(wide);
+  LiveTerminal::waitUntil([&] {
+    const auto lines = c->quickSellLines();
+    return std::all_of(lines.begin(), lines.end(), [](const auto& l) { return l.bid.has_value(); });
+  }, 3000);
+  // "portfolio-dark-desktop" -> "portfolio-quick-sell-dark-desktop".
+  ok &= save(grabWindow(t, tag), QStringLiteral("portfolio-quick-sell-") + shot.section(QLatin1Char('-'), 1));
+  c->closeQuickSell();
+  c->selectAllStockCode(false);
+  t.closePage(tag);
+  LiveTerminal::spin(50);
+  return ok;
+}
+
+}  // namespace
+
+bool isAccountPage(const QString& page) {
+  return page == Ctrlportfolio::kPage || page == CtrlAccountInfo::kPage || page == AskMeController::kPage || page == CtrlPasswordNPinChange::kPage;
+}
+
+bool accountWindow(LiveTerminal& t, const QString& page, const QString& shot, harness::Layout layout, double cells,
+                   const std::function<bool(const QImage&, const QString&)>& save, QString* error) {
+  if (page == Ctrlportfolio::kPage) return portfolioWindow(t, shot, layout, cells, save, error);
+  // The change window has no gate; it is pictured as a user meets it, without a PIN.
+  if (page != CtrlPasswordNPinChange::kPage && !unlock(t)) {
+    *error = page + QStringLiteral(" did not unlock");
+    return false;
+  }
+  const QString tag = t.openPage(page, {}, layout,
+                                 QRectF(0, 0, cells * ParameterWindow::kCellWidth, ParameterWindow::kCellHeight));
+  if (tag.isEmpty()) {
+    *error = page + QStringLiteral(" did not open");
+    return false;
+  }
+  bool ok = true;
+  AppWidgetController* controller = findWindowController(tag);
+  if (auto* info = qobject_cast<AccountInfoMain*>(t.pageView(tag))) {
+    ok = LiveTerminal::waitUntil([&] { return !info->valueShown(QStringLiteral("Account Id")).isEmpty(); }, 5000);
+    if (!ok) *error = page + QStringLiteral(" shows no account");
+  } else if (auto* ask = dynamic_cast<AskMeController*>(controller)) {
+    ask->subjectTextCtrl.setText(QStringLiteral("Dividend schedule of BBCA"));
+    ask->noteTextCtrl.setText(
+        QStringLiteral("Good afternoon,\n\nCould you tell me the cum date and the payment date of the interim "
+                       "dividend of BBCA, and whether it is credited to my RDN account automatically?\n\nThank you."));
+  } else if (auto* change = dynamic_cast<CtrlPasswordNPinChange*>(controller)) {
+    change->oldText.setText(QStringLiteral("123456"));
+  }
+  ok = ok && save(grabWindow(t, tag), shot);
+  if (auto* change = dynamic_cast<CtrlPasswordNPinChange*>(controller); ok && change && !shot.endsWith("-narrow")) {
+    // "password-pin-change-dark-desktop" -> "password-pin-change-forgot-dark-desktop".
+    const QString prefix = QStringLiteral("password-pin-change");
+    // The password form's checks at work: "password-pin-change-checks-...".
+    change->onChangeTab(CtrlPasswordNPinChange::ChangePassword);
+    change->oldText.setText(QStringLiteral("Andi#2026"));
+    change->newText.setText(QStringLiteral("andi2027"));
+    change->confirmText.setText(QStringLiteral("andi2028"));
+    change->onTapsubmit();
+    ok &= save(grabWindow(t, tag), prefix + QStringLiteral("-checks") + shot.mid(prefix.size()));
+    change->onForgotPinEntry();
+    ok &= save(grabWindow(t, tag), prefix + QStringLiteral("-forgot") + shot.mid(prefix.size()));
+    change->onBack();
+  }
+  t.closePage(tag);
+  LiveTerminal::spin(50);
+  return ok;
+}
+
+}  // namespace tiller::shots
