@@ -237,7 +237,8 @@ ThemeColors GlobalStyle::themeColors() {
   const Theme* t = AppTheme::current();
   if (t)
     if (auto* c = t->extension<ThemeColors>()) return *c;
-  return ThemeColors::dark();
+  static const ThemeColors fallback = ThemeColors::dark();  // painted often: built once
+  return fallback;
 }
 
 const Theme& GlobalStyle::theme() {
