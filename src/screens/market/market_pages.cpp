@@ -1,6 +1,9 @@
 #include "screens/market/market_pages.h"
 
+#include "screens/market/broker_ranking/broker_ranking_main.h"
+#include "screens/market/broker_ranking_by_stock/broker_ranking_by_stock_main.h"
 #include "screens/market/chart/stock_candel_main.h"
+#include "screens/market/index/index_composite_main.h"
 #include "screens/market/quote/quote_page.h"
 #include "screens/market/running_trade/ctrl_running_trade.h"
 #include "screens/market/running_trade/running_trade_main_screen.h"
@@ -18,6 +21,11 @@ void provideMarketPages() {
   CusNavRoute::provide(CtrlRunningTrade::kPage, PageFactory::of<CtrlRunningTrade, RunningTradeMainScreen>());
   CusNavRoute::provide(StockFavoriteController::kPage, PageFactory::of<StockFavoriteController, StockFavoriteScreen>());
   CusNavRoute::provide(CtrlStockRanking::kPage, PageFactory::of<CtrlStockRanking, StockRankingMain>());
+  CusNavRoute::provide(IndexCompositeController::kPage,
+                       PageFactory::of<IndexCompositeController, IndexCompositeMain>());
+  CusNavRoute::provide(BrokerRankingController::kPage, PageFactory::of<BrokerRankingController, BrokerRankingMain>());
+  CusNavRoute::provide(BrokerRankingByStockController::kPage,
+                       PageFactory::of<BrokerRankingByStockController, BrokerRankingByStockMain>());
 }
 
 }  // namespace tiller
