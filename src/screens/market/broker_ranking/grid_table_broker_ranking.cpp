@@ -9,8 +9,10 @@ namespace tiller {
 
 namespace {
 
+// Titles centred; sorting by a click on them, no column menus.
 GridColumn plain(GridColumn c) {
   c.titleAlignment = Qt::AlignCenter;
+  c.enableContextMenu = false;
   c.enableFilterMenuItem = false;
   return c;
 }
@@ -18,7 +20,6 @@ GridColumn plain(GridColumn c) {
 // A figure: grouped, right-aligned, one line, shrinking and then cut.
 TableCell figure(qint64 value, std::optional<QColor> color, int weight = 500) {
   TableCell c = TableCells::text(StringFormatters::formatCurrency(value), TableCells::kEnd, color);
-  c.shrinkToFit = true;
   c.elide = true;
   c.weight = weight;
   return c;
@@ -84,16 +85,17 @@ std::vector<RawGridData> GridTableBrokerRanking::createDataGrid() {
   auto number = [&](const char* key, const char* title, double width, std::function<qint64(const ArrayBrokerRanking&)> value,
                     Tone tone) {
     GridColumn col = plain(GridColumn::number(QString::fromLatin1(key), QString::fromLatin1(title), width));
-    col.minWidth = 56;
+    // Wide enough for the figures at full size: a narrow window scrolls sideways.
+    col.minWidth = width * 0.8;
     col.renderer = [item, valid, value, tone](const GridCellContext& c) -> TableCell {
       if (!valid(c)) return {};
       const ArrayBrokerRanking& r = item(c.dataIndex);
       const ThemeColors t = GlobalStyle::themeColors();
       switch (tone) {
         case Buy:
-          return figure(value(r), t.fall);
+          return figure(value(r), t.buy);
         case Sell:
-          return figure(value(r), t.rise);
+          return figure(value(r), t.sell);
         case Net:
           return figure(value(r), ColorFormatters::nValColorBR(r.buyValue, r.sellValue), 600);
         case Main:
@@ -141,7 +143,7 @@ std::vector<RawGridData> StockBrokerRankingGridTable::createDataGrid() {
 
   auto number = [&](const char* key, const char* title, double width, qint64 ArrayBuyerBR::*member) {
     GridColumn col = plain(GridColumn::number(QString::fromLatin1(key), QString::fromLatin1(title), width));
-    col.minWidth = 44;
+    col.minWidth = width * 0.8;
     col.renderer = [item, valid, member](const GridCellContext& c) -> TableCell {
       if (!valid(c)) return {};
       return figure(item(c.dataIndex).*member, std::nullopt, 400);
