@@ -10,6 +10,7 @@
 #include "screens/market/stock_favorite/stock_favorite_controller.h"
 #include "screens/market/stock_favorite/stock_favorite_screen.h"
 #include "screens/market/stock_ranking/ctrl_stock_ranking.h"
+#include "screens/market/stock_sector/stock_sector_main.h"
 #include "screens/market/stock_ranking/stock_ranking_main.h"
 #include "shell/pages/cus_nav_route.h"
 
@@ -21,6 +22,7 @@ void provideMarketPages() {
   CusNavRoute::provide(CtrlRunningTrade::kPage, PageFactory::of<CtrlRunningTrade, RunningTradeMainScreen>());
   CusNavRoute::provide(StockFavoriteController::kPage, PageFactory::of<StockFavoriteController, StockFavoriteScreen>());
   CusNavRoute::provide(CtrlStockRanking::kPage, PageFactory::of<CtrlStockRanking, StockRankingMain>());
+  CusNavRoute::provide(StockSectorController::kPage, PageFactory::of<StockSectorController, StockSectorMain>());
   CusNavRoute::provide(IndexCompositeController::kPage,
                        PageFactory::of<IndexCompositeController, IndexCompositeMain>());
   CusNavRoute::provide(BrokerRankingController::kPage, PageFactory::of<BrokerRankingController, BrokerRankingMain>());
