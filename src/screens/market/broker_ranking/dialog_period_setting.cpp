@@ -86,7 +86,11 @@ void DialogPeriodSetting::paintEvent(QPaintEvent*) {
 PeriodCard::PeriodCard(const PeriodSetting& period, std::function<void()> onTap, QWidget* parent)
     : QWidget(parent), period_(period), onTap_(std::move(onTap)) {
   setObjectName(QStringLiteral("periodCard"));
-  setFixedSize(kWidth, kHeight);
+  // Narrower in a narrow title bar, where the stock picker needs room too.
+  setFixedHeight(kHeight);
+  setMinimumWidth(132);
+  setMaximumWidth(kWidth);
+  setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
   setCursor(Qt::PointingHandCursor);
   connect(&period.fromDateText, &TextController::changed, this, qOverload<>(&QWidget::update));
   connect(&period.toDateText, &TextController::changed, this, qOverload<>(&QWidget::update));
