@@ -11,15 +11,21 @@
 //   second of wall time, in % of one core. Goal: under 3 % at one tick a
 //   second. The exchange runs on the same thread, so its own work (moving
 //   the market, pushing the frames) is counted too; at one tick a second it
-//   is a fraction of a percent.
+//   is a fraction of a percent. The default desk holds two "Quote"
+//   windows, "Running Trade", "Stock Favorite" and "Stock Ranking" (and the
+//   index windows once they exist); tick_ms:10 is that desk at 100 ticks a
+//   second. desk_windows counts the windows open, the status bar included.
 //
 //   build/bin/bench_app_terminal     (from any folder; offscreen unless QT_QPA_PLATFORM says otherwise)
+#include "core/base/service_registry.h"
 #include "core/service/app_service.h"
 #include "core/update/update_service.h"
 #include "harness/live_app.h"
 #include "harness/web_engine_env.h"
 #include "screens/market/market_pages.h"
 #include "screens/orders/order_screens.h"
+#include "shell/desk/mdi_controller_wrapper.h"
+#include "shell/navigation/navigation_helper.h"
 
 #include <benchmark/benchmark.h>
 
@@ -131,6 +137,8 @@ void BM_SignedInIdle(benchmark::State& state) {
     state.SetIterationTime(busy / 1e9);
   }
   state.counters["cpu_percent"] = wallNs > 0 ? busyNs / wallNs * 100.0 : 0;
+  if (auto* navigation = ServiceRegistry::instance().find<ShellNavigation>())
+    state.counters["desk_windows"] = double(navigation->mdiNav->windowsByTag().size());
 }
 BENCHMARK(BM_SignedInIdle)
     ->ArgName("tick_ms")

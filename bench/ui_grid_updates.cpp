@@ -4,7 +4,8 @@
 // busy (the updates, the model and the painting) rather than waiting:
 // busy_ms_per_s, the CPU time of the loop's thread. The goal is under 50 ms
 // of each second, for both ways a screen feeds a live grid (PerItem and
-// BatchedPerTick).
+// BatchedPerTick). A grid feeds for hours: the first second, which fills the
+// font and text caches, is run before the measure and not counted.
 //
 // Modes, by how the screen hands the changes to the grid:
 //   PerItem          updateItem for each changed item (a quote push at a time)
@@ -133,6 +134,15 @@ void BM_SortedGridLiveFeed(benchmark::State& state) {
     feedNs += bench::loopThreadCpuNs() - start;
   });
 
+  {
+    QEventLoop warmUp;
+    feed.start();
+    QTimer::singleShot(1000, &warmUp, &QEventLoop::quit);
+    warmUp.exec();
+    feed.stop();
+    updates = 0;
+    feedNs = 0;
+  }
   const int repaintsBefore = widget.repaints();
   const double busy = bench::busyMsPerSecond(state, feed);
   const double seconds = double(state.iterations());

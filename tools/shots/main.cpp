@@ -98,6 +98,13 @@ class Shots {
         fail(error);
       return;
     }
+    if (name == QLatin1String("GTC Order") && !narrow) {
+      QString error;
+      if (!shots::gtcOrderWindow(t_, theme, layout,
+                                 [this](const QImage& i, const QString& n) { return save(i, n); }, &error))
+        fail(error);
+      return;
+    }
     const double cells = narrow ? 1 : 2;
     const QString shot = fileStem(name) + QLatin1Char('-') + theme + QLatin1Char('-') + harness::layoutName(layout) +
                          (narrow ? QStringLiteral("-narrow") : QString());

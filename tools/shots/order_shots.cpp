@@ -9,6 +9,7 @@
 #include "exchange/market_universe.h"
 #include "exchange/order_desk.h"
 #include "order/order_message_handler.h"
+#include "screens/orders/gtc_order/gtc_order_controller.h"
 #include "screens/orders/order/order_controller.h"
 #include "screens/orders/order_list/ctrl_order_list_widget.h"
 #include "ui/tables/horizontal_table_widget.h"
@@ -116,6 +117,56 @@ bool orderWindow(LiveTerminal& t, const QString& theme, harness::Layout layout,
   c->isShowMore = true;
   ok &= save(grab(), QStringLiteral("order-sell") + suffix);
   c->isShowMore = false;
+  c->isListExpanded = false;
+  t.closePage(tag);
+  LiveTerminal::spin(50);
+  return ok;
+}
+
+bool gtcOrderWindow(LiveTerminal& t, const QString& theme, harness::Layout layout,
+                    const std::function<bool(const QImage&, const QString&)>& save, QString* error) {
+  const QString tag = t.openPage(GtcOrderController::kPage, {}, layout,
+                                 QRectF(0, 0, 2 * ParameterWindow::kCellWidth, ParameterWindow::kCellHeight));
+  if (tag.isEmpty()) {
+    *error = QStringLiteral("GTC Order did not open");
+    return false;
+  }
+  auto* c = dynamic_cast<GtcOrderController*>(findWindowController(tag));
+  if (!c || !unlock(t)) {
+    *error = QStringLiteral("GTC Order did not unlock");
+    t.closePage(tag);
+    return false;
+  }
+  if (c->selectedStockCode() != QLatin1String("BBCA")) c->onSwitchQuote(QStringLiteral("BBCA"));
+  if (!LiveTerminal::waitUntil([&] { return !c->listedRows().empty(); }, 5000) ||
+      !LiveTerminal::waitUntil([&] { return c->currentQuote().stockCode == QLatin1String("BBCA"); }, 5000)) {
+    *error = QStringLiteral("GTC Order shows no rows");
+    t.closePage(tag);
+    return false;
+  }
+  c->priceInputCtrl.setText(StringFormatters::formatCurrency(t.exchange().market().quote("BBCA")->bidPrice));
+  c->lotInputCtrl.setText(QStringLiteral("10"));
+  c->setEffectiveDate(c->today().addDays(1));
+  c->setDueDate(c->today().addDays(14));
+  c->isListExpanded = true;
+  t.waitForLiveData(3000);
+  LiveTerminal::spin(600);
+
+  bool ok = true;
+  auto grab = [&] { return grabWindow(t, tag); };
+  const QString suffix = QLatin1Char('-') + theme + QLatin1Char('-') + harness::layoutName(layout);
+  c->listFilter = GtcOrderController::BuyRows;
+  c->onSwitchTab(GtcOrderController::BuyTab);
+  ok &= save(grab(), QStringLiteral("gtc-order") + suffix);
+  c->setAutoOrder(true);
+  c->submit();
+  ok &= save(grab(), QStringLiteral("gtc-order-confirm") + suffix);
+  c->closeWidgetDialog();
+  c->setAutoOrder(false);
+  c->listFilter = GtcOrderController::SellRows;
+  c->onSwitchTab(GtcOrderController::SellTab);
+  ok &= save(grab(), QStringLiteral("gtc-order-sell") + suffix);
+  c->listFilter = GtcOrderController::BuyRows;
   c->isListExpanded = false;
   t.closePage(tag);
   LiveTerminal::spin(50);

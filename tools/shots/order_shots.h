@@ -24,6 +24,13 @@ QImage grabWindow(harness::LiveTerminal& terminal, const QString& tag);
 bool orderWindow(harness::LiveTerminal& terminal, const QString& theme, harness::Layout layout,
                  const std::function<bool(const QImage&, const QString&)>& save, QString* error);
 
+// Pictures "gtc-order-<theme>-<layout>" (Buy, its list panel open on the
+// account's GTC orders), "gtc-order-sell-..." (Sell, the sell-type rows) and
+// "gtc-order-confirm-..." (the order confirmation). False when the window did
+// not open, unlock or show rows.
+bool gtcOrderWindow(harness::LiveTerminal& terminal, const QString& theme, harness::Layout layout,
+                    const std::function<bool(const QImage&, const QString&)>& save, QString* error);
+
 // Pictures the "Order List" (two Open rows ticked, then with their withdraw
 // confirmation as "order-list-withdraw-...") or "Trade List" window, cells
 // grid cells wide, as shot. False when it did not open, unlock or show rows.

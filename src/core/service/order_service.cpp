@@ -294,6 +294,12 @@ qint64 OrderService::calculateMaxSell(const LinkAccount& account, qint64 price, 
   return calculateMaxBuy(withoutFee, price, stockCode, maxType);
 }
 
+qint64 OrderService::calculateMaxStockBalance(const QString& accountId, const QString& stockCode) const {
+  const auto balance = getSingleStockBalance(accountId, stockCode);
+  const int lot = lotSize();
+  return balance && lot > 0 ? std::max<qint64>(0, balance->balance / lot) : 0;
+}
+
 void OrderService::clearUserData() {
   for (auto& [key, book] : mapRxSpeedOrderData)
     if (book) book->set(std::nullopt);

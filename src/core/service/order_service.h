@@ -114,6 +114,10 @@ class OrderService {
   qint64 calculateMaxBuy(const LinkAccount& account, qint64 price, const QString& stockCode, MaxTypeEnum maxType) const;
   qint64 calculateMaxSell(const LinkAccount& account, qint64 price, const QString& stockCode,
                           MaxTypeEnum maxType) const;
+  // "Max Stock Balance" of the Sell forms: the shares of the cached single-stock
+  // balance of that account and stock in whole lots; 0 without one.
+  inline static const QString kStockBalanceNotEnough = QStringLiteral("Your stock balance is not enough");
+  qint64 calculateMaxStockBalance(const QString& accountId, const QString& stockCode) const;
 
   // The same figures with everything given, for the forms and the tests.
   // feeRate in ten-thousandths; results saturate at the 64-bit range.

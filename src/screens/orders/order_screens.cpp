@@ -1,5 +1,7 @@
 #include "screens/orders/order_screens.h"
 
+#include "screens/orders/gtc_order/gtc_order_controller.h"
+#include "screens/orders/gtc_order/gtc_order_screen.h"
 #include "screens/orders/order/order_controller.h"
 #include "screens/orders/order/order_screen.h"
 #include "screens/orders/order_list/ctrl_order_list_widget.h"
@@ -13,6 +15,7 @@ namespace tiller {
 void provideOrderScreens() {
   CusNavRoute::provide(OrderController::kPage, PageFactory::of<OrderController, OrderScreen>());
   CusNavRoute::provide(CtrlOrderListWidget::kPage, PageFactory::of<CtrlOrderListWidget, OrderListWidgets>());
+  CusNavRoute::provide(GtcOrderController::kPage, PageFactory::of<GtcOrderController, GtcOrderScreen>());
   CusNavRoute::provide(CtrlTradeListWidget::kPage, PageFactory::of<CtrlTradeListWidget, TradeListWidget>());
 }
 

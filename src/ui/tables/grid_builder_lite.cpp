@@ -110,7 +110,7 @@ void GridBuilderBase::refreshRow(int dataIndex) {
 
 void GridBuilderBase::updateRowInPlace(int dataIndex) {
   refreshRow(dataIndex);
-  gridState()->notifyListeners();
+  gridState()->notifyListenersSoon();
 }
 
 void GridBuilderBase::updateRowsInPlace(const std::vector<int>& dataIndices) {

@@ -118,7 +118,9 @@ class GridBuilderLite : public GridBuilderBase {
     items_ = std::move(list);
     updateRowsInPlace();
   }
-  // The same for one item: only its row is rebuilt (a live feed of single changes).
+  // The same for one item: only its row is rebuilt (a live feed of single
+  // changes); the views hear of it when the event loop next turns, once for
+  // all the items changed meanwhile.
   void updateItem(int dataIndex, T item) {
     if (!gridState() || dataIndex < 0 || dataIndex >= int(items_.size())) return;
     items_[size_t(dataIndex)] = std::move(item);

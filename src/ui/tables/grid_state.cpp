@@ -145,6 +145,18 @@ void GridState::changeRowValue(int row, int column, const QVariant& value, bool 
   if (notify) notifyListeners();
 }
 
+void GridState::notifyListenersSoon() {
+  if (notifyPosted_) return;
+  notifyPosted_ = true;
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        notifyPosted_ = false;
+        notifyListeners();
+      },
+      Qt::QueuedConnection);
+}
+
 void GridState::notifyListeners() {
   if (dirty_.empty() || columns_.empty()) return;
   static const QList<int> roles{Qt::DisplayRole, ValueRole};

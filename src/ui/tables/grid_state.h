@@ -58,6 +58,9 @@ class GridState : public QAbstractTableModel {
   // dataChanged per run of neighbouring changed rows, so a view repaints only
   // those (one range over everything when the changes are scattered widely).
   void notifyListeners();
+  // notifyListeners once when the event loop next turns: a feed that changes
+  // one item at a time tells the views once per turn, not once per item.
+  void notifyListenersSoon();
 
   // ---- sort
   // The sorted column, -1 when none.
@@ -140,6 +143,7 @@ class GridState : public QAbstractTableModel {
   int currentColumn_ = -1;
   // Display positions changed since the last notification (unsorted, may repeat).
   std::vector<int> dirty_;
+  bool notifyPosted_ = false;
   QPointer<QWidget> view_;
   bool keepFocus_ = false;
 };

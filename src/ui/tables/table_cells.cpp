@@ -66,6 +66,31 @@ TableCell TableCells::bigValue(qint64 value) {
   return at(StringFormatters::formatBigValue(value), kEnd, std::nullopt);
 }
 
+void TableCells::paintButton(QPainter& p, const QRectF& box, const QString& label, const QColor& color,
+                             double size) {
+  p.setPen(Qt::NoPen);
+  p.setBrush(withOpacity(color, 15));
+  p.drawRoundedRect(box, 4, 4);
+  p.setPen(color);
+  p.setFont(TextStyle{std::nullopt, size, 700}.font());
+  p.drawText(box, Qt::AlignCenter, label);
+}
+
+TableCell TableCells::button(const QString& label, std::function<QColor()> color,
+                             std::function<void(const QPoint&)> onPress, double size) {
+  TableCell cell;
+  cell.text = label;
+  cell.alignment = kCentre;
+  cell.painter = [label, color, size](QPainter& p, const QRect& rect) {
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    paintButton(p, QRectF(rect).adjusted(8, 3, -8, -3), label, color(), size);
+    p.restore();
+  };
+  cell.onPress = std::move(onPress);
+  return cell;
+}
+
 TableCell TableCells::tickBox(bool ticked, std::function<void()> onToggle) {
   TableCell cell;
   cell.text = ticked ? QStringLiteral("[x]") : QStringLiteral("[ ]");

@@ -5,6 +5,7 @@
 
 #include "ui/controls/formatter_cells.h"
 
+#include <QRectF>
 #include <QString>
 #include <QtGlobal>
 
@@ -44,6 +45,11 @@ class TableCells {
   static TableCell tickBox(bool ticked, std::function<void()> onToggle);
   // An empty cell.
   static TableCell empty() { return {}; }
+  // A rounded button face: the label in color on a light tint of it.
+  static void paintButton(QPainter& p, const QRectF& box, const QString& label, const QColor& color, double size);
+  // A cell drawn as one such button (inset from the cell's edges), pressed through onPress.
+  static TableCell button(const QString& label, std::function<QColor()> color,
+                          std::function<void(const QPoint& globalPos)> onPress, double size = 12);
 };
 
 }  // namespace tiller

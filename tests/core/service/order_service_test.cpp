@@ -8,6 +8,7 @@
 #include "core/base/service_registry.h"
 #include "support/fresh_terminal.h"
 
+#include <optional>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -150,6 +151,26 @@ TEST_F(OrderServiceTest, MaximumLots) {
   EXPECT_EQ(OrderService::maxLots(10'000'000, 1000, 0, 15), 0);
   auth->selectedAccount.set(a1);
   EXPECT_EQ(service->calculateFee(1000, 3, TypeTransaction::BUY), 0);
+}
+
+TEST_F(OrderServiceTest, MaxStockBalanceIsTheSharesHeldInWholeLots) {
+  struct Case {
+    const char* stock;
+    std::optional<qint64> shares;  // none: no balance cached
+    int lotSize;
+    qint64 lots;
+  };
+  const Case cases[] = {
+      {"BBCA", 50'000, 100, 500}, {"TLKM", 150, 100, 1}, {"ASII", 99, 100, 0},
+      {"BMRI", std::nullopt, 100, 0}, {"BBRI", 5'000, 0, 0}, {"ANTM", -300, 100, 0},
+  };
+  for (const Case& c : cases) {
+    parameters->lotSize.set(c.lotSize);
+    if (c.shares) service->setSingleStockBalance("A1", SingleStockBalanceModel{"A1", c.stock, *c.shares}, c.stock);
+    EXPECT_EQ(service->calculateMaxStockBalance("A1", c.stock), c.lots) << c.stock;
+  }
+  // Another account's balance is not this one's.
+  EXPECT_EQ(service->calculateMaxStockBalance("A2", "BBCA"), 0);
 }
 
 TEST_F(OrderServiceTest, RightIssueCodesTradeOnTheCashBoard) {

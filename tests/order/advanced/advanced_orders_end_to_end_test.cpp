@@ -66,6 +66,12 @@ class AdvancedOrdersEndToEnd : public LiveOrderTest {
 };
 
 TEST_F(AdvancedOrdersEndToEnd, GoodTillCancelledPlaceListCancel) {
+  // The account's standing GTC orders of earlier days (the users file).
+  const size_t seeded = gtcList().size();
+  const size_t seededWithdrawn = gtcList(AdvancedListFilter::Withdrawn).size();
+  const size_t seededOpen = gtcList(AdvancedListFilter::Open).size();
+  const size_t seededExecuted = gtcList(AdvancedListFilter::Executed).size();
+  ASSERT_GT(seeded, 0u);
   const qint64 bid = marketQuote().bidPrice;
   GtcOrderRequest o;
   o.effectiveDate = day(0);
@@ -76,7 +82,8 @@ TEST_F(AdvancedOrdersEndToEnd, GoodTillCancelledPlaceListCancel) {
   OrderMessageHandler::reqGTCOrderMessage(kAccount, o);
   ASSERT_TRUE(waitForSnackbar("SUCCESS ORDER: Your GTC order was successful"));
   // The window asked for its list again.
-  ASSERT_TRUE(waitUntil([&] { return service->dataGTCOrderList().list && service->dataGTCOrderList().list->size() == 1; }));
+  ASSERT_TRUE(waitUntil(
+      [&] { return service->dataGTCOrderList().list && service->dataGTCOrderList().list->size() == seeded + 1; }));
   const ArrayGTCOrderListModel placed = service->dataGTCOrderList().list->front();
   EXPECT_EQ(gtcWindow.successes, 1);
   EXPECT_EQ(placed.status, AdvancedOrderStatus::Open);
@@ -100,7 +107,7 @@ TEST_F(AdvancedOrdersEndToEnd, GoodTillCancelledPlaceListCancel) {
   // One that starts tomorrow waits.
   o.effectiveDate = day(1);
   OrderMessageHandler::reqGTCOrderMessage(kAccount, o);
-  ASSERT_TRUE(waitUntil([&] { return gtcWindow.successes == 2 && service->dataGTCOrderList().list->size() == 2; }));
+  ASSERT_TRUE(waitUntil([&] { return gtcWindow.successes == 2 && service->dataGTCOrderList().list->size() == seeded + 2; }));
   EXPECT_EQ(service->dataGTCOrderList().list->front().gtcFlag, 0);
   EXPECT_EQ(dayOrders().size(), 1u);
 
@@ -108,12 +115,12 @@ TEST_F(AdvancedOrdersEndToEnd, GoodTillCancelledPlaceListCancel) {
   OrderMessageHandler::reqGTCCancelMessage(kAccount, placed.gtcId);
   ASSERT_TRUE(waitForSnackbar("SUCCESS CANCEL: Your GTC order has been successfully canceled"));
   const auto withdrawn = gtcList(AdvancedListFilter::Withdrawn);
-  ASSERT_EQ(withdrawn.size(), 1u);
+  ASSERT_EQ(withdrawn.size(), seededWithdrawn + 1);
   EXPECT_EQ(withdrawn[0].gtcId, placed.gtcId);
   EXPECT_EQ(withdrawn[0].cancelInputUser, "ANDI");
   EXPECT_EQ(dayOrders()[0].status, OrderStatus::Withdrawn);
   const auto open = gtcList(AdvancedListFilter::Open);
-  ASSERT_EQ(open.size(), 1u);
+  ASSERT_EQ(open.size(), seededOpen + 1);
   EXPECT_NE(open[0].gtcId, placed.gtcId);
   // Not twice.
   OrderMessageHandler::reqGTCCancelMessage(kAccount, placed.gtcId);
@@ -127,7 +134,7 @@ TEST_F(AdvancedOrdersEndToEnd, GoodTillCancelledPlaceListCancel) {
   OrderMessageHandler::reqGTCOrderMessage(kAccount, o);
   ASSERT_TRUE(waitUntil([&] { return gtcWindow.successes == 4; }));
   const auto executed = gtcList(AdvancedListFilter::Executed);
-  ASSERT_EQ(executed.size(), 1u);
+  ASSERT_EQ(executed.size(), seededExecuted + 1);
   EXPECT_EQ(executed[0].tradedVolume, 100);
   EXPECT_EQ(executed[0].remainingVolume, 0);
 
@@ -139,7 +146,7 @@ TEST_F(AdvancedOrdersEndToEnd, GoodTillCancelledPlaceListCancel) {
   o.price = bid + 1;
   OrderMessageHandler::reqGTCOrderMessage(kAccount, o);
   ASSERT_TRUE(waitForSnackbar("Failed: Rejected Order"));
-  EXPECT_EQ(gtcList().size(), 3u);
+  EXPECT_EQ(gtcList().size(), seeded + 3);
 }
 
 TEST_F(AdvancedOrdersEndToEnd, ABreakOrderWaitsForItsConditionThenBecomesAnOrder) {

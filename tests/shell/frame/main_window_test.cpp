@@ -2,6 +2,7 @@
 // it, signed in through the login window against the in-process exchange,
 // driven through its real widgets.
 #include "core/base/global_variables.h"
+#include "core/base/service_registry.h"
 #include "core/service/auth_service.h"
 #include "core/stomp/stomp_connection.h"
 #include "core/store/local_storage.h"
@@ -174,6 +175,12 @@ TEST_F(MainWindow, EscapeClosesAnOpenMenuBeforeAnyWindow) {
   resizeTo(1400);
   ASSERT_TRUE(waitUntil([&] { return screen()->isDesktopShown() && wrapper()->menuBar() != nullptr; }));
   ASSERT_TRUE(showActive(*app->window()));
+  // The saved layout arrives after sign-in and replaces the desk's windows:
+  // the windows of this test open once it has been laid out.
+  auto* templates = ServiceRegistry::instance().find<TemplateController>();
+  ASSERT_NE(templates, nullptr);
+  ASSERT_TRUE(waitUntil([&] { return templates->templates.find(TemplateController::kDefault) != nullptr; }, 5000));
+  spin(50);
   MainController* main = MainController::find();
   main->menuGroupData->clickMenu("Holiday");
   main->menuGroupData->clickMenu("Settings");

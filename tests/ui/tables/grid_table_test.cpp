@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 namespace tiller::test {
@@ -205,6 +206,38 @@ TEST_F(Grid, ChangedItemsAloneAreUpdatedInPlace) {
   EXPECT_EQ(grid.items().size(), 50u);
   EXPECT_EQ(grid.items()[17].last, was17 + 1000);
   EXPECT_EQ(state().currentRowPosition(), 10);
+}
+
+// Items changed one at a time, as a quote feed sends them: each row holds
+// its new value at once, and the view hears of them all once the loop turns
+// (one notice per run of neighbouring rows, not one per item).
+TEST_F(Grid, SingleItemChangesInOneTurnReachTheViewTogether) {
+  show(quotes(50));
+  state().toggleSort(lastColumn());
+  const std::vector<int> items{3, 4, 17, 40, 17};
+  std::set<int> expected;
+  for (int p = 0; p < state().shownCount(); ++p)
+    if (std::count(items.begin(), items.end(), state().dataIndexAt(p))) expected.insert(p);
+  std::set<int> told;
+  int notifications = 0;
+  QObject::connect(&state(), &QAbstractItemModel::dataChanged, [&](const QModelIndex& a, const QModelIndex& b) {
+    ++notifications;
+    for (int r = a.row(); r <= b.row(); ++r) told.insert(r);
+  });
+  for (int i : items) {
+    Quote q = grid.items()[size_t(i)];
+    q.last += 1000;
+    grid.updateItem(i, q);
+    EXPECT_EQ(state().shownRow(state().positionOfDataIndex(i)).cells[1].toLongLong(), q.last);
+  }
+  EXPECT_EQ(notifications, 0);
+  spin(10);
+  EXPECT_EQ(told, expected);
+  EXPECT_LE(notifications, 4);
+  // Nothing is told twice.
+  notifications = 0;
+  spin(10);
+  EXPECT_EQ(notifications, 0);
 }
 
 TEST_F(Grid, AnUpdateOfAnotherLengthChangesNothing) {

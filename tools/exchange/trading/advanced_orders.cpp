@@ -3,11 +3,16 @@
 #include "core/service/error_code_handler.h"
 #include "core/text/string_formatters.h"
 #include "core/wire/byte_to_object.h"
+#include "exchange/accounts.h"
 #include "exchange/exchange.h"
 #include "exchange/market_feed.h"
 #include "exchange/market_universe.h"
 #include "exchange/order_desk.h"
 #include "exchange/trading/trading_common.h"
+
+#include <QDate>
+#include <QJsonArray>
+#include <QJsonObject>
 
 #include <algorithm>
 #include <type_traits>
@@ -80,6 +85,7 @@ AdvancedOrders::AdvancedOrders(Exchange& exchange) : exchange_(exchange) {
   Trading::addOrderHandler(t, kTrailingList, this, &AdvancedOrders::onTrailingList);
   marketMoves_ = exchange_.market().moved.listen([this](const QString& code) { onMarketMove(code); });
   orderChanges_ = exchange_.orders().orderChanged.listen([this](const QString& id) { onOrderChanged(id); });
+  seedGtc();
 }
 
 // ------------------------------------------------------------ shared steps
@@ -191,6 +197,52 @@ void AdvancedOrders::onOrderChanged(const QString& orderId) {
     else if (status == OrderStatus::Rejected)
       row.status = AdvancedOrderStatus::Unsubscribe;
     return;
+  }
+}
+
+void AdvancedOrders::seedGtc() {
+  const QDate now = QDate::currentDate();
+  auto day = [&](const QJsonObject& o, const char* key) {
+    const QDate d = now.addDays(o.value(QLatin1String(key)).toInt());
+    return qint64(d.year()) * 10000 + d.month() * 100 + d.day();
+  };
+  for (const UserRecord& u : exchange_.accounts().users()) {
+    for (const LinkedAccount& a : u.accounts) {
+      for (const QJsonValue& v : a.record.value(QStringLiteral("gtcOrders")).toArray()) {
+        const QJsonObject o = v.toObject();
+        const QString id = QStringLiteral("G%1").arg(++nextId_);
+        Gtc g;
+        const bool sell = o.value(QStringLiteral("side")).toString() == QLatin1String("sell");
+        g.owner = Owner{u.loginId, a.accountId, sell ? Side::Sell : Side::Buy, o.value(QStringLiteral("source")).toInt(5)};
+        ArrayGTCOrderListModel& row = g.row;
+        row.gtcId = id;
+        row.subsDate = day(o, "subsDay");
+        row.subsTime = o.value(QStringLiteral("time")).toInteger();
+        row.effectiveDate = day(o, "effectiveDay");
+        row.dueDate = day(o, "dueDay");
+        row.sessionId = row.subsTime < kAfternoonSession ? 1 : 2;
+        row.board = o.value(QStringLiteral("board")).toString(QStringLiteral("RG"));
+        row.expiry = OrderExpiry::DayOrder;
+        row.command = command(g.owner.side);
+        row.stockCode = o.value(QStringLiteral("stockCode")).toString();
+        row.price = o.value(QStringLiteral("price")).toInteger();
+        row.orderVolume = o.value(QStringLiteral("lots")).toInteger() * MarketUniverse::kLotSize;
+        row.tradedVolume = o.value(QStringLiteral("tradedLots")).toInteger() * MarketUniverse::kLotSize;
+        row.remainingVolume = std::max<qint64>(0, row.orderVolume - row.tradedVolume);
+        row.autoPriceStep = o.value(QStringLiteral("autoStep")).toInteger();
+        row.status = o.value(QStringLiteral("status")).toInt(AdvancedOrderStatus::Open);
+        row.sourceId = g.owner.source;
+        row.inputUser = u.loginId;
+        row.complianceId = QStringLiteral("CMP-") + id.mid(1);
+        if (row.status == AdvancedOrderStatus::Withdrawn) {
+          row.cancelInputUser = u.loginId;
+          row.cancelSourceId = g.owner.source;
+        }
+        g.tradedEarlier = row.tradedVolume;
+        placed_.push_back(id);
+        gtc_[id] = g;
+      }
+    }
   }
 }
 

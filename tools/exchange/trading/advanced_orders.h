@@ -17,6 +17,8 @@
 //   placed at the best offer plus its offset once the price rises its step
 //   over that low.
 //
+// The users file may give accounts standing GTC orders (seedGtc).
+//
 // An order refused by the desk's checks when it comes due is "Unsubscribe"
 // (the lists' "RMS Rejected"), with the refusal as its result note.
 
@@ -80,6 +82,10 @@ class AdvancedOrders {
     QString deskOrderId;
   };
 
+  // The users' standing GTC orders ("gtcOrders" of an account), as if placed
+  // on earlier days: dates are counted from today, Open ones start tomorrow
+  // or later so that nothing of them reaches today's book.
+  void seedGtc();
   void onGtcOrder(RequestContext& ctx, const Request& r);
   void onGtcCancel(RequestContext& ctx, const Request& r);
   void onGtcList(RequestContext& ctx, const Request& r);

@@ -227,10 +227,7 @@ StockModel CtrlQuote::stockRecord() const {
 }
 
 void CtrlQuote::showNotationInfoDialog() {
-  QPointer<CtrlQuote> self(this);
-  notationDialog_ = showWidgetDialog(StockNotationInfoDialog::inWindow(stockRecord(), [self](const QString& id) {
-    if (self) self->closeWidgetDialogId(id);
-  }));
+  notationDialog_ = showWidgetDialog(StockNotationInfoDialog::builderFor(this)(stockRecord()));
 }
 
 void CtrlQuote::focusAction() {

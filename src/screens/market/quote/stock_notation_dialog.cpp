@@ -8,6 +8,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QPointer>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -66,6 +67,15 @@ WidgetDialog StockNotationInfoDialog::inWindow(const StockModel& stock, std::fun
     return std::min(available - 24, 64 + std::max(1.0, rows) * 44);
   };
   return dialog;
+}
+
+std::function<WidgetDialog(const StockModel&)> StockNotationInfoDialog::builderFor(AppWidgetController* owner) {
+  QPointer<AppWidgetController> self = owner;
+  return [self](const StockModel& stock) {
+    return inWindow(stock, [self](const QString& id) {
+      if (self) self->closeWidgetDialogId(id);
+    });
+  };
 }
 
 StockNotationInfoDialog::StockNotationInfoDialog(StockModel stock, std::function<void()> onClose, QWidget* parent)

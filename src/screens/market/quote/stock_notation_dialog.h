@@ -26,6 +26,9 @@ class StockNotationInfoDialog : public QWidget {
   // The dialog of a stock in a window's dialog layer, sized to its rows; its
   // close button calls close with the dialog's id.
   static WidgetDialog inWindow(const StockModel& stock, std::function<void(const QString& id)> close);
+  // What a window hands its controller to show the dialog of a stock: the
+  // dialog closes in owner (a closed window closes nothing).
+  static std::function<WidgetDialog(const StockModel&)> builderFor(AppWidgetController* owner);
 
  protected:
   void paintEvent(QPaintEvent*) override;

@@ -5,7 +5,10 @@
 #include "screens/market/order_form/order_widgets.h"
 #include "screens/orders/order/order_controller.h"
 #include "screens/orders/order/view_support.h"
+#include "ui/controls/app_buttons.h"
+#include "ui/controls/card_container.h"
 #include "ui/dialogs/dialog_widgets.h"
+#include "ui/theme/global_style.h"
 #include "ui/inputs/quantity_fields.h"
 #include "ui/selectors/dropdown_selector.h"
 
@@ -60,9 +63,6 @@ QWidget* labelled(const QString& label, QWidget* field, int labelWidth, QWidget*
   return row;
 }
 
-namespace {
-
-// A number field on text and focus; a tap selects its whole text.
 QuantityTextField* numberField(TextController* text, FocusNode* focus, TextFormFieldType type, const QString& name) {
   QuantityTextField::Options o;
   o.type = type;
@@ -73,7 +73,32 @@ QuantityTextField* numberField(TextController* text, FocusNode* focus, TextFormF
   return field;
 }
 
-}  // namespace
+AppGenerateButton* smallButton(const QString& label, std::function<void()> onTap, std::function<QColor()> color,
+                               int width) {
+  auto* content = new QWidget;
+  auto* v = new QVBoxLayout(content);
+  v->setContentsMargins(0, 0, 0, 0);
+  v->setSpacing(0);
+  for (const QString& line : label.split(QLatin1Char('\n'))) {
+    auto* t = colored(line, color, 10, 600);
+    t->setAlignment(Qt::AlignCenter);
+    v->addWidget(t);
+  }
+  auto* b = new AppGenerateButton(content, std::move(onTap));
+  b->setFill([color] { return withOpacity(color(), 12); });
+  b->setSplashColor([color] { return withOpacity(color(), 20); });
+  b->setRadius(4);
+  b->setInnerPadding(QMargins(4, 2, 4, 2));
+  b->setBoxSize(width, kRowHeight);
+  return b;
+}
+
+QWidget* panelCard(QWidget* child) {
+  CardContainer::Options o;
+  o.colorRole = [] { return GlobalStyle::themeColors().card; };
+  o.padding = QMargins(8, 6, 8, 6);
+  return new CardContainer(child, o);
+}
 
 QuantityTextField* priceField(OrderController* c) {
   QuantityTextField* field =
@@ -87,59 +112,77 @@ QuantityTextField* lotsField(OrderController* c) {
                      QStringLiteral("quantityField"));
 }
 
-QWidget* estimate(OrderController* c, std::function<TypeTransaction()> side) {
-  QPointer<OrderController> self = c;
+QWidget* estimate(std::function<EstimateInput()> read, const Watch& watch) {
   // The panel takes its figures and colours when made: made anew on each change.
-  auto* holder = new ThemedHolder([self, side] {
-    return self ? OrderWidgets::stockEstimation(self->price(), side(), self->quantity()) : new QWidget;
+  auto* holder = new ThemedHolder([read] {
+    const EstimateInput in = read();
+    return OrderWidgets::stockEstimation(in.price, in.side, in.lots);
   });
   holder->setObjectName(QStringLiteral("estimate"));
   QPointer<ThemedHolder> h = holder;
-  auto rebuild = [h] {
+  watch(bagOf(holder), [h] {
     if (h) h->rebuild();
-  };
-  auto& bag = bagOf(holder);
-  bag.add(c->price.listen([rebuild](qint64) { rebuild(); }));
-  bag.add(c->quantity.listen([rebuild](qint64) { rebuild(); }));
-  bag.add(c->amendOrder.listen([rebuild](const ArrayOrderListModel&) { rebuild(); }));
+  });
   return holder;
 }
 
-QWidget* accountSelector(OrderController* c) {
+QWidget* estimate(OrderController* c, std::function<TypeTransaction()> side) {
   QPointer<OrderController> self = c;
+  return estimate(
+      [self, side] { return self ? EstimateInput{self->price(), side(), self->quantity()} : EstimateInput{}; },
+      [c](SubscriptionBag& bag, std::function<void()> redraw) {
+        bag.add(c->price.listen([redraw](qint64) { redraw(); }));
+        bag.add(c->quantity.listen([redraw](qint64) { redraw(); }));
+        bag.add(c->amendOrder.listen([redraw](const ArrayOrderListModel&) { redraw(); }));
+      });
+}
+
+QWidget* accountSelector(Rx<LinkAccount>& account, std::function<void(const LinkAccount&)> onSwitch) {
   DropdownSelector* menu = OrderWidgets::dropDownLinkAccount(
-      [self](int, const LinkAccount& account) {
-        if (self) self->onSwitchAccount(account);
+      [onSwitch](int, const LinkAccount& chosen) {
+        if (onSwitch) onSwitch(chosen);
       },
-      c->selectedAccount().accountId);
+      account().accountId);
   // Another selector of the window, or the window's arguments, may switch it.
   QPointer<DropdownSelector> m = menu;
-  bagOf(menu).add(c->selectedAccount.listen([m](const LinkAccount& account) {
+  bagOf(menu).add(account.listen([m](const LinkAccount& shown) {
     if (!m) return;
     AuthService* auth = AuthService::find();
     const auto accounts = auth ? auth->listLinkedAccount() : std::vector<LinkAccount>{};
-    show(m, OrderWidgets::accountIndex(accounts, account.accountId), m->options().items);
+    show(m, OrderWidgets::accountIndex(accounts, shown.accountId), m->options().items);
   }));
   return menu;
 }
 
+QWidget* accountSelector(OrderController* c) {
+  QPointer<OrderController> self = c;
+  return accountSelector(c->selectedAccount, [self](const LinkAccount& account) {
+    if (self) self->onSwitchAccount(account);
+  });
+}
+
+QWidget* tradingLimit(std::function<std::optional<TradingLimitModel>()> read, const Watch& watch) {
+  auto* holder = new ThemedHolder([read] { return OrderWidgets::tradingLimitWidget(read()); });
+  QPointer<ThemedHolder> h = holder;
+  watch(bagOf(holder), [h] {
+    if (h) h->rebuild();
+  });
+  return holder;
+}
+
 QWidget* tradingLimit(OrderController* c) {
   QPointer<OrderController> self = c;
-  auto* holder = new ThemedHolder([self] {
-    std::optional<TradingLimitModel> limit;
-    if (self && self->orderService)
-      limit = self->orderService->getTradingLimit(self->selectedAccount().accountId, self->stockCode());
-    return OrderWidgets::tradingLimitWidget(limit);
-  });
-  QPointer<ThemedHolder> h = holder;
-  auto rebuild = [h] {
-    if (h) h->rebuild();
-  };
-  auto& bag = bagOf(holder);
-  if (c->orderService) bag.add(c->orderService->listTradingLimitData.listen([rebuild](const auto&) { rebuild(); }));
-  bag.add(c->quoteChanged.listen([rebuild] { rebuild(); }));
-  bag.add(c->selectedAccount.listen([rebuild](const LinkAccount&) { rebuild(); }));
-  return holder;
+  return tradingLimit(
+      [self]() -> std::optional<TradingLimitModel> {
+        if (!self || !self->orderService) return std::nullopt;
+        return self->orderService->getTradingLimit(self->selectedAccount().accountId, self->stockCode());
+      },
+      [c](SubscriptionBag& bag, std::function<void()> redraw) {
+        if (c->orderService)
+          bag.add(c->orderService->listTradingLimitData.listen([redraw](const auto&) { redraw(); }));
+        bag.add(c->quoteChanged.listen([redraw] { redraw(); }));
+        bag.add(c->selectedAccount.listen([redraw](const LinkAccount&) { redraw(); }));
+      });
 }
 
 QWidget* orderTypeMenu(OrderController* c) {
@@ -177,17 +220,27 @@ QWidget* confirmationRow(const QString& label, const QString& value, QWidget* tr
   return DialogWidgets::formLabel(label, trailing, trailing ? std::nullopt : std::optional<QString>(value));
 }
 
+AppGenerateButton* fillConfirmation(QWidget* host, std::function<void()> close, std::function<void()> confirm,
+                                    const QString& title, QWidget* body) {
+  auto* l = new QVBoxLayout(host);
+  l->setContentsMargins(0, 0, 0, 0);
+  ActionBar* actions = DialogWidgets::action2Button(close, std::move(confirm));
+  l->addWidget(DialogWidgets::container(std::move(close), body, title, actions));
+  return actions->confirmButton();
+}
+
 void fillConfirmation(QWidget* host, OrderController* c, const QString& dialogId, const QString& title,
                       QWidget* body) {
   QPointer<OrderController> self = c;
-  auto close = [self, dialogId] {
-    if (self) self->closeWidgetDialogId(dialogId);
-  };
-  auto* l = new QVBoxLayout(host);
-  l->setContentsMargins(0, 0, 0, 0);
-  l->addWidget(DialogWidgets::container(close, body, title, DialogWidgets::action2Button(close, [self] {
-                                          if (self) self->confirmOrder();
-                                        })));
+  fillConfirmation(
+      host,
+      [self, dialogId] {
+        if (self) self->closeWidgetDialogId(dialogId);
+      },
+      [self] {
+        if (self) self->confirmOrder();
+      },
+      title, body);
 }
 
 }  // namespace tiller::order_view

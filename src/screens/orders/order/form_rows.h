@@ -4,18 +4,26 @@
 // panels bound to the controller so that they follow its state.
 
 #include "core/base/enums.h"
+#include "core/base/rx.h"
+#include "core/model/account_models.h"
+#include "core/model/login_order.h"
 
+#include <QColor>
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class QVBoxLayout;
 class QWidget;
 
 namespace tiller {
 
+class AppGenerateButton;
+class FocusNode;
 class OrderController;
 class QuantityTextField;
+class TextController;
 
 namespace order_view {
 
@@ -25,6 +33,32 @@ constexpr int kRowHeight = 34;
 QVBoxLayout* scrollingColumn(QWidget* owner, const QString& pageName = {});
 // A label of fixed width, its control filling the rest of the row, and trailing.
 QWidget* labelled(const QString& label, QWidget* field, int labelWidth, QWidget* trailing = nullptr);
+// A number field on text and focus; a tap selects its whole text.
+QuantityTextField* numberField(TextController* text, FocusNode* focus, TextFormFieldType type, const QString& name);
+// A small button of one or two lines ("Max\nCash") in a colour of the theme.
+AppGenerateButton* smallButton(const QString& label, std::function<void()> onTap, std::function<QColor()> color,
+                               int width);
+// A card of the window's panels around child.
+QWidget* panelCard(QWidget* child);
+
+// The pieces every order form shows, on the values of any window:
+// The account selector on account; a choice goes to onSwitch.
+QWidget* accountSelector(Rx<LinkAccount>& account, std::function<void(const LinkAccount&)> onSwitch);
+// The trading limit read() gives, redrawn whenever watch's sources change.
+using Watch = std::function<void(SubscriptionBag&, std::function<void()> redraw)>;
+QWidget* tradingLimit(std::function<std::optional<TradingLimitModel>()> read, const Watch& watch);
+// The estimate of price, side and lots as read() gives them, redrawn likewise.
+struct EstimateInput {
+  qint64 price = 0;
+  TypeTransaction side = TypeTransaction::BUY;
+  qint64 lots = 0;
+};
+QWidget* estimate(std::function<EstimateInput()> read, const Watch& watch);
+// Fills host with a confirmation dialog's card: title, close button, body,
+// then "Cancel" (close) and "Confirm" (confirm); returns the Confirm button.
+AppGenerateButton* fillConfirmation(QWidget* host, std::function<void()> close, std::function<void()> confirm,
+                                    const QString& title, QWidget* body);
+
 // The price field (price steps of the exchange) and the lots field on the
 // controller's text controllers and focus nodes; a tap selects the whole text.
 QuantityTextField* priceField(OrderController* c);

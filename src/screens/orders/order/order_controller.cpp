@@ -355,11 +355,9 @@ void OrderController::getMaxCashLimit(MaxTypeEnum type) {
 
 void OrderController::getMaxStockBalance() {
   if (!orderService) return;
-  const auto balance = orderService->getSingleStockBalance(accountId(), stockCode());
-  const int lot = orderService->lotSize();
-  const qint64 lots = balance && lot > 0 ? balance->balance / lot : 0;
+  const qint64 lots = orderService->calculateMaxStockBalance(accountId(), stockCode());
   if (lots < 1) {
-    NotificationPopup::showWarning(QString(), QStringLiteral("Your stock balance is not enough"));
+    NotificationPopup::showWarning(QString(), OrderService::kStockBalanceNotEnough);
     return;
   }
   quantityController.setText(StringFormatters::formatCurrency(lots));

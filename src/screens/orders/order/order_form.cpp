@@ -21,6 +21,7 @@ using order_view::colored;
 using order_view::follow;
 using order_view::kRowHeight;
 using order_view::labelled;
+using order_view::smallButton;
 using order_view::text;
 
 namespace {
@@ -33,27 +34,6 @@ QString sideName(TypeTransaction side) { return side == TypeTransaction::SELL ? 
 std::function<QColor()> sideColor(TypeTransaction side) {
   if (side == TypeTransaction::SELL) return [] { return GlobalStyle::themeColors().sell; };
   return [] { return GlobalStyle::themeColors().buy; };
-}
-
-// A small button of one or two lines in a colour of the theme.
-AppGenerateButton* smallButton(const QString& label, std::function<void()> onTap, std::function<QColor()> color,
-                               int width) {
-  auto* content = new QWidget;
-  auto* v = new QVBoxLayout(content);
-  v->setContentsMargins(0, 0, 0, 0);
-  v->setSpacing(0);
-  for (const QString& line : label.split(QLatin1Char('\n'))) {
-    auto* t = colored(line, color, 10, 600);
-    t->setAlignment(Qt::AlignCenter);
-    v->addWidget(t);
-  }
-  auto* b = new AppGenerateButton(content, std::move(onTap));
-  b->setFill([color] { return withOpacity(color(), 12); });
-  b->setSplashColor([color] { return withOpacity(color(), 20); });
-  b->setRadius(4);
-  b->setInnerPadding(QMargins(4, 2, 4, 2));
-  b->setBoxSize(width, kRowHeight);
-  return b;
 }
 
 // A check box on an observable flag; tapping asks onToggle.

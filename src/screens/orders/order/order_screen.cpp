@@ -3,6 +3,7 @@
 #include "core/base/service_registry.h"
 #include "core/model/parameter_window.h"
 #include "screens/market/order_form/order_widgets.h"
+#include "screens/market/order_form/stock_balance_table.h"
 #include "screens/market/pin_gate/pin_gate.h"
 #include "screens/market/quote/change_price_widget.h"
 #include "screens/market/quote/quote_main.h"
@@ -35,16 +36,7 @@ using order_view::follow;
 using order_view::text;
 using order_view::ThemedHolder;
 
-namespace {
-
-QWidget* panelCard(QWidget* child) {
-  CardContainer::Options o;
-  o.colorRole = [] { return GlobalStyle::themeColors().card; };
-  o.padding = QMargins(8, 6, 8, 6);
-  return new CardContainer(child, o);
-}
-
-}  // namespace
+using order_view::panelCard;
 
 OrderScreen::OrderScreen(QString tag, QWidget* parent) : AppWidgetViewOf(std::move(tag), parent) {}
 
@@ -383,12 +375,18 @@ void OrderScreen::installDialogs() {
   };
   d.orderList = table(OrderHistoryTable::showDialog);
   d.tradeList = table(TradeListTable::showDialog);
-  d.stockBalance = table(StockBalanceTable::showDialog);
-  d.notationInfo = [self](const StockModel& stock) {
-    return StockNotationInfoDialog::inWindow(stock, [self](const QString& id) {
-      if (self) self->closeWidgetDialogId(id);
-    });
-  };
+  d.stockBalance = table([](OrderController* c, const QString& id) {
+    QPointer<OrderController> self = c;
+    return StockBalanceTable::showDialog(
+        QStringLiteral("Stock Balance"), c->selectedAccount().accountId.value_or(QString()),
+        [self](const ArrayStockBalanceModel& row) {
+          if (self) self->onSelectStockBalance(row);
+        },
+        [self, id] {
+          if (self) self->closeWidgetDialogId(id);
+        });
+  });
+  d.notationInfo = StockNotationInfoDialog::builderFor(c);
   d.timePicker = [self] {
     WidgetDialog w([self](const QString& id) -> QWidget* {
       if (!self) return nullptr;

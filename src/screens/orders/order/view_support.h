@@ -6,6 +6,7 @@
 #include "core/base/rx.h"
 #include "ui/controls/elided_label.h"
 #include "ui/controls/layout_helpers.h"
+#include "ui/tables/live_table.h"
 #include "ui/theme/global_style.h"
 
 #include <QVBoxLayout>
@@ -22,12 +23,7 @@ void follow(SubscriptionBag& bag, Rx<T>& value, F fn) {
   bag.add(value.listen([fn](const T& v) { fn(v); }));
 }
 
-// A bag of subscriptions that lives as long as owner.
-inline SubscriptionBag& bagOf(QObject* owner) {
-  auto* bag = new SubscriptionBag;
-  QObject::connect(owner, &QObject::destroyed, [bag] { delete bag; });
-  return *bag;
-}
+using ::tiller::bagOf;
 
 // One line in the text colour at opacity %, resolved at paint time.
 inline ElidedLabel* text(const QString& s, double size = 12, int weight = 400, double opacity = 100) {

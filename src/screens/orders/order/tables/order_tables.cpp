@@ -1,13 +1,12 @@
 #include "screens/orders/order/tables/order_tables.h"
 
-#include "core/bridge/notification.h"
 #include "core/service/order_service.h"
-#include "core/store/local_storage.h"
 #include "core/text/string_formatters.h"
 #include "screens/orders/order/order_controller.h"
 #include "screens/orders/order/view_support.h"
 #include "ui/dialogs/dialog_widgets.h"
 #include "ui/tables/horizontal_table_widget.h"
+#include "ui/tables/live_table.h"
 #include "ui/tables/table_cells.h"
 #include "ui/theme/color_formatters.h"
 #include "ui/theme/global_style.h"
@@ -46,16 +45,6 @@ TableCell plain(const QString& s, const QString& missing = QString()) {
   return TableCells::text(s.isEmpty() ? missing : s);
 }
 
-// A rounded button face: the text in color on a light tint of it.
-void paintButton(QPainter& p, const QRectF& box, const QString& label, const QColor& color, double size) {
-  p.setPen(Qt::NoPen);
-  p.setBrush(withOpacity(color, 15));
-  p.drawRoundedRect(box, 4, 4);
-  p.setPen(color);
-  p.setFont(TextStyle{std::nullopt, size, 700}.font());
-  p.drawText(box, Qt::AlignCenter, label);
-}
-
 // "W" over "A", the buttons of an Open row.
 TableCell actionButtons(std::function<void(bool lower)> onPress, OrderHistoryTable::LowerHalf lowerHalf) {
   TableCell cell;
@@ -65,9 +54,9 @@ TableCell actionButtons(std::function<void(bool lower)> onPress, OrderHistoryTab
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF area = QRectF(r).adjusted(6, 3, -6, -3);
     const double h = (area.height() - 3) / 2;
-    paintButton(p, QRectF(area.left(), area.top(), area.width(), h), QStringLiteral("W"),
+    TableCells::paintButton(p, QRectF(area.left(), area.top(), area.width(), h), QStringLiteral("W"),
                 ColorFormatters::formatStatusOrder(OrderStatus::Withdrawn), 12);
-    paintButton(p, QRectF(area.left(), area.bottom() - h, area.width(), h), QStringLiteral("A"),
+    TableCells::paintButton(p, QRectF(area.left(), area.bottom() - h, area.width(), h), QStringLiteral("A"),
                 ColorFormatters::formatStatusOrder(OrderStatus::Amended), 12);
     p.restore();
   };
@@ -101,7 +90,7 @@ TableCell statusLetter(int status) {
 }
 
 // Which half of its cell a press on the table's frozen side hit.
-OrderHistoryTable::LowerHalf lowerHalfOf(std::shared_ptr<QPointer<HorizontalTableWidget>> table) {
+OrderHistoryTable::LowerHalf lowerHalfOf(LiveTableHandle table) {
   return [table](const QPoint& globalPos) {
     if (!*table) return false;
     QTableView* view = (*table)->leftView();
@@ -112,41 +101,13 @@ OrderHistoryTable::LowerHalf lowerHalfOf(std::shared_ptr<QPointer<HorizontalTabl
   };
 }
 
-// A live table: the columns of read()'s rows, made anew whenever a source changes.
-template <class Row>
-HorizontalTableWidget* liveTable(
-    std::function<std::vector<Row>()> read,
-    std::function<std::vector<Col>(std::shared_ptr<const std::vector<Row>>, OrderHistoryTable::LowerHalf)> columns,
-    const std::function<void(SubscriptionBag&, std::function<void()>)>& watch, double radius) {
-  auto holder = std::make_shared<QPointer<HorizontalTableWidget>>();
-  const OrderHistoryTable::LowerHalf lower = lowerHalfOf(holder);
-  auto rows = std::make_shared<const std::vector<Row>>(read());
-  HorizontalTableWidget::Options o;
-  o.dataCells = columns(rows, lower);
-  o.itemCount = int(rows->size());
-  o.pairedRows = true;
-  o.radius = radius;
-  auto* table = new HorizontalTableWidget(o);
-  *holder = table;
-  auto refill = [holder, read, columns, lower] {
-    if (!*holder) return;
-    auto now = std::make_shared<const std::vector<Row>>(read());
-    (*holder)->setDataCells(columns(now, lower));
-    (*holder)->setItemCount(int(now->size()));
-    (*holder)->refresh();
-  };
-  watch(order_view::bagOf(table), refill);
-  return table;
-}
-
 QWidget* inDialog(OrderController* c, const QString& dialogId, const QString& title, QWidget* table) {
   QPointer<OrderController> self = c;
   auto* w = DialogWidgets::container([self, dialogId] {
     if (self) self->closeWidgetDialogId(dialogId);
   }, table, title);
-  w->setObjectName(title == QLatin1String("Order List")    ? QStringLiteral("orderListDialog")
-                   : title == QLatin1String("Trade List") ? QStringLiteral("tradeListDialog")
-                                                          : QStringLiteral("stockBalanceDialog"));
+  w->setObjectName(title == QLatin1String("Order List") ? QStringLiteral("orderListDialog")
+                                                        : QStringLiteral("tradeListDialog"));
   return w;
 }
 
@@ -222,8 +183,7 @@ HorizontalTableWidget* orderTable(OrderController* c, double radius) {
     const OrderListModel* list = self->orderService->dataOrderList.find(accountOf(self));
     return list && list->list ? *list->list : std::vector<ArrayOrderListModel>{};
   };
-  auto columns = [self](std::shared_ptr<const std::vector<ArrayOrderListModel>> rows,
-                        OrderHistoryTable::LowerHalf lower) {
+  auto columns = [self](std::shared_ptr<const std::vector<ArrayOrderListModel>> rows, LiveTableHandle handle) {
     return OrderHistoryTable::dataCell(
         std::move(rows),
         [self](const ArrayOrderListModel& r) {
@@ -235,7 +195,7 @@ HorizontalTableWidget* orderTable(OrderController* c, double radius) {
         [self](const ArrayOrderListModel& r) {
           if (self) self->onTapWithdraw(r);
         },
-        std::move(lower));
+        lowerHalfOf(std::move(handle)));
   };
   auto watch = [self](SubscriptionBag& bag, std::function<void()> refill) {
     if (!self || !self->orderService) return;
@@ -293,7 +253,7 @@ HorizontalTableWidget* tradeTable(OrderController* c, double radius) {
     if (!m.list || (m.accountId && *m.accountId != accountOf(self))) return std::vector<ArrayTradeListModel>{};
     return *m.list;
   };
-  auto columns = [](std::shared_ptr<const std::vector<ArrayTradeListModel>> rows, OrderHistoryTable::LowerHalf) {
+  auto columns = [](std::shared_ptr<const std::vector<ArrayTradeListModel>> rows, LiveTableHandle) {
     return TradeListTable::dataCell(std::move(rows));
   };
   auto watch = [self](SubscriptionBag& bag, std::function<void()> refill) {
@@ -312,70 +272,6 @@ QWidget* TradeListTable::widget(OrderController* c) { return tradeTable(c, 0); }
 
 QWidget* TradeListTable::showDialog(OrderController* c, const QString& dialogId) {
   return inDialog(c, dialogId, QStringLiteral("Trade List"), tradeTable(c, 4));
-}
-
-// ------------------------------------------------------------------ stock balance
-
-std::vector<HorizontalTableCellData> StockBalanceTable::dataCell(
-    std::shared_ptr<const std::vector<ArrayStockBalanceModel>> rows,
-    std::function<void(const ArrayStockBalanceModel&)> onSelect) {
-  using R = ArrayStockBalanceModel;
-  auto stock = [onSelect](const R& r) {
-    const bool listed = LocalStorage::stockListDB && LocalStorage::stockListDB->isStockExist(r.stockCode);
-    TableCell cell;
-    cell.text = r.stockCode;
-    const QString code = r.stockCode;
-    cell.painter = [code, listed](QPainter& p, const QRect& rect) {
-      p.save();
-      p.setRenderHint(QPainter::Antialiasing);
-      const QColor color = listed ? GlobalStyle::theme().primary : GlobalStyle::themeColors().fall;
-      paintButton(p, QRectF(rect).adjusted(8, 3, -8, -3), code, color, 12);
-      p.restore();
-    };
-    cell.onPress = [r, listed, onSelect](const QPoint&) {
-      if (!listed) {
-        NotificationPopup::snackbarFailed(kDelisted.arg(r.stockCode), QStringLiteral("Warning"));
-        return;
-      }
-      if (onSelect) onSelect(r);
-    };
-    return cell;
-  };
-  auto number = [](qint64 v, Qt::Alignment a) { return TableCells::text(StringFormatters::formatCurrency(v), a); };
-  return {
-      column<R>("Stock", 120, kCentre, rows, stock).asFrozen(),
-      column<R>("Last", 80, kStart, rows, [number](const R& r) { return number(r.lastPrice, kStart); }),
-      column<R>("B.Share", 80, kStart, rows, [number](const R& r) { return number(r.balanceShare, kStart); }),
-      column<R>("V.Share", 80, kEnd, rows, [number](const R& r) { return number(r.vShare, kEnd); }),
-      column<R>("Gain/Loss", 100, kEnd, rows,
-                [](const R& r) {
-                  return TableCells::text(StringFormatters::formatCurrency(r.gainLoss), kEnd,
-                                          ColorFormatters::compareToZero(r.gainLoss));
-                })
-          .asPaired(),
-  };
-}
-
-QWidget* StockBalanceTable::showDialog(OrderController* c, const QString& dialogId) {
-  QPointer<OrderController> self = c;
-  auto read = [self] {
-    if (!self || !self->orderService) return std::vector<ArrayStockBalanceModel>{};
-    const auto balance = self->orderService->getListStockBalance(accountOf(self));
-    return balance ? balance->rows : std::vector<ArrayStockBalanceModel>{};
-  };
-  auto columns = [self](std::shared_ptr<const std::vector<ArrayStockBalanceModel>> rows,
-                        OrderHistoryTable::LowerHalf) {
-    return StockBalanceTable::dataCell(std::move(rows), [self](const ArrayStockBalanceModel& r) {
-      if (self) self->onSelectStockBalance(r);
-    });
-  };
-  auto watch = [self](SubscriptionBag& bag, std::function<void()> refill) {
-    if (!self || !self->orderService) return;
-    bag.add(self->orderService->listStockBalanceData.listen([refill](const auto&) { refill(); }));
-  };
-  auto* t = liveTable<ArrayStockBalanceModel>(read, columns, watch, 4);
-  t->setObjectName(QStringLiteral("stockBalanceTable"));
-  return inDialog(c, dialogId, QStringLiteral("Stock Balance"), t);
 }
 
 }  // namespace tiller

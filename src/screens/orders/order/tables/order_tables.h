@@ -1,11 +1,11 @@
 #pragma once
-// The three tables of the order windows: the day's orders of an account,
-// its trades of the day, and its share balances. dataCell gives the columns
+// The two lists of the order window: the day's orders of an account and its
+// trades of the day (its share balances are the shared StockBalanceTable of
+// the order-form panels). dataCell gives the columns
 // over a list of rows (paired two-line cells, frozen left columns); widget
 // and showDialog put them live into the "Order" window, in its list panel
 // and in its in-window dialogs.
 
-#include "core/model/account_models.h"
 #include "core/model/order_models.h"
 #include "ui/tables/horizontal_table_data.h"
 
@@ -47,16 +47,6 @@ class TradeListTable {
  public:
   static std::vector<HorizontalTableCellData> dataCell(std::shared_ptr<const std::vector<ArrayTradeListModel>> rows);
   static QWidget* widget(OrderController* c);
-  static QWidget* showDialog(OrderController* c, const QString& dialogId);
-};
-
-class StockBalanceTable {
- public:
-  static inline const QString kDelisted = QStringLiteral("stock %1 has been \ndelisted from the market");
-  // A listed code's button calls onSelect; an unlisted one warns and selects nothing.
-  static std::vector<HorizontalTableCellData> dataCell(
-      std::shared_ptr<const std::vector<ArrayStockBalanceModel>> rows,
-      std::function<void(const ArrayStockBalanceModel& row)> onSelect);
   static QWidget* showDialog(OrderController* c, const QString& dialogId);
 };
 

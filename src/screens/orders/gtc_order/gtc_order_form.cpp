@@ -1,0 +1,348 @@
+#include "screens/orders/gtc_order/gtc_order_form.h"
+
+#include "core/service/order_service.h"
+#include "core/text/string_formatters.h"
+#include "screens/market/order_form/order_widgets.h"
+#include "screens/market/order_form/stock_balance_table.h"
+#include "screens/orders/gtc_order/gtc_order_controller.h"
+#include "screens/orders/gtc_order/gtc_order_table.h"
+#include "screens/orders/order/form_rows.h"
+#include "screens/orders/order/view_support.h"
+#include "ui/controls/app_buttons.h"
+#include "ui/dialogs/dialog_widgets.h"
+#include "ui/inputs/date_time_pickers.h"
+#include "ui/inputs/quantity_fields.h"
+#include "ui/theme/global_style.h"
+#include "ui/theme/theme_follow.h"
+#include "screens/market/quote/ctrl_quote.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace tiller {
+
+using order_view::colored;
+using order_view::follow;
+using order_view::kRowHeight;
+using order_view::smallButton;
+using order_view::text;
+
+namespace {
+
+constexpr int kLabelWidth = 80;
+
+QString sideName(TypeTransaction side) {
+  return side == TypeTransaction::SELL ? QStringLiteral("SELL") : QStringLiteral("BUY");
+}
+
+std::function<QColor()> sideColor(TypeTransaction side) {
+  if (side == TypeTransaction::SELL) return [] { return GlobalStyle::themeColors().sell; };
+  return [] { return GlobalStyle::themeColors().buy; };
+}
+
+// A form label of one or more lines ("Automatic\nOrder"), then its control.
+QWidget* row(const QString& label, QWidget* field, QWidget* trailing = nullptr) {
+  auto* w = new QWidget;
+  auto* l = new QHBoxLayout(w);
+  l->setContentsMargins(0, 0, 0, 0);
+  l->setSpacing(6);
+  auto* names = new QWidget;
+  names->setFixedWidth(kLabelWidth);
+  auto* nl = new QVBoxLayout(names);
+  nl->setContentsMargins(0, 0, 0, 0);
+  nl->setSpacing(0);
+  nl->addStretch(1);
+  for (const QString& line : label.split(QLatin1Char('\n'))) nl->addWidget(text(line, 12, 500, 80));
+  nl->addStretch(1);
+  l->addWidget(names);
+  l->addWidget(field, 1);
+  if (trailing) l->addWidget(trailing);
+  return w;
+}
+
+// A date box: the date as dd/MM/yyyy; a tap opens its picker.
+AppGenerateButton* dateBox(SubscriptionBag& bag, Rx<QDate>& date, std::function<void()> onTap, const QString& name) {
+  auto* shown = text(QString(), 12, 600);
+  shown->setAlignment(Qt::AlignCenter);
+  auto* box = new AppGenerateButton(shown, std::move(onTap));
+  box->setObjectName(name);
+  box->setFill([] { return GlobalStyle::themeColors().inputFill; });
+  box->setBorder([] { return std::optional<Border>(Border{GlobalStyle::themeColors().border, 1.0, false}); });
+  box->setRadius(4);
+  box->setBoxSize(std::nullopt, kRowHeight);
+  box->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  QPointer<ElidedLabel> s = shown;
+  follow(bag, date, [s](const QDate& d) {
+    if (s) s->setText(d.toString(QStringLiteral("dd/MM/yyyy")));
+  });
+  return box;
+}
+
+// "Active" in the rise colour with its step after it, or "Inactive" in the fall colour.
+QWidget* autoOrderValue(bool active, qint64 step) {
+  auto* w = new QWidget;
+  auto* l = new QHBoxLayout(w);
+  l->setContentsMargins(0, 0, 0, 0);
+  l->setSpacing(0);
+  l->addStretch(1);
+  if (active) {
+    l->addWidget(colored(QStringLiteral("Active"), [] { return GlobalStyle::themeColors().rise; }, 12, 700));
+    l->addWidget(text(QStringLiteral(" (Price Step : %1)").arg(step), 12, 700));
+  } else {
+    l->addWidget(colored(QStringLiteral("Inactive"), [] { return GlobalStyle::themeColors().fall; }, 12, 700));
+  }
+  return w;
+}
+
+QString dateText(QDate d) { return d.isValid() ? d.toString(QStringLiteral("yyyy/MM/dd")) : QString(); }
+
+QWidget* column() {
+  auto* body = new QWidget;
+  auto* col = new QVBoxLayout(body);
+  col->setContentsMargins(0, 0, 0, 0);
+  col->setSpacing(2);
+  return body;
+}
+
+}  // namespace
+
+GtcOrderFormWidget::GtcOrderFormWidget(GtcOrderController* controller, TypeTransaction side, QWidget* parent)
+    : QWidget(parent), c_(controller), side_(side) {
+  setObjectName(side == TypeTransaction::SELL ? QStringLiteral("sellForm") : QStringLiteral("buyForm"));
+  QVBoxLayout* col = order_view::scrollingColumn(this, QStringLiteral("gtcFormPage"));
+  GtcOrderController* c = controller;
+  QPointer<GtcOrderController> self = c;
+
+  // 1: price, in the exchange's price steps.
+  price_ = order_view::numberField(&c->priceInputCtrl, &c->priceNode, TextFormFieldType::price,
+                                   QStringLiteral("priceField"));
+  price_->setStepRule(QuantityTextField::priceFractionSteps());
+  col->addWidget(row(QStringLiteral("Price"), price_));
+
+  // 2: lots and the Max buttons.
+  quantity_ = order_view::numberField(&c->lotInputCtrl, &c->lotNode, TextFormFieldType::volume,
+                                      QStringLiteral("quantityField"));
+  auto* maxes = new QWidget;
+  auto* xl = new QHBoxLayout(maxes);
+  xl->setContentsMargins(0, 0, 0, 0);
+  xl->setSpacing(4);
+  const auto primary = [] { return GlobalStyle::theme().primary; };
+  if (side == TypeTransaction::SELL) {
+    auto* b = smallButton(QStringLiteral("Max\nStock Balance"), [self] { if (self) self->getMaxStockBalance(); },
+                          primary, 84);
+    b->setObjectName(QStringLiteral("maxStockBalance"));
+    xl->addWidget(b);
+  } else {
+    auto* cash = smallButton(QStringLiteral("Max\nCash"), [self] { if (self) self->getMaxCashLimit(MaxTypeEnum::MAXCASH); },
+                             primary, 48);
+    cash->setObjectName(QStringLiteral("maxCash"));
+    auto* limit = smallButton(QStringLiteral("Max\nLimit"),
+                              [self] { if (self) self->getMaxCashLimit(MaxTypeEnum::MAXLIMIT); }, primary, 48);
+    limit->setObjectName(QStringLiteral("maxLimit"));
+    xl->addWidget(cash);
+    xl->addWidget(limit);
+  }
+  col->addWidget(row(QStringLiteral("Quantity"), quantity_, maxes));
+
+  // 3: the dates.
+  auto* dates = new QWidget;
+  auto* dl = new QHBoxLayout(dates);
+  dl->setContentsMargins(0, 0, 0, 0);
+  dl->setSpacing(6);
+  dl->addWidget(dateBox(subs_, c->effectiveDate, [self] { if (self) self->showEffectiveDatePicker(); },
+                        QStringLiteral("effectiveDateBox")),
+                1);
+  dl->addWidget(text(QStringLiteral("-"), 12, 600));
+  dl->addWidget(dateBox(subs_, c->dueDate, [self] { if (self) self->showDueDatePicker(); },
+                        QStringLiteral("dueDateBox")),
+                1);
+  col->addWidget(row(QStringLiteral("Expiry"), dates));
+
+  // 4: automatic order with its step.
+  auto* step = new CheckboxTextField(c->isAutoOrder(), &c->stepNode, &c->stepInputCtrl,
+                                     [self](bool on) { if (self) self->setAutoOrder(on); }, {},
+                                     [self] { if (self) self->stepInputCtrl.selectAll(); });
+  step->setObjectName(QStringLiteral("automaticOrder"));
+  QPointer<CheckboxTextField> sp = step;
+  follow(subs_, c->isAutoOrder, [sp](bool on) {
+    if (sp) sp->setTicked(on);
+  });
+  col->addWidget(row(QStringLiteral("Automatic\nOrder"), step));
+
+  // 5: the estimate, then the list buttons and the order button.
+  auto* card = new QWidget;
+  auto* cl = new QVBoxLayout(card);
+  cl->setContentsMargins(0, 0, 0, 0);
+  cl->setSpacing(6);
+  cl->addWidget(order_view::estimate(
+      [self, side] {
+        return self ? order_view::EstimateInput{self->orderPrice(), side, self->orderLots()} : order_view::EstimateInput{};
+      },
+      [c](SubscriptionBag& bag, std::function<void()> redraw) {
+        bag.add(c->orderPrice.listen([redraw](qint64) { redraw(); }));
+        bag.add(c->orderLots.listen([redraw](qint64) { redraw(); }));
+      }));
+  auto* divider = new QWidget;
+  divider->setObjectName(QStringLiteral("formDivider"));
+  divider->setAttribute(Qt::WA_StyledBackground);
+  divider->setFixedHeight(1);
+  followTheme(divider, "divider", [divider] {
+    divider->setStyleSheet(QStringLiteral("background:%1;").arg(GlobalStyle::themeColors().border.name(QColor::HexArgb)));
+  });
+  cl->addWidget(divider);
+  auto* bottom = new QWidget;
+  auto* bl = new QHBoxLayout(bottom);
+  bl->setContentsMargins(0, 0, 0, 0);
+  bl->setSpacing(6);
+  const auto neutral = [] { return GlobalStyle::themeColors().textPrimary; };
+  auto* list = smallButton(QStringLiteral("Order\nList"), [self] { if (self) self->showOrderListDialog(); }, neutral, 52);
+  list->setObjectName(QStringLiteral("orderListButton"));
+  bl->addWidget(list);
+  if (side == TypeTransaction::SELL) {
+    auto* balance = smallButton(QStringLiteral("Stock\nBalance"), [self] { if (self) self->showStockBalanceDialog(); },
+                                neutral, 56);
+    balance->setObjectName(QStringLiteral("stockBalanceButton"));
+    bl->addWidget(balance);
+  }
+  auto* buttonText = colored(sideName(side), [] { return QColor(Qt::white); }, 14, 700);
+  buttonText->setAlignment(Qt::AlignCenter);
+  orderButton_ = new AppGenerateButton(buttonText, [self] { if (self) self->submit(); });
+  orderButton_->setObjectName(QStringLiteral("orderButton"));
+  orderButton_->setFill(sideColor(side));
+  orderButton_->setSplashColor([] { return withOpacity(QColor(Qt::white), 15); });
+  orderButton_->setRadius(4);
+  orderButton_->setBoxSize(std::nullopt, kRowHeight);
+  orderButton_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  bl->addWidget(orderButton_, 1);
+  cl->addWidget(bottom);
+  col->addWidget(order_view::panelCard(card));
+  col->addStretch(1);
+}
+
+QWidget* GtcOrderFormWidget::showDialogGTCOrderList(GtcOrderController* c, const QString& dialogId) {
+  QPointer<GtcOrderController> self = c;
+  auto* w = DialogWidgets::container(
+      [self, dialogId] {
+        if (self) self->closeWidgetDialogId(dialogId);
+      },
+      GtcOrderTable::widget(c, 4), QStringLiteral("GTC Order List"));
+  w->setObjectName(QStringLiteral("gtcListDialog"));
+  return w;
+}
+
+QWidget* GtcOrderFormWidget::showDialogStockBalance(GtcOrderController* c, const QString& dialogId) {
+  QPointer<GtcOrderController> self = c;
+  return StockBalanceTable::showDialog(
+      QStringLiteral("Stocks Balance"), c->accountId(),
+      [self](const ArrayStockBalanceModel& r) {
+        if (self) self->onSelectStockBalance(r);
+      },
+      [self, dialogId] {
+        if (self) self->closeWidgetDialogId(dialogId);
+      });
+}
+
+QWidget* GtcOrderFormWidget::datePicker(GtcOrderController* c, const QString& dialogId, bool effective) {
+  QPointer<GtcOrderController> self = c;
+  auto close = [self, dialogId] {
+    if (self) self->closeWidgetDialogId(dialogId);
+  };
+  auto ok = [self, close, effective](QDate day) {
+    if (!self) return;
+    if (effective)
+      self->setEffectiveDate(day);
+    else
+      self->setDueDate(day);
+    close();
+  };
+  auto* picker = effective ? new AppDatePicker(QStringLiteral("Start Date"), ok, close, c->effectiveDate(),
+                                               c->firstEffectiveDate(), c->lastEffectiveDate())
+                           : new AppDatePicker(QStringLiteral("End Date"), ok, close, c->dueDate(),
+                                               c->firstDueDate(), c->lastDueDate());
+  picker->setObjectName(effective ? QStringLiteral("effectiveDatePicker") : QStringLiteral("dueDatePicker"));
+  return picker;
+}
+
+// ------------------------------------------------------------ confirmations
+
+GtcOrderConfirmationDialog::GtcOrderConfirmationDialog(GtcOrderController* controller, QString dialogId,
+                                                       QWidget* parent)
+    : QWidget(parent), c_(controller), id_(std::move(dialogId)) {
+  setObjectName(QStringLiteral("gtcOrderConfirmation"));
+  const PendingGtcOrder& o = controller->pendingOrder;
+  QWidget* body = column();
+  auto* col = body->layout();
+  col->addWidget(order_view::confirmationRow(QStringLiteral("Account"), OrderWidgets::accountText(o.account)));
+  col->addWidget(order_view::confirmationRow(QStringLiteral("Stock"), o.stockCode));
+  col->addWidget(order_view::confirmationRow(QStringLiteral("Board"), o.board));
+  col->addWidget(order_view::confirmationRow(QStringLiteral("Price"), StringFormatters::formatCurrency(o.price)));
+  col->addWidget(order_view::confirmationRow(QStringLiteral("Qty"), StringFormatters::formatCurrency(o.lots)));
+  col->addWidget(order_view::confirmationRow(QStringLiteral("Auto Order"), QString(),
+                                             autoOrderValue(o.autoOrder, o.autoStep)));
+  col->addWidget(order_view::confirmationRow(QStringLiteral("Effective Date"), dateText(o.effectiveDate)));
+  col->addWidget(order_view::confirmationRow(QStringLiteral("Due Date"), dateText(o.dueDate)));
+  QPointer<GtcOrderController> self = controller;
+  const QString id = id_;
+  confirm_ = order_view::fillConfirmation(
+      this,
+      [self, id] {
+        if (self) self->closeWidgetDialogId(id);
+      },
+      [self] {
+        if (self) self->confirmOrder();
+      },
+      sideName(o.side) + QStringLiteral(" Confirmation"), body);
+  // Confirm waits for the quote of the stock that goes out.
+  QPointer<AppGenerateButton> button = confirm_;
+  auto ready = [self, button] {
+    if (self && button) button->setEnable(self->canConfirm());
+  };
+  ready();
+  if (CtrlQuote* quote = controller->quoteController())
+    subs_.add(quote->quote.listen([ready](const QuoteModel&) { ready(); }));
+}
+
+CancelGtcOrderConfirmationDialog::CancelGtcOrderConfirmationDialog(GtcOrderController* controller,
+                                                                   ArrayGTCOrderListModel row, QString dialogId,
+                                                                   QWidget* parent)
+    : QWidget(parent), c_(controller), row_(std::move(row)), id_(std::move(dialogId)) {
+  setObjectName(QStringLiteral("cancelGtcConfirmation"));
+  const ArrayGTCOrderListModel& r = row_;
+  QWidget* rows = column();
+  auto* col = rows->layout();
+  col->addWidget(
+      order_view::confirmationRow(QStringLiteral("Account"), OrderWidgets::accountText(controller->selectedAccount())));
+  col->addWidget(order_view::confirmationRow(QStringLiteral("GTC ID"), r.gtcId));
+  col->addWidget(order_view::confirmationRow(QStringLiteral("Stock"), r.stockCode));
+  col->addWidget(order_view::confirmationRow(QStringLiteral("Board"), r.board));
+  col->addWidget(order_view::confirmationRow(QStringLiteral("Price"), StringFormatters::formatCurrency(r.price)));
+  col->addWidget(order_view::confirmationRow(QStringLiteral("Qty"), StringFormatters::formatCurrency(r.orderVolume)));
+  col->addWidget(order_view::confirmationRow(QStringLiteral("Auto Order"), QString(),
+                                             autoOrderValue(r.autoPriceStep != 0, r.autoPriceStep)));
+  col->addWidget(order_view::confirmationRow(QStringLiteral("Effective Date"),
+                                             StringFormatters::formatInt2Date(r.effectiveDate)));
+  col->addWidget(
+      order_view::confirmationRow(QStringLiteral("Due Date"), StringFormatters::formatInt2Date(r.dueDate)));
+  auto* scroll = new QScrollArea;
+  scroll->setWidgetResizable(true);
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  scroll->setWidget(rows);
+  QPointer<GtcOrderController> self = controller;
+  const QString id = id_;
+  const QString gtcId = r.gtcId;
+  auto* l = new QVBoxLayout(this);
+  l->setContentsMargins(0, 0, 0, 0);
+  auto close = [self, id] {
+    if (self) self->closeWidgetDialogId(id);
+  };
+  ActionBar* actions = DialogWidgets::action2Button(close, [self, gtcId] {
+    if (self) self->onGtcCancelOrderAction(gtcId);
+  }, QStringLiteral("Close"));
+  confirm_ = actions->confirmButton();
+  l->addWidget(DialogWidgets::container(close, scroll, QStringLiteral("Cancel Order Confirmation"), actions));
+}
+
+}  // namespace tiller
