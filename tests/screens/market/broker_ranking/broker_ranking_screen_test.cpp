@@ -188,10 +188,12 @@ TEST_F(BrokerRankingScreen, EscapeClosesThePickerThenTheDialog) {
   EXPECT_TRUE(c->isWidgetDialogIdOpen(c->period.periodDialogId()));
   EXPECT_TRUE(press(Qt::Key_Escape));  // the dialog
   EXPECT_FALSE(c->isWidgetDialogOpen());
-  EXPECT_FALSE(press(Qt::Key_Escape) && terminal->pageView(tag) && c->isWidgetDialogOpen());
   // Closed without "Apply": nothing asked, "Custom" stays chosen.
   EXPECT_EQ(asked().size(), 1u);
   EXPECT_EQ(c->period.periodIndex(), PeriodSetting::kCustom);
+  // A third Escape is not the window's: the desk closes the window with it.
+  press(Qt::Key_Escape);
+  EXPECT_TRUE(waitUntil([&] { return terminal->pageView(tag) == nullptr; }));
 }
 
 TEST_F(BrokerRankingScreen, ByStockShowsOnlyTheReplyToTheLatestChoice) {
