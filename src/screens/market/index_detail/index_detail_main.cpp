@@ -62,15 +62,17 @@ std::vector<HorizontalTableCellData> HorizonTableIndexDetail::dataCell(
                     return c;
                   })
           .asFrozen()
-          .withPadding(QMargins(8, 0, 6, 0)),
-      numberColumn(QStringLiteral("Last"), 90,
+          .alignedTo(TableCells::kStart)
+          .titledTo(TableCells::kStart)
+          .withPadding(QMargins(10, 0, 6, 0)),
+      numberColumn(QStringLiteral("Last"), 84,
                    [at](int r) {
                      const auto q = at(r);
                      return figure(IndexFormat::level(q.lastPrice),
                                    ColorFormatters::Colorss(std::optional<qint64>(q.lastPrice), std::optional<qint64>(q.prevPrice)));
                    }),
       // Levels in thousandths of a point, the percent in thousandths of a percent.
-      numberColumn(QStringLiteral("Change"), 130,
+      numberColumn(QStringLiteral("Change"), 124,
                    [at](int r) {
                      const auto q = at(r);
                      return figure(IndexFormat::level(q.change) + QStringLiteral(" (") +
