@@ -201,20 +201,21 @@ QWidget* HomeScreen::body() {
   }));
   indexRow_ = new QWidget;
   auto* indexLayout = new QHBoxLayout(indexRow_);
-  indexLayout->setContentsMargins(0, 0, 0, 0);
+  indexLayout->setContentsMargins(0, 0, 0, 14);
   indexLayout->setSpacing(8);
   indexLayout->addStretch(1);
-  col->addWidget(sideScroller(indexRow_, 160));
+  // Room under the cards for the sideways bar.
+  col->addWidget(sideScroller(indexRow_, CardIndex::kHeight + 14));
 
   col->addWidget(titleShowMore(QStringLiteral("WatchList"), [k] {
     if (k) k->onShowAllWatchlist();
   }));
   stockRow_ = new QWidget;
   auto* stockLayout = new QHBoxLayout(stockRow_);
-  stockLayout->setContentsMargins(0, 0, 0, 0);
+  stockLayout->setContentsMargins(0, 0, 0, 14);
   stockLayout->setSpacing(8);
   stockLayout->addStretch(1);
-  col->addWidget(sideScroller(stockRow_, 224));
+  col->addWidget(sideScroller(stockRow_, WatchlistWidget::kHeight + 14));
 
   col->addWidget(titleShowMore(QStringLiteral("Stock Ranking"), [k] {
     if (k) k->onShowAllRanking();

@@ -28,7 +28,7 @@ class StockRankingBody;
 class WatchlistWidget : public QWidget {
   Q_OBJECT
  public:
-  static constexpr int kWidth = 240, kHeight = 216;
+  static constexpr int kWidth = 240, kHeight = 206;
   WatchlistWidget(const QuoteModel& quote, std::function<void(const QuoteModel&)> onBuy,
                   std::function<void(const QuoteModel&)> onSell, std::function<void(const QuoteModel&)> onOpen,
                   QWidget* parent = nullptr);
