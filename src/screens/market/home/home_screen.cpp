@@ -98,12 +98,7 @@ void WatchlistWidget::paintEvent(QPaintEvent*) {
   const ThemeColors c = GlobalStyle::themeColors();
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
-  const QRectF card = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-  QPainterPath outline;
-  outline.addRoundedRect(card, 6, 6);
-  p.fillPath(outline, c.card);
-  p.setPen(QPen(withOpacity(c.textPrimary, 10), 1));
-  p.drawPath(outline);
+  IndexCells::paintCard(p, QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 6);
 
   const double left = 10, right = width() - 10, w = right - left;
   // The code and, at the right, the change with its arrow.

@@ -20,19 +20,8 @@ namespace tiller {
 
 namespace {
 
-TableCell figure(const QString& text, std::optional<QColor> color = std::nullopt) {
-  TableCell c = TableCells::text(text, TableCells::kEnd, color);
-  c.shrinkToFit = true;
-  c.weight = 500;
-  return c;
-}
-
-HorizontalTableCellData numberColumn(const QString& title, double width, std::function<TableCell(int)> cell) {
-  return HorizontalTableCellData::column(title, width, std::move(cell))
-      .alignedTo(TableCells::kEnd)
-      .titledTo(TableCells::kEnd)
-      .withPadding(QMargins(6, 0, 6, 0));
-}
+using IndexCells::figure;
+using IndexCells::numberColumn;
 
 // Selects the whole search text a moment after a pick or Enter, as the field settles.
 void selectAllLater(CtrlIndexDetail* c) {
