@@ -139,6 +139,20 @@ TEST_F(IndexDetailScreen, WideHoldsEveryIndexNarrowOnlyTheSelectedAndCloseReleas
   EXPECT_TRUE(waitUntil([&] { return without(heldKeys(), before) == indexKeys(codes); }));
   for (const QString& code : codes) EXPECT_EQ(terminal->connection().realtimeCount("ID." + code), 1) << code.toStdString();
 
+  // The main window's layout switch deactivates the window: nothing held. Back
+  // on the desk it holds every index again and is back on the first index,
+  // with that index's history asked (the chart keeps its index).
+  seen_->clear();
+  terminal->setLayout(Layout::SinglePage);
+  EXPECT_TRUE(holdsReturnTo(before));
+  terminal->setLayout(Layout::Desk);
+  EXPECT_TRUE(waitUntil([&] { return without(heldKeys(), before) == indexKeys(codes); }));
+  EXPECT_EQ(c()->selectedIndexCode(), codes[0]);
+  EXPECT_EQ(c()->chartIndexCode(), codes[2]);
+  EXPECT_TRUE(waitUntil([&] { return count(received(), 42) == 1; }));
+  EXPECT_TRUE(std::find(received().begin(), received().end(), std::pair<int, QString>{42, codes[0]}) !=
+              received().end());
+
   closePage(tag);
   EXPECT_TRUE(holdsReturnTo(before));
 }
