@@ -23,12 +23,20 @@ class DeskCanvas : public QWidget {
   void paintEvent(QPaintEvent* e) override {
     QPainter p(this);
     const Theme& t = GlobalStyle::theme();
-    p.fillRect(e->rect(), t.pageBackground);
-    p.setPen(QPen(withOpacity(GlobalStyle::themeColors().textPrimary, 4), 1));
-    for (double x = ResizableWindowState::kCellWidth; x < width(); x += ResizableWindowState::kCellWidth)
-      p.drawLine(QPointF(x + 0.5, 0), QPointF(x + 0.5, height()));
-    for (double y = ResizableWindowState::kCellHeight; y < height(); y += ResizableWindowState::kCellHeight)
-      p.drawLine(QPointF(0, y + 0.5), QPointF(width(), y + 0.5));
+    const QRect dirty = e->rect();
+    p.fillRect(dirty, t.pageBackground);
+    const QColor line = withOpacity(GlobalStyle::themeColors().textPrimary, 4);
+    // Only the lines across the repainted part, only as long as it: a window
+    // repainting a cell at 25 a second over a wide desk would otherwise
+    // stroke the desk's whole height and width each time.
+    const double cw = ResizableWindowState::kCellWidth, ch = ResizableWindowState::kCellHeight;
+    const double top = dirty.top() - 2, bottom = dirty.bottom() + 3;
+    const double left = dirty.left() - 2, right = dirty.right() + 3;
+    // One-pixel lines as fills: a stroked line goes through the stroker each time.
+    for (double x = std::max(1.0, std::floor(left / cw)) * cw; x < width() && x <= right; x += cw)
+      p.fillRect(QRectF(std::floor(x), std::max(0.0, top), 1, std::min<double>(height(), bottom) - std::max(0.0, top)), line);
+    for (double y = std::max(1.0, std::floor(top / ch)) * ch; y < height() && y <= bottom; y += ch)
+      p.fillRect(QRectF(std::max(0.0, left), std::floor(y), std::min<double>(width(), right) - std::max(0.0, left), 1), line);
   }
 };
 

@@ -13,6 +13,7 @@
 #include "support/qt_print.h"
 #include "support/qt_wait.h"
 
+#include <QImage>
 #include <QRandomGenerator>
 
 #include <gtest/gtest.h>
@@ -302,6 +303,29 @@ TEST_F(Desk, TheCanvasGrowsWithTheWindowsAndShrinksBack) {
   w->resizeStep(ResizableWindow::Area::Right, 400, 0);
   w->resizeEnd(ResizableWindow::Area::Right);
   EXPECT_EQ(mdi()->parameters().find(a->windowKey)->width, 764);
+}
+
+TEST_F(Desk, TheCanvasRepaintedInPartsLooksAsPaintedWhole) {
+  showDesk();
+  auto* canvas = manager->findChild<QWidget*>(QStringLiteral("deskCanvas"));
+  ASSERT_TRUE(canvas);
+  canvas->resize(2000, 1600);
+  auto render = [&](const QRect& part) {
+    QImage img(canvas->size(), QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::black);
+    canvas->render(&img, part.topLeft(), QRegion(part));
+    return img.copy(part);
+  };
+  const QImage whole = render(canvas->rect());
+  const QRect parts[] = {
+      QRect(10, 10, 50, 50),      // no line
+      QRect(370, 480, 30, 40),    // where two lines cross
+      QRect(382, 0, 1, 1600),     // the line's own column
+      QRect(700, 997, 200, 3),    // across the second row line
+      QRect(1990, 1590, 10, 10),  // the far corner
+  };
+  for (const QRect& part : parts)
+    EXPECT_EQ(render(part), whole.copy(part)) << part.x() << "," << part.y() << " " << part.width() << "x" << part.height();
 }
 
 TEST_F(Desk, AClickOnAWindowBehindOnlyBringsItForward) {
