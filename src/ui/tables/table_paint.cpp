@@ -87,7 +87,7 @@ void RepaintThrottle::request(QWidget* target, const QRect& area) {
   if (area.isEmpty()) return;
   if (!whole_)
     for (size_t i = 0; i < targets_.size(); ++i)
-      if (targets_[i] == target) areas_[i] += area;
+      if (targets_[i] == target && !areas_[i].contains(area)) areas_[i] += area;  // the same cells change often
   schedule();
 }
 
