@@ -10,6 +10,7 @@
 #include "harness/live_terminal.h"
 #include "harness/web_engine_env.h"
 #include "screens/account/account_screens.h"
+#include "screens/advanced/advanced_screens.h"
 #include "screens/market/chart/chart_view.h"
 #include "screens/market/market_pages.h"
 #include "screens/orders/order_screens.h"
@@ -232,6 +233,7 @@ int main(int argc, char** argv) {
   provideShellPages();
   provideOrderScreens();
   provideAccountScreens();
+  provideAdvancedScreens();
   SnackbarHost snackbars;
   snackbars.setHostWindow(&terminal.deskWindow());
   snackbars.install();
