@@ -109,6 +109,13 @@ class Shots {
     const double cells = narrow ? 1 : 2;
     const QString shot = fileStem(name) + QLatin1Char('-') + theme + QLatin1Char('-') + harness::layoutName(layout) +
                          (narrow ? QStringLiteral("-narrow") : QString());
+    if (name == QLatin1String("Speed Order")) {
+      QString error;
+      if (!shots::speedOrderWindow(t_, shot, layout, cells,
+                                   [this](const QImage& i, const QString& n) { return save(i, n); }, &error))
+        fail(error);
+      return;
+    }
     if (shots::isAccountPage(name)) {
       QString error;
       if (!shots::accountWindow(t_, name, shot, layout, cells,

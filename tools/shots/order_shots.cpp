@@ -3,6 +3,7 @@
 #include "core/model/parameter_window.h"
 #include "core/service/auth_service.h"
 #include "core/service/order_service.h"
+#include "core/store/local_storage.h"
 #include "core/text/string_formatters.h"
 #include "exchange/accounts.h"
 #include "exchange/market_feed.h"
@@ -12,6 +13,9 @@
 #include "screens/orders/gtc_order/gtc_order_controller.h"
 #include "screens/orders/order/order_controller.h"
 #include "screens/orders/order_list/ctrl_order_list_widget.h"
+#include "screens/orders/speed_order/speed_order_controller.h"
+#include "screens/orders/speed_order/speed_order_screen.h"
+#include "screens/orders/speed_order/speed_order_table.h"
 #include "ui/tables/horizontal_table_widget.h"
 
 #include <QWidget>
@@ -208,6 +212,41 @@ bool dayListWindow(LiveTerminal& t, const QString& page, const QString& shot, ha
                                        shot.section(QLatin1Char('-'), 2));
     list->closeWithdrawDialog();
   }
+  t.closePage(tag);
+  LiveTerminal::spin(50);
+  return ok;
+}
+
+bool speedOrderWindow(LiveTerminal& t, const QString& shot, harness::Layout layout, double cells,
+                      const std::function<bool(const QImage&, const QString&)>& save, QString* error) {
+  if (!unlock(t)) {
+    *error = QStringLiteral("Speed Order did not unlock");
+    return false;
+  }
+  // On a stock the user holds, so that the sell side has orders too.
+  LocalStorage::userPreferencesDB.lastStock = QStringLiteral("BBCA");
+  LocalStorage::userPreferencesDB.lastBoard = QStringLiteral("RG");
+  const QString tag = t.openPage(SpeedOrderController::kPage, {}, layout,
+                                 QRectF(0, 0, cells * ParameterWindow::kCellWidth, ParameterWindow::kCellHeight));
+  auto* c = tag.isEmpty() ? nullptr : dynamic_cast<SpeedOrderController*>(findWindowController(tag));
+  auto* view = c ? qobject_cast<SpeedOrderScreen*>(t.pageView(tag)) : nullptr;
+  SpeedOrderTable* ladder = view ? view->ladder() : nullptr;
+  if (!ladder || !LiveTerminal::waitUntil([&] {
+        return c->isQuoteCurrent() && ladder->levelPrice(6, SpeedOrderTable::BidPrice) > 0;
+      }, 5000)) {
+    *error = QStringLiteral("Speed Order shows no ladder");
+    if (!tag.isEmpty()) t.closePage(tag);
+    return false;
+  }
+  // Own orders once per run: two bids and an offer resting on the ladder.
+  if (ladder->totals().buyFirst == 0) {
+    c->onBuySellAction(TypeTransaction::BUY, ladder->levelPrice(1, SpeedOrderTable::BidPrice));
+    c->onBuySellAction(TypeTransaction::BUY, ladder->levelPrice(4, SpeedOrderTable::BidPrice));
+    c->onBuySellAction(TypeTransaction::SELL, ladder->levelPrice(2, SpeedOrderTable::OfferPrice));
+    LiveTerminal::waitUntil([&] { return ladder->totals().buyFirst >= 10 && ladder->totals().sellFirst >= 5; }, 5000);
+  }
+  LiveTerminal::spin(600);
+  const bool ok = save(grabWindow(t, tag), shot);
   t.closePage(tag);
   LiveTerminal::spin(50);
   return ok;

@@ -37,4 +37,10 @@ bool gtcOrderWindow(harness::LiveTerminal& terminal, const QString& theme, harne
 bool dayListWindow(harness::LiveTerminal& terminal, const QString& page, const QString& shot, harness::Layout layout,
                    double cells, const std::function<bool(const QImage&, const QString&)>& save, QString* error);
 
+// Pictures the "Speed Order" window as shot, cells grid cells wide, with own
+// orders resting on both sides of its ladder. False when it did not open,
+// unlock or fill.
+bool speedOrderWindow(harness::LiveTerminal& terminal, const QString& shot, harness::Layout layout, double cells,
+                      const std::function<bool(const QImage&, const QString&)>& save, QString* error);
+
 }  // namespace tiller::shots

@@ -1,5 +1,6 @@
 #include "core/wire/snappy_decompressor.h"
 
+#include <array>
 #include <cstdint>
 #include <cstring>
 
@@ -89,6 +90,37 @@ inline void fastCopy(u8* op, size_t offset, size_t len) {
   }
 }
 
+// The copy elements by tag byte: length, bytes of offset that follow, and
+// the offset's high bits carried in the tag (1-byte offsets only).
+struct CopyTag {
+  uint8_t len;
+  uint8_t extra;
+  uint16_t offsetHigh;
+};
+
+constexpr std::array<CopyTag, 256> makeCopyTags() {
+  std::array<CopyTag, 256> t{};
+  for (unsigned tag = 0; tag < 256; ++tag) {
+    switch (tag & 3) {
+      case 1:
+        t[tag] = {uint8_t(((tag >> 2) & 7) + 4), 1, uint16_t((tag >> 5) << 8)};
+        break;
+      case 2:
+        t[tag] = {uint8_t((tag >> 2) + 1), 2, 0};
+        break;
+      case 3:
+        t[tag] = {uint8_t((tag >> 2) + 1), 4, 0};
+        break;
+      default:
+        break;  // literals are read apart
+    }
+  }
+  return t;
+}
+
+constexpr std::array<CopyTag, 256> kCopyTags = makeCopyTags();
+constexpr uint32_t kExtraMask[5] = {0, 0xFF, 0xFFFF, 0xFFFFFF, 0xFFFFFFFF};
+
 }  // namespace
 
 SnappyDecompressor::SnappyDecompressor(const char* data, qsizetype size)
@@ -151,27 +183,20 @@ bool SnappyDecompressor::run(u8* base, qsizetype outputLength, qsizetype* writte
       continue;
     }
 
-    size_t len, offset;
-    switch (tag & 3) {
-      case 1:
-        if (avail < 1) return false;
-        len = ((tag >> 2) & 7) + 4;
-        offset = ((tag >> 5) << 8) | ip[0];
-        ip += 1;
-        break;
-      case 2:
-        if (avail < 2) return false;
-        len = (tag >> 2) + 1;
-        offset = size_t(ip[0]) | size_t(ip[1]) << 8;
-        ip += 2;
-        break;
-      default:
-        if (avail < 4) return false;
-        len = (tag >> 2) + 1;
-        offset = loadLE32(ip);
-        ip += 4;
-        break;
+    // A copy: its length, the bytes of its offset and the offset's high bits
+    // come from one table entry, and the offset from one 4-byte load when
+    // the input allows, so long inputs do not pay a mispredicted branch for
+    // every element kind.
+    const CopyTag& ct = kCopyTags[tag];
+    const size_t len = ct.len;
+    if (avail < ct.extra) return false;
+    size_t offset;
+    if (avail >= 4) {
+      offset = (loadLE32(ip) & kExtraMask[ct.extra]) + ct.offsetHigh;
+    } else {
+      offset = loadLE(ip, ct.extra) + ct.offsetHigh;
     }
+    ip += ct.extra;
     if (offset == 0 || offset > static_cast<size_t>(op - base) || len > room) return false;
     if (room >= len + kSlop) {
       fastCopy(op, offset, len);

@@ -3,7 +3,7 @@
 
 namespace tiller {
 
-// "Order", "Order List" and "Trade List". Idempotent.
+// "Order", "Order List", "Trade List" and "Speed Order". Idempotent.
 void provideOrderScreens();
 
 }  // namespace tiller

@@ -146,5 +146,26 @@ TEST_F(BalancesEndToEnd, ABoundBookFollowsTheOwnOrdersLevelByLevel) {
   EXPECT_EQ(levels(book->value()), std::vector<QString>{at(lower, "5/5 0/0")});
 }
 
+TEST_F(BalancesEndToEnd, AWithdrawalWithoutPricesTakesTheWholeSideOnly) {
+  auto book = service->getRxSpeedOrderData(kAccount, kBBCA);
+  const Subscription s = book->listen([](const std::optional<SpeedOrderBookModel>&) {});
+  OrderMessageHandler::subscribeorUnsubscribeSpeedorderbookRequest(kAccount, BoardEnum::RG, BindType::BIND, kBBCA);
+  ASSERT_TRUE(waitUntil([&] { return exchange->speedOrders().bindingCount() == 1; }));
+  const qint64 low = stepsDown(marketQuote().bidPrice, 2), high = stepsUp(marketQuote().offerPrice, 3);
+  order(TypeTransaction::BUY, low, 1);
+  order(TypeTransaction::BUY, stepsDown(low, 1), 2);
+  order(TypeTransaction::SELL, high, 4);
+  const auto at = [](qint64 price, const char* quantities) { return QString::number(price) + " " + quantities; };
+  ASSERT_TRUE(waitUntil([&] { return levels(book->value()).size() == 3; }));
+
+  OrderMessageHandler::reqwithdrawSpeedorderMessage(kAccount, {}, BoardEnum::RG, TypeTransaction::BUY, {}, kBBCA);
+  ASSERT_TRUE(waitForSnackbar("SUCCESS WITHDRAW: Your order has been successfully withdrawn"));
+  ASSERT_TRUE(waitUntil([&] { return levels(book->value()) == std::vector<QString>{at(high, "0/0 4/4")}; }));
+  // Nothing left on that side: refused, the other side stays.
+  OrderMessageHandler::reqwithdrawSpeedorderMessage(kAccount, {}, BoardEnum::RG, TypeTransaction::BUY, {}, kBBCA);
+  ASSERT_TRUE(waitForSnackbar("Failed: Record Not Found"));
+  EXPECT_EQ(levels(book->value()), std::vector<QString>{at(high, "0/0 4/4")});
+}
+
 }  // namespace
 }  // namespace tiller::test

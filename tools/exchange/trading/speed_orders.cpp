@@ -186,6 +186,11 @@ void SpeedOrders::onWithdraw(RequestContext& ctx, const Request& r) {
   for (bool sell : {false, true})
     for (qint64 price : sell ? offerPrices : bidPrices)
       for (const LevelOrder& o : openAt(f.accountId, stockCode, board, sell, price)) orders.push_back(o);
+  // No price given: the whole side of the stock goes.
+  if (bidPrices.empty() && offerPrices.empty())
+    for (const ArraySpeedOrderBook& l : levels(f.accountId, stockCode, board))
+      for (const LevelOrder& o : openAt(f.accountId, stockCode, board, side == kWithdrawSells, l.price))
+        orders.push_back(o);
   OrderDesk& desk = exchange_.orders();
   quint16 error = orders.empty() ? ErrorCodes::RecordNotFound : 0;
   for (const LevelOrder& o : orders)

@@ -2,7 +2,8 @@
 // The exchange's speed-order book: the own open orders of an account in one
 // stock and board, price by price (32, which also binds or unbinds a
 // session's live updates, 65), and the moves (146) and withdrawals (147) of
-// whole price levels through the order desk.
+// whole price levels through the order desk; a withdrawal that names no
+// price takes the whole side.
 //
 // A level's first quantity is what is still open there, its second what was
 // ordered there, in shares. A bound session gets the book again after every

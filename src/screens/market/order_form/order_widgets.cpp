@@ -57,18 +57,18 @@ class FigurePanel : public QWidget {
   std::vector<FormFigure> figures_;
 };
 
-// The trading-limit strip: label boxes over right-aligned values, 4 : 4 : 2.
+// The trading-limit strip: label boxes over right-aligned values, 4 : 4 : 2 unless told otherwise.
 class TradingLimitStrip : public FigurePanel {
  public:
-  explicit TradingLimitStrip(std::function<std::vector<FormFigure>()> figures)
-      : FigurePanel(QStringLiteral("tradingLimit"), 44, std::move(figures)) {}
+  explicit TradingLimitStrip(std::function<std::vector<FormFigure>()> figures, std::vector<double> proportions = {4, 4, 2})
+      : FigurePanel(QStringLiteral("tradingLimit"), 44, std::move(figures)), proportions_(std::move(proportions)) {}
 
  protected:
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
     p.setRenderHint(QPainter::TextAntialiasing);
     const ThemeColors c = GlobalStyle::themeColors();
-    const auto cells = shares(QRectF(rect()), {4, 4, 2});
+    const auto cells = shares(QRectF(rect()), proportions_);
     for (size_t i = 0; i < cells.size() && i < figures_.size(); ++i) {
       const QRectF cell = cells[i].adjusted(i ? 3 : 0, 0, i + 1 < cells.size() ? -3 : 0, 0);
       const QRectF label(cell.left(), cell.top(), cell.width(), 18);
@@ -81,6 +81,9 @@ class TradingLimitStrip : public FigurePanel {
       if (i + 1 < cells.size()) p.fillRect(QRectF(cells[i].right() - 0.5, 2, 1, height() - 4), c.border);
     }
   }
+
+ private:
+  std::vector<double> proportions_;
 };
 
 // The estimate: a header row and a value row, 5 : 5 : 4, lines in the border colour.
@@ -239,6 +242,10 @@ std::vector<FormFigure> OrderWidgets::tradingLimitFigures(const std::optional<Tr
 
 QWidget* OrderWidgets::tradingLimitWidget(const std::optional<TradingLimitModel>& limit) {
   return new TradingLimitStrip([limit] { return tradingLimitFigures(limit); });
+}
+
+QWidget* OrderWidgets::figureStrip(std::function<std::vector<FormFigure>()> figures, std::vector<double> proportions) {
+  return new TradingLimitStrip(std::move(figures), std::move(proportions));
 }
 
 std::vector<FormFigure> OrderWidgets::estimationFigures(qint64 price, TypeTransaction side, qint64 lots) {

@@ -49,6 +49,9 @@ class OrderWidgets {
   // --- trading-limit strip: "Cash T+2", "RTL", "Ratio" (a missing record counts as 0)
   static std::vector<FormFigure> tradingLimitFigures(const std::optional<TradingLimitModel>& limit);
   static QWidget* tradingLimitWidget(const std::optional<TradingLimitModel>& limit);
+  // The same strip with other figures, redrawn from figures() at every theme
+  // change and update(); cells in the proportions given.
+  static QWidget* figureStrip(std::function<std::vector<FormFigure>()> figures, std::vector<double> proportions);
 
   // --- estimate: "Estimation", "Fee", "Nett"
   static std::vector<FormFigure> estimationFigures(qint64 price, TypeTransaction side, qint64 lots);

@@ -9,6 +9,7 @@
 #include "core/store/local_storage.h"
 #include "core/text/string_formatters.h"
 #include "order/order_message_handler.h"
+#include "screens/market/order_form/order_checks.h"
 #include "screens/market/quote/ctrl_quote.h"
 
 #include <QKeyEvent>
@@ -368,15 +369,7 @@ void OrderController::getMaxStockBalance() {
 bool OrderController::timeOrderPassed() const { return isTimeOrder() && orderTime() <= now(); }
 
 bool OrderController::validateNewOrder() {
-  if (price() <= 0 && orderTypeIndex() != MarketOrder) {
-    NotificationPopup::snackbarFailed(QStringLiteral("The price must exceed zero"), QStringLiteral("Price not valid"));
-    return false;
-  }
-  if (quantity() <= 0) {
-    NotificationPopup::snackbarFailed(QStringLiteral("The quantity must exceed zero"),
-                                      QStringLiteral("Quantity not valid"));
-    return false;
-  }
+  if (!OrderChecks::priceAndLots(price(), quantity(), orderTypeIndex() == MarketOrder)) return false;
   if (timeOrderPassed()) {
     NotificationPopup::snackbarFailed(QStringLiteral("The time must be in the future"),
                                       QStringLiteral("Time order not valid"));

@@ -1,0 +1,366 @@
+// The "Speed Order" window against the exchange, with its real widgets: the
+// requests around the PIN, one-click orders on the ladder, drag to amend,
+// double-click to withdraw, stock and board switches while the quote is
+// still on its way, a reconnection, and two windows on one book.
+#include "core/store/local_storage.h"
+#include "core/wire/byte_to_object.h"
+#include "exchange/exchange.h"
+#include "exchange/handlers.h"
+#include "exchange/session_handlers.h"
+#include "exchange/trading/speed_orders.h"
+#include "core/service/keyboard_service.h"
+#include "screens/market/order_form/order_widgets.h"
+#include "screens/market/quote/ctrl_quote.h"
+#include "screens/orders/order/order_window_fixture.h"
+#include "screens/orders/speed_order/speed_order_controller.h"
+#include "screens/orders/speed_order/speed_order_screen.h"
+#include "screens/orders/speed_order/speed_order_table.h"
+#include "ui/inputs/quantity_fields.h"
+#include "ui/tables/horizontal_table_widget.h"
+#include "ui/ui_events.h"
+
+#include <QLineEdit>
+#include <QTableView>
+
+#include <gtest/gtest.h>
+
+namespace tiller::test {
+namespace {
+
+using exchange::Channel;
+using exchange::PackageHandler;
+using exchange::Request;
+using exchange::RequestContext;
+using Col = SpeedOrderTable::Column;
+
+// What the terminal sent on the order channel, as far as these tests read it.
+struct Sent {
+  int id = 0;
+  int board = -1;
+  QString stock;
+  int flag = -1;  // 32: 1 BIND, 0 UNBIND; the side: 128 buy 0, sell 1; 147 buy 1, sell 2
+};
+
+class SpeedOrderWindow : public OrderWindowTest {
+ protected:
+  harness::LiveTerminalOptions terminalOptions() const override {
+    harness::LiveTerminalOptions o;
+    o.onExchangeStarted = [this](exchange::Exchange& ex) {
+      for (int id : {4, 27, 32, 128, 146, 147}) {
+        const PackageHandler* original = ex.handlers().find(Channel::Order, quint16(id));
+        if (!original) continue;
+        ex.handlers().add(Channel::Order, quint16(id),
+                          [this, id, pass = *original](RequestContext& ctx, const Request& r) {
+                            sent->push_back(read(id, r));
+                            pass(ctx, r);
+                          });
+      }
+      // Quotes can be held back, so that the book of a stock comes first.
+      const PackageHandler* quote = ex.handlers().find(Channel::Request, 9);
+      ex.handlers().add(Channel::Request, 9, [this, pass = *quote](RequestContext& ctx, const Request& r) {
+        if (*holdQuotes)
+          heldQuotes->push_back([pass, ctx, r]() mutable { pass(ctx, r); });
+        else
+          pass(ctx, r);
+      });
+    };
+    return o;
+  }
+
+  static Sent read(int id, const Request& r) {
+    Sent s;
+    s.id = id;
+    try {
+      const exchange::OrderRequestFields f = exchange::SessionHandlers::readPrefix(r.package);
+      ByteToObject in(r.package, f.end);
+      if (id == 32 || id == 146 || id == 147 || id == 128) {
+        s.board = in.encrypt1();
+        if (id == 128) s.flag = in.encrypt1();
+        s.stock = in.readString();
+        if (id == 32 || id == 147) s.flag = in.encrypt1();
+      }
+    } catch (...) {
+    }
+    return s;
+  }
+  std::vector<int> ids() const {
+    std::vector<int> out;
+    for (const Sent& s : *sent) out.push_back(s.id);
+    return out;
+  }
+  std::vector<Sent> sentOf(int id) const {
+    std::vector<Sent> out;
+    for (const Sent& s : *sent)
+      if (s.id == id) out.push_back(s);
+    return out;
+  }
+  void releaseQuotes() {
+    *holdQuotes = false;
+    auto held = std::move(*heldQuotes);
+    heldQuotes->clear();
+    for (auto& f : held) f();
+  }
+
+  // A speed-order window on BBCA (the stock the quote starts with).
+  QString openSpeed(const QRectF& geometry = QRectF(0, 0, 382, 499)) {
+    LocalStorage::userPreferencesDB.lastStock = QStringLiteral("BBCA");
+    LocalStorage::userPreferencesDB.lastBoard = QStringLiteral("RG");
+    tag = openPage(SpeedOrderController::kPage, {}, Layout::Desk, geometry);
+    return tag;
+  }
+  SpeedOrderController* speed(const QString& t = {}) const {
+    return dynamic_cast<SpeedOrderController*>(findWindowController(t.isEmpty() ? tag : t));
+  }
+  SpeedOrderScreen* speedView(const QString& t = {}) const {
+    return qobject_cast<SpeedOrderScreen*>(terminal->pageView(t.isEmpty() ? tag : t));
+  }
+  bool unlockSpeed() {
+    typePin(speedView()->gate()->pinField(), pin());
+    return waitUntil([&] { return speedView()->gate()->state() == PinGateState::Open; });
+  }
+  SpeedOrderTable* ladder(const QString& t = {}) const { return speedView(t)->ladder(); }
+  // The ladder shows the book and the quote is in.
+  bool ladderReady(const QString& t = {}) {
+    return waitUntil([&] { return speed(t)->isQuoteCurrent() && ladder(t)->levelPrice(4, Col::BidPrice) > 0; });
+  }
+  QWidget* viewportOf(SpeedOrderTable* l, Col c) const {
+    return (c < l->table()->leftCellCount() ? l->table()->leftView() : l->table()->rightView())->viewport();
+  }
+  QPoint centre(SpeedOrderTable* l, int row, Col c) const {
+    l->table()->scrollToRow(row);
+    return viewportOf(l, c)->mapFrom(l, l->cellRect(row, c).center());
+  }
+  void doubleClickCell(int row, Col c, const QString& t = {}) {
+    SpeedOrderTable* l = ladder(t);
+    const QPoint p = centre(l, row, c);
+    doubleClick(viewportOf(l, c), p);
+  }
+  // Presses on one cell, moves over another and lets go there.
+  void dragCell(int fromRow, Col from, int toRow, Col to, bool draggable = true) {
+    SpeedOrderTable* l = ladder();
+    QWidget* source = viewportOf(l, from);
+    const QPoint start = centre(l, fromRow, from);
+    const QPoint end = source->mapFromGlobal(viewportOf(l, to)->mapToGlobal(centre(l, toRow, to)));
+    mouse(source, QEvent::MouseButtonPress, start);
+    mouse(source, QEvent::MouseMove, start + QPoint(6, 6));
+    ASSERT_EQ(l->isDragging(), draggable);
+    mouse(source, QEvent::MouseMove, end);
+    mouse(source, QEvent::MouseButtonRelease, end);
+    EXPECT_FALSE(l->isDragging());
+  }
+  int rowOfBid(qint64 price, const QString& t = {}) const {
+    for (int r = 0; r < SpeedOrderLadder::kRows; ++r)
+      if (ladder(t)->levelPrice(r, Col::BidPrice) == price) return r;
+    return -1;
+  }
+
+  std::shared_ptr<std::vector<Sent>> sent = std::make_shared<std::vector<Sent>>();
+  std::shared_ptr<bool> holdQuotes = std::make_shared<bool>(false);
+  std::shared_ptr<std::vector<std::function<void()>>> heldQuotes =
+      std::make_shared<std::vector<std::function<void()>>>();
+};
+
+TEST_F(SpeedOrderWindow, NothingGoesOutBeforeThePinThenLimitBookAndBalanceInThatOrder) {
+  const auto before = heldKeys();
+  ASSERT_FALSE(openSpeed().isEmpty());
+  SpeedOrderController* c = speed();
+  EXPECT_EQ(c->volumeText.text(), "5");
+  EXPECT_EQ(c->volume, 5);
+  spin(300);
+  EXPECT_TRUE(sent->empty()) << sent->size();
+  ASSERT_TRUE(unlockSpeed());
+  ASSERT_TRUE(waitUntil([&] { return sent->size() >= 3; }));
+  spin(200);
+  EXPECT_EQ(ids(), (std::vector<int>{4, 32, 27}));
+  EXPECT_EQ(sentOf(32)[0].flag, 1);
+  EXPECT_EQ(sentOf(32)[0].stock, "BBCA");
+  EXPECT_EQ(c->accountId(), kAccount);
+  EXPECT_TRUE(ladderReady());
+  // The panel shows the limit from the reply and the lots of the balance.
+  ASSERT_TRUE(waitUntil([&] { return orders().getTradingLimit(kAccount, "BBCA").has_value(); }));
+  const auto figures = OrderWidgets::figuresShown(speedView()->limitPanel()->findChild<QWidget*>("tradingLimit"));
+  ASSERT_EQ(figures.size(), 4u);
+  EXPECT_EQ(figures[0].label, "Cash T+2");
+  EXPECT_EQ(figures[3].label, "Stock");
+
+  closePage(tag);
+  EXPECT_TRUE(holdsReturnTo(before));
+  EXPECT_TRUE(waitUntil([&] { return terminal->exchange().speedOrders().bindingCount() == 0; }));
+  EXPECT_EQ(sentOf(32).back().flag, 0);
+}
+
+TEST_F(SpeedOrderWindow, ABidDoubleClickedBuysTheOwnOrderIsDraggedToAmendAndDoubleClickedToWithdraw) {
+  const auto before = heldKeys();
+  ASSERT_FALSE(openSpeed(QRectF(0, 0, 382, 2 * 499)).isEmpty());
+  ASSERT_TRUE(unlockSpeed());
+  ASSERT_TRUE(ladderReady());
+  SpeedOrderTable* l = ladder();
+  const qint64 price = l->levelPrice(2, Col::BidPrice);
+  doubleClickCell(2, Col::BidPrice);
+  ASSERT_TRUE(waitUntil([&] { return snackbars("SUCCESS ORDER") == 1; }));
+  ASSERT_EQ(sentOf(128).size(), 1u);
+  EXPECT_EQ(sentOf(128)[0].stock, "BBCA");
+  EXPECT_EQ(sentOf(128)[0].flag, 0);  // buy
+  // The own order on the row of its price, 5 lots, and in the footer.
+  ASSERT_TRUE(waitUntil([&] { return rowOfBid(price) >= 0 && l->cellText(rowOfBid(price), Col::OwnBuy) == "5/5"; }));
+  EXPECT_EQ(l->totals().buyFirst, 5);
+  ASSERT_TRUE(rows().empty() || rows()[0].price == price);
+
+  // Dropped back on its own price: nothing is sent.
+  NotificationPopup::clearRecorded();
+  int row = rowOfBid(price);
+  dragCell(row, Col::OwnBuy, row, Col::BidPrice);
+  EXPECT_EQ(snackbars("Amend not Executed"), 1);
+  EXPECT_TRUE(sentOf(146).empty());
+  // Two levels lower: amended there.
+  const qint64 lower = l->levelPrice(row + 2, Col::BidPrice);
+  dragCell(row, Col::OwnBuy, row + 2, Col::BidPrice);
+  ASSERT_TRUE(waitUntil([&] { return snackbars("SUCCESS AMEND") == 1; }));
+  ASSERT_TRUE(waitUntil([&] { return rowOfBid(lower) >= 0 && l->cellText(rowOfBid(lower), Col::OwnBuy) == "5/5"; }));
+  EXPECT_TRUE(rowOfBid(price) < 0 || l->cellText(rowOfBid(price), Col::OwnBuy).isEmpty());
+
+  // A double-click on the own order withdraws it.
+  doubleClickCell(rowOfBid(lower), Col::OwnBuy);
+  ASSERT_TRUE(waitUntil([&] { return snackbars("SUCCESS WITHDRAW") == 1; }));
+  ASSERT_TRUE(waitUntil([&] { return l->totals().buyFirst == 0; }));
+  ASSERT_EQ(sentOf(147).size(), 1u);
+  EXPECT_EQ(sentOf(147)[0].flag, 1);
+  closePage(tag);
+  EXPECT_TRUE(holdsReturnTo(before));
+}
+
+TEST_F(SpeedOrderWindow, CtrlSellsOnABidAndTheFooterWithdrawsAWholeSide) {
+  ASSERT_FALSE(openSpeed(QRectF(0, 0, 382, 2 * 499)).isEmpty());
+  ASSERT_TRUE(unlockSpeed());
+  ASSERT_TRUE(ladderReady());
+  SpeedOrderTable* l = ladder();
+  // Ctrl held: a bid sells (at once, against the bid).
+  KeyboardService::instance().isCtrlPressed = true;
+  doubleClickCell(3, Col::BidPrice);
+  KeyboardService::instance().isCtrlPressed = false;
+  ASSERT_TRUE(waitUntil([&] { return sentOf(128).size() == 1; }));
+  EXPECT_EQ(sentOf(128)[0].flag, 1);  // sell
+  doubleClickCell(3, Col::OfferPrice);
+  doubleClickCell(5, Col::OfferPrice);
+  ASSERT_TRUE(waitUntil([&] { return l->totals().sellFirst >= 10; }));
+  // Nothing on the buy side: its footer does nothing.
+  doubleClick(l->footerBuy());
+  spin(200);
+  EXPECT_TRUE(sentOf(147).empty());
+  doubleClick(l->footerSell());
+  ASSERT_TRUE(waitUntil([&] { return sentOf(147).size() == 1 && l->totals().sellFirst == 0; }));
+  EXPECT_EQ(sentOf(147)[0].flag, 2);
+  closePage(tag);
+}
+
+TEST_F(SpeedOrderWindow, NoLotsIsRefused) {
+  ASSERT_FALSE(openSpeed(QRectF(0, 0, 382, 2 * 499)).isEmpty());
+  ASSERT_TRUE(unlockSpeed());
+  ASSERT_TRUE(ladderReady());
+  auto* field = speedView()->findChild<QuantityTextField*>("volumeField");
+  ASSERT_NE(field, nullptr);
+  field->lineEdit()->selectAll();
+  typeInto(field->lineEdit(), "0");
+  EXPECT_EQ(speed()->volume, 0);
+  doubleClickCell(4, Col::BidPrice);
+  EXPECT_EQ(snackbars("Quantity not valid"), 1);
+  spin(200);
+  EXPECT_TRUE(sentOf(128).empty());
+  closePage(tag);
+}
+
+TEST_F(SpeedOrderWindow, AfterAStockOrBoardSwitchNothingGoesOutUntilTheNewQuoteHasCome) {
+  const auto before = heldKeys();
+  ASSERT_FALSE(openSpeed(QRectF(0, 0, 382, 2 * 499)).isEmpty());
+  ASSERT_TRUE(unlockSpeed());
+  ASSERT_TRUE(ladderReady());
+  SpeedOrderController* c = speed();
+
+  // Another stock: its book comes, its quote is held back.
+  *holdQuotes = true;
+  c->onSwitchQuote("TLKM");
+  ASSERT_TRUE(waitUntil([&] {
+    return c->quoteController()->orderBook().stockCode == "TLKM" && ladder()->levelPrice(4, Col::BidPrice) > 0;
+  }));
+  EXPECT_FALSE(c->isQuoteCurrent());
+  doubleClickCell(4, Col::BidPrice);
+  dragCell(4, Col::BidPrice, 5, Col::BidPrice, false);  // no own order there
+  spin(300);
+  EXPECT_TRUE(sentOf(128).empty());
+  EXPECT_TRUE(sentOf(146).empty());
+  EXPECT_TRUE(sentOf(147).empty());
+  // The book went over to the new stock at once.
+  EXPECT_EQ(sentOf(32).back().stock, "TLKM");
+  releaseQuotes();
+  ASSERT_TRUE(waitUntil([&] { return c->isQuoteCurrent(); }));
+  doubleClickCell(4, Col::BidPrice);
+  ASSERT_TRUE(waitUntil([&] { return sentOf(128).size() == 1; }));
+  EXPECT_EQ(sentOf(128)[0].stock, "TLKM");
+  EXPECT_EQ(sentOf(128)[0].board, 0);  // RG
+
+  // The same code on another board: its quote held back too.
+  *holdQuotes = true;
+  c->onSwitchQuote("TLKM", "NG");
+  EXPECT_EQ(c->board(), BoardEnum::NG);
+  EXPECT_FALSE(c->isQuoteCurrent());
+  const qint64 price = marketQuote("TLKM").bidPrice;
+  c->onBuySellAction(TypeTransaction::BUY, price);
+  c->sendWithdrawAction(TypeTransaction::BUY, {price});
+  c->sendAmendAction({{price, price - 5}}, TypeTransaction::BUY);
+  spin(300);
+  EXPECT_EQ(sentOf(128).size(), 1u);
+  EXPECT_TRUE(sentOf(146).empty());
+  EXPECT_TRUE(sentOf(147).empty());
+  releaseQuotes();
+  ASSERT_TRUE(waitUntil([&] { return c->isQuoteCurrent(); }));
+  c->onBuySellAction(TypeTransaction::BUY, price);
+  ASSERT_TRUE(waitUntil([&] { return sentOf(128).size() == 2; }));
+  EXPECT_EQ(sentOf(128)[1].board, Board::code(BoardEnum::NG));
+  closePage(tag);
+  EXPECT_TRUE(holdsReturnTo(before));
+}
+
+TEST_F(SpeedOrderWindow, AReconnectionBindsTheBookAgain) {
+  ASSERT_FALSE(openSpeed(QRectF(0, 0, 382, 2 * 499)).isEmpty());
+  ASSERT_TRUE(unlockSpeed());
+  ASSERT_TRUE(ladderReady());
+  auto& speedOrders = terminal->exchange().speedOrders();
+  ASSERT_TRUE(waitUntil([&] { return speedOrders.bindingCount() == 1; }));
+  terminal->exchange().dropSockets();
+  ASSERT_TRUE(waitUntil([&] { return speedOrders.bindingCount() == 0; }));
+  ASSERT_TRUE(waitUntil([&] { return speedOrders.bindingCount() == 1; }, 10000));
+  EXPECT_TRUE(speed()->isSpeedBookBound());
+  // And the book is live: an order shows on the ladder.
+  ASSERT_TRUE(ladderReady());
+  doubleClickCell(3, Col::BidPrice);
+  ASSERT_TRUE(waitUntil([&] { return ladder()->totals().buyFirst == 5; }));
+  closePage(tag);
+}
+
+TEST_F(SpeedOrderWindow, TwoWindowsShareOneBookAndClosingOneKeepsTheOtherLive) {
+  const auto before = heldKeys();
+  const QString first = openSpeed(QRectF(0, 0, 382, 2 * 499));
+  ASSERT_TRUE(unlockSpeed());
+  ASSERT_TRUE(ladderReady(first));
+  const QString second = openSpeed(QRectF(382, 0, 382, 2 * 499));
+  ASSERT_NE(first, second);
+  ASSERT_TRUE(waitUntil([&] { return speedView(second)->gate()->state() == PinGateState::Open; }));
+  ASSERT_TRUE(ladderReady(second));
+  EXPECT_EQ(SpeedOrderController::bookHolders(kAccount, BoardEnum::RG, "BBCA"), 2);
+  EXPECT_TRUE(waitUntil([&] { return terminal->exchange().speedOrders().bindingCount() == 1; }));
+  EXPECT_EQ(sentOf(32).size(), 1u);  // one BIND for both
+
+  closePage(first);
+  spin(300);
+  EXPECT_EQ(SpeedOrderController::bookHolders(kAccount, BoardEnum::RG, "BBCA"), 1);
+  EXPECT_EQ(terminal->exchange().speedOrders().bindingCount(), 1);
+  tag = second;
+  doubleClickCell(3, Col::BidPrice, second);
+  ASSERT_TRUE(waitUntil([&] { return ladder(second)->totals().buyFirst == 5; }));
+  closePage(second);
+  EXPECT_TRUE(holdsReturnTo(before));
+  EXPECT_TRUE(waitUntil([&] { return terminal->exchange().speedOrders().bindingCount() == 0; }));
+}
+
+}  // namespace
+}  // namespace tiller::test
