@@ -25,14 +25,6 @@ TableCell text(const QString& s, Qt::Alignment a = kCentre) {
 TableCell number(qint64 v) { return text(StringFormatters::formatCurrency(v), kEnd); }
 TableCell date(qint64 v) { return text(StringFormatters::dateAjaGarisMiring(v)); }
 
-// The first day of a row; "-" while the row does not keep one.
-template <class Row>
-TableCell startDate(const Row& r) {
-  if constexpr (requires { r.startDate; })
-    return date(r.startDate);
-  else
-    return text(QStringLiteral("-"));
-}
 
 TableCell status(int s) {
   TableCell cell = TableCells::text(AdvancedOrderCells::statusText(s), kCentre,
@@ -160,7 +152,7 @@ std::vector<HorizontalTableCellData> TableBreakOrderList::dataCell(std::shared_p
       column("Order Time", 100, rows, [](const R& r) { return text(dashedTime(r.orderTime)); }).asPaired(),
       column("Send Date", 100, rows, [](const R& r) { return date(r.sendDate); }).asPaired(),
       column("Send Time", 100, rows, [](const R& r) { return text(dashedTime(r.sendTime)); }).asPaired(),
-      column("Start Date", 100, rows, [](const R& r) { return startDate(r); }).asPaired(),
+      column("Start Date", 100, rows, [](const R& r) { return date(r.startDate); }).asPaired(),
       column("Due Date", 100, rows, [](const R& r) { return date(r.dueDate); }).asPaired(),
       column("Input User", 100, rows, [](const R& r) { return text(r.inputUser); }).asPaired(),
       column("Withdraw By", 100, rows, [](const R& r) { return text(r.withdrawBy); }).asPaired(),
@@ -187,7 +179,7 @@ std::vector<HorizontalTableCellData> TableTrailingOrderlist::dataCell(std::share
       column("Trailing Step", 100, rows, [](const R& r) { return number(r.trailingStep); }).asPaired(),
       column("Stop Price", 100, rows, [](const R& r) { return number(r.stopPrice); }).asPaired(),
       column("Trailing Price", 100, rows, [](const R& r) { return number(r.trailingPrice); }).asPaired(),
-      column("Start Date", 100, rows, [](const R& r) { return startDate(r); }).asPaired(),
+      column("Start Date", 100, rows, [](const R& r) { return date(r.startDate); }).asPaired(),
       column("Due Date", 100, rows, [](const R& r) { return date(r.dueDate); }).asPaired(),
       column("Order Date", 100, rows, [](const R& r) { return date(r.orderDate); }).asPaired(),
       column("Order Time", 100, rows, [](const R& r) { return text(dashedTime(r.orderTime)); }).asPaired(),

@@ -111,6 +111,7 @@ TEST(AdvancedOrderTables, BreakRowTextsAndFormats) {
   r.sendTime = 143000;
   r.orderDate = 20241210;
   r.sendDate = 0;
+  r.startDate = 20241211;
   r.resultNote = "E12-price outside band";
   ArrayBreakOrderList other;
   other.command = 7;
@@ -136,7 +137,7 @@ TEST(AdvancedOrderTables, BreakRowTextsAndFormats) {
       {"Order Time", "9-30-05", "0-00-00"},
       {"Send Time", "14-30-00", "0-00-00"},
       {"Order Date", "2024/12/10", "-"},
-      {"Start Date", "-", "-"},  // the list reader does not keep it yet
+      {"Start Date", "2024/12/11", "-"},
       {"Send Date", "-", "-"},
       {"Result Note", "E12", ""},
   };
