@@ -20,6 +20,7 @@
 #include "shots/account_shots.h"
 #include "shots/market_list_shots.h"
 #include "shots/order_shots.h"
+#include "shots/advanced_shots.h"
 #include "shots/sample_pages.h"
 #include "shots/table_samples.h"
 #include "shots/window_shots.h"
@@ -113,6 +114,13 @@ class Shots {
       QString error;
       if (!shots::speedOrderWindow(t_, shot, layout, cells,
                                    [this](const QImage& i, const QString& n) { return save(i, n); }, &error))
+        fail(error);
+      return;
+    }
+    if (shots::isAdvancedOrderPage(name)) {
+      QString error;
+      if (!shots::advancedOrderWindow(t_, name, shot, layout, cells,
+                                      [this](const QImage& i, const QString& n) { return save(i, n); }, &error))
         fail(error);
       return;
     }
