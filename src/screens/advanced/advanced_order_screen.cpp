@@ -11,6 +11,7 @@
 #include "screens/market/quote/quote_main.h"
 #include "screens/market/quote/stock_notation_dialog.h"
 #include "screens/orders/order/form_rows.h"
+#include "screens/orders/order/order_window_parts.h"
 #include "screens/orders/order/view_support.h"
 #include "shell/pickers/appbar_pickers.h"
 #include "ui/controls/app_buttons.h"
@@ -157,92 +158,37 @@ QWidget* AdvancedOrderScreen::body() {
 
 bool AdvancedOrderScreen::isWide() const { return body_ && body_->isWide(); }
 
-namespace {
-
-QWidget* tradingLimitOf(AdvancedOrderController* c) {
+order_view::OrderBodyParts AdvancedOrderScreen::bodyParts() {
+  AdvancedOrderController* c = controller();
   QPointer<AdvancedOrderController> self = c;
-  return order_view::tradingLimit(
-      [self]() -> std::optional<TradingLimitModel> {
-        if (!self || !self->orderService) return std::nullopt;
-        return self->orderService->getTradingLimit(self->selectedAccount().accountId, self->selectedStockCode());
-      },
-      [c](SubscriptionBag& bag, std::function<void()> redraw) {
-        if (c->orderService)
-          bag.add(c->orderService->listTradingLimitData.listen([redraw](const auto&) { redraw(); }));
-        bag.add(c->quoteChanged.listen([redraw] { redraw(); }));
-        bag.add(c->selectedAccount.listen([redraw](const LinkAccount&) { redraw(); }));
-      });
-}
-
-QWidget* accountSelectorOf(AdvancedOrderController* c) {
-  QPointer<AdvancedOrderController> self = c;
-  return order_view::accountSelector(c->selectedAccount, [self](const LinkAccount& a) {
+  order_view::OrderBodyParts parts;
+  parts.quote = c->quoteController();
+  parts.accountSelector = order_view::accountSelector(c->selectedAccount, [self](const LinkAccount& a) {
     if (self) self->onSwitchAccount(a);
   });
+  parts.tradingLimit = order_view::tradingLimitOf(
+      c->orderService, c->selectedAccount, [self] { return self ? self->selectedStockCode() : QString(); },
+      c->quoteChanged);
+  return parts;
 }
 
-}  // namespace
-
 QWidget* AdvancedOrderScreen::defaultSize() {
-  AdvancedOrderController* c = controller();
-  auto* w = new QWidget;
-  w->setObjectName(QStringLiteral("narrowLayout"));
-  auto* col = new QVBoxLayout(w);
-  col->setContentsMargins(6, 6, 6, 6);
-  col->setSpacing(6);
-  col->addWidget(OrderWidgets::quoteInfoWidget(*c->quoteController()));
-  col->addWidget(accountSelectorOf(c));
-  col->addWidget(tradingLimitOf(c));
-  col->addWidget(orderTypeSwitcherWidget(layoutSubs_));
-  col->addWidget(formsWidget(false), 1);
-  return w;
+  order_view::OrderBodyParts parts = bodyParts();
+  parts.switcher = orderTypeSwitcherWidget(layoutSubs_);
+  parts.forms = formsWidget(false);
+  return order_view::narrowOrderBody(parts);
 }
 
 QWidget* AdvancedOrderScreen::size2x() {
+  order_view::OrderBodyParts parts = bodyParts();
+  parts.forms = formsWidget(true);
   AdvancedOrderController* c = controller();
-  auto* w = new QWidget;
-  w->setObjectName(QStringLiteral("wideLayout"));
-  auto* row = new QHBoxLayout(w);
-  row->setContentsMargins(6, 6, 6, 6);
-  row->setSpacing(6);
-
-  auto* left = new QWidget;
-  auto* ll = new QVBoxLayout(left);
-  ll->setContentsMargins(0, 0, 0, 0);
-  ll->setSpacing(6);
-  auto* top = new QWidget;
-  auto* tl = new QVBoxLayout(top);
-  tl->setContentsMargins(0, 0, 0, 0);
-  tl->setSpacing(6);
-  tl->addWidget(accountSelectorOf(c));
-  tl->addWidget(tradingLimitOf(c));
-  ll->addWidget(order_view::panelCard(top));
-  ll->addWidget(formsWidget(true), 1);
-  row->addWidget(left, 1);
-
-  auto* right = new QWidget;
-  right->setObjectName(QStringLiteral("rightColumn"));
-  auto* rl = new QVBoxLayout(right);
-  rl->setContentsMargins(0, 0, 0, 0);
-  rl->setSpacing(6);
-  auto* scroll = new QScrollArea;
-  scroll->setObjectName(QStringLiteral("quoteCard"));
-  scroll->setWidgetResizable(true);
-  scroll->setFrameShape(QFrame::NoFrame);
-  scroll->setWidget(new QuoteBody(*c->quoteController()));
-  rl->addWidget(scroll, 1);
-  listPanel_ = orderListExpansionWidget();
-  rl->addWidget(listPanel_);
-  QPointer<QWidget> panel = listPanel_;
-  QPointer<QWidget> column = right;
-  auto size = [c, panel, column] {
-    if (!panel || !column) return;
-    panel->setFixedHeight(c->isListExpanded() ? std::max(kListCollapsed, column->height() / 2) : kListCollapsed);
-  };
-  follow(layoutSubs_, c->isListExpanded, [size](bool) { size(); });
-  onResize(right, size);
-  row->addWidget(right, 1);
-  return w;
+  QPointer<AdvancedOrderController> self = c;
+  listPanel_ = order_view::listPanel(
+      listTitle(), nullptr, [self] { if (self) self->requestOrderList(); }, makeListTable(0), c->isListExpanded,
+      layoutSubs_);
+  parts.listPanel = listPanel_;
+  return order_view::wideOrderBody(parts, c->isListExpanded, layoutSubs_, kListCollapsed);
 }
 
 QWidget* AdvancedOrderScreen::orderTypeSwitcherWidget(SubscriptionBag& bag) {
@@ -291,60 +237,6 @@ QWidget* AdvancedOrderScreen::formsWidget(bool withListPanel) {
 QWidget* AdvancedOrderScreen::currentPage() const {
   if (!tabs_ || !tabs_->layout()->count()) return nullptr;
   return tabs_->layout()->itemAt(0)->widget();
-}
-
-QWidget* AdvancedOrderScreen::orderListExpansionWidget() {
-  AdvancedOrderController* c = controller();
-  QPointer<AdvancedOrderController> self = c;
-  auto* panel = new QWidget;
-  panel->setObjectName(QStringLiteral("listPanel"));
-  auto* col = new QVBoxLayout(panel);
-  col->setContentsMargins(0, 0, 0, 0);
-  col->setSpacing(0);
-
-  // The header: a click anywhere but its refresh mark opens or closes the panel.
-  auto* headerContent = new QWidget;
-  auto* hl = new QHBoxLayout(headerContent);
-  hl->setContentsMargins(8, 0, 4, 0);
-  hl->setSpacing(8);
-  auto* title = order_view::colored(
-      listTitle(),
-      [self] {
-        return self && self->isListExpanded() ? GlobalStyle::theme().primary : GlobalStyle::themeColors().textPrimary;
-      },
-      13, 600);
-  hl->addWidget(title);
-  auto* refresh = new AnimatedRefreshIcon([self] {
-    if (self) self->requestOrderList();
-  }, 20);
-  refresh->setObjectName(QStringLiteral("refreshList"));
-  hl->addWidget(refresh);
-  hl->addStretch(1);
-  auto* arrow = new IconView(IconKind::ChevronDown, 20);
-  hl->addWidget(arrow);
-  auto* header = new AppGenerateButton(headerContent, [self] {
-    if (self) self->isListExpanded = !self->isListExpanded();
-  });
-  header->setObjectName(QStringLiteral("listHeader"));
-  header->setFill([] { return GlobalStyle::themeColors().card; });
-  header->setRadius(4);
-  header->setBoxSize(std::nullopt, 36);
-  header->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-  header->layout()->setAlignment(headerContent, Qt::Alignment());
-  headerContent->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-  col->addWidget(header);
-
-  QWidget* table = makeListTable(0);
-  col->addWidget(table, 1);
-  QPointer<QWidget> tp = table;
-  QPointer<IconView> ap = arrow;
-  QPointer<QWidget> tt = title;
-  follow(layoutSubs_, c->isListExpanded, [tp, ap, tt](bool open) {
-    if (tp) tp->setVisible(open);
-    if (ap) ap->setKind(open ? IconKind::ChevronUp : IconKind::ChevronDown);
-    if (tt) tt->update();
-  });
-  return panel;
 }
 
 // ------------------------------------------------------------------ dialogs

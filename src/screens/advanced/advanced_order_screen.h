@@ -9,6 +9,7 @@
 #include "core/base/enums.h"
 #include "core/base/rx.h"
 #include "screens/advanced/advanced_order_controller.h"
+#include "screens/orders/order/order_window_parts.h"
 #include "ui/window/app_widget_view.h"
 
 #include <QPointer>
@@ -60,7 +61,7 @@ class AdvancedOrderScreen : public AppWidgetViewOf<AdvancedOrderController> {
   QWidget* size2x();
   QWidget* formsWidget(bool withListPanel);
   QWidget* orderTypeSwitcherWidget(SubscriptionBag& bag);
-  QWidget* orderListExpansionWidget();
+  order_view::OrderBodyParts bodyParts();
   void placeTitleControls();
   void installDialogs();
 
