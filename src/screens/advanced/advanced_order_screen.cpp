@@ -192,45 +192,23 @@ QWidget* AdvancedOrderScreen::size2x() {
 }
 
 QWidget* AdvancedOrderScreen::orderTypeSwitcherWidget(SubscriptionBag& bag) {
-  AdvancedOrderController* c = controller();
-  QPointer<AdvancedOrderController> self = c;
-  auto* holder = new ThemedHolder([self] {
-    const ThemeColors t = GlobalStyle::themeColors();
-    auto* bar = new SwitchButtonBar(AdvancedOrderController::tabTitles, {t.buy, t.sell}, self ? self->tabIndex() : 0,
-                                    [self](int i) {
-                                      if (self) self->onSwitchTab(i);
-                                    });
-    bar->setObjectName(QStringLiteral("typeSwitcher"));
-    bar->setFixedHeight(34);
-    return bar;
-  });
-  QPointer<ThemedHolder> h = holder;
-  bag.add(c->tabIndex.listen([h](int i) {
-    if (h) static_cast<SwitchButtonBar*>(h->child())->setSelectedIndex(i);
-  }));
-  return holder;
+  QPointer<AdvancedOrderController> self = controller();
+  return order_view::sideSwitcher(controller()->tabIndex, [self](int i) {
+    if (self) self->onSwitchTab(i);
+  }, bag);
 }
 
 QWidget* AdvancedOrderScreen::formsWidget(bool withListPanel) {
-  AdvancedOrderController* c = controller();
-  // One form at a time: the forms' fields share the controller's focus nodes.
-  tabs_ = new QWidget;
-  tabs_->setObjectName(QStringLiteral("advancedTabs"));
-  auto* l = new QVBoxLayout(tabs_);
-  l->setContentsMargins(0, 0, 0, 0);
-  QPointer<QWidget> host = tabs_;
   QPointer<AdvancedOrderScreen> view = this;
-  auto page = std::make_shared<QPointer<QWidget>>();
-  auto shownTab = std::make_shared<int>(-1);
-  follow(layoutSubs_, c->tabIndex, [host, view, page, shownTab, withListPanel](int i) {
-    if (!host || !view || (*page && *shownTab == i)) return;
-    view->retire(*page);
-    QWidget* next = view->makeForm(
-        i == AdvancedOrderController::SellTab ? TypeTransaction::SELL : TypeTransaction::BUY, withListPanel);
-    *page = next;
-    *shownTab = i;
-    host->layout()->addWidget(next);
-  });
+  tabs_ = order_view::sideFormHost(
+      controller()->tabIndex,
+      [view, withListPanel](bool sell) -> QWidget* {
+        return view ? view->makeForm(sell ? TypeTransaction::SELL : TypeTransaction::BUY, withListPanel) : nullptr;
+      },
+      [view](QWidget* old) {
+        if (view) view->retire(old);
+      },
+      layoutSubs_);
   return tabs_;
 }
 

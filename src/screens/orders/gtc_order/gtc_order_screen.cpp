@@ -191,46 +191,25 @@ QWidget* GtcOrderScreen::size2x() {
 }
 
 QWidget* GtcOrderScreen::orderTypeSwitcherWidget(SubscriptionBag& bag) {
-  GtcOrderController* c = controller();
-  QPointer<GtcOrderController> self = c;
-  auto* holder = new ThemedHolder([self] {
-    const ThemeColors t = GlobalStyle::themeColors();
-    auto* bar = new SwitchButtonBar(GtcOrderController::tabTitles, {t.buy, t.sell}, self ? self->tabIndex() : 0,
-                                    [self](int i) {
-                                      if (self) self->onSwitchTab(i);
-                                    });
-    bar->setObjectName(QStringLiteral("typeSwitcher"));
-    bar->setFixedHeight(34);
-    return bar;
-  });
-  QPointer<ThemedHolder> h = holder;
-  bag.add(c->tabIndex.listen([h](int i) {
-    if (h) static_cast<SwitchButtonBar*>(h->child())->setSelectedIndex(i);
-  }));
-  return holder;
+  QPointer<GtcOrderController> self = controller();
+  return order_view::sideSwitcher(controller()->tabIndex, [self](int i) {
+    if (self) self->onSwitchTab(i);
+  }, bag);
 }
 
 QWidget* GtcOrderScreen::gtcOrderWidget() {
-  GtcOrderController* c = controller();
-  // One form at a time: the forms' fields share the controller's focus nodes.
-  tabs_ = new QWidget;
-  tabs_->setObjectName(QStringLiteral("gtcTabs"));
-  auto* l = new QVBoxLayout(tabs_);
-  l->setContentsMargins(0, 0, 0, 0);
-  QPointer<QWidget> host = tabs_;
   QPointer<GtcOrderScreen> view = this;
-  QPointer<GtcOrderController> self = c;
-  auto page = std::make_shared<QPointer<QWidget>>();
-  auto shownTab = std::make_shared<int>(-1);
-  follow(layoutSubs_, c->tabIndex, [host, view, self, page, shownTab](int i) {
-    if (!host || !view || !self || (*page && *shownTab == i)) return;
-    view->retire(*page);
-    QWidget* next = new GtcOrderFormWidget(
-        self, i == GtcOrderController::SellTab ? TypeTransaction::SELL : TypeTransaction::BUY);
-    *page = next;
-    *shownTab = i;
-    host->layout()->addWidget(next);
-  });
+  QPointer<GtcOrderController> self = controller();
+  tabs_ = order_view::sideFormHost(
+      controller()->tabIndex,
+      [self](bool sell) -> QWidget* {
+        return self ? new GtcOrderFormWidget(self, sell ? TypeTransaction::SELL : TypeTransaction::BUY) : nullptr;
+      },
+      [view](QWidget* old) {
+        if (view) view->retire(old);
+      },
+      layoutSubs_);
+  tabs_->setObjectName(QStringLiteral("gtcTabs"));
   return tabs_;
 }
 

@@ -143,4 +143,42 @@ QWidget* listPanel(const QString& title, QWidget* controls, std::function<void()
   return panel;
 }
 
+QWidget* sideSwitcher(Rx<int>& tabIndex, std::function<void(int)> onSwitch, SubscriptionBag& bag) {
+  Rx<int>* index = &tabIndex;
+  auto* holder = new ThemedHolder([index, onSwitch] {
+    const ThemeColors t = GlobalStyle::themeColors();
+    auto* bar = new SwitchButtonBar({QStringLiteral("Buy"), QStringLiteral("Sell")}, {t.buy, t.sell}, (*index)(),
+                                    onSwitch);
+    bar->setObjectName(QStringLiteral("typeSwitcher"));
+    bar->setFixedHeight(34);
+    return bar;
+  });
+  QPointer<ThemedHolder> h = holder;
+  bag.add(tabIndex.listen([h](int i) {
+    if (h) static_cast<SwitchButtonBar*>(h->child())->setSelectedIndex(i);
+  }));
+  return holder;
+}
+
+QWidget* sideFormHost(Rx<int>& tabIndex, std::function<QWidget*(bool sell)> make,
+                      std::function<void(QWidget*)> retire, SubscriptionBag& bag) {
+  // One form at a time: the forms' fields share the controller's focus nodes.
+  auto* host = new QWidget;
+  host->setObjectName(QStringLiteral("formHost"));
+  auto* l = new QVBoxLayout(host);
+  l->setContentsMargins(0, 0, 0, 0);
+  QPointer<QWidget> hostPointer = host;
+  auto page = std::make_shared<QPointer<QWidget>>();
+  auto shownTab = std::make_shared<int>(-1);
+  follow(bag, tabIndex, [hostPointer, page, shownTab, make, retire](int i) {
+    if (!hostPointer || (*page && *shownTab == i)) return;
+    if (*page) retire(*page);
+    QWidget* next = make(i == 1);
+    *page = next;
+    *shownTab = i;
+    hostPointer->layout()->addWidget(next);
+  });
+  return host;
+}
+
 }  // namespace tiller::order_view

@@ -46,5 +46,13 @@ QWidget* wideOrderBody(const OrderBodyParts& parts, Rx<bool>& expanded, Subscrip
 QWidget* listPanel(const QString& title, QWidget* controls, std::function<void()> onRefresh, QWidget* table,
                    Rx<bool>& expanded, SubscriptionBag& bag);
 
+// The Buy/Sell switch over tabIndex (Buy in the buy colour, Sell in the
+// sell colour); a choice goes to onSwitch.
+QWidget* sideSwitcher(Rx<int>& tabIndex, std::function<void(int)> onSwitch, SubscriptionBag& bag);
+// Holds the form of the side tabIndex shows, made by make(sell) anew at each
+// switch; retire takes the one it replaces. Its one child is the form shown.
+QWidget* sideFormHost(Rx<int>& tabIndex, std::function<QWidget*(bool sell)> make,
+                      std::function<void(QWidget*)> retire, SubscriptionBag& bag);
+
 }  // namespace order_view
 }  // namespace tiller
