@@ -24,6 +24,8 @@ QString LiveHolds::keyOf(Stream stream, const ArrayStockCode& item) {
       return formatRoutingKeyRunningTrade(item);
     case Stream::AllRunningTrades:
       return kRoutingKeyAllRunningTrades;
+    case Stream::Index:
+      return EncoderMessage::formatRoutingKeyIndex(item.code);
   }
   return {};
 }
@@ -48,6 +50,9 @@ void LiveHolds::send(Stream stream, const ArrayStockCode& item, bool bind) {
       break;
     case Stream::AllRunningTrades:
       MarketInfoMessageHandler::subscribeRunningtraderoutingkey(type);
+      break;
+    case Stream::Index:
+      MarketInfoMessageHandler::subscribeorUnsubscribeIndexRequest(type, {ArrayIndexCode{item.code}});
       break;
   }
 }

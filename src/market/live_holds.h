@@ -23,8 +23,9 @@ namespace tiller {
 class LiveHolds {
  public:
   // RunningTrade is the trades of one stock ("RT.<code>.<board>");
-  // AllRunningTrades the whole market's ("RT.*.*"), whatever the item.
-  enum class Stream { Quote, OrderBook, TradeBook, BrokerSummary, RunningTrade, AllRunningTrades };
+  // AllRunningTrades the whole market's ("RT.*.*"), whatever the item;
+  // Index the quote of the index named by the item's code ("ID.<code>").
+  enum class Stream { Quote, OrderBook, TradeBook, BrokerSummary, RunningTrade, AllRunningTrades, Index };
 
   using Item = std::pair<Stream, ArrayStockCode>;
 

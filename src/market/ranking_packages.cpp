@@ -49,16 +49,23 @@ class MarketStockRankingRequests : public StockRankingRequests {
 BrokerRankingReply decodeBrokerRanking(const QByteArray& package) {
   ByteToObject r(package, EncoderMessage::kHeaderSize);
   const int type = r.encrypt1();
-  r.skip(1 + 4 + 4);
+  r.skip(1);
+  // The period is kept so that a window can tell the reply to its latest request.
+  const qint64 from = r.encrypt4();
+  const qint64 to = r.encrypt4();
   if (type == 0) {
     BrokerRankingModel m;
+    m.fromDate = from;
+    m.toDate = to;
     m.listArrayBrokerRanking = readRows(r, 2 + 9 * 8, readBrokerTotals);
     return m;
   }
   if (type == 1) {
-    r.skip(1);
-    r.readString();
     BrokerRankingByStockModel m;
+    m.fromDate = from;
+    m.toDate = to;
+    m.board = r.encrypt1() & 0xFF;
+    m.stockCode = r.readString();
     m.listArrayBrokerRankingBuyer = readRows(r, 2 + 4 + 3 * 8, readBrokerOfStock);
     m.listArrayBrokerRankingSeller = readRows(r, 2 + 4 + 3 * 8, readBrokerOfStock);
     return m;

@@ -162,7 +162,12 @@ TEST_F(MarketDetailTest, BrokerRankingsAddUpToTheDaysTheyCover) {
   EXPECT_EQ(sum(past.listArrayBrokerRankingSeller, [](auto& r) { return r.volume; }), chart[0].volume);
   EXPECT_EQ(sum(past.listArrayBrokerRankingBuyer, [](auto& r) { return r.value; }), chart[0].value);
   EXPECT_TRUE(history().brokerRankingByStock("TLKM", "TN", d, d).listArrayBrokerRankingBuyer.empty());
-  EXPECT_EQ(history().brokerRankingByStock("TLKM", "", d, d), past);  // every board
+  const BrokerRankingByStockModel everyBoard = history().brokerRankingByStock("TLKM", "", d, d);
+  EXPECT_EQ(everyBoard.listArrayBrokerRankingBuyer, past.listArrayBrokerRankingBuyer);  // every board
+  EXPECT_EQ(everyBoard.listArrayBrokerRankingSeller, past.listArrayBrokerRankingSeller);
+  EXPECT_EQ(everyBoard.board, 255);
+  EXPECT_EQ(past.board, 0);
+  EXPECT_EQ(past.stockCode, "TLKM");
 
   // Today is the live broker summary.
   const qint64 today = yyyymmdd(QDate::currentDate());

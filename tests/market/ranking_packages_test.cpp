@@ -40,7 +40,8 @@ QByteArray byStockBody() {
          brokerOfStock("ZP", 87, 20) + brokerOfStock("PD", 85, 30);
 }
 BrokerRankingByStockModel byStockModel() {
-  return {{{"AK", 86, 11, 12, 13}}, {{"ZP", 87, 21, 22, 23}, {"PD", 85, 31, 32, 33}}};
+  // With the period, board and stock that the reply repeats.
+  return {{{"AK", 86, 11, 12, 13}}, {{"ZP", 87, 21, 22, 23}, {"PD", 85, 31, 32, 33}}, 20240102, 20240131, 0, "GOTO"};
 }
 
 // Six u32, two s32 and three s64 that the terminal steps over.
@@ -84,6 +85,8 @@ TEST(BrokerRankingDecoder, AllBrokersAndOneStock) {
   ASSERT_TRUE(std::holds_alternative<BrokerRankingModel>(all));
   EXPECT_EQ(std::get<BrokerRankingModel>(all).listArrayBrokerRanking,
             (std::vector<ArrayBrokerRanking>{brokerTotalsModel("YP", 1000), brokerTotalsModel("CC", 2000)}));
+  EXPECT_EQ(std::get<BrokerRankingModel>(all).fromDate, 20240102);
+  EXPECT_EQ(std::get<BrokerRankingModel>(all).toDate, 20240131);
 
   const auto byStock = decodeBrokerRanking(package(55, byStockBody()));
   ASSERT_TRUE(std::holds_alternative<BrokerRankingByStockModel>(byStock));
@@ -93,6 +96,7 @@ TEST(BrokerRankingDecoder, AllBrokersAndOneStock) {
       package(55, head(1) + QByteArray(1, '\xFF') + str("GOTO") + u32(0) + u32(1) + brokerOfStock("ZP", 87, 20)));
   EXPECT_TRUE(std::get<BrokerRankingByStockModel>(noBuyers).listArrayBrokerRankingBuyer.empty());
   EXPECT_EQ(std::get<BrokerRankingByStockModel>(noBuyers).listArrayBrokerRankingSeller.size(), 1u);
+  EXPECT_EQ(std::get<BrokerRankingByStockModel>(noBuyers).board, 255);
 }
 
 TEST(BrokerRankingDecoder, OtherTypesStopAfterTheLeadingFields) {

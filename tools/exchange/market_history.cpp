@@ -234,6 +234,8 @@ BrokerRankingModel MarketHistory::brokerRanking(qint64 from, qint64 to) const {
     for (const auto& [code, day] : exchange_.marketDetail().brokerActivity()) brokers[code].add(day);
 
   BrokerRankingModel m;
+  m.fromDate = from;
+  m.toDate = to;
   for (const auto& [code, t] : brokers) {
     const auto& b = t.day.buy;
     const auto& s = t.day.sell;
@@ -247,7 +249,12 @@ BrokerRankingModel MarketHistory::brokerRanking(qint64 from, qint64 to) const {
 
 BrokerRankingByStockModel MarketHistory::brokerRankingByStock(const QString& code, const QString& board, qint64 from,
                                                               qint64 to) const {
+  // What the reply repeats of its request.
   BrokerRankingByStockModel m;
+  m.fromDate = from;
+  m.toDate = to;
+  m.board = board == QLatin1String("RG") ? 0 : board == QLatin1String("TN") ? 1 : board == QLatin1String("NG") ? 2 : 255;
+  m.stockCode = code;
   const StockInfo* stock = MarketUniverse::instance().stock(code);
   // Only the regular board trades in this market.
   if (!stock || !regularBoardCounts(board)) return m;

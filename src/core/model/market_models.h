@@ -157,6 +157,9 @@ struct ArrayBrokerRanking {
 };
 struct BrokerRankingModel {
   std::vector<ArrayBrokerRanking> listArrayBrokerRanking;
+  // The period the reply answers (yyyymmdd), as the server repeats it; 0 when unknown.
+  qint64 fromDate = 0;
+  qint64 toDate = 0;
   bool operator==(const BrokerRankingModel&) const = default;
 };
 
@@ -173,6 +176,12 @@ using ArraySellerBR = ArrayBuyerBR;
 struct BrokerRankingByStockModel {
   std::vector<ArrayBuyerBR> listArrayBrokerRankingBuyer;
   std::vector<ArraySellerBR> listArrayBrokerRankingSeller;
+  // What the reply answers, as the server repeats it: the period (yyyymmdd,
+  // 0 when unknown), the board number (RG 0, TN 1, NG 2, 255 any) and the stock.
+  qint64 fromDate = 0;
+  qint64 toDate = 0;
+  int board = 255;
+  QString stockCode;
   bool operator==(const BrokerRankingByStockModel&) const = default;
 };
 

@@ -67,6 +67,27 @@ bool LocalStorage::reloadStockList() {
   return true;
 }
 
+bool LocalStorage::reloadIndexList() {
+  auto read = load<ListIndexModel>(StoreKey::IndexList);
+  if (!read) return false;
+  indexListDB = std::move(read);
+  return true;
+}
+
+bool LocalStorage::reloadMemberOfIndex() {
+  auto read = load<ListMemberOfIndexListModel>(StoreKey::NewDB);
+  if (!read) return false;
+  memberOfIndexDB = std::move(read);
+  return true;
+}
+
+bool LocalStorage::reloadSectorList() {
+  auto read = load<ListSectorModel>(StoreKey::SectorList);
+  if (!read) return false;
+  sectorListDB = std::move(read);
+  return true;
+}
+
 void LocalStorage::applyCustomHost() {
   const auto host = StringFormatters::extractIP(userPreferencesDB.customHost);
   if (!host || host->isEmpty()) return;

@@ -93,6 +93,10 @@ class LocalStorage {
   // Reads the stored stock list again. The list in memory is replaced only
   // when the read succeeds; false (and the list kept) otherwise.
   static bool reloadStockList();
+  // The same for the index list, the members of the indices and the sectors.
+  static bool reloadIndexList();
+  static bool reloadMemberOfIndex();
+  static bool reloadSectorList();
   // "newDB" into memberOfIndexDB; when absent, an empty map, stored at once.
   static void readNewDBMemberOfIndex();
   // Tables absent in memory get the empty hash code (in memory), so the next

@@ -595,6 +595,18 @@ void Icons::paint(QPainter& p, const QRectF& rect, IconKind kind, const QColor& 
       path.lineTo(14, 16.5);
       strokePath(p, path, color, 1.5);
       break;
+    case IconKind::Calendar:
+      path.addRoundedRect(QRectF(4, 5.5, 16, 14.5), 2, 2);
+      path.moveTo(4, 10);
+      path.lineTo(20, 10);
+      path.moveTo(8.5, 3.5);
+      path.lineTo(8.5, 7);
+      path.moveTo(15.5, 3.5);
+      path.lineTo(15.5, 7);
+      strokePath(p, path, color, 1.5);
+      for (double x : {8.0, 12.0, 16.0})
+        for (double y : {13.5, 16.8}) p.fillRect(QRectF(x - 1, y - 1, 2, 2), color);
+      break;
   }
   p.restore();
 }

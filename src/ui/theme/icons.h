@@ -72,6 +72,7 @@ enum class IconKind {
   Play,    // a filled triangle: a paused feed resumes
   Pause,   // two filled bars
   Delete,  // a waste bin
+  Calendar,  // a month sheet with two rings
 };
 
 namespace Icons {

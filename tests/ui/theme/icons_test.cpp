@@ -20,7 +20,7 @@ constexpr QRgb kInk = 0xFF2E6BD0;
 
 std::vector<IconKind> everyKind() {
   std::vector<IconKind> out;
-  for (int i = int(IconKind::None) + 1; i <= int(IconKind::Delete); ++i) out.push_back(IconKind(i));
+  for (int i = int(IconKind::None) + 1; i <= int(IconKind::Calendar); ++i) out.push_back(IconKind(i));
   return out;
 }
 
