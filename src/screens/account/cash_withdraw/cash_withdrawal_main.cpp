@@ -1,6 +1,7 @@
 #include "screens/account/cash_withdraw/cash_withdrawal_main.h"
 
 #include "core/text/string_formatters.h"
+#include "screens/account/account_cards.h"
 #include "screens/account/cash_withdraw/fund_withdrawal_history.h"
 #include "screens/market/order_form/order_widgets.h"
 #include "screens/market/pin_gate/pin_gate.h"
@@ -37,6 +38,10 @@ namespace tiller {
 
 using order_view::follow;
 using order_view::text;
+using account_cards::line;
+using account_cards::rule;
+using account_cards::section;
+using account_cards::value;
 
 namespace {
 
@@ -45,58 +50,6 @@ constexpr int kGap = 8;
 
 QString whole(qint64 v) { return StringFormatters::formatCurrency(v); }
 QString slashDate(qint64 d) { return StringFormatters::formatInt2Date(d); }
-
-ElidedLabel* named(ElidedLabel* l, const char* name) {
-  l->setObjectName(QString::fromLatin1(name));
-  return l;
-}
-
-// A value at the right end of its line, bold.
-ElidedLabel* value(const char* name, double size = 12, int weight = 700) {
-  auto* l = text(QString(), size, weight);
-  l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  return named(l, name);
-}
-
-QWidget* line(QWidget* label, QWidget* right, QMargins margins = QMargins(0, 4, 0, 4)) {
-  auto* w = new QWidget;
-  auto* l = new QHBoxLayout(w);
-  l->setContentsMargins(margins);
-  l->setSpacing(kGap);
-  l->addWidget(label);
-  l->addStretch(1);
-  l->addWidget(right);
-  return w;
-}
-
-QWidget* padded(QWidget* child, QMargins margins) {
-  auto* w = new QWidget;
-  auto* l = new QHBoxLayout(w);
-  l->setContentsMargins(margins);
-  l->addWidget(child);
-  return w;
-}
-
-QWidget* rule() {
-  auto* r = new FillBox([] { return withOpacity(GlobalStyle::theme().divider, 70); });
-  r->setFixedHeight(1);
-  return r;
-}
-
-// A titled card of the page.
-FillBox* section(const QString& title, const char* name, QLayout** body) {
-  FillBox* box = FillBox::card();
-  box->setObjectName(QString::fromLatin1(name));
-  auto* col = new QVBoxLayout(box);
-  col->setContentsMargins(12, 8, 12, 10);
-  col->setSpacing(4);
-  col->addWidget(text(title, 13, 700));
-  auto* inner = new QVBoxLayout;
-  inner->setSpacing(2);
-  col->addLayout(inner);
-  *body = inner;
-  return box;
-}
 
 }  // namespace
 
@@ -304,34 +257,23 @@ QWidget* CashWithdrawalMain::cashCard(bool wide) {
     qint64 FundWithdrawInfoModel::*date;
     qint64 FundWithdrawInfoModel::*cash;
   };
-  const Day days[] = {{"T0", &FundWithdrawInfoModel::t0Date, &FundWithdrawInfoModel::t0Cash},
+  const std::array<Day, 3> days = {{{"T0", &FundWithdrawInfoModel::t0Date, &FundWithdrawInfoModel::t0Cash},
                       {"T1", &FundWithdrawInfoModel::t1Date, &FundWithdrawInfoModel::t1Cash},
-                      {"T2", &FundWithdrawInfoModel::t2Date, &FundWithdrawInfoModel::t2Cash}};
+                      {"T2", &FundWithdrawInfoModel::t2Date, &FundWithdrawInfoModel::t2Cash}}};
   if (wide) {
     // A header row of the dates over one row of cash.
-    auto* grid = new QWidget;
-    auto* g = new QGridLayout(grid);
-    g->setContentsMargins(0, 4, 0, 0);
-    g->setHorizontalSpacing(0);
-    g->setVerticalSpacing(0);
-    auto* head = new FillBox([] { return GlobalStyle::themeColors().header; }, 3);
-    g->addWidget(head, 0, 0, 1, 3);
-    for (int i = 0; i < 3; ++i) {
-      auto* d = value("", 12, 600);
-      d->setObjectName(QStringLiteral("cashDate") + QString::number(i));
-      d->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-      auto* v = value("", 13, 700);
-      v->setObjectName(QStringLiteral("cash") + QString::number(i));
-      g->addWidget(padded(d, QMargins(8, 7, 10, 7)), 0, i);
-      g->addWidget(padded(v, QMargins(8, 9, 10, 6)), 1, i);
-      g->setColumnStretch(i, 1);
-      QPointer<ElidedLabel> dl = d, vl = v;
-      follow(tabSubs_, c->withdrawInfo, [dl, vl, day = days[i]](const FundWithdrawInfoModel& info) {
-        const bool none = info == FundWithdrawInfoModel{};
-        if (dl) dl->setText(slashDate(info.*day.date));
-        if (vl) vl->setText(none ? QStringLiteral("-") : whole(info.*day.cash));
-      });
-    }
+    auto* grid = new account_cards::CashDaysGrid;
+    QPointer<account_cards::CashDaysGrid> shownGrid = grid;
+    follow(tabSubs_, c->withdrawInfo, [shownGrid, days](const FundWithdrawInfoModel& info) {
+      if (!shownGrid) return;
+      const bool none = info == FundWithdrawInfoModel{};
+      std::array<QString, 3> dates, cash;
+      for (size_t i = 0; i < 3; ++i) {
+        dates[i] = slashDate(info.*days[i].date);
+        cash[i] = none ? QStringLiteral("-") : whole(info.*days[i].cash);
+      }
+      shownGrid->setDays(dates, cash);
+    });
     body->addWidget(grid);
     return card;
   }
