@@ -243,14 +243,17 @@ QWidget* ExerciseRightWarrantMain::applyExerciseRightWarrantDialog(const QString
   dates->setObjectName(QStringLiteral("exerciseDate"));
   l->addWidget(order_view::confirmationRow(QStringLiteral("Withdraw Date"), QString(), dates));
 
+  // The field lets a fraction through so that it is refused as typed, never
+  // read as other digits ("1.5" is not 15 shares).
   auto* field = new TextFieldForOrder(
-      TextFormFieldType::price, &c->balanceText,
+      TextFormFieldType::all, &c->balanceText,
       [c](const QString& t) {
         if (c) c->onBalanceEdited(t);
       },
       [] {}, &c->balanceFocus, GlobalStyle::themeColors().inputFill,
       [](const QString& t) { return C::validateBalance(t); });
   field->setObjectName(QStringLiteral("balanceField"));
+  field->lineEdit()->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   field->setFixedWidth(140);
   l->addWidget(order_view::confirmationRow(QStringLiteral("Balance (Share)"), QString(), field));
   auto* total = account_cards::value("totalValue", 13, 700);
