@@ -14,6 +14,8 @@
 #include "ui/controls/load_state_widget.h"
 #include "ui/controls/pull_refresh_area.h"
 #include "ui/controls/small_controls.h"
+#include "ui/inputs/line_edit_binding.h"
+#include "ui/inputs/quantity_fields.h"
 #include "ui/inputs/text_fields.h"
 #include "ui/selectors/dropdown_selector.h"
 #include "ui/tables/horizontal_table_widget.h"
@@ -244,17 +246,39 @@ QWidget* ExerciseRightWarrantMain::applyExerciseRightWarrantDialog(const QString
   l->addWidget(order_view::confirmationRow(QStringLiteral("Withdraw Date"), QString(), dates));
 
   // The field lets a fraction through so that it is refused as typed, never
-  // read as other digits ("1.5" is not 15 shares).
-  auto* field = new TextFieldForOrder(
-      TextFormFieldType::all, &c->balanceText,
-      [c](const QString& t) {
-        if (c) c->onBalanceEdited(t);
-      },
-      [] {}, &c->balanceFocus, GlobalStyle::themeColors().inputFill,
-      [](const QString& t) { return C::validateBalance(t); });
+  // read as other digits ("1.5" is not 15 shares); its message shows under it.
+  auto* field = new QWidget;
   field->setObjectName(QStringLiteral("balanceField"));
-  field->lineEdit()->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  field->setFixedWidth(140);
+  field->setFixedWidth(150);
+  auto* fc = new QVBoxLayout(field);
+  fc->setContentsMargins(0, 0, 0, 0);
+  fc->setSpacing(2);
+  auto* frame = new FieldFrame;
+  frame->setFixedHeight(32);
+  auto* fl = new QHBoxLayout(frame);
+  fl->setContentsMargins(8, 0, 8, 0);
+  auto* edit = new FieldLineEdit;
+  edit->setObjectName(QStringLiteral("balanceEdit"));
+  edit->setFrame(false);
+  edit->setMaxLength(TextFieldForOrder::kMaxLength);
+  edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  edit->setStyleSheet(QStringLiteral("QLineEdit { border: none; background: transparent; padding: 0 2px; }"));
+  edit->setFont(TextStyle{std::nullopt, 13, 600}.font());
+  fl->addWidget(edit);
+  fc->addWidget(frame);
+  auto* message = order_view::colored(QString(), [] { return GlobalStyle::themeColors().fall; }, 11, 500);
+  message->setObjectName(QStringLiteral("balanceMessage"));
+  message->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  fc->addWidget(message);
+  new LineEditBinding(edit, &c->balanceText);
+  c->balanceFocus.attach(edit);
+  frame->watch(&c->balanceFocus);
+  edit->onTap = [edit] { edit->end(false); };
+  QPointer<ElidedLabel> messageLabel = message;
+  QObject::connect(edit, &QLineEdit::textEdited, edit, [c, messageLabel](const QString& t) {
+    if (c) c->onBalanceEdited(t);
+    if (messageLabel) messageLabel->setText(C::validateBalance(t).value_or(QString()));
+  });
   l->addWidget(order_view::confirmationRow(QStringLiteral("Balance (Share)"), QString(), field));
   auto* total = account_cards::value("totalValue", 13, 700);
   l->addWidget(account_cards::line(text(QStringLiteral("Total Value"), 12, 400, 70), total, QMargins(0, 6, 0, 6)));
