@@ -84,7 +84,7 @@ std::vector<HorizontalTableCellData> TableCashWithdrawHistory::dataCell(
                   })
           .asFrozen()
           .alignedTo(mid),
-      Col::column(QStringLiteral("Action"), 45,
+      Col::column(QStringLiteral("Action"), 54,
                   [row, onCancel](int i) -> TableCell {
                     const ArrayFundWithdrawList r = row(i);
                     if (r.status != 1) return {};
@@ -144,7 +144,7 @@ FundWithdrawalHistory::FundWithdrawalHistory(CtrlCashWithdrawal* controller, QWi
 
   // The filter row: the status, then the From and To dates.
   auto* filters = new QHBoxLayout;
-  filters->setSpacing(6);
+  filters->setSpacing(4);
   DropdownSelector::Options so;
   so.items = StringFormatters::statusFundWithdrawTypes;
   so.selectedIndex = controller->historyStatus();
@@ -155,7 +155,7 @@ FundWithdrawalHistory::FundWithdrawalHistory(CtrlCashWithdrawal* controller, QWi
   status_ = new DropdownSelector(so);
   status_->setObjectName(QStringLiteral("statusSelector"));
   status_->setToolTip(QStringLiteral("F to set filter"));
-  status_->setFixedWidth(130);
+  status_->setFixedWidth(100);
   QPointer<DropdownSelector> status = status_;
   controller->statusSelectorKey.isOpen = [status] { return status && status->isListOpen(); };
   controller->statusSelectorKey.setOpen = [status](bool open) {
