@@ -141,16 +141,21 @@ IndexQuoteModel IndexCompositeController::indexQuote() const {
   return {};
 }
 
-std::vector<ArrayDailyChartIndexDataModel> IndexCompositeController::dailyRows() const {
+std::vector<ArrayDailyChartIndexDataModel> IndexCompositeController::dailyRowsOf(
+    const HandleStreamDataController* store, const QString& code) {
   std::vector<ArrayDailyChartIndexDataModel> rows;
-  if (streamData)
-    for (const auto& r : streamData->listDailyIndexChart)
-      if (r.indexCode == selectedIndexCode()) {
+  if (store)
+    for (const auto& r : store->listDailyIndexChart)
+      if (r.indexCode == code) {
         rows = r.points;
         break;
       }
   std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.date > b.date; });
   return rows;
+}
+
+std::vector<ArrayDailyChartIndexDataModel> IndexCompositeController::dailyRows() const {
+  return dailyRowsOf(streamData, selectedIndexCode());
 }
 
 std::vector<QuoteModel> IndexCompositeController::listQuoteData() const {

@@ -76,6 +76,9 @@ class IndexCompositeController : public AppWidgetController {
   // shared record is dropped only when none does.
   static std::map<QString, int>& dailyHistoryUsers();
   static void useDailyHistory(const QString& from, const QString& to);
+  // The stored daily history of an index, newest first (a copy: the store keeps its order).
+  static std::vector<ArrayDailyChartIndexDataModel> dailyRowsOf(const HandleStreamDataController* store,
+                                                                const QString& code);
 
   bool isActive() const { return active_; }
   QStringList heldKeys() const { return holds_.keys(); }

@@ -17,28 +17,37 @@ namespace {
 
 std::optional<qint64> given(qint64 v) { return v ? std::optional<qint64>(v) : std::nullopt; }
 
-TableCell coloured(const QString& text, QColor color) {
+TableCell coloured(const QString& text, QColor color) { return IndexCells::figure(text, color); }
+
+TableCell plainFigure(const QString& text) { return IndexCells::figure(text); }
+
+using IndexCells::numberColumn;
+
+}  // namespace
+
+TableCell IndexCells::figure(const QString& text, std::optional<QColor> color) {
   TableCell c = TableCells::text(text, TableCells::kEnd, color);
   c.shrinkToFit = true;
   c.weight = 500;
   return c;
 }
 
-TableCell plainFigure(const QString& text) {
-  TableCell c = TableCells::text(text, TableCells::kEnd);
-  c.shrinkToFit = true;
-  c.weight = 500;
-  return c;
-}
-
-HorizontalTableCellData numberColumn(const QString& title, double width, std::function<TableCell(int)> cell) {
+HorizontalTableCellData IndexCells::numberColumn(const QString& title, double width,
+                                                 std::function<TableCell(int)> cell) {
   return HorizontalTableCellData::column(title, width, std::move(cell))
       .alignedTo(TableCells::kEnd)
       .titledTo(TableCells::kEnd)
       .withPadding(QMargins(6, 0, 6, 0));
 }
 
-}  // namespace
+void IndexCells::paintCard(QPainter& p, const QRectF& card, double radius) {
+  const ThemeColors c = GlobalStyle::themeColors();
+  QPainterPath path;
+  path.addRoundedRect(card, radius, radius);
+  p.fillPath(path, c.card);
+  p.setPen(QPen(withOpacity(c.textPrimary, 10), 1));
+  p.drawPath(path);
+}
 
 QString IndexFormat::level(qint64 thousandths) { return StringFormatters::formattaCurruns(double(thousandths) / 1000.0); }
 
@@ -229,11 +238,7 @@ void CardIndex::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
   const QRectF card = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-  QPainterPath path;
-  path.addRoundedRect(card, 4, 4);
-  p.fillPath(path, c.card);
-  p.setPen(QPen(withOpacity(c.textPrimary, 10), 1));
-  p.drawPath(path);
+  IndexCells::paintCard(p, card, 4);
 
   const QColor tone = ColorFormatters::compareToZero(q_.change);
   // Header: the code in a tinted chip, the change with its arrow at the right.

@@ -12,6 +12,8 @@
 
 #include <QWidget>
 
+class QPainter;
+
 #include <functional>
 #include <vector>
 
@@ -23,6 +25,15 @@ QString level(qint64 thousandths);
 // "-1.25": a change percent in thousandths of a percent, two decimals, "0" for 0.
 QString percent(qint64 thousandths);
 }  // namespace IndexFormat
+
+// Cells and columns the index tables share.
+namespace IndexCells {
+// A right-aligned figure of medium weight, shrunk to fit.
+TableCell figure(const QString& text, std::optional<QColor> color = std::nullopt);
+HorizontalTableCellData numberColumn(const QString& title, double width, std::function<TableCell(int)> cell);
+// The card the index and watchlist cards are drawn on: filled, with a faint outline.
+void paintCard(QPainter& p, const QRectF& card, double radius);
+}  // namespace IndexCells
 
 class HorizonTableDailyIndex {
  public:

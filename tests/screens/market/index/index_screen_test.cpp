@@ -9,6 +9,7 @@
 #include "exchange/exchange.h"
 #include "screens/market/index/index_composite_main.h"
 #include "shell/pages/cus_nav_route.h"
+#include "screens/market/index/index_requests.h"
 #include "support/screen_fixture.h"
 
 #include <gtest/gtest.h>
@@ -23,25 +24,7 @@ using Keys = std::map<QString, int>;
 
 class IndexScreen : public ScreenFixture {
  protected:
-  harness::LiveTerminalOptions terminalOptions() const override {
-    harness::LiveTerminalOptions o;
-    auto seen = seen_;
-    o.onExchangeStarted = [seen](exchange::Exchange& ex) {
-      for (quint16 id : {quint16(8), quint16(9), quint16(42)}) {
-        const exchange::PackageHandler* original = ex.handlers().find(exchange::Channel::Request, id);
-        ASSERT_NE(original, nullptr);
-        ex.handlers().add(exchange::Channel::Request, id,
-                          [seen, id, reply = *original](exchange::RequestContext& ctx, const exchange::Request& r) {
-                            ByteToObject in(r.package, EncoderMessage::kHeaderSize);
-                            in.readString();
-                            // The history request names its index first.
-                            seen->push_back({id, id == 42 ? in.readString() : QString()});
-                            reply(ctx, r);
-                          });
-      }
-    };
-    return o;
-  }
+  harness::LiveTerminalOptions terminalOptions() const override { return recordingIndexRequests(seen_, {8, 9, 42}); }
   std::vector<std::pair<int, QString>> received() const { return *seen_; }
   static QStringList members(const QString& index) {
     return LocalStorage::memberOfIndexDB->getMember(index).memberIndexCode.value_or(QStringList());
