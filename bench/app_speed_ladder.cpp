@@ -12,6 +12,7 @@
 // polled at every wake). The ladder's own share is the difference.
 //
 //   build/bin/bench_app_speed_ladder
+#include "bench_support.h"
 #include "core/service/auth_service.h"
 #include "exchange/accounts.h"
 #include "exchange/exchange.h"
@@ -27,13 +28,9 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
-#include <QEventLoop>
 #include <QTimer>
 
 #include <random>
-
-#include <time.h>
 
 using namespace tiller;
 using harness::LiveTerminal;
@@ -42,12 +39,6 @@ namespace {
 
 constexpr int kChangesPerSecond = 200;
 constexpr int kTickMs = 1000 / kChangesPerSecond;
-
-qint64 loopThreadCpuNs() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
-}
 
 void BM_LadderUnderLiveBook(benchmark::State& state) {
   const bool change = state.range(0) != 0;
@@ -101,24 +92,10 @@ void BM_LadderUnderLiveBook(benchmark::State& state) {
     quote->orderBook = b;
   });
 
-  double busyTotal = 0;
-  int seconds = 0;
   const int repaintsBefore = ladder->table()->repaints();
-  for (auto _ : state) {
-    QEventLoop loop;
-    const qint64 cpuBefore = loopThreadCpuNs();
-    QElapsedTimer wall;
-    wall.start();
-    feed.start();
-    QTimer::singleShot(1000, &loop, &QEventLoop::quit);
-    loop.exec();
-    feed.stop();
-    const double busyNs = double(loopThreadCpuNs() - cpuBefore);
-    state.SetIterationTime(busyNs / 1e9);
-    busyTotal += busyNs / double(wall.nsecsElapsed()) * 1000.0;
-    ++seconds;
-  }
-  state.counters["busy_ms_per_s"] = busyTotal / seconds;
+  const double busy = bench::busyMsPerSecond(state, feed);
+  const double seconds = double(state.iterations());
+  state.counters["busy_ms_per_s"] = busy;
   state.counters["goal_ms_per_s"] = 20;
   state.counters["book_changes_per_s"] = double(changes) / seconds;
   state.counters["repaints_per_s"] = double(ladder->table()->repaints() - repaintsBefore) / seconds;

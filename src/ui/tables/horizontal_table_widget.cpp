@@ -465,6 +465,18 @@ void HorizontalTableWidget::refresh() {
   rightFooter_->update();
 }
 
+void HorizontalTableWidget::refreshCell(int row, int dataCell) {
+  if (row < 0 || row >= o_.itemCount) return;
+  for (int column = 0; column < cellCount(); ++column) {
+    const HorizontalLayoutCell& lc = layoutCell(column);
+    if (lc.first != dataCell && lc.second != dataCell) continue;
+    QTableView* view = column < leftCellCount() ? static_cast<QTableView*>(leftView_) : rightView_;
+    const QRect r = view->visualRect(model_->index(row, column));
+    if (r.isValid()) throttle_->request(view->viewport(), r);
+    return;
+  }
+}
+
 void HorizontalTableWidget::setSelectedRow(int row) {
   selectedRow_ = row >= 0 && row < o_.itemCount ? row : -1;
   refresh();

@@ -72,6 +72,9 @@ class HorizontalTableWidget : public QWidget {
   void setCustomFooter(CustomFooter footer);
   // The values of shown rows changed: repainted at the throttle's pace.
   void refresh();
+  // Only this cell of a row changed (dataCell indexes dataCells): just it is
+  // repainted, at the same pace. For tables whose values change a few at a time.
+  void refreshCell(int row, int dataCell);
 
   // ---- interaction (screens add their own on top)
   void setOnRowTap(std::function<void(int row)> fn) { onRowTap_ = std::move(fn); }

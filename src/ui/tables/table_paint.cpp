@@ -66,7 +66,10 @@ RepaintThrottle::RepaintThrottle(QObject* parent, int intervalMs) : QObject(pare
   });
 }
 
-void RepaintThrottle::addTarget(QWidget* target) { targets_.emplace_back(target); }
+void RepaintThrottle::addTarget(QWidget* target) {
+  targets_.emplace_back(target);
+  areas_.emplace_back();
+}
 
 void RepaintThrottle::request() {
   whole_ = true;
@@ -75,7 +78,16 @@ void RepaintThrottle::request() {
 
 void RepaintThrottle::request(const QRect& area) {
   if (area.isEmpty()) return;
-  if (!whole_) area_ += area;
+  if (!whole_)
+    for (QRegion& a : areas_) a += area;
+  schedule();
+}
+
+void RepaintThrottle::request(QWidget* target, const QRect& area) {
+  if (area.isEmpty()) return;
+  if (!whole_)
+    for (size_t i = 0; i < targets_.size(); ++i)
+      if (targets_[i] == target) areas_[i] += area;
   schedule();
 }
 
@@ -96,15 +108,16 @@ void RepaintThrottle::schedule() {
 void RepaintThrottle::flush() {
   pending_ = false;
   ++repaints_;
-  for (const auto& t : targets_) {
+  for (size_t i = 0; i < targets_.size(); ++i) {
+    QWidget* t = targets_[i];
     if (!t) continue;
     if (whole_)
       t->update();
-    else
-      t->update(area_);
+    else if (!areas_[i].isEmpty())
+      t->update(areas_[i]);
+    areas_[i] = QRegion();
   }
   whole_ = false;
-  area_ = QRegion();
   timer_->start();
 }
 

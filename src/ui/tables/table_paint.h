@@ -50,6 +50,8 @@ class RepaintThrottle : public QObject {
   void request();
   // Repaints only this part (in the targets' coordinates), unless the whole is pending.
   void request(const QRect& area);
+  // The same for one target only (one added by addTarget).
+  void request(QWidget* target, const QRect& area);
   // The targets' content moved (a scroll): a pending partial repaint covers the whole.
   void contentMoved();
   // Repaints now if a request is pending.
@@ -63,7 +65,7 @@ class RepaintThrottle : public QObject {
   QTimer* timer_;
   bool pending_ = false;
   bool whole_ = false;
-  QRegion area_;
+  std::vector<QRegion> areas_;  // per target
   int repaints_ = 0;
 };
 

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QToolTip>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QStyle>
@@ -53,6 +54,18 @@ QString cssColor(const QColor& c) {
 }
 
 void BoxDecoration::paint(QPainter& p, const QRectF& rect) const {
+  // A repaint of a part clear of the corners and the border (a table cell
+  // over its window, many times a second) is a plain fill of that part.
+  const QPaintEngine* engine = p.paintEngine();
+  const QTransform& toDevice = p.deviceTransform();
+  if (engine && toDevice.type() <= QTransform::TxTranslate && !engine->systemClip().isEmpty()) {
+    const double inset = std::max(radius, border.none ? 0.0 : border.width) + 1;
+    const QRect dirty = toDevice.inverted().mapRect(engine->systemClip().boundingRect());
+    if (rect.adjusted(inset, inset, -inset, -inset).contains(QRectF(dirty))) {
+      if (color.alpha() > 0) p.fillRect(dirty, color);
+      return;
+    }
+  }
   p.save();
   p.setRenderHint(QPainter::Antialiasing);
   QPainterPath path;
@@ -237,7 +250,8 @@ ThemeColors GlobalStyle::themeColors() {
   const Theme* t = AppTheme::current();
   if (t)
     if (auto* c = t->extension<ThemeColors>()) return *c;
-  return ThemeColors::dark();
+  static const ThemeColors fallback = ThemeColors::dark();  // painted often: built once
+  return fallback;
 }
 
 const Theme& GlobalStyle::theme() {

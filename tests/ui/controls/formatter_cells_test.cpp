@@ -167,6 +167,14 @@ TEST(FormatterCells, CellTextIsDrawnAsDrawTextWouldDrawIt) {
       {"too long, cut", QStringLiteral("Bank Central Asia Tbk"), true, Qt::AlignLeft | Qt::AlignVCenter},
       {"centred", QStringLiteral("RG"), false, Qt::AlignHCenter | Qt::AlignVCenter},
       {"markup stays text", QStringLiteral("<b>x</b>"), false, Qt::AlignLeft | Qt::AlignVCenter},
+      // Figures are set without the layout: same glyphs, same places, kerning included.
+      {"a signed percent", QStringLiteral("-2.35%"), false, Qt::AlignRight | Qt::AlignVCenter},
+      {"a time", QStringLiteral("09:30:15"), false, Qt::AlignLeft | Qt::AlignVCenter},
+      {"a ratio in brackets", QStringLiteral("(+1/4)"), false, Qt::AlignHCenter | Qt::AlignVCenter},
+      {"a negative figure", QStringLiteral("-2.35"), false, Qt::AlignRight | Qt::AlignVCenter},
+      {"a percent, centred", QStringLiteral("12,345.67%"), false, Qt::AlignHCenter | Qt::AlignVCenter},
+      {"a figure too long, cut", QStringLiteral("123,456,789,012,345"), true, Qt::AlignLeft | Qt::AlignVCenter},
+      {"a figure with a space", QStringLiteral("1,000 (2%)"), false, Qt::AlignRight | Qt::AlignVCenter},
   };
   for (const Case& c : cases) {
     TableCell cell;

@@ -3,6 +3,7 @@
 // built only for the rows that show; a finger drags the rows; a window closes
 // with its table in it; header titles stand where their column asks.
 #include "support/colour_contrast.h"
+#include "support/paint_log.h"
 #include "support/qt_wait.h"
 #include "ui/tables/horizontal_table_widget.h"
 #include "ui/tables/table_cells.h"
@@ -239,6 +240,31 @@ TEST_F(HorizontalTable, OnlyTheRowsOnScreenAreBuilt) {
   t->grab();
   ASSERT_FALSE(rowsBuilt.empty());
   EXPECT_LT(*rowsBuilt.rbegin(), 20);
+}
+
+TEST_F(HorizontalTable, ARefreshedCellRepaintsOnlyThatCellOnItsSide) {
+  auto t = make(20, 600);
+  PaintLog left(t->leftView()->viewport()), right(t->rightView()->viewport());
+  spin(100);
+  left.clear();
+  right.clear();
+  // Row 3 of "Chg" (the scrolling side), then row 5 of "Code" (the frozen one).
+  t->refreshCell(3, 2);
+  spin(100);
+  EXPECT_EQ(left.paints, 0);
+  const QRect chg =
+      t->rightView()->visualRect(t->rightView()->model()->index(3, 2)) & t->rightView()->viewport()->rect();
+  EXPECT_EQ(right.painted, QRegion(chg));
+  t->refreshCell(5, 0);
+  t->refreshCell(99, 0);  // past the rows: nothing
+  spin(100);
+  EXPECT_EQ(left.painted, QRegion(t->leftView()->visualRect(t->leftView()->model()->index(5, 0))));
+  EXPECT_EQ(right.painted, QRegion(chg));
+  right.clear();
+  // A whole refresh still repaints both sides whole.
+  t->refresh();
+  spin(100);
+  EXPECT_EQ(right.painted, QRegion(t->rightView()->viewport()->rect()));
 }
 
 TEST_F(HorizontalTable, ClicksReachTheRowAndTheCell) {

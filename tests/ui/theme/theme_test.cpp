@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QHelpEvent>
 #include <QMenuBar>
+#include <QPainter>
 #include <QPushButton>
 #include <QToolTip>
 #include <QWidgetAction>
@@ -131,6 +132,40 @@ TEST(GlobalStyle, CardDecorationAndBordersFollowTheTheme) {
     EXPECT_TRUE(custom.border.none);
     EXPECT_DOUBLE_EQ(custom.radius, 8);
     EXPECT_EQ(custom.color, QColor(Qt::blue));
+  }
+}
+
+TEST(GlobalStyle, ABoxRepaintedInPartsLooksAsPaintedWhole) {
+  // A card with rounded corners and a border, on a widget of its own.
+  class Card : public QWidget {
+   public:
+    BoxDecoration box{QColor(30, 60, 90, 200), Border{QColor(200, 100, 50), 1, false}, 8};
+    void paintEvent(QPaintEvent*) override {
+      QPainter p(this);
+      box.paint(p, QRectF(rect()).adjusted(2, 2, -2, -2));
+    }
+  };
+  Card card;
+  card.resize(120, 60);
+  auto render = [&](const QRegion& part) {
+    QImage img(card.size(), QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::black);
+    card.render(&img, part.boundingRect().topLeft(), part);
+    return img;
+  };
+  const QImage whole = render(QRegion(card.rect()));
+  const struct {
+    const char* what;
+    QRect part;
+  } parts[] = {
+      {"inside", QRect(30, 20, 40, 15)},
+      {"a corner", QRect(0, 0, 14, 14)},
+      {"across the border", QRect(50, 0, 20, 30)},
+      {"one pixel in from the corner radius", QRect(11, 11, 5, 5)},
+  };
+  for (const auto& c : parts) {
+    QImage expected = whole.copy(c.part);
+    EXPECT_EQ(render(QRegion(c.part)).copy(c.part), expected) << c.what;
   }
 }
 

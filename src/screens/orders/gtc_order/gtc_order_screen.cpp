@@ -2,6 +2,7 @@
 
 #include "core/model/parameter_window.h"
 #include "core/service/order_service.h"
+#include "screens/market/order_form/order_title_bar.h"
 #include "screens/market/order_form/order_widgets.h"
 #include "screens/market/pin_gate/pin_gate.h"
 #include "screens/market/quote/change_price_widget.h"
@@ -55,57 +56,21 @@ QWidget* GtcOrderScreen::appBar() {
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(0);
 
-  // The quote's change, without arrow, at the picker's end.
-  auto* chip = new QWidget;
-  chip->setFixedWidth(96);
-  auto* cl = new QHBoxLayout(chip);
-  cl->setContentsMargins(0, 0, 0, 0);
-  CtrlQuote* quote = c->quoteController();
-  auto chipValues = [](const QuoteModel& q) {
-    return ChangePriceWidget::Values{q.change, q.changePercent, std::nullopt, false, 0.9};
-  };
-  auto* change = new ChangePriceWidget(chipValues(quote->quote()));
-  change->setObjectName(QStringLiteral("changeChip"));
-  cl->addWidget(change);
-  QPointer<ChangePriceWidget> changePointer = change;
-  subs_.add(quote->quote.listen([changePointer, chipValues](const QuoteModel& q) {
-    if (changePointer) changePointer->setValues(chipValues(q));
-  }));
-
-  auto params = [c, chip] {
-    AppbarSearchStock::Params p;
-    p.controller = &c->searchInputCtrl;
-    p.code = c->selectedStockCode();
-    p.board = c->board();
-    p.boardListType = c->boardButtonType();
-    p.trailing = chip;
-    p.isSearch = c->isSearchOpen();
-    p.focusNode = &c->searchNode;
-    QPointer<GtcOrderController> self = c;
-    // A board chosen in the picker is not used: the right-issue check decides it.
-    p.onChanged = [self](const StockModel& stock, const QString&) {
-      if (self) self->onSwitchQuote(stock.code.value_or(QString()));
-    };
-    p.onTapNotation = [self](const StockModel& stock) {
-      if (self) self->showNotationInfoDialog(stock);
-    };
-    p.onSearchChanged = [self](bool open) {
-      if (!self) return;
-      self->isSearchOpen = open;
-      self->searchNode.requestFocus();
-    };
-    return p;
-  };
-  picker_ = new AppbarSearchStock(params());
-  picker_->setObjectName(QStringLiteral("stockPicker"));
+  OrderStockPicker spec;
+  spec.owner = c;
+  spec.quote = c->quoteController();
+  spec.search = &c->searchInputCtrl;
+  spec.focus = &c->searchNode;
+  spec.isSearchOpen = &c->isSearchOpen;
+  spec.boardListType = &c->boardButtonType;
+  spec.quoteChanged = &c->quoteChanged;
+  spec.code = [c] { return c->selectedStockCode(); };
+  spec.board = [c] { return c->board(); };
+  // A board chosen in the picker is not used: the right-issue check decides it.
+  spec.onChanged = [c](const StockModel& stock, const QString&) { c->onSwitchQuote(stock.code.value_or(QString())); };
+  spec.onTapNotation = [c](const StockModel& stock) { c->showNotationInfoDialog(stock); };
+  picker_ = orderStockPicker(spec, subs_);
   row->addWidget(picker_, 1);
-  QPointer<AppbarSearchStock> picker = picker_;
-  auto refresh = [picker, params] {
-    if (picker) picker->rebuild(params());
-  };
-  subs_.add(c->quoteChanged.listen([refresh] { refresh(); }));
-  subs_.add(c->isSearchOpen.listen([refresh](bool) { refresh(); }));
-  subs_.add(c->boardButtonType.listen([refresh](const QString&) { refresh(); }));
 
   titleGap_ = new QWidget;
   titleGap_->setFixedWidth(16);

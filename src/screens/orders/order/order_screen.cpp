@@ -2,6 +2,7 @@
 
 #include "core/base/service_registry.h"
 #include "core/model/parameter_window.h"
+#include "screens/market/order_form/order_title_bar.h"
 #include "screens/market/order_form/order_widgets.h"
 #include "screens/market/order_form/stock_balance_table.h"
 #include "screens/market/pin_gate/pin_gate.h"
@@ -65,56 +66,22 @@ QWidget* OrderScreen::appBar() {
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(0);
 
-  // The quote's change, without arrow, in a 96-pixel box at the picker's end.
-  auto* chip = new QWidget;
-  chip->setFixedWidth(96);
-  auto* cl = new QHBoxLayout(chip);
-  cl->setContentsMargins(0, 0, 0, 0);
-  CtrlQuote* quote = c->quoteController();
-  auto chipValues = [](const QuoteModel& q) {
-    return ChangePriceWidget::Values{q.change, q.changePercent, std::nullopt, false, 0.9};
+  OrderStockPicker spec;
+  spec.owner = c;
+  spec.quote = c->quoteController();
+  spec.search = &c->searchTextCtrl;
+  spec.focus = &c->searchFocusNode;
+  spec.isSearchOpen = &c->isSearchOpen;
+  spec.boardListType = &c->boardType;
+  spec.quoteChanged = &c->quoteChanged;
+  spec.code = [c] { return c->stockCode(); };
+  spec.board = [c] { return c->board(); };
+  spec.onChanged = [c](const StockModel& stock, const QString& board) {
+    c->onSwitchQuote(stock.code.value_or(QString()), board);
   };
-  auto* change = new ChangePriceWidget(chipValues(quote->quote()));
-  change->setObjectName(QStringLiteral("changeChip"));
-  cl->addWidget(change);
-  QPointer<ChangePriceWidget> changePointer = change;
-  subs_.add(quote->quote.listen([changePointer, chipValues](const QuoteModel& q) {
-    if (changePointer) changePointer->setValues(chipValues(q));
-  }));
-
-  auto params = [c, chip] {
-    AppbarSearchStock::Params p;
-    p.controller = &c->searchTextCtrl;
-    p.code = c->stockCode();
-    p.board = c->board();
-    p.boardListType = c->boardType();
-    p.trailing = chip;
-    p.isSearch = c->isSearchOpen();
-    p.focusNode = &c->searchFocusNode;
-    QPointer<OrderController> self = c;
-    p.onChanged = [self](const StockModel& stock, const QString& board) {
-      if (self) self->onSwitchQuote(stock.code.value_or(QString()), board);
-    };
-    p.onTapNotation = [self](const StockModel& stock) {
-      if (self) self->showNotationInfoDialog(stock);
-    };
-    p.onSearchChanged = [self](bool open) {
-      if (!self) return;
-      self->isSearchOpen = open;
-      self->searchFocusNode.requestFocus();
-    };
-    return p;
-  };
-  picker_ = new AppbarSearchStock(params());
-  picker_->setObjectName(QStringLiteral("stockPicker"));
+  spec.onTapNotation = [c](const StockModel& stock) { c->showNotationInfoDialog(stock); };
+  picker_ = orderStockPicker(spec, subs_);
   row->addWidget(picker_, 1);
-  QPointer<AppbarSearchStock> picker = picker_;
-  auto refresh = [picker, params] {
-    if (picker) picker->rebuild(params());
-  };
-  subs_.add(c->quoteChanged.listen([refresh] { refresh(); }));
-  subs_.add(c->isSearchOpen.listen([refresh](bool) { refresh(); }));
-  subs_.add(c->boardType.listen([refresh](const QString&) { refresh(); }));
 
   titleGap_ = new QWidget;
   titleGap_->setFixedWidth(16);

@@ -3,6 +3,7 @@
 #include "core/model/parameter_window.h"
 #include "core/service/auth_service.h"
 #include "core/service/order_service.h"
+#include "screens/market/order_form/order_title_bar.h"
 #include "screens/market/order_form/order_widgets.h"
 #include "screens/market/pin_gate/pin_gate.h"
 #include "screens/market/quote/change_price_widget.h"
@@ -46,52 +47,21 @@ QWidget* SpeedOrderScreen::appBar() {
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(0);
 
-  auto* chip = new QWidget;
-  chip->setFixedWidth(96);
-  auto* cl = new QHBoxLayout(chip);
-  cl->setContentsMargins(0, 0, 0, 0);
-  CtrlQuote* quote = c->quoteController();
-  auto chipValues = [](const QuoteModel& q) {
-    return ChangePriceWidget::Values{q.change, q.changePercent, std::nullopt, false, 0.9};
+  OrderStockPicker spec;
+  spec.owner = c;
+  spec.quote = c->quoteController();
+  spec.search = &c->searchController;
+  spec.focus = &c->searchFocus;
+  spec.isSearchOpen = &c->isSearchOpen;
+  spec.boardListType = &c->boardType;
+  spec.quoteChanged = &c->quoteChanged;
+  spec.code = [c] { return c->selectedStockCode(); };
+  spec.board = [c] { return c->quoteController()->board(); };
+  spec.onChanged = [c](const StockModel& stock, const QString& board) {
+    c->onSwitchQuote(stock.code.value_or(QString()), board);
   };
-  auto* change = new ChangePriceWidget(chipValues(quote->quote()));
-  cl->addWidget(change);
-  QPointer<ChangePriceWidget> changePointer = change;
-  subs_.add(quote->quote.listen([changePointer, chipValues](const QuoteModel& q) {
-    if (changePointer) changePointer->setValues(chipValues(q));
-  }));
-
-  QPointer<SpeedOrderController> self = c;
-  auto params = [self, chip] {
-    AppbarSearchStock::Params p;
-    if (!self) return p;
-    p.controller = &self->searchController;
-    p.code = self->selectedStockCode();
-    p.board = self->quoteController()->board();
-    p.boardListType = self->boardType();
-    p.trailing = chip;
-    p.isSearch = self->isSearchOpen();
-    p.focusNode = &self->searchFocus;
-    p.onChanged = [self](const StockModel& stock, const QString& board) {
-      if (self) self->onSwitchQuote(stock.code.value_or(QString()), board);
-    };
-    p.onSearchChanged = [self](bool open) {
-      if (!self) return;
-      self->isSearchOpen = open;
-      self->searchFocus.requestFocus();
-    };
-    return p;
-  };
-  picker_ = new AppbarSearchStock(params());
-  picker_->setObjectName(QStringLiteral("stockPicker"));
+  picker_ = orderStockPicker(spec, subs_);
   row->addWidget(picker_, 1);
-  QPointer<AppbarSearchStock> picker = picker_;
-  auto refresh = [picker, params] {
-    if (picker) picker->rebuild(params());
-  };
-  subs_.add(c->quoteChanged.listen([refresh] { refresh(); }));
-  subs_.add(c->isSearchOpen.listen([refresh](bool) { refresh(); }));
-  subs_.add(c->boardType.listen([refresh](const QString&) { refresh(); }));
 
   titleAccount_ = new QWidget;
   titleAccount_->setObjectName(QStringLiteral("titleAccount"));

@@ -188,14 +188,34 @@ qint64 SpeedOrderTable::lotSize() const {
 
 void SpeedOrderTable::rebuild() {
   const LadderTotals before = totals_;
+  const auto rowsBefore = rows_;
+  const qint64 referenceBefore = reference_;
   if (controller_ && controller_->quoteController()) {
     const auto& own = controller_->speedOrderBook().rows;
     rows_ = SpeedOrderLadder::rows(controller_->quoteController()->orderBook(), own);
     totals_ = SpeedOrderLadder::totals(own, lotSize());
     reference_ = controller_->referencePrice();
   }
-  // Repainted at the table's steady pace, however often the book changes.
-  table_->refresh();
+  // Repainted at the table's steady pace, however often the book changes,
+  // and only the cells that changed: a live book moves a few volumes at a time.
+  if (reference_ != referenceBefore) {
+    table_->refresh();  // every price's colour
+  } else {
+    auto price = [](const std::optional<Bid>& level) { return level ? level->price : 0; };
+    for (int r = 0; r < SpeedOrderLadder::kRows; ++r) {
+      const LadderRow& a = rowsBefore[size_t(r)];
+      const LadderRow& b = rows_[size_t(r)];
+      if (a == b) continue;
+      const bool bidMoved = price(a.bid) != price(b.bid);
+      const bool offerMoved = price(a.offer) != price(b.offer);
+      if (a.bid != b.bid) table_->refreshCell(r, BidVolume);
+      if (bidMoved) table_->refreshCell(r, BidPrice);
+      if (bidMoved || a.ownBuy != b.ownBuy) table_->refreshCell(r, OwnBuy);
+      if (a.offer != b.offer) table_->refreshCell(r, OfferVolume);
+      if (offerMoved) table_->refreshCell(r, OfferPrice);
+      if (offerMoved || a.ownSell != b.ownSell) table_->refreshCell(r, OwnSell);
+    }
+  }
   // The footer follows the own orders only.
   if (totals_ == before) return;
   if (footerBuy_) footerBuy_->update();

@@ -3,6 +3,7 @@
 // double-click to withdraw, stock and board switches while the quote is
 // still on its way, a reconnection, and two windows on one book.
 #include "core/store/local_storage.h"
+#include "core/text/string_formatters.h"
 #include "core/wire/byte_to_object.h"
 #include "exchange/exchange.h"
 #include "exchange/handlers.h"
@@ -15,6 +16,7 @@
 #include "screens/orders/speed_order/speed_order_controller.h"
 #include "screens/orders/speed_order/speed_order_screen.h"
 #include "screens/orders/speed_order/speed_order_table.h"
+#include "support/paint_log.h"
 #include "ui/inputs/quantity_fields.h"
 #include "ui/tables/horizontal_table_widget.h"
 #include "ui/ui_events.h"
@@ -227,6 +229,42 @@ TEST_F(SpeedOrderWindow, ABidDoubleClickedBuysTheOwnOrderIsDraggedToAmendAndDoub
   EXPECT_EQ(sentOf(147)[0].flag, 1);
   closePage(tag);
   EXPECT_TRUE(holdsReturnTo(before));
+}
+
+TEST_F(SpeedOrderWindow, AVolumeChangeRepaintsItsCellAndAMovedPriceItsSideOfTheRow) {
+  ASSERT_FALSE(openSpeed(QRectF(0, 0, 382, 2 * 499)).isEmpty());
+  ASSERT_TRUE(unlockSpeed());
+  ASSERT_TRUE(ladderReady());
+  SpeedOrderTable* l = ladder();
+  CtrlQuote* quote = speed()->quoteController();
+  PaintLog left(l->table()->leftView()->viewport()), right(l->table()->rightView()->viewport());
+  spin(200);
+  auto cellRegion = [&](int row, Col c) {
+    QWidget* v = viewportOf(l, c);
+    return QRegion(QRect(v->mapFrom(l, l->cellRect(row, c).topLeft()), l->cellRect(row, c).size()) & v->rect());
+  };
+  ASSERT_EQ(l->table()->leftCellCount(), 1);  // the own-buy column stays put
+
+  left.clear();
+  right.clear();
+  OrderBookModel b = quote->orderBook();
+  ASSERT_GE(b.bids.size(), 4u);
+  b.bids[3].volume += 700;
+  quote->orderBook = b;
+  spin(200);
+  EXPECT_EQ(left.paints, 0);
+  EXPECT_EQ(right.painted, cellRegion(3, Col::BidVolume));
+  EXPECT_EQ(l->cellText(3, Col::BidVolume), StringFormatters::formatCurrency(b.bids[3].volume));
+
+  // The fourth bid's price moves: its price, volume and own-order cells.
+  left.clear();
+  right.clear();
+  b.bids[3].price -= 1;
+  quote->orderBook = b;
+  spin(200);
+  EXPECT_EQ(left.painted, cellRegion(3, Col::OwnBuy));
+  EXPECT_EQ(right.painted, cellRegion(3, Col::BidVolume) + cellRegion(3, Col::BidPrice));
+  closePage(tag);
 }
 
 TEST_F(SpeedOrderWindow, CtrlSellsOnABidAndTheFooterWithdrawsAWholeSide) {
