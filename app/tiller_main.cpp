@@ -3,6 +3,7 @@
 #include "core/service/quit_on_signals.h"
 #include "core/store/local_storage.h"
 #include "screens/account/account_screens.h"
+#include "screens/advanced/advanced_screens.h"
 #include "screens/market/market_pages.h"
 #include "screens/orders/order_screens.h"
 #include "shell/routes/root_application.h"
@@ -72,6 +73,7 @@ int main(int argc, char** argv) {
   tiller::provideMarketPages();
   tiller::provideOrderScreens();
   tiller::provideAccountScreens();
+  tiller::provideAdvancedScreens();
   tiller::RootApplication root;
   QObject::connect(&app, &QCoreApplication::aboutToQuit, &root, [&root] { root.stop(); });
   // SIGTERM (the updater's) and SIGINT end the run as closing the window does.

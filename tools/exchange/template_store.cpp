@@ -7,6 +7,9 @@
 #include "exchange/market_feed.h"
 #include "market/template_packages.h"
 
+#include <QJsonArray>
+#include <QJsonObject>
+
 #include <algorithm>
 
 namespace tiller::exchange {
@@ -24,7 +27,41 @@ QByteArray takeRecord(ByteToObject& c) {
 }
 }  // namespace
 
-TemplateStore::TemplateStore(Exchange& exchange) : exchange_(exchange) { registerHandlers(); }
+TemplateStore::TemplateStore(Exchange& exchange) : exchange_(exchange) {
+  seedFromUsers();
+  registerHandlers();
+}
+
+void TemplateStore::seedFromUsers() {
+  // "layouts" of a user: [{"name", "default", "windows": [{"page", "x", "y",
+  // "width", "height", "minWidth", "minHeight"}]}], stored as the terminal
+  // stores them. Pages open on their primary window.
+  for (const UserRecord& user : exchange_.accounts().users()) {
+    for (const QJsonValue& v : user.record.value(QStringLiteral("layouts")).toArray()) {
+      const QJsonObject o = v.toObject();
+      Layout layout;
+      layout.name = o.value(QStringLiteral("name")).toString() + kTemplateMarker;
+      layout.isDefault = o.value(QStringLiteral("default")).toBool();
+      for (const QJsonValue& wv : o.value(QStringLiteral("windows")).toArray()) {
+        const QJsonObject w = wv.toObject();
+        const QString page = w.value(QStringLiteral("page")).toString();
+        if (page.isEmpty()) continue;
+        const auto number = [&w](const char* key, double fallback) {
+          return w.value(QLatin1String(key)).toDouble(fallback);
+        };
+        ParameterWindow window(QStringLiteral("Primary"), page, std::make_shared<WindowArguments>(),
+                               number("minWidth", ParameterWindow::kCellWidth),
+                               number("minHeight", ParameterWindow::kCellHeight / 2),
+                               number("width", ParameterWindow::kCellWidth * 2),
+                               number("height", ParameterWindow::kCellHeight), number("x", ParameterWindow::kAutoPlace),
+                               number("y", ParameterWindow::kAutoPlace));
+        layout.records += encodeWindowRecord(window);
+        ++layout.windowCount;
+      }
+      if (layout.windowCount > 0) put(user.loginId, std::move(layout));
+    }
+  }
+}
 
 std::vector<TemplateStore::Layout> TemplateStore::layouts(const QString& loginId) const {
   auto it = byLogin_.find(loginId);

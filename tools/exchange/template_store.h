@@ -44,6 +44,7 @@ class TemplateStore {
   using Answer = std::function<void(RequestContext& ctx, const QString& loginId, ByteToObject& rest)>;
   void on(quint16 packageId, Answer answer);
   void registerHandlers();
+  void seedFromUsers();
 
   Exchange& exchange_;
   std::map<QString, std::vector<Layout>> byLogin_;

@@ -2,12 +2,15 @@
 
 #include "core/model/parameter_window.h"
 #include "core/service/auth_service.h"
+#include "exchange/account_desk.h"
 #include "exchange/accounts.h"
 #include "exchange/market_feed.h"
 #include "exchange/order_desk.h"
 #include "order/order_message_handler.h"
 #include "screens/account/account_info/account_info_main.h"
 #include "screens/account/askme/askme_controller.h"
+#include "screens/account/cash_withdraw/ctrl_cash_withdrawal.h"
+#include "screens/account/exercise_right_warrant/ctrl_exercise_right_warrant.h"
 #include "screens/account/password_pin_change/ctrl_password_n_pin_change.h"
 #include "screens/account/portfolio/ctrl_portfolio.h"
 #include "shots/order_shots.h"
@@ -83,15 +86,115 @@ bool portfolioWindow(LiveTerminal& t, const QString& shot, harness::Layout layou
   return ok;
 }
 
+// The information with the account's cash and bank, an amount typed; then
+// the history of this year, as "cash-withdraw-history-...".
+bool cashWithdrawWindow(LiveTerminal& t, const QString& shot, harness::Layout layout, double cells,
+                        const std::function<bool(const QImage&, const QString&)>& save, QString* error) {
+  if (!unlock(t)) {
+    *error = QStringLiteral("Cash Withdraw did not unlock");
+    return false;
+  }
+  // Two cells are narrower than the two-column layout: the wide picture takes the window's own width.
+  const double width = cells >= 2 ? 800 : cells * ParameterWindow::kCellWidth;
+  const QString tag = t.openPage(CtrlCashWithdrawal::kPage, {}, layout, QRectF(0, 0, width, ParameterWindow::kCellHeight));
+  auto* c = dynamic_cast<CtrlCashWithdrawal*>(findWindowController(tag));
+  if (tag.isEmpty() || !c) {
+    *error = QStringLiteral("Cash Withdraw did not open");
+    return false;
+  }
+  if (!LiveTerminal::waitUntil([&] { return c->withdrawInfo().t0Cash > 0 && !c->infoState().isLoading; }, 5000)) {
+    *error = QStringLiteral("Cash Withdraw shows no cash");
+    t.closePage(tag);
+    return false;
+  }
+  // One transfer still open, once, so the history shows its cancel button.
+  const QString account = c->accountId();
+  const auto made = t.exchange().accountDesk().withdrawals(account);
+  if (std::none_of(made.begin(), made.end(), [](const ArrayFundWithdrawList& w) { return w.status == 1; })) {
+    c->onAmountEdited(QStringLiteral("5000000"));
+    c->requestCashWithdrawOrder();
+    LiveTerminal::waitUntil([&] { return !c->isOrderPending() && !c->infoState().isLoading; }, 5000);
+  }
+  c->onAmountEdited(QStringLiteral("2500000"));
+  bool ok = save(grabWindow(t, tag), shot);
+  c->historySelectedDatFrom.setText(CtrlCashWithdrawal::dateText(QDate(QDate::currentDate().year() - 1, 1, 1)));
+  c->onSwitchTab(CtrlCashWithdrawal::HistoryTab);
+  if (!LiveTerminal::waitUntil([&] {
+        return c->withdrawList().listWithdraw && !c->withdrawList().listWithdraw->empty();
+      }, 5000)) {
+    *error = QStringLiteral("Cash Withdraw shows no history");
+    ok = false;
+  }
+  LiveTerminal::spin(50);
+  // "cash-withdraw-dark-desktop" -> "cash-withdraw-history-dark-desktop".
+  ok = ok && save(grabWindow(t, tag), QStringLiteral("cash-withdraw-history-") + shot.section(QLatin1Char('-'), 2));
+  c->onSwitchTab(CtrlCashWithdrawal::InfoTab);
+  t.closePage(tag);
+  LiveTerminal::spin(50);
+  return ok;
+}
+
+// The rights of the account; its apply dialog as "exercise-right-warrant-apply-...";
+// then the requests, one of them open, as "exercise-right-warrant-list-...".
+bool exerciseWindow(LiveTerminal& t, const QString& shot, harness::Layout layout, double cells,
+                    const std::function<bool(const QImage&, const QString&)>& save, QString* error) {
+  if (!unlock(t)) {
+    *error = QStringLiteral("Exercise Right/Warrant did not unlock");
+    return false;
+  }
+  const QString tag = t.openPage(CtrlExerciseRightWarrant::kPage, {}, layout,
+                                 QRectF(0, 0, cells * ParameterWindow::kCellWidth, ParameterWindow::kCellHeight));
+  auto* c = dynamic_cast<CtrlExerciseRightWarrant*>(findWindowController(tag));
+  if (tag.isEmpty() || !c) {
+    *error = QStringLiteral("Exercise Right/Warrant did not open");
+    return false;
+  }
+  auto hasRights = [&] { return c->exerciseInfo().list && !c->exerciseInfo().list->empty(); };
+  if (!LiveTerminal::waitUntil(hasRights, 5000)) {
+    *error = QStringLiteral("Exercise Right/Warrant shows no rights");
+    t.closePage(tag);
+    return false;
+  }
+  const QString suffix = shot.mid(QStringLiteral("exercise-right-warrant").size());
+  // One request still open, once, so the list shows its cancel button.
+  const auto made = t.exchange().accountDesk().exercises(c->accountId());
+  if (std::none_of(made.begin(), made.end(), [](const ArrayExerciseRightWarrantList& e) { return e.status == 1; })) {
+    ArrayExerciseRightWarrantInfo right = c->exerciseInfo().list->front();
+    c->selectedRight = right;
+    c->balance.set(std::min<qint64>(right.volumeBalance, 500));
+    c->requestExerciseRightWarrantOrder();
+    LiveTerminal::waitUntil([&] { return !c->orderState().isLoading && hasRights() && !c->infoState().isLoading; },
+                            5000);
+  }
+  bool ok = save(grabWindow(t, tag), shot);
+  c->openApplyDialog(c->exerciseInfo().list->front());
+  LiveTerminal::spin(50);
+  ok &= save(grabWindow(t, tag), QStringLiteral("exercise-right-warrant-apply") + suffix);
+  c->closeWidgetDialogId(c->applyDialogId);
+  c->onSwitchTab(CtrlExerciseRightWarrant::ListTab);
+  if (!LiveTerminal::waitUntil([&] { return c->exerciseList().list && !c->exerciseList().list->empty(); }, 5000)) {
+    *error = QStringLiteral("Exercise Right/Warrant shows no requests");
+    ok = false;
+  }
+  LiveTerminal::spin(50);
+  ok = ok && save(grabWindow(t, tag), QStringLiteral("exercise-right-warrant-list") + suffix);
+  c->onSwitchTab(CtrlExerciseRightWarrant::RightsTab);
+  t.closePage(tag);
+  LiveTerminal::spin(50);
+  return ok;
+}
+
 }  // namespace
 
 bool isAccountPage(const QString& page) {
-  return page == Ctrlportfolio::kPage || page == CtrlAccountInfo::kPage || page == AskMeController::kPage || page == CtrlPasswordNPinChange::kPage;
+  return page == Ctrlportfolio::kPage || page == CtrlCashWithdrawal::kPage || page == CtrlExerciseRightWarrant::kPage || page == CtrlAccountInfo::kPage || page == AskMeController::kPage || page == CtrlPasswordNPinChange::kPage;
 }
 
 bool accountWindow(LiveTerminal& t, const QString& page, const QString& shot, harness::Layout layout, double cells,
                    const std::function<bool(const QImage&, const QString&)>& save, QString* error) {
   if (page == Ctrlportfolio::kPage) return portfolioWindow(t, shot, layout, cells, save, error);
+  if (page == CtrlCashWithdrawal::kPage) return cashWithdrawWindow(t, shot, layout, cells, save, error);
+  if (page == CtrlExerciseRightWarrant::kPage) return exerciseWindow(t, shot, layout, cells, save, error);
   // The change window has no gate; it is pictured as a user meets it, without a PIN.
   if (page != CtrlPasswordNPinChange::kPage && !unlock(t)) {
     *error = page + QStringLiteral(" did not unlock");

@@ -10,6 +10,7 @@
 #include "harness/live_terminal.h"
 #include "harness/web_engine_env.h"
 #include "screens/account/account_screens.h"
+#include "screens/advanced/advanced_screens.h"
 #include "screens/market/chart/chart_view.h"
 #include "screens/market/market_pages.h"
 #include "screens/orders/order_screens.h"
@@ -19,6 +20,7 @@
 #include "shots/account_shots.h"
 #include "shots/market_list_shots.h"
 #include "shots/order_shots.h"
+#include "shots/advanced_shots.h"
 #include "shots/sample_pages.h"
 #include "shots/table_samples.h"
 #include "shots/window_shots.h"
@@ -112,6 +114,13 @@ class Shots {
       QString error;
       if (!shots::speedOrderWindow(t_, shot, layout, cells,
                                    [this](const QImage& i, const QString& n) { return save(i, n); }, &error))
+        fail(error);
+      return;
+    }
+    if (shots::isAdvancedOrderPage(name)) {
+      QString error;
+      if (!shots::advancedOrderWindow(t_, name, shot, layout, cells,
+                                      [this](const QImage& i, const QString& n) { return save(i, n); }, &error))
         fail(error);
       return;
     }
@@ -239,6 +248,7 @@ int main(int argc, char** argv) {
   provideShellPages();
   provideOrderScreens();
   provideAccountScreens();
+  provideAdvancedScreens();
   SnackbarHost snackbars;
   snackbars.setHostWindow(&terminal.deskWindow());
   snackbars.install();

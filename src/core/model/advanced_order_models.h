@@ -114,6 +114,7 @@ struct ArrayBreakOrderList {
   qint64 orderTime = 0;
   qint64 sendDate = 0;
   qint64 sendTime = 0;
+  qint64 startDate = 0;
   qint64 dueDate = 0;
   QString inputUser;
   QString withdrawBy;

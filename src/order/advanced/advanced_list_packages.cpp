@@ -54,15 +54,14 @@ void readConditionalHead(ByteToObject& r, Row& o) {
   o.stockCode = r.readString();
 }
 
-// The tail; returns the first day of the order (position 19).
 template <class Row>
-qint64 readConditionalTail(ByteToObject& r, Row& o) {
+void readConditionalTail(ByteToObject& r, Row& o) {
   o.status = r.encrypt1();
   o.orderDate = r.encrypt4();
   o.orderTime = r.encrypt4();
   o.sendDate = r.encrypt4();
   o.sendTime = r.encrypt4();
-  const qint64 startDate = r.encrypt4();
+  o.startDate = r.encrypt4();
   o.dueDate = r.encrypt4();
   r.encrypt1();
   r.encrypt1();
@@ -71,7 +70,6 @@ qint64 readConditionalTail(ByteToObject& r, Row& o) {
   o.description = r.readString();
   r.readString();
   o.resultNote = r.readString();
-  return startDate;
 }
 
 ArrayBreakOrderList readBreakRow(ByteToObject& r) {
@@ -86,7 +84,7 @@ ArrayBreakOrderList readBreakRow(ByteToObject& r) {
   b.volumeType = r.encrypt1();
   b.volumeCriteria = r.encrypt1();
   b.targetVolume = r.encrypt8();
-  readConditionalTail(r, b);  // a break row keeps no first day
+  readConditionalTail(r, b);
   return b;
 }
 
@@ -102,7 +100,7 @@ ArrayTrailingOrderListModel readTrailingRow(ByteToObject& r) {
   t.stopPrice = r.encrypt4();
   t.trailingPrice = r.encrypt4();
   t.executedPrice = r.encrypt4();
-  t.startDate = readConditionalTail(r, t);
+  readConditionalTail(r, t);
   return t;
 }
 

@@ -1,5 +1,9 @@
 #include "screens/account/account_screens.h"
 
+#include "screens/account/cash_withdraw/cash_withdrawal_main.h"
+#include "screens/account/cash_withdraw/ctrl_cash_withdrawal.h"
+#include "screens/account/exercise_right_warrant/ctrl_exercise_right_warrant.h"
+#include "screens/account/exercise_right_warrant/exercise_right_warrant_main.h"
 #include "screens/account/portfolio/ctrl_portfolio.h"
 #include "screens/account/portfolio/portfolio_main.h"
 #include "screens/account/account_info/account_info_main.h"
@@ -18,6 +22,9 @@ void provideAccountScreens() {
   CusNavRoute::provide(CtrlPasswordNPinChange::kPage,
                        PageFactory::of<CtrlPasswordNPinChange, PasswordAndPinChangeMain>());
   CusNavRoute::provide(AskMeController::kPage, PageFactory::of<AskMeController, AskMeMain>());
+  CusNavRoute::provide(CtrlCashWithdrawal::kPage, PageFactory::of<CtrlCashWithdrawal, CashWithdrawalMain>());
+  CusNavRoute::provide(CtrlExerciseRightWarrant::kPage,
+                       PageFactory::of<CtrlExerciseRightWarrant, ExerciseRightWarrantMain>());
 }
 
 }  // namespace tiller

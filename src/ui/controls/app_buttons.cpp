@@ -317,6 +317,13 @@ FillBox::FillBox(std::function<QColor()> color, QWidget* parent) : QWidget(paren
 FillBox::FillBox(std::function<QColor()> color, double radius, QWidget* parent)
     : QWidget(parent), color_(std::move(color)), radius_(radius) {}
 
+FillBox* FillBox::card(std::function<QColor()> color) {
+  if (!color) color = [] { return GlobalStyle::themeColors().card; };
+  auto* box = new FillBox(std::move(color), 4);
+  box->setBorder([] { return GlobalStyle::theme().divider; }, 1);
+  return box;
+}
+
 void FillBox::setBorder(std::function<QColor()> color, double width) {
   border_ = std::move(color);
   borderWidth_ = width;

@@ -123,6 +123,8 @@ class FillBox : public QWidget {
  public:
   explicit FillBox(std::function<QColor()> color, QWidget* parent = nullptr);
   FillBox(std::function<QColor()> color, double radius, QWidget* parent = nullptr);
+  // A card of a window's page: the card role (or color), rounded 4, the divider as its border.
+  static FillBox* card(std::function<QColor()> color = {});
   void setBorder(std::function<QColor()> color, double width = 1);
   void setColor(std::function<QColor()> color);
 

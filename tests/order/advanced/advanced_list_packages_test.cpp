@@ -64,6 +64,7 @@ ArrayBreakOrderList breakRow() {
   b.orderTime = 100001;
   b.sendDate = 20260106;
   b.sendTime = 100002;
+  b.startDate = 20260104;
   b.dueDate = 20260110;
   b.inputUser = "ANDI";
   b.withdrawBy = "W";
@@ -139,7 +140,7 @@ TEST_F(AdvancedListPackages, GtcRowsFieldByField) {
   EXPECT_EQ(AdvancedOrderStatus::name(9), "");
 }
 
-TEST_F(AdvancedListPackages, BreakRowsSkipTheFirstDayTrailingRowsKeepIt) {
+TEST_F(AdvancedListPackages, BreakAndTrailingRowsKeepTheirFirstDay) {
   const QByteArray tail = u32(20260105) + u32(100001) + u32(20260106) + u32(100002) + u32(20260104) +
                           u32(20260110) + u8(8) + u8(9) + wireText("ANDI") + wireText("W") + wireText("D") +
                           wireText("skipped") + wireText("R");
@@ -148,7 +149,7 @@ TEST_F(AdvancedListPackages, BreakRowsSkipTheFirstDayTrailingRowsKeepIt) {
   // An all-empty row still reads its skipped bytes and text.
   ArrayBreakOrderList empty;
   empty.status = AdvancedOrderStatus::Unsubscribe;  // a row never lacks a status byte
-  readHeaderOrderInfo(listReply(144, "A01", 3, breakHand + AdvancedOrders::encodeBreakRow(empty, 0) + breakHand));
+  readHeaderOrderInfo(listReply(144, "A01", 3, breakHand + AdvancedOrders::encodeBreakRow(empty) + breakHand));
   ASSERT_TRUE(service->dataBreakOrderList().list);
   EXPECT_EQ(*service->dataBreakOrderList().list, (std::vector<ArrayBreakOrderList>{breakRow(), empty, breakRow()}));
 
@@ -167,13 +168,13 @@ TEST_F(AdvancedListPackages, BreakRowsSkipTheFirstDayTrailingRowsKeepIt) {
 }
 
 TEST_F(AdvancedListPackages, EachReplyReplacesTheWholeListWhateverItsAccount) {
-  readHeaderOrderInfo(listReply(144, "A01", 1, AdvancedOrders::encodeBreakRow(breakRow(), 20260104)));
+  readHeaderOrderInfo(listReply(144, "A01", 1, AdvancedOrders::encodeBreakRow(breakRow())));
   readHeaderOrderInfo(listReply(144, "A02", 0, {}));
   ASSERT_TRUE(service->dataBreakOrderList().list);  // a present, empty list
   EXPECT_TRUE(service->dataBreakOrderList().list->empty());
   EXPECT_EQ(service->dataBreakOrderList().accountId, "A02");
   // A row count beyond the rows stores nothing; neither does a refusal.
-  readHeaderOrderInfo(listReply(144, "A01", 2, AdvancedOrders::encodeBreakRow(breakRow(), 20260104)));
+  readHeaderOrderInfo(listReply(144, "A01", 2, AdvancedOrders::encodeBreakRow(breakRow())));
   readHeaderOrderInfo(PackageEnvelope::buildPlain(144, {}, 1));
   EXPECT_TRUE(service->dataBreakOrderList().list->empty());
   EXPECT_EQ(snackbars(), std::vector<QString>{"Failed: DB Error"});

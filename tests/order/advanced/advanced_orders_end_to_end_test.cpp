@@ -170,6 +170,8 @@ TEST_F(AdvancedOrdersEndToEnd, ABreakOrderWaitsForItsConditionThenBecomesAnOrder
   EXPECT_EQ(waiting.priceCriteria, BreakCondition::PriceBelow);
   EXPECT_EQ(waiting.targetPrice, b.conditionPrice);
   EXPECT_EQ(waiting.volume, 200);
+  EXPECT_EQ(waiting.startDate, day(0));
+  EXPECT_EQ(waiting.dueDate, day(0));
   EXPECT_FALSE(waiting.description.isEmpty());
   EXPECT_TRUE(dayOrders().empty());
 

@@ -2,9 +2,9 @@
 // The account windows on the desk of a terminal signed in against the
 // exchange: the order windows' fixture (PIN typing, account choice, snack
 // bars), the account screens provided, and the order-channel requests of
-// package 3 (password and PIN change, by kind: "1" PIN, "0" password) and
-// 6 (account information, by the account its prefix names) that the
-// exchange received.
+// package 3 (password and PIN change, by kind: "1" PIN, "0" password), 6
+// (account information), 12 to 15 (cash withdrawal) and 17 to 20 (exercise)
+// that the exchange received, by the account their prefix names.
 
 #include "core/wire/byte_to_object.h"
 #include "core/wire/encoder_message.h"
@@ -27,7 +27,7 @@ class AccountWindowTest : public OrderWindowTest {
     harness::LiveTerminalOptions o = OrderWindowTest::terminalOptions();
     auto seen = seen_;
     o.onExchangeStarted = [seen](exchange::Exchange& ex) {
-      for (quint16 id : {quint16(3), quint16(6)}) {
+      for (quint16 id : {3, 6, 12, 13, 14, 15, 17, 18, 19, 20}) {
         const exchange::PackageHandler* original = ex.handlers().find(exchange::Channel::Order, id);
         ASSERT_NE(original, nullptr);
         ex.handlers().add(exchange::Channel::Order, id,

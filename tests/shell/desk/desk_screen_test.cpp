@@ -78,7 +78,13 @@ TEST_F(DeskScreen, ALayoutSavedToTheExchangeComesBackInPlace) {
 
   templates.templateName = "Trading";
   ASSERT_TRUE(templates.requestSaveAsNewTemplate(true));
-  auto stored = [&] { return terminal->exchange().templates().layouts("ANDI"); };
+  // Beside the layout the users file gives the demo users ("Advanced Orders").
+  auto stored = [&] {
+    std::vector<exchange::TemplateStore::Layout> own;
+    for (const auto& l : terminal->exchange().templates().layouts("ANDI"))
+      if (l.name != "Advanced Orders.web") own.push_back(l);
+    return own;
+  };
   ASSERT_TRUE(LiveTerminal::waitUntil([&] { return stored().size() == 1; }));
   EXPECT_EQ(stored().front().name, "Trading.web");
   EXPECT_TRUE(stored().front().isDefault);
@@ -105,7 +111,7 @@ TEST_F(DeskScreen, ALayoutSavedToTheExchangeComesBackInPlace) {
   EXPECT_TRUE(LiveTerminal::waitUntil([&] { return !terminal->templates().isLayoutChanged(); }));
 
   // Another user's session cannot read them.
-  EXPECT_TRUE(terminal->exchange().templates().layouts("SITI").empty());
+  for (const auto& l : terminal->exchange().templates().layouts("SITI")) EXPECT_NE(l.name, "Trading.web");
 }
 
 }  // namespace

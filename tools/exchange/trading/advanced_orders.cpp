@@ -55,9 +55,9 @@ int command(Side s) { return s == Side::Sell ? OrderCommand::Sell : OrderCommand
 
 // The frame that break and trailing rows share from the status on.
 template <class Row>
-QByteArray conditionalTail(const Row& o, qint64 startDate, int source, const QString& placedOrderId) {
+QByteArray conditionalTail(const Row& o, int source, const QString& placedOrderId) {
   return byte(o.status) + E::set32(o.orderDate) + E::set32(o.orderTime) + E::set32(o.sendDate) +
-         E::set32(o.sendTime) + E::set32(startDate) + E::set32(o.dueDate) + byte(OrderExpiry::DayOrder) +
+         E::set32(o.sendTime) + E::set32(o.startDate) + E::set32(o.dueDate) + byte(OrderExpiry::DayOrder) +
          byte(source) + str(o.inputUser) + str(o.withdrawBy) + str(o.description) + str(placedOrderId) +
          str(o.resultNote);
 }
@@ -375,7 +375,7 @@ void AdvancedOrders::expireOrEvaluate(Kind& k) {
 
 void AdvancedOrders::evaluate(Break& b) {
   const ArrayBreakOrderList& row = b.row;
-  if (!dueToday(b.effectiveDate, row.dueDate)) return;
+  if (!dueToday(row.startDate, row.dueDate)) return;
   const qint64 price = watched(row.stockCode, row.board, row.priceType);
   if (price <= 0) return;
   const bool priceHolds = row.priceCriteria == BreakCondition::PriceBelow   ? price < row.targetPrice
@@ -460,10 +460,10 @@ void AdvancedOrders::onBreakOrder(RequestContext& ctx, const Request& r) {
   row.volumeCriteria = in.encrypt1();
   row.targetVolume = in.encrypt8();
   row.autoPriceStep = in.encrypt4() == 1 ? 1 : 0;
-  b.effectiveDate = in.encrypt4();
+  row.startDate = in.encrypt4();
   row.dueDate = in.encrypt4();
   row.stockCode = in.readString();
-  if (!admit(ctx, r, f, row.stockCode, row.volume, side, board, b.effectiveDate, row.dueDate)) return;
+  if (!admit(ctx, r, f, row.stockCode, row.volume, side, board, row.startDate, row.dueDate)) return;
   const bool conditionKnown = row.priceType >= ConditionPrice::BestBid && row.priceType <= ConditionPrice::Average &&
                               (row.priceCriteria == BreakCondition::PriceBelow ||
                                row.priceCriteria == BreakCondition::PriceAbove) &&
@@ -574,7 +574,7 @@ void AdvancedOrders::onBreakList(RequestContext& ctx, const Request& r) {
   QByteArray body = OrderDesk::listHead(f.accountId, qint64(rows.size()));
   for (const auto& row : rows) {
     const Break& b = breaks_.at(row.orderId);
-    body += encodeBreakRow(row, b.effectiveDate, b.owner.source, b.deskOrderId);
+    body += encodeBreakRow(row, b.owner.source, b.deskOrderId);
   }
   sh.reply(ctx, r.packageId, body);
 }
@@ -594,12 +594,12 @@ void AdvancedOrders::onTrailingList(RequestContext& ctx, const Request& r) {
   sh.reply(ctx, r.packageId, body);
 }
 
-QByteArray AdvancedOrders::encodeBreakRow(const ArrayBreakOrderList& b, qint64 effectiveDate, int source,
+QByteArray AdvancedOrders::encodeBreakRow(const ArrayBreakOrderList& b, int source,
                                           const QString& deskOrderId) {
   return str(b.orderId) + byte(b.command) + str(b.board) + str(b.stockCode) + E::set32(b.price) +
          E::set64(b.volume) + E::set32(b.autoPriceStep) + byte(b.priceType) + byte(b.priceCriteria) +
          E::set32(b.targetPrice) + byte(b.volumeType) + byte(b.volumeCriteria) + E::set64(b.targetVolume) +
-         conditionalTail(b, effectiveDate, source, deskOrderId);
+         conditionalTail(b, source, deskOrderId);
 }
 
 QByteArray AdvancedOrders::encodeTrailingRow(const ArrayTrailingOrderListModel& t, int source,
@@ -607,7 +607,7 @@ QByteArray AdvancedOrders::encodeTrailingRow(const ArrayTrailingOrderListModel& 
   return str(t.orderId) + byte(t.command) + str(t.board) + str(t.stockCode) + byte(t.execPrice) +
          E::set64(t.volume) + E::set32(t.autoPriceStep) + E::set32(t.dropPrice) + byte(t.trailingType) +
          E::set32(t.trailingStep) + E::set32(t.stopPrice) + E::set32(t.trailingPrice) + E::set32(t.executedPrice) +
-         conditionalTail(t, t.startDate, source, deskOrderId);
+         conditionalTail(t, source, deskOrderId);
 }
 
 }  // namespace tiller::exchange

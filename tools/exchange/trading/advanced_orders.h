@@ -50,7 +50,7 @@ class AdvancedOrders {
 
   // Row layouts, every field laid out.
   static QByteArray encodeGtcRow(const ArrayGTCOrderListModel& row);
-  static QByteArray encodeBreakRow(const ArrayBreakOrderList& row, qint64 effectiveDate, int source = 0,
+  static QByteArray encodeBreakRow(const ArrayBreakOrderList& row, int source = 0,
                                    const QString& deskOrderId = {});
   static QByteArray encodeTrailingRow(const ArrayTrailingOrderListModel& row, int source = 0,
                                       const QString& deskOrderId = {});
@@ -72,7 +72,6 @@ class AdvancedOrders {
   struct Break {
     Owner owner;
     ArrayBreakOrderList row;
-    qint64 effectiveDate = 0;
     QString deskOrderId;  // the order it became
   };
   struct Trailing {

@@ -91,13 +91,7 @@ QWidget* line(QWidget* label, QWidget* value, QMargins margins = {}) {
   return w;
 }
 
-// A card of the page: the card role, the divider as its border.
-FillBox* card(std::function<QColor()> color = {}) {
-  if (!color) color = [] { return GlobalStyle::themeColors().card; };
-  auto* box = new FillBox(std::move(color), 4);
-  box->setBorder([] { return GlobalStyle::theme().divider; }, 1);
-  return box;
-}
+FillBox* card() { return FillBox::card(); }
 
 // A tile tinted with the colour of a figure's sign.
 FillBox* tintedTile(Ctrlportfolio* c, Figure value) {

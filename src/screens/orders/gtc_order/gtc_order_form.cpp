@@ -28,10 +28,10 @@ using order_view::follow;
 using order_view::kRowHeight;
 using order_view::smallButton;
 using order_view::text;
+using order_view::autoOrderValue;
+using order_view::formRow;
 
 namespace {
-
-constexpr int kLabelWidth = 80;
 
 QString sideName(TypeTransaction side) {
   return side == TypeTransaction::SELL ? QStringLiteral("SELL") : QStringLiteral("BUY");
@@ -40,60 +40,6 @@ QString sideName(TypeTransaction side) {
 std::function<QColor()> sideColor(TypeTransaction side) {
   if (side == TypeTransaction::SELL) return [] { return GlobalStyle::themeColors().sell; };
   return [] { return GlobalStyle::themeColors().buy; };
-}
-
-// A form label of one or more lines ("Automatic\nOrder"), then its control.
-QWidget* row(const QString& label, QWidget* field, QWidget* trailing = nullptr) {
-  auto* w = new QWidget;
-  auto* l = new QHBoxLayout(w);
-  l->setContentsMargins(0, 0, 0, 0);
-  l->setSpacing(6);
-  auto* names = new QWidget;
-  names->setFixedWidth(kLabelWidth);
-  auto* nl = new QVBoxLayout(names);
-  nl->setContentsMargins(0, 0, 0, 0);
-  nl->setSpacing(0);
-  nl->addStretch(1);
-  for (const QString& line : label.split(QLatin1Char('\n'))) nl->addWidget(text(line, 12, 500, 80));
-  nl->addStretch(1);
-  l->addWidget(names);
-  l->addWidget(field, 1);
-  if (trailing) l->addWidget(trailing);
-  return w;
-}
-
-// A date box: the date as dd/MM/yyyy; a tap opens its picker.
-AppGenerateButton* dateBox(SubscriptionBag& bag, Rx<QDate>& date, std::function<void()> onTap, const QString& name) {
-  auto* shown = text(QString(), 12, 600);
-  shown->setAlignment(Qt::AlignCenter);
-  auto* box = new AppGenerateButton(shown, std::move(onTap));
-  box->setObjectName(name);
-  box->setFill([] { return GlobalStyle::themeColors().inputFill; });
-  box->setBorder([] { return std::optional<Border>(Border{GlobalStyle::themeColors().border, 1.0, false}); });
-  box->setRadius(4);
-  box->setBoxSize(std::nullopt, kRowHeight);
-  box->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-  QPointer<ElidedLabel> s = shown;
-  follow(bag, date, [s](const QDate& d) {
-    if (s) s->setText(d.toString(QStringLiteral("dd/MM/yyyy")));
-  });
-  return box;
-}
-
-// "Active" in the rise colour with its step after it, or "Inactive" in the fall colour.
-QWidget* autoOrderValue(bool active, qint64 step) {
-  auto* w = new QWidget;
-  auto* l = new QHBoxLayout(w);
-  l->setContentsMargins(0, 0, 0, 0);
-  l->setSpacing(0);
-  l->addStretch(1);
-  if (active) {
-    l->addWidget(colored(QStringLiteral("Active"), [] { return GlobalStyle::themeColors().rise; }, 12, 700));
-    l->addWidget(text(QStringLiteral(" (Price Step : %1)").arg(step), 12, 700));
-  } else {
-    l->addWidget(colored(QStringLiteral("Inactive"), [] { return GlobalStyle::themeColors().fall; }, 12, 700));
-  }
-  return w;
 }
 
 QString dateText(QDate d) { return d.isValid() ? d.toString(QStringLiteral("yyyy/MM/dd")) : QString(); }
@@ -119,7 +65,7 @@ GtcOrderFormWidget::GtcOrderFormWidget(GtcOrderController* controller, TypeTrans
   price_ = order_view::numberField(&c->priceInputCtrl, &c->priceNode, TextFormFieldType::price,
                                    QStringLiteral("priceField"));
   price_->setStepRule(QuantityTextField::priceFractionSteps());
-  col->addWidget(row(QStringLiteral("Price"), price_));
+  col->addWidget(formRow(QStringLiteral("Price"), price_));
 
   // 2: lots and the Max buttons.
   quantity_ = order_view::numberField(&c->lotInputCtrl, &c->lotNode, TextFormFieldType::volume,
@@ -144,21 +90,13 @@ GtcOrderFormWidget::GtcOrderFormWidget(GtcOrderController* controller, TypeTrans
     xl->addWidget(cash);
     xl->addWidget(limit);
   }
-  col->addWidget(row(QStringLiteral("Quantity"), quantity_, maxes));
+  col->addWidget(formRow(QStringLiteral("Quantity"), quantity_, maxes));
 
   // 3: the dates.
-  auto* dates = new QWidget;
-  auto* dl = new QHBoxLayout(dates);
-  dl->setContentsMargins(0, 0, 0, 0);
-  dl->setSpacing(6);
-  dl->addWidget(dateBox(subs_, c->effectiveDate, [self] { if (self) self->showEffectiveDatePicker(); },
-                        QStringLiteral("effectiveDateBox")),
-                1);
-  dl->addWidget(text(QStringLiteral("-"), 12, 600));
-  dl->addWidget(dateBox(subs_, c->dueDate, [self] { if (self) self->showDueDatePicker(); },
-                        QStringLiteral("dueDateBox")),
-                1);
-  col->addWidget(row(QStringLiteral("Expiry"), dates));
+  QWidget* dates = order_view::expiryDates(
+      subs_, c->effectiveDate, c->dueDate, [self] { if (self) self->showEffectiveDatePicker(); },
+      [self] { if (self) self->showDueDatePicker(); });
+  col->addWidget(formRow(QStringLiteral("Expiry"), dates));
 
   // 4: automatic order with its step.
   auto* step = new CheckboxTextField(c->isAutoOrder(), &c->stepNode, &c->stepInputCtrl,
@@ -169,7 +107,7 @@ GtcOrderFormWidget::GtcOrderFormWidget(GtcOrderController* controller, TypeTrans
   follow(subs_, c->isAutoOrder, [sp](bool on) {
     if (sp) sp->setTicked(on);
   });
-  col->addWidget(row(QStringLiteral("Automatic\nOrder"), step));
+  col->addWidget(formRow(QStringLiteral("Automatic\nOrder"), step));
 
   // 5: the estimate, then the list buttons and the order button.
   auto* card = new QWidget;
@@ -249,20 +187,16 @@ QWidget* GtcOrderFormWidget::datePicker(GtcOrderController* c, const QString& di
   auto close = [self, dialogId] {
     if (self) self->closeWidgetDialogId(dialogId);
   };
-  auto ok = [self, close, effective](QDate day) {
+  auto set = [self, effective](QDate day) {
     if (!self) return;
     if (effective)
       self->setEffectiveDate(day);
     else
       self->setDueDate(day);
-    close();
   };
-  auto* picker = effective ? new AppDatePicker(QStringLiteral("Start Date"), ok, close, c->effectiveDate(),
-                                               c->firstEffectiveDate(), c->lastEffectiveDate())
-                           : new AppDatePicker(QStringLiteral("End Date"), ok, close, c->dueDate(),
-                                               c->firstDueDate(), c->lastDueDate());
-  picker->setObjectName(effective ? QStringLiteral("effectiveDatePicker") : QStringLiteral("dueDatePicker"));
-  return picker;
+  return effective ? order_view::expiryPicker(true, c->effectiveDate(), c->firstEffectiveDate(),
+                                              c->lastEffectiveDate(), set, close)
+                   : order_view::expiryPicker(false, c->dueDate(), c->firstDueDate(), c->lastDueDate(), set, close);
 }
 
 // ------------------------------------------------------------ confirmations

@@ -12,6 +12,7 @@
 #include "screens/orders/gtc_order/gtc_order_form.h"
 #include "screens/orders/gtc_order/gtc_order_table.h"
 #include "screens/orders/order/form_rows.h"
+#include "screens/orders/order/order_window_parts.h"
 #include "screens/orders/order/view_support.h"
 #include "shell/pickers/appbar_pickers.h"
 #include "ui/controls/app_buttons.h"
@@ -124,135 +125,56 @@ QWidget* GtcOrderScreen::body() {
 
 bool GtcOrderScreen::isWide() const { return body_ && body_->isWide(); }
 
-namespace {
-
-QWidget* tradingLimitOf(GtcOrderController* c) {
+order_view::OrderBodyParts GtcOrderScreen::bodyParts() {
+  GtcOrderController* c = controller();
   QPointer<GtcOrderController> self = c;
-  return order_view::tradingLimit(
-      [self]() -> std::optional<TradingLimitModel> {
-        if (!self || !self->orderService) return std::nullopt;
-        return self->orderService->getTradingLimit(self->selectedAccount().accountId, self->selectedStockCode());
-      },
-      [c](SubscriptionBag& bag, std::function<void()> redraw) {
-        if (c->orderService)
-          bag.add(c->orderService->listTradingLimitData.listen([redraw](const auto&) { redraw(); }));
-        bag.add(c->quoteChanged.listen([redraw] { redraw(); }));
-        bag.add(c->selectedAccount.listen([redraw](const LinkAccount&) { redraw(); }));
-      });
-}
-
-QWidget* accountSelectorOf(GtcOrderController* c) {
-  QPointer<GtcOrderController> self = c;
-  return order_view::accountSelector(c->selectedAccount, [self](const LinkAccount& a) {
+  order_view::OrderBodyParts parts;
+  parts.quote = c->quoteController();
+  parts.accountSelector = order_view::accountSelector(c->selectedAccount, [self](const LinkAccount& a) {
     if (self) self->onSwitchAccount(a);
   });
+  parts.tradingLimit = order_view::tradingLimitOf(
+      c->orderService, c->selectedAccount, [self] { return self ? self->selectedStockCode() : QString(); },
+      c->quoteChanged);
+  return parts;
 }
 
-}  // namespace
-
 QWidget* GtcOrderScreen::defaultSize() {
-  GtcOrderController* c = controller();
-  auto* w = new QWidget;
-  w->setObjectName(QStringLiteral("narrowLayout"));
-  auto* col = new QVBoxLayout(w);
-  col->setContentsMargins(6, 6, 6, 6);
-  col->setSpacing(6);
-  col->addWidget(OrderWidgets::quoteInfoWidget(*c->quoteController()));
-  col->addWidget(accountSelectorOf(c));
-  col->addWidget(tradingLimitOf(c));
-  col->addWidget(orderTypeSwitcherWidget(layoutSubs_));
-  col->addWidget(gtcOrderWidget(), 1);
-  return w;
+  order_view::OrderBodyParts parts = bodyParts();
+  parts.switcher = orderTypeSwitcherWidget(layoutSubs_);
+  parts.forms = gtcOrderWidget();
+  return order_view::narrowOrderBody(parts);
 }
 
 QWidget* GtcOrderScreen::size2x() {
   GtcOrderController* c = controller();
-  auto* w = new QWidget;
-  w->setObjectName(QStringLiteral("wideLayout"));
-  auto* row = new QHBoxLayout(w);
-  row->setContentsMargins(6, 6, 6, 6);
-  row->setSpacing(6);
-
-  auto* left = new QWidget;
-  auto* ll = new QVBoxLayout(left);
-  ll->setContentsMargins(0, 0, 0, 0);
-  ll->setSpacing(6);
-  auto* top = new QWidget;
-  auto* tl = new QVBoxLayout(top);
-  tl->setContentsMargins(0, 0, 0, 0);
-  tl->setSpacing(6);
-  tl->addWidget(accountSelectorOf(c));
-  tl->addWidget(tradingLimitOf(c));
-  ll->addWidget(order_view::panelCard(top));
-  ll->addWidget(gtcOrderWidget(), 1);
-  row->addWidget(left, 1);
-
-  auto* right = new QWidget;
-  right->setObjectName(QStringLiteral("rightColumn"));
-  auto* rl = new QVBoxLayout(right);
-  rl->setContentsMargins(0, 0, 0, 0);
-  rl->setSpacing(6);
-  auto* scroll = new QScrollArea;
-  scroll->setObjectName(QStringLiteral("quoteCard"));
-  scroll->setWidgetResizable(true);
-  scroll->setFrameShape(QFrame::NoFrame);
-  scroll->setWidget(new QuoteBody(*c->quoteController()));
-  rl->addWidget(scroll, 1);
+  order_view::OrderBodyParts parts = bodyParts();
+  parts.forms = gtcOrderWidget();
   listPanel_ = orderListExpansionWidget();
-  rl->addWidget(listPanel_);
-  QPointer<QWidget> panel = listPanel_;
-  QPointer<QWidget> column = right;
-  auto size = [c, panel, column] {
-    if (!panel || !column) return;
-    panel->setFixedHeight(c->isListExpanded() ? std::max(kListCollapsed, column->height() / 2) : kListCollapsed);
-  };
-  follow(layoutSubs_, c->isListExpanded, [size](bool) { size(); });
-  onResize(right, size);
-  row->addWidget(right, 1);
-  return w;
+  parts.listPanel = listPanel_;
+  return order_view::wideOrderBody(parts, c->isListExpanded, layoutSubs_, kListCollapsed);
 }
 
 QWidget* GtcOrderScreen::orderTypeSwitcherWidget(SubscriptionBag& bag) {
-  GtcOrderController* c = controller();
-  QPointer<GtcOrderController> self = c;
-  auto* holder = new ThemedHolder([self] {
-    const ThemeColors t = GlobalStyle::themeColors();
-    auto* bar = new SwitchButtonBar(GtcOrderController::tabTitles, {t.buy, t.sell}, self ? self->tabIndex() : 0,
-                                    [self](int i) {
-                                      if (self) self->onSwitchTab(i);
-                                    });
-    bar->setObjectName(QStringLiteral("typeSwitcher"));
-    bar->setFixedHeight(34);
-    return bar;
-  });
-  QPointer<ThemedHolder> h = holder;
-  bag.add(c->tabIndex.listen([h](int i) {
-    if (h) static_cast<SwitchButtonBar*>(h->child())->setSelectedIndex(i);
-  }));
-  return holder;
+  QPointer<GtcOrderController> self = controller();
+  return order_view::sideSwitcher(controller()->tabIndex, [self](int i) {
+    if (self) self->onSwitchTab(i);
+  }, bag);
 }
 
 QWidget* GtcOrderScreen::gtcOrderWidget() {
-  GtcOrderController* c = controller();
-  // One form at a time: the forms' fields share the controller's focus nodes.
-  tabs_ = new QWidget;
-  tabs_->setObjectName(QStringLiteral("gtcTabs"));
-  auto* l = new QVBoxLayout(tabs_);
-  l->setContentsMargins(0, 0, 0, 0);
-  QPointer<QWidget> host = tabs_;
   QPointer<GtcOrderScreen> view = this;
-  QPointer<GtcOrderController> self = c;
-  auto page = std::make_shared<QPointer<QWidget>>();
-  auto shownTab = std::make_shared<int>(-1);
-  follow(layoutSubs_, c->tabIndex, [host, view, self, page, shownTab](int i) {
-    if (!host || !view || !self || (*page && *shownTab == i)) return;
-    view->retire(*page);
-    QWidget* next = new GtcOrderFormWidget(
-        self, i == GtcOrderController::SellTab ? TypeTransaction::SELL : TypeTransaction::BUY);
-    *page = next;
-    *shownTab = i;
-    host->layout()->addWidget(next);
-  });
+  QPointer<GtcOrderController> self = controller();
+  tabs_ = order_view::sideFormHost(
+      controller()->tabIndex,
+      [self](bool sell) -> QWidget* {
+        return self ? new GtcOrderFormWidget(self, sell ? TypeTransaction::SELL : TypeTransaction::BUY) : nullptr;
+      },
+      [view](QWidget* old) {
+        if (view) view->retire(old);
+      },
+      layoutSubs_);
+  tabs_->setObjectName(QStringLiteral("gtcTabs"));
   return tabs_;
 }
 
@@ -264,24 +186,6 @@ QWidget* GtcOrderScreen::currentPage() const {
 QWidget* GtcOrderScreen::orderListExpansionWidget() {
   GtcOrderController* c = controller();
   QPointer<GtcOrderController> self = c;
-  auto* panel = new QWidget;
-  panel->setObjectName(QStringLiteral("listPanel"));
-  auto* col = new QVBoxLayout(panel);
-  col->setContentsMargins(0, 0, 0, 0);
-  col->setSpacing(0);
-
-  // The header: a click anywhere but its controls opens or closes the panel.
-  auto* headerContent = new QWidget;
-  auto* hl = new QHBoxLayout(headerContent);
-  hl->setContentsMargins(8, 0, 4, 0);
-  hl->setSpacing(8);
-  auto* title = order_view::colored(
-      QStringLiteral("GTC Order List"),
-      [self] {
-        return self && self->isListExpanded() ? GlobalStyle::theme().primary : GlobalStyle::themeColors().textPrimary;
-      },
-      13, 600);
-  hl->addWidget(title);
   DropdownSelector::Options fo;
   fo.items = GtcOrderController::tabTitles;
   // The selector shows the filter the lists use, also after a layout switch.
@@ -300,38 +204,9 @@ QWidget* GtcOrderScreen::orderListExpansionWidget() {
     o.selectedIndex = i;
     shown->rebuild(std::move(o));
   }));
-  hl->addWidget(filter_);
-  auto* refresh = new AnimatedRefreshIcon([self] {
-    if (self) self->requestGTCOrderList();
-  }, 20);
-  refresh->setObjectName(QStringLiteral("refreshList"));
-  hl->addWidget(refresh);
-  hl->addStretch(1);
-  auto* arrow = new IconView(IconKind::ChevronDown, 20);
-  hl->addWidget(arrow);
-  auto* header = new AppGenerateButton(headerContent, [self] {
-    if (self) self->isListExpanded = !self->isListExpanded();
-  });
-  header->setObjectName(QStringLiteral("listHeader"));
-  header->setFill([] { return GlobalStyle::themeColors().card; });
-  header->setRadius(4);
-  header->setBoxSize(std::nullopt, 36);
-  header->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-  header->layout()->setAlignment(headerContent, Qt::Alignment());
-  headerContent->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-  col->addWidget(header);
-
-  QWidget* table = GtcOrderTable::widget(c, 0);
-  col->addWidget(table, 1);
-  QPointer<QWidget> tp = table;
-  QPointer<IconView> ap = arrow;
-  QPointer<QWidget> tt = title;
-  follow(layoutSubs_, c->isListExpanded, [tp, ap, tt](bool open) {
-    if (tp) tp->setVisible(open);
-    if (ap) ap->setKind(open ? IconKind::ChevronUp : IconKind::ChevronDown);
-    if (tt) tt->update();
-  });
-  return panel;
+  return order_view::listPanel(
+      QStringLiteral("GTC Order List"), filter_, [self] { if (self) self->requestGTCOrderList(); },
+      GtcOrderTable::widget(c, 0), c->isListExpanded, layoutSubs_);
 }
 
 // ------------------------------------------------------------------ dialogs

@@ -7,6 +7,7 @@
 
 #include "core/base/rx.h"
 #include "screens/orders/gtc_order/gtc_order_controller.h"
+#include "screens/orders/order/order_window_parts.h"
 #include "ui/window/app_widget_view.h"
 
 #include <QPointer>
@@ -50,6 +51,7 @@ class GtcOrderScreen : public AppWidgetViewOf<GtcOrderController> {
   QWidget* gtcOrderWidget();
   QWidget* orderTypeSwitcherWidget(SubscriptionBag& bag);
   QWidget* orderListExpansionWidget();
+  order_view::OrderBodyParts bodyParts();
   void placeTitleControls();
   void installDialogs();
 

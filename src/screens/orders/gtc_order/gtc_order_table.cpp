@@ -3,6 +3,7 @@
 #include "core/service/order_service.h"
 #include "core/text/string_formatters.h"
 #include "screens/orders/gtc_order/gtc_order_controller.h"
+#include "ui/tables/cancel_cell.h"
 #include "ui/tables/live_table.h"
 #include "ui/tables/table_cells.h"
 #include "ui/theme/color_formatters.h"
@@ -30,30 +31,11 @@ TableCell light(const QString& s, Qt::Alignment a, const QString& missing = QStr
   return cell;
 }
 
-// An Open row's cancel button: a card in the fall colour with a cross.
+// An Open row's cancel button.
 TableCell cancelButton(const R& row, const GtcOrderTable::RowAction& onCancel) {
-  TableCell cell;
-  cell.text = QStringLiteral("Cancel");
-  cell.toolTip = QStringLiteral("Cancel");
-  cell.painter = [](QPainter& p, const QRect& r) {
-    p.save();
-    p.setRenderHint(QPainter::Antialiasing);
-    const QColor fall = GlobalStyle::themeColors().fall;
-    const double side = std::min(30.0, double(std::min(r.width(), r.height())) - 6);
-    const QRectF box(r.center().x() + 1 - side / 2, r.center().y() + 1 - side / 2, side, side);
-    p.setPen(Qt::NoPen);
-    p.setBrush(withOpacity(fall, 15));
-    p.drawRoundedRect(box, 4, 4);
-    p.setPen(QPen(fall, 2, Qt::SolidLine, Qt::RoundCap));
-    const QRectF cross = box.adjusted(side * 0.32, side * 0.32, -side * 0.32, -side * 0.32);
-    p.drawLine(cross.topLeft(), cross.bottomRight());
-    p.drawLine(cross.topRight(), cross.bottomLeft());
-    p.restore();
-  };
-  cell.onPress = [row, onCancel](const QPoint&) {
+  return cancelButtonCell([row, onCancel] {
     if (onCancel) onCancel(row);
-  };
-  return cell;
+  });
 }
 
 TableCell letter(int status) {

@@ -9,6 +9,7 @@
 #include "ui/controls/card_container.h"
 #include "ui/dialogs/dialog_widgets.h"
 #include "ui/theme/global_style.h"
+#include "ui/inputs/date_time_pickers.h"
 #include "ui/inputs/quantity_fields.h"
 #include "ui/selectors/dropdown_selector.h"
 
@@ -241,6 +242,82 @@ void fillConfirmation(QWidget* host, OrderController* c, const QString& dialogId
         if (self) self->confirmOrder();
       },
       title, body);
+}
+
+QWidget* formRow(const QString& label, QWidget* field, QWidget* trailing) {
+  constexpr int kLabelWidth = 80;
+  auto* w = new QWidget;
+  auto* l = new QHBoxLayout(w);
+  l->setContentsMargins(0, 0, 0, 0);
+  l->setSpacing(6);
+  auto* names = new QWidget;
+  names->setFixedWidth(kLabelWidth);
+  auto* nl = new QVBoxLayout(names);
+  nl->setContentsMargins(0, 0, 0, 0);
+  nl->setSpacing(0);
+  nl->addStretch(1);
+  for (const QString& line : label.split(QLatin1Char('\n'))) nl->addWidget(text(line, 12, 500, 80));
+  nl->addStretch(1);
+  l->addWidget(names);
+  l->addWidget(field, 1);
+  if (trailing) l->addWidget(trailing);
+  return w;
+}
+
+AppGenerateButton* dateBox(SubscriptionBag& bag, Rx<QDate>& date, std::function<void()> onTap, const QString& name) {
+  auto* shown = text(QString(), 12, 600);
+  shown->setAlignment(Qt::AlignCenter);
+  auto* box = new AppGenerateButton(shown, std::move(onTap));
+  box->setObjectName(name);
+  box->setFill([] { return GlobalStyle::themeColors().inputFill; });
+  box->setBorder([] { return std::optional<Border>(Border{GlobalStyle::themeColors().border, 1.0, false}); });
+  box->setRadius(4);
+  box->setBoxSize(std::nullopt, kRowHeight);
+  box->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  QPointer<ElidedLabel> s = shown;
+  follow(bag, date, [s](const QDate& d) {
+    if (s) s->setText(d.toString(QStringLiteral("dd/MM/yyyy")));
+  });
+  return box;
+}
+
+QWidget* expiryDates(SubscriptionBag& bag, Rx<QDate>& effective, Rx<QDate>& due, std::function<void()> onEffective,
+                     std::function<void()> onDue) {
+  auto* dates = new QWidget;
+  auto* dl = new QHBoxLayout(dates);
+  dl->setContentsMargins(0, 0, 0, 0);
+  dl->setSpacing(6);
+  dl->addWidget(dateBox(bag, effective, std::move(onEffective), QStringLiteral("effectiveDateBox")), 1);
+  dl->addWidget(text(QStringLiteral("-"), 12, 600));
+  dl->addWidget(dateBox(bag, due, std::move(onDue), QStringLiteral("dueDateBox")), 1);
+  return dates;
+}
+
+QWidget* expiryPicker(bool effective, QDate initial, QDate first, QDate last, std::function<void(QDate)> set,
+                      std::function<void()> close) {
+  auto ok = [set, close](QDate day) {
+    set(day);
+    close();
+  };
+  auto* picker = new AppDatePicker(effective ? QStringLiteral("Start Date") : QStringLiteral("End Date"), ok, close,
+                                   initial, first, last);
+  picker->setObjectName(effective ? QStringLiteral("effectiveDatePicker") : QStringLiteral("dueDatePicker"));
+  return picker;
+}
+
+QWidget* autoOrderValue(bool active, qint64 step, const QString& stepLabel) {
+  auto* w = new QWidget;
+  auto* l = new QHBoxLayout(w);
+  l->setContentsMargins(0, 0, 0, 0);
+  l->setSpacing(0);
+  l->addStretch(1);
+  if (active) {
+    l->addWidget(colored(QStringLiteral("Active"), [] { return GlobalStyle::themeColors().rise; }, 12, 700));
+    l->addWidget(text(stepLabel + QString::number(step) + QLatin1Char(')'), 12, 700));
+  } else {
+    l->addWidget(colored(QStringLiteral("Inactive"), [] { return GlobalStyle::themeColors().fall; }, 12, 700));
+  }
+  return w;
 }
 
 }  // namespace tiller::order_view

@@ -9,6 +9,7 @@
 #include "core/model/login_order.h"
 
 #include <QColor>
+#include <QDate>
 #include <QString>
 
 #include <functional>
@@ -81,6 +82,22 @@ QWidget* confirmationRow(const QString& label, const QString& value, QWidget* tr
 // dialog dialogId.
 void fillConfirmation(QWidget* host, OrderController* c, const QString& dialogId, const QString& title,
                       QWidget* body);
+
+// The rows of the forms that wait on the broker's side (GTC, break, trailing):
+// A label of one or more lines ("Automatic\nOrder") in 80 pixels, its control, then trailing.
+QWidget* formRow(const QString& label, QWidget* field, QWidget* trailing = nullptr);
+// A date box showing date as dd/MM/yyyy; a tap calls onTap.
+AppGenerateButton* dateBox(SubscriptionBag& bag, Rx<QDate>& date, std::function<void()> onTap, const QString& name);
+// The effective and due date boxes with "-" between, named effectiveDateBox and dueDateBox.
+QWidget* expiryDates(SubscriptionBag& bag, Rx<QDate>& effective, Rx<QDate>& due, std::function<void()> onEffective,
+                     std::function<void()> onDue);
+// The "Start Date" (effective) or "End Date" picker from first to last: OK
+// calls set with the day, then close; "Cancel" calls close.
+QWidget* expiryPicker(bool effective, QDate initial, QDate first, QDate last, std::function<void(QDate)> set,
+                      std::function<void()> close);
+// A confirmation's automatic-order value: "Active" in the rise colour with
+// "<stepLabel><step>)" after it, or "Inactive" in the fall colour.
+QWidget* autoOrderValue(bool active, qint64 step, const QString& stepLabel = QStringLiteral(" (Price Step : "));
 
 }  // namespace order_view
 }  // namespace tiller

@@ -1,0 +1,59 @@
+#include "screens/advanced/tables/advanced_order_cancel.h"
+
+#include "core/bridge/notification.h"
+#include "order/order_message_handler.h"
+#include "ui/controls/app_buttons.h"
+#include "ui/controls/elided_label.h"
+#include "ui/dialogs/dialog_widgets.h"
+#include "ui/theme/global_style.h"
+
+#include <QVBoxLayout>
+
+namespace tiller {
+
+namespace {
+
+// A cancel of nothing would reach the server as an empty id.
+bool hasId(const QString& orderId) {
+  if (!orderId.isEmpty()) return true;
+  NotificationPopup::snackbarFailed(QStringLiteral("Please refresh page and retry"),
+                                    QStringLiteral("Transaction Id Empty"));
+  return false;
+}
+
+}  // namespace
+
+bool AdvancedOrderCancel::cancelBreak(const QString& accountId, const QString& orderId) {
+  if (!hasId(orderId)) return false;
+  OrderMessageHandler::reqBreakCancelMessage(accountId, orderId);
+  return true;
+}
+
+bool AdvancedOrderCancel::cancelTrailing(const QString& accountId, const QString& orderId) {
+  if (!hasId(orderId)) return false;
+  OrderMessageHandler::reqTrailingCancelMessage(accountId, orderId);
+  return true;
+}
+
+QWidget* AdvancedOrderCancel::confirmation(const QString& orderId, std::function<void()> onConfirm,
+                                           std::function<void()> onClose) {
+  auto* body = new QWidget;
+  auto* l = new QVBoxLayout(body);
+  l->setContentsMargins(16, 16, 16, 16);
+  auto* text = new ElidedLabel(kBody + orderId, 14, 500, [] { return GlobalStyle::themeColors().textPrimary; });
+  text->setObjectName(QStringLiteral("cancelText"));
+  text->setAlignment(Qt::AlignCenter);
+  l->addWidget(text, 1);
+  ActionBar* actions = DialogWidgets::action2Button(onClose, [onConfirm, onClose] {
+    if (onConfirm) onConfirm();
+    if (onClose) onClose();
+  });
+  actions->cancelButton()->setObjectName(QStringLiteral("dialogCancel"));
+  actions->confirmButton()->setObjectName(QStringLiteral("dialogConfirm"));
+  DialogContainer* d = DialogWidgets::container(onClose, body, kTitle, actions);
+  d->closeButton()->setObjectName(QStringLiteral("dialogClose"));
+  d->setObjectName(QStringLiteral("cancelAdvancedOrder"));
+  return d;
+}
+
+}  // namespace tiller

@@ -1,0 +1,33 @@
+#pragma once
+// The cancel of a listed break or trailing order: its confirmation card, the
+// same texts wherever a cancel is confirmed, and the send, which refuses a
+// row without an id rather than cancel nothing.
+
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+
+namespace tiller {
+
+class AdvancedOrderCancel {
+ public:
+  inline static const QString kTitle = QStringLiteral("Cancle Break Order");
+  inline static const QString kBody = QStringLiteral("Are you sure you want to cancle this Break Order ?\n Order Id : ");
+
+  // Sends package 142 (break) or 143 (trailing) for the order id, or shows
+  // "Please refresh page and retry" and sends nothing when the id is empty.
+  // Returns whether it sent.
+  static bool cancelBreak(const QString& accountId, const QString& orderId);
+  static bool cancelTrailing(const QString& accountId, const QString& orderId);
+
+  // The confirmation card: the title with a close button, the body with the
+  // order id, "Cancel" and "Confirm". onClose serves the close button and
+  // "Cancel"; "Confirm" calls onConfirm and then onClose. Its buttons are
+  // named "dialogClose", "dialogCancel" and "dialogConfirm".
+  static QWidget* confirmation(const QString& orderId, std::function<void()> onConfirm,
+                               std::function<void()> onClose);
+};
+
+}  // namespace tiller

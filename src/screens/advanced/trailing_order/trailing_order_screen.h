@@ -1,0 +1,40 @@
+#pragma once
+// The view of the "Trailing Order" window (the frame it shares with the
+// break window is AdvancedOrderScreen), its Buy and Sell forms and its
+// confirmation.
+
+#include "screens/advanced/advanced_order_form.h"
+#include "screens/advanced/advanced_order_screen.h"
+
+namespace tiller {
+
+class TrailingOrderController;
+
+class TrailingOrderForm : public AdvancedOrderForm {
+  Q_OBJECT
+ public:
+  TrailingOrderForm(TrailingOrderController* controller, TypeTransaction side, bool withListPanel,
+                    QWidget* parent = nullptr);
+  // The Buy form's drop price (nullptr on the Sell form).
+  QuantityTextField* dropPriceField() const { return dropPrice_; }
+
+ private:
+  QuantityTextField* dropPrice_ = nullptr;
+};
+
+class TrailingOrderScreen : public AdvancedOrderScreen {
+  Q_OBJECT
+ public:
+  explicit TrailingOrderScreen(QString tag, QWidget* parent = nullptr);
+
+ protected:
+  QWidget* makeForm(TypeTransaction side, bool withListPanel) override;
+  QString listTitle() const override;
+  QWidget* makeListTable(double radius) override;
+  QWidget* makeConfirmation(const QString& dialogId) override;
+
+ private:
+  TrailingOrderController* trailingController() const;
+};
+
+}  // namespace tiller

@@ -1,0 +1,440 @@
+// The "Break Order" and "Trailing Order" windows against the exchange, with
+// their real widgets: a break buy that waits for its condition and becomes an
+// order and a trade, a trailing sell that follows the price up and fires on
+// the fall, the cancel of each kind, the confirmation that shows and sends
+// the same stock, board and account, a reconnection with three windows open,
+// the saved layout that opens them, and the holds they give back.
+#include "core/text/string_formatters.h"
+#include "exchange/exchange.h"
+#include "exchange/handlers.h"
+#include "exchange/order_desk.h"
+#include "exchange/session_handlers.h"
+#include "exchange/template_store.h"
+#include "exchange/trading/advanced_orders.h"
+#include "core/service/template_controller.h"
+#include "market/template_packages.h"
+#include "shell/desk/mdi_controller_wrapper.h"
+#include "shell/main/main_controller.h"
+#include "shell/pages/cus_nav_route.h"
+#include "screens/advanced/advanced_screens.h"
+#include "screens/advanced/break_order/break_order_controller.h"
+#include "screens/advanced/break_order/break_order_screen.h"
+#include "screens/advanced/trailing_order/trailing_order_controller.h"
+#include "screens/advanced/trailing_order/trailing_order_screen.h"
+#include "screens/orders/gtc_order/gtc_order_controller.h"
+#include "screens/orders/order/order_window_fixture.h"
+#include "ui/controls/app_buttons.h"
+#include "ui/dialogs/dialog_widgets.h"
+#include "ui/tables/horizontal_table_widget.h"
+#include "ui/ui_events.h"
+
+#include <QLabel>
+#include <QTableView>
+
+#include <gtest/gtest.h>
+
+namespace tiller::test {
+namespace {
+
+using exchange::Channel;
+using exchange::PackageHandler;
+using exchange::Request;
+using exchange::RequestContext;
+
+// One order-channel request the exchange received.
+struct Seen {
+  int id = 0;
+  QString account;
+};
+
+class AdvancedWindows : public OrderWindowTest {
+ protected:
+  harness::LiveTerminalOptions terminalOptions() const override {
+    harness::LiveTerminalOptions o;
+    o.onExchangeStarted = [this](exchange::Exchange& ex) {
+      for (int id : {4, 5, 27, 138, 140, 141, 142, 143, 144, 145}) {
+        const PackageHandler* original = ex.handlers().find(Channel::Order, quint16(id));
+        if (!original) continue;
+        ex.handlers().add(Channel::Order, quint16(id), [this, id, pass = *original](RequestContext& ctx, const Request& r) {
+          Seen s{id, {}};
+          try {
+            s.account = exchange::SessionHandlers::readPrefix(r.package).accountId;
+          } catch (...) {
+          }
+          seen->push_back(s);
+          pass(ctx, r);
+        });
+      }
+    };
+    return o;
+  }
+  void SetUp() override {
+    OrderWindowTest::SetUp();
+    if (HasFatalFailure()) return;
+    provideAdvancedScreens();
+  }
+
+  int count(int id) const {
+    return int(std::count_if(seen->begin(), seen->end(), [id](const Seen& s) { return s.id == id; }));
+  }
+  QString lastAccount(int id) const {
+    for (auto it = seen->rbegin(); it != seen->rend(); ++it)
+      if (it->id == id) return it->account;
+    return {};
+  }
+
+  // A window opened on the desk at the wide default size, unlocked, on BBCA with its quote in.
+  template <class C>
+  C* openUnlocked(const QString& page, QRectF geometry = QRectF(0, 0, 764, 499)) {
+    const QString opened = openPage(page, {}, Layout::Desk, geometry);
+    EXPECT_FALSE(opened.isEmpty());
+    QWidget* v = opened.isEmpty() ? nullptr : terminal->pageView(opened);
+    auto* gate = v ? v->findChild<PinGate*>() : nullptr;
+    EXPECT_NE(gate, nullptr);
+    if (!gate) return nullptr;
+    if (gate->state() == PinGateState::PinEntry) typePin(gate->pinField(), pin());
+    EXPECT_TRUE(waitUntil([&] { return gate->state() == PinGateState::Open; }));
+    auto* c = dynamic_cast<C*>(findWindowController(opened));
+    if (!c) return nullptr;
+    if (c->selectedStockCode() != "BBCA") c->onSwitchQuote("BBCA");
+    EXPECT_TRUE(waitUntil([&] { return c->currentQuote().stockCode == "BBCA"; }));
+    tags[page] = opened;
+    return c;
+  }
+  AdvancedOrderScreen* view(const QString& page) const {
+    return qobject_cast<AdvancedOrderScreen*>(terminal->pageView(tags.at(page)));
+  }
+  AdvancedOrderForm* form(const QString& page) const { return qobject_cast<AdvancedOrderForm*>(view(page)->currentPage()); }
+  template <class W = QWidget>
+  W* dialog(const QString& page, const char* name) const {
+    return view(page)->dialogOverlay()->findChild<W*>(name);
+  }
+  // The label and value rows of the open confirmation.
+  std::map<QString, QString> confirmationRows(const QString& page) const {
+    std::map<QString, QString> out;
+    auto* card = dialog(page, "orderConfirmation");
+    if (!card) return out;
+    for (auto* row : card->findChildren<FormLabelRow*>()) {
+      auto* label = row->findChild<QLabel*>("formLabelText");
+      if (label) out[label->text()] = row->shownValue();
+    }
+    return out;
+  }
+  QString confirmationTitle(const QString& page) const {
+    auto* card = dialog<DialogContainer>(page, "orderConfirmation");
+    if (!card) {
+      auto* host = dialog(page, "orderConfirmation");
+      card = host ? host->findChild<DialogContainer*>() : nullptr;
+    }
+    return card ? card->title() : QString();
+  }
+  void confirm(const QString& page) {
+    auto* card = dialog<AdvancedOrderConfirmation>(page, "orderConfirmation");
+    ASSERT_NE(card, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return card->confirmButton()->enable(); }));
+    click(card->confirmButton());
+  }
+  HorizontalTableWidget* panelTable(const QString& page, AdvancedOrderController* c, const char* name) {
+    c->isListExpanded = true;
+    return view(page)->listPanel()->findChild<HorizontalTableWidget*>(name);
+  }
+  static int rowOf(HorizontalTableWidget* t, const QString& status) {
+    for (int i = 0; i < t->itemCount(); ++i)
+      if (t->cellAt(i, 1).text == status) return i;
+    return -1;
+  }
+  static void pressAction(HorizontalTableWidget* t, int row) {
+    ASSERT_GE(row, 0);
+    QTableView* v = t->leftView();
+    click(v->viewport(), v->visualRect(v->model()->index(row, 0)).center());
+  }
+  // Cancels through the row's cancel button and the confirmation card.
+  void cancelRow(const QString& page, HorizontalTableWidget* table, int row) {
+    pressAction(table, row);
+    auto* card = dialog(page, "cancelAdvancedOrder");
+    ASSERT_NE(card, nullptr);
+    click(card->findChild<AppGenerateButton*>("dialogConfirm"));
+  }
+  static qint64 stepsDown(qint64 p, int n) {
+    for (int i = 0; i < n; ++i) p -= step(p - 1);
+    return p;
+  }
+  static qint64 stepsUp(qint64 p, int n) {
+    for (int i = 0; i < n; ++i) p += step(p);
+    return p;
+  }
+  exchange::AdvancedOrders& desk() const { return terminal->exchange().advancedOrders(); }
+
+  std::shared_ptr<std::vector<Seen>> seen = std::make_shared<std::vector<Seen>>();
+  std::map<QString, QString> tags;
+};
+
+TEST_F(AdvancedWindows, ABreakBuyWaitsForItsConditionThenBecomesAnOrderAndATrade) {
+  const auto before = heldKeys();
+  auto* c = openUnlocked<BreakOrderController>(BreakOrderController::kPage);
+  ASSERT_NE(c, nullptr);
+  const QString page = BreakOrderController::kPage;
+  const qint64 last = marketQuote().lastPrice;
+  // The first quote filled the price.
+  EXPECT_EQ(c->priceInputCtrl.text(), StringFormatters::formatCurrency(last));
+  c->lotInputCtrl.setText("2");
+  // A price over the best offer, so that the order trades once it is placed.
+  const qint64 price = stepsUp(marketQuote().offerPrice, 2);
+  c->priceInputCtrl.setText(StringFormatters::formatCurrency(price));
+  c->priceType = ConditionPrice::Last;
+  c->priceComparator = BreakCondition::PriceBelow;
+  c->conditionPriceCtrl.setText(StringFormatters::formatCurrency(stepsDown(last, 2)));
+  click(form(page)->orderButton());
+  ASSERT_TRUE(c->isWidgetDialogIdOpen(c->confirmDialogId));
+  EXPECT_EQ(confirmationTitle(page), "BUY BREAK ORDER Confirmation");
+  const auto rows = confirmationRows(page);
+  EXPECT_EQ(rows.at("Stock"), "BBCA");
+  EXPECT_EQ(rows.at("Board"), "RG");
+  EXPECT_EQ(rows.at("Quantity"), "2");
+  EXPECT_EQ(rows.at("Conditional Price Type"), "Last Price");
+  EXPECT_EQ(rows.at("Conditional Price"),
+            BreakOrderController::kLeftArrow + StringFormatters::formatCurrency(stepsDown(last, 2)));
+  EXPECT_EQ(rows.at("Conditional Volume Type"), "None");
+  EXPECT_EQ(rows.count("Price"), 0u);
+  confirm(page);
+  EXPECT_FALSE(c->isWidgetDialogIdOpen(c->confirmDialogId));
+  ASSERT_TRUE(waitUntil([&] { return snackbars("SUCCESS ORDER") == 1; }));
+  auto open = desk().breakList(kAccount, AdvancedListFilter::Open);
+  ASSERT_EQ(open.size(), 1u);
+  EXPECT_EQ(open[0].stockCode, "BBCA");
+  EXPECT_EQ(open[0].board, "RG");
+  EXPECT_EQ(open[0].volume, 200);
+  EXPECT_EQ(open[0].price, price);
+
+  // The list asked for after the send shows it in the panel, Open.
+  HorizontalTableWidget* table = panelTable(page, c, "breakTable");
+  ASSERT_NE(table, nullptr);
+  ASSERT_TRUE(waitUntil([&] { return rowOf(table, "Open") >= 0; }));
+  EXPECT_EQ(table->cellAt(rowOf(table, "Open"), 0).text, "Cancel");
+
+  // The market falls through the condition: an order at its price, which trades.
+  const size_t tradesBefore = terminal->exchange().orders().tradeList(kAccount).size();
+  terminal->exchange().market().setLastPrice("BBCA", stepsDown(last, 3));
+  ASSERT_EQ(desk().breakList(kAccount, AdvancedListFilter::Executed).size(), 1u);
+  ASSERT_TRUE(waitUntil([&] { return terminal->exchange().orders().tradeList(kAccount).size() > tradesBefore; }));
+  const auto trade = terminal->exchange().orders().tradeList(kAccount).back();
+  EXPECT_EQ(trade.stockCode, "BBCA");
+  c->requestOrderList();
+  ASSERT_TRUE(waitUntil([&] { return rowOf(table, "Done") >= 0 && rowOf(table, "Open") < 0; }));
+
+  closePage(tags[page]);
+  EXPECT_TRUE(holdsReturnTo(before));
+}
+
+TEST_F(AdvancedWindows, ATrailingSellFollowsThePriceUpAndFiresOnTheFall) {
+  const auto before = heldKeys();
+  auto* c = openUnlocked<TrailingOrderController>(TrailingOrderController::kPage);
+  ASSERT_NE(c, nullptr);
+  const QString page = TrailingOrderController::kPage;
+  c->onSwitchTab(AdvancedOrderController::SellTab);
+  ASSERT_EQ(form(page)->side(), TypeTransaction::SELL);
+  // The Sell form has no drop price, a price type and the stock balance.
+  EXPECT_EQ(form(page)->findChild<QWidget*>("dropPriceField"), nullptr);
+  EXPECT_NE(form(page)->findChild<QWidget*>("priceType"), nullptr);
+  EXPECT_NE(form(page)->findChild<QWidget*>("stockBalanceButton"), nullptr);
+  // Max Stock Balance: the 50,000 BBCA shares held, in lots.
+  click(form(page)->findChild<AppGenerateButton*>("maxStockBalance"));
+  EXPECT_EQ(c->lotInputCtrl.text(), "500");
+  c->lotInputCtrl.setText("3");
+  c->trailingStepCtrl.setText("2");
+  c->priceType = ConditionPrice::Last;
+  click(form(page)->orderButton());
+  EXPECT_EQ(confirmationTitle(page), "SELL Confirmation");
+  const auto rows = confirmationRows(page);
+  EXPECT_EQ(rows.at("Sell at"), "Best Bid Price");
+  EXPECT_EQ(rows.at("Trailing Step"), "2");
+  EXPECT_EQ(rows.at("Qty"), "3");
+  EXPECT_EQ(rows.at("Price Type"), "Last Price");
+  EXPECT_EQ(rows.count("Drop Price"), 0u);
+  confirm(page);
+  ASSERT_TRUE(waitUntil([&] { return snackbars("SUCCESS ORDER") == 1; }));
+  auto open = desk().trailingList(kAccount, AdvancedListFilter::Open);
+  ASSERT_EQ(open.size(), 1u);
+  EXPECT_EQ(open[0].stockCode, "BBCA");
+  EXPECT_EQ(open[0].volume, 300);
+  EXPECT_EQ(open[0].trailingStep, 2);
+
+  // Up three steps: it follows the high; then down two steps from there: it fires.
+  const qint64 p0 = marketQuote().lastPrice;
+  const qint64 high = stepsUp(p0, 3);
+  terminal->exchange().market().setLastPrice("BBCA", high);
+  EXPECT_EQ(desk().trailingList(kAccount, AdvancedListFilter::Open).size(), 1u);
+  terminal->exchange().market().setLastPrice("BBCA", stepsDown(high, 1));
+  EXPECT_EQ(desk().trailingList(kAccount, AdvancedListFilter::Open).size(), 1u);
+  terminal->exchange().market().setLastPrice("BBCA", stepsDown(high, 2));
+  ASSERT_EQ(desk().trailingList(kAccount, AdvancedListFilter::Executed).size(), 1u);
+  HorizontalTableWidget* table = panelTable(page, c, "trailingTable");
+  ASSERT_NE(table, nullptr);
+  c->requestOrderList();
+  ASSERT_TRUE(waitUntil([&] { return rowOf(table, "Done") >= 0; }));
+
+  closePage(tags[page]);
+  EXPECT_TRUE(holdsReturnTo(before));
+}
+
+TEST_F(AdvancedWindows, EachKindIsCancelledFromItsPanel) {
+  auto* b = openUnlocked<BreakOrderController>(BreakOrderController::kPage);
+  ASSERT_NE(b, nullptr);
+  auto* t = openUnlocked<TrailingOrderController>(TrailingOrderController::kPage, QRectF(764, 0, 764, 499));
+  ASSERT_NE(t, nullptr);
+  const qint64 last = marketQuote().lastPrice;
+  // A break buy that waits far under the market, a trailing buy waiting for its drop price.
+  b->conditionPriceCtrl.setText(StringFormatters::formatCurrency(stepsDown(last, 20)));
+  click(form(BreakOrderController::kPage)->orderButton());
+  confirm(BreakOrderController::kPage);
+  t->dropPriceCtrl.setText(StringFormatters::formatCurrency(stepsDown(last, 20)));
+  click(form(TrailingOrderController::kPage)->orderButton());
+  confirm(TrailingOrderController::kPage);
+  ASSERT_TRUE(waitUntil([&] { return snackbars("SUCCESS ORDER") == 2; }));
+
+  struct Case {
+    QString page;
+    AdvancedOrderController* c;
+    const char* table;
+    int cancelPackage;
+    std::function<size_t()> withdrawn;
+  };
+  const Case cases[] = {
+      {BreakOrderController::kPage, b, "breakTable", 142,
+       [&] { return desk().breakList(kAccount, AdvancedListFilter::Withdrawn).size(); }},
+      {TrailingOrderController::kPage, t, "trailingTable", 143,
+       [&] { return desk().trailingList(kAccount, AdvancedListFilter::Withdrawn).size(); }},
+  };
+  for (const Case& k : cases) {
+    HorizontalTableWidget* table = panelTable(k.page, k.c, k.table);
+    ASSERT_NE(table, nullptr) << k.table;
+    ASSERT_TRUE(waitUntil([&] { return rowOf(table, "Open") >= 0 && table->isVisible(); })) << k.table;
+    cancelRow(k.page, table, rowOf(table, "Open"));
+    EXPECT_FALSE(k.c->isWidgetDialogIdOpen(k.c->cancelDialogId));
+    ASSERT_TRUE(waitUntil([&] { return k.withdrawn() == 1; })) << k.table;
+    EXPECT_EQ(count(k.cancelPackage), 1);
+    EXPECT_EQ(lastAccount(k.cancelPackage), kAccount);
+    // The list asked for after the cancel shows the row withdrawn.
+    ASSERT_TRUE(waitUntil([&] { return rowOf(table, "Withdrawn") >= 0 && rowOf(table, "Open") < 0; })) << k.table;
+  }
+  // A row without an id is refused and nothing is sent.
+  NotificationPopup::clearRecorded();
+  b->cancelListedOrder(QString());
+  t->cancelListedOrder(QString());
+  spin(200);
+  EXPECT_EQ(count(142), 1);
+  EXPECT_EQ(count(143), 1);
+  EXPECT_EQ(snackbars("Transaction Id Empty"), 2);
+}
+
+TEST_F(AdvancedWindows, TheConfirmationShowsAndSendsTheSameStockBoardAndAccount) {
+  auto* c = openUnlocked<BreakOrderController>(BreakOrderController::kPage, QRectF(0, 0, 1146, 499));
+  ASSERT_NE(c, nullptr);
+  const QString page = BreakOrderController::kPage;
+  // Another account and another stock.
+  chooseAccount(view(page)->titleAccount(), kMargin);
+  ASSERT_EQ(c->accountId(), kMargin);
+  c->onSwitchQuote("BBRI");
+  ASSERT_TRUE(waitUntil([&] { return c->currentQuote().stockCode == "BBRI"; }));
+  c->conditionPriceCtrl.setText("90");
+  click(form(page)->orderButton());
+  auto rows = confirmationRows(page);
+  EXPECT_EQ(rows.at("Stock"), "BBRI");
+  EXPECT_EQ(rows.at("Board"), "RG");
+  EXPECT_TRUE(rows.at("Account").startsWith(kMargin)) << rows.at("Account").toStdString();
+  // The form moves to another stock while the confirmation is open: Confirm
+  // waits until the stock shown is back, and sends what was shown.
+  auto* card = dialog<AdvancedOrderConfirmation>(page, "orderConfirmation");
+  ASSERT_NE(card, nullptr);
+  c->onSwitchQuote("BBCA");
+  ASSERT_TRUE(waitUntil([&] { return c->currentQuote().stockCode == "BBCA"; }));
+  EXPECT_FALSE(card->confirmButton()->enable());
+  click(card->confirmButton());
+  spin(200);
+  EXPECT_EQ(count(140), 0);
+  c->onSwitchQuote("BBRI");
+  confirm(page);
+  ASSERT_TRUE(waitUntil([&] { return count(140) == 1; }));
+  EXPECT_EQ(lastAccount(140), kMargin);
+  ASSERT_TRUE(waitUntil([&] { return !desk().breakList(kMargin, AdvancedListFilter::All).empty(); }));
+  const auto placed = desk().breakList(kMargin, AdvancedListFilter::All).front();
+  EXPECT_EQ(placed.stockCode, "BBRI");
+  EXPECT_EQ(placed.board, "RG");
+  EXPECT_TRUE(desk().breakList(kAccount, AdvancedListFilter::All).empty());
+
+  // A right issue goes to TN, shown so; its quote never comes here, and Confirm waits.
+  c->onSwitchQuote("TLKM-R");
+  EXPECT_EQ(c->board(), "TN");
+  click(form(page)->orderButton());
+  rows = confirmationRows(page);
+  EXPECT_EQ(rows.at("Stock"), "TLKM-R");
+  EXPECT_EQ(rows.at("Board"), "TN");
+  EXPECT_EQ(c->pendingRequest.board, BoardEnum::TN);
+}
+
+TEST_F(AdvancedWindows, WithThreeWindowsOpenEachSendsItsRequestsOnceAcrossAReconnection) {
+  const auto before = heldKeys();
+  ASSERT_NE(openUnlocked<BreakOrderController>(BreakOrderController::kPage), nullptr);
+  ASSERT_NE(openUnlocked<TrailingOrderController>(TrailingOrderController::kPage, QRectF(764, 0, 764, 499)), nullptr);
+  ASSERT_NE(openUnlocked<GtcOrderController>(GtcOrderController::kPage, QRectF(0, 499, 764, 499)), nullptr);
+  spin(500);
+  const int lists[] = {count(138), count(144), count(145)};
+  const int limits = count(4);
+  const int balances = count(27);
+  const auto held = heldKeys();
+  terminal->exchange().dropSockets();
+  ASSERT_TRUE(waitUntil([&] { return heldKeys().empty(); }, 5000));
+  ASSERT_TRUE(waitUntil([&] { return heldKeys() == held; }, 15000));
+  spin(1500);
+  // Each window asked for its list once, when its PIN action ran; the windows
+  // that bound their quotes again after the reconnection made none of the
+  // others send anything again.
+  EXPECT_EQ(lists[0], 1);
+  EXPECT_EQ(lists[1], 1);
+  EXPECT_EQ(lists[2], 1);
+  EXPECT_EQ(count(138), lists[0]);
+  EXPECT_EQ(count(144), lists[1]);
+  EXPECT_EQ(count(145), lists[2]);
+  EXPECT_EQ(count(4), limits);
+  EXPECT_EQ(count(27), balances);
+  for (const auto& [page, tag] : tags) closePage(tag);
+  EXPECT_TRUE(holdsReturnTo(before));
+}
+
+TEST_F(AdvancedWindows, TheDemoUsersSavedLayoutOpensTheAdvancedWindows) {
+  const auto layouts = terminal->exchange().templates().layouts("ANDI");
+  auto it = std::find_if(layouts.begin(), layouts.end(),
+                         [](const auto& l) { return l.name == "Advanced Orders" + kTemplateMarker; });
+  ASSERT_NE(it, layouts.end());
+  EXPECT_FALSE(it->isDefault);
+  EXPECT_EQ(it->windowCount, 4);
+
+  // As the Template menu does: the names, the windows, then the layout loaded.
+  TemplateController& templates = *terminal->main().templateController;
+  templates.requestTemplateGroupNames();
+  ASSERT_TRUE(waitUntil([&] { return templates.templates.contains("Advanced Orders"); }));
+  const std::vector<ParameterWindow> windows = *templates.templates.find("Advanced Orders");
+  QStringList pages;
+  for (const ParameterWindow& w : windows) pages << w.title;
+  EXPECT_EQ(pages, (QStringList{"Break Order", "Trailing Order", "Break Order List", "Trailing Order List"}));
+  templates.loadTemplateFromName("Advanced Orders");
+  QStringList open;
+  ASSERT_TRUE(waitUntil([&] {
+    open.clear();
+    for (const ParameterWindow& w : terminal->desk().getListWindow()) open << w.title;
+    return open.contains("Break Order") && open.contains("Trailing Order");
+  }));
+  // The list windows open once their pages are built; until then the layout skips them.
+  for (const QString& list : {QStringLiteral("Break Order List"), QStringLiteral("Trailing Order List")}) {
+    const CusPage* p = CusNavRoute::getCusPage(list);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(open.contains(list), p->isAvailable()) << list.toStdString();
+  }
+  int controllers = 0;
+  for (const ParameterWindow& w : terminal->desk().getListWindow())
+    controllers += dynamic_cast<AdvancedOrderController*>(findWindowController(w.tag())) != nullptr;
+  EXPECT_EQ(controllers, 2);
+}
+
+}  // namespace
+}  // namespace tiller::test

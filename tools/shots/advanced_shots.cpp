@@ -1,0 +1,164 @@
+#include "shots/advanced_shots.h"
+
+#include "core/model/parameter_window.h"
+#include "core/service/auth_service.h"
+#include "core/text/string_formatters.h"
+#include "exchange/market_feed.h"
+#include "exchange/market_universe.h"
+#include "exchange/trading/advanced_orders.h"
+#include "order/order_message_handler.h"
+#include "screens/advanced/break_order/break_order_controller.h"
+#include "screens/advanced/trailing_order/trailing_order_controller.h"
+#include "shots/order_shots.h"
+
+#include <QDate>
+#include <QWidget>  // the controllers' focus nodes hold widgets
+
+namespace tiller::shots {
+
+namespace {
+
+using harness::LiveTerminal;
+
+qint64 day(int fromToday) {
+  const QDate d = QDate::currentDate().addDays(fromToday);
+  return d.year() * 10000 + d.month() * 100 + d.day();
+}
+
+qint64 stepsDown(qint64 p, int n) {
+  for (int i = 0; i < n; ++i) p -= exchange::MarketUniverse::priceFraction(p - 1);
+  return p;
+}
+
+// Three orders of each kind, once: one waiting, one fired (Done), one withdrawn.
+void ensureAdvancedOrders(LiveTerminal& t, const QString& account) {
+  auto& desk = t.exchange().advancedOrders();
+  auto& market = t.exchange().market();
+  if (desk.breakList(account, AdvancedListFilter::All).size() >= 3) return;
+  const qint64 bbca = market.quote(QStringLiteral("BBCA"))->lastPrice;
+  const qint64 tlkm = market.quote(QStringLiteral("TLKM"))->lastPrice;
+  BreakOrderRequest b;
+  b.effectiveDate = day(0);
+  b.dueDate = day(7);
+  b.priceConditionType = ConditionPrice::Last;
+  b.priceComparator = BreakCondition::PriceBelow;
+  b.stockCode = QStringLiteral("BBCA");
+  b.price = stepsDown(bbca, 4);
+  b.conditionPrice = stepsDown(bbca, 3);
+  b.lots = 10;
+  OrderMessageHandler::reqBreakOrderMessage(account, b);  // waits
+  b.stockCode = QStringLiteral("TLKM");
+  b.price = tlkm;
+  b.priceComparator = BreakCondition::PriceAbove;
+  b.conditionPrice = stepsDown(tlkm, 2);
+  b.lots = 5;
+  OrderMessageHandler::reqBreakOrderMessage(account, b);  // fires at once
+  b.stockCode = QStringLiteral("ASII");
+  b.priceComparator = BreakCondition::PriceBelow;
+  b.price = stepsDown(market.quote(QStringLiteral("ASII"))->lastPrice, 6);
+  b.conditionPrice = stepsDown(market.quote(QStringLiteral("ASII"))->lastPrice, 5);
+  b.volumeConditionType = BreakCondition::TradedVolume;
+  b.volumeComparator = BreakCondition::VolumeAtLeast;
+  b.conditionLots = 500;
+  OrderMessageHandler::reqBreakOrderMessage(account, b);  // withdrawn below
+
+  TrailingOrderRequest tr;
+  tr.effectiveDate = day(0);
+  tr.dueDate = day(5);
+  tr.stockCode = QStringLiteral("BBCA");
+  tr.transaction = TypeTransaction::BUY;
+  tr.dropPrice = stepsDown(bbca, 10);
+  tr.lots = 8;
+  OrderMessageHandler::reqTrailingOrderMessage(account, tr);  // waits for its drop price
+  tr.stockCode = QStringLiteral("TLKM");
+  tr.transaction = TypeTransaction::SELL;
+  tr.priceType = ConditionPrice::Last;
+  tr.trailingStep = 2;
+  tr.startPriceOffset = 1;
+  tr.lots = 20;
+  OrderMessageHandler::reqTrailingOrderMessage(account, tr);  // fires on the fall below
+  tr.stockCode = QStringLiteral("ASII");
+  tr.transaction = TypeTransaction::BUY;
+  tr.dropPrice = stepsDown(market.quote(QStringLiteral("ASII"))->lastPrice, 12);
+  tr.lots = 4;
+  OrderMessageHandler::reqTrailingOrderMessage(account, tr);  // withdrawn below
+  LiveTerminal::waitUntil([&] {
+    return desk.breakList(account, AdvancedListFilter::All).size() >= 3 &&
+           desk.trailingList(account, AdvancedListFilter::All).size() >= 3;
+  }, 5000);
+  market.setLastPrice(QStringLiteral("TLKM"), stepsDown(tlkm, 3));
+  for (const auto& r : desk.breakList(account, AdvancedListFilter::Open))
+    if (r.stockCode == QLatin1String("ASII")) OrderMessageHandler::reqBreakCancelMessage(account, r.orderId);
+  for (const auto& r : desk.trailingList(account, AdvancedListFilter::Open))
+    if (r.stockCode == QLatin1String("ASII")) OrderMessageHandler::reqTrailingCancelMessage(account, r.orderId);
+  LiveTerminal::spin(300);
+}
+
+}  // namespace
+
+bool isAdvancedOrderPage(const QString& page) {
+  return page == BreakOrderController::kPage || page == TrailingOrderController::kPage;
+}
+
+bool advancedOrderWindow(LiveTerminal& t, const QString& page, const QString& shot, harness::Layout layout,
+                         double cells, const std::function<bool(const QImage&, const QString&)>& save,
+                         QString* error) {
+  if (!unlock(t)) {
+    *error = page + QStringLiteral(" did not unlock");
+    return false;
+  }
+  const QString account = t.auth().selectedAccount().accountId.value_or(QString());
+  ensureAdvancedOrders(t, account);
+  const QString tag =
+      t.openPage(page, {}, layout, QRectF(0, 0, cells * ParameterWindow::kCellWidth, ParameterWindow::kCellHeight));
+  auto* c = tag.isEmpty() ? nullptr : dynamic_cast<AdvancedOrderController*>(findWindowController(tag));
+  if (!c) {
+    *error = page + QStringLiteral(" did not open");
+    return false;
+  }
+  if (c->selectedStockCode() != QLatin1String("BBCA")) c->onSwitchQuote(QStringLiteral("BBCA"));
+  auto rows = [&] {
+    if (auto* b = dynamic_cast<BreakOrderController*>(c)) return b->listedRows().size();
+    if (auto* tr = dynamic_cast<TrailingOrderController*>(c)) return tr->listedRows().size();
+    return size_t(0);
+  };
+  if (!LiveTerminal::waitUntil([&] { return rows() >= 3; }, 5000) ||
+      !LiveTerminal::waitUntil([&] { return c->currentQuote().stockCode == QLatin1String("BBCA"); }, 5000)) {
+    *error = page + QStringLiteral(" shows no rows");
+    t.closePage(tag);
+    return false;
+  }
+  c->lotInputCtrl.setText(QStringLiteral("10"));
+  c->setDueDate(c->today().addDays(7));
+  if (auto* b = dynamic_cast<BreakOrderController*>(c)) {
+    b->priceType = ConditionPrice::Last;
+    b->conditionPriceCtrl.setText(StringFormatters::formatCurrency(stepsDown(c->currentQuote().lastPrice, 2)));
+    b->setVolumeType(BreakCondition::TradedVolume);
+    b->volumeComparator = BreakCondition::VolumeAtLeast;
+    b->conditionVolumeCtrl.setText(QStringLiteral("1,000"));
+  }
+  c->isListExpanded = true;
+  c->onSwitchTab(AdvancedOrderController::BuyTab);
+  t.waitForLiveData(3000);
+  LiveTerminal::spin(600);
+
+  // The stem is the page's file name; the variants go after it.
+  const QString stem = shot.section(QLatin1Char('-'), 0, 1);
+  const QString rest = shot.mid(stem.size());
+  auto grab = [&] { return grabWindow(t, tag); };
+  bool ok = save(grab(), shot);
+  c->setAutoOrder(true);
+  c->showOrderConfirmationDialog();
+  ok &= save(grab(), stem + QStringLiteral("-confirm") + rest);
+  c->closeWidgetDialog();
+  c->setAutoOrder(false);
+  c->onSwitchTab(AdvancedOrderController::SellTab);
+  ok &= save(grab(), stem + QStringLiteral("-sell") + rest);
+  c->onSwitchTab(AdvancedOrderController::BuyTab);
+  c->isListExpanded = false;
+  t.closePage(tag);
+  LiveTerminal::spin(50);
+  return ok;
+}
+
+}  // namespace tiller::shots

@@ -1,0 +1,23 @@
+#pragma once
+// Pictures of the "Break Order" and "Trailing Order" windows with rows.
+
+#include "harness/live_terminal.h"
+
+#include <QImage>
+#include <QString>
+
+#include <functional>
+
+namespace tiller::shots {
+
+bool isAdvancedOrderPage(const QString& page);
+
+// Pictures the window as shot (its Buy form with the list panel open on the
+// account's orders, one Open, one Done, one Withdrawn), then shot with
+// "-sell" and "-confirm" inserted after the page's stem. The window is cells
+// grid cells wide. False when it did not open, unlock or show rows.
+bool advancedOrderWindow(harness::LiveTerminal& terminal, const QString& page, const QString& shot,
+                         harness::Layout layout, double cells,
+                         const std::function<bool(const QImage&, const QString&)>& save, QString* error);
+
+}  // namespace tiller::shots
