@@ -483,6 +483,10 @@ void HorizontalTableWidget::refreshCell(int row, int dataCell) {
   }
 }
 
+void HorizontalTableWidget::setBeforeRepaint(std::function<void()> fn) { throttle_->setPrepare(std::move(fn)); }
+
+void HorizontalTableWidget::markStale() { throttle_->prepareLater(); }
+
 void HorizontalTableWidget::setSelectedRow(int row) {
   selectedRow_ = row >= 0 && row < o_.itemCount ? row : -1;
   refresh();

@@ -267,6 +267,36 @@ TEST_F(SpeedOrderWindow, AVolumeChangeRepaintsItsCellAndAMovedPriceItsSideOfTheR
   closePage(tag);
 }
 
+// A book changing faster than the ladder repaints is taken once per repaint,
+// the last one shown; read in between, the rows are already the new ones.
+TEST_F(SpeedOrderWindow, ABookChangingFasterThanTheRepaintsIsTakenOncePerRepaint) {
+  ASSERT_FALSE(openSpeed(QRectF(0, 0, 382, 2 * 499)).isEmpty());
+  ASSERT_TRUE(unlockSpeed());
+  ASSERT_TRUE(ladderReady());
+  SpeedOrderTable* l = ladder();
+  CtrlQuote* quote = speed()->quoteController();
+  spin(200);
+  const int rebuilds = l->rebuilds(), repaints = l->table()->repaints();
+  OrderBookModel b = quote->orderBook();
+  ASSERT_GE(b.bids.size(), 4u);
+  for (int i = 0; i < 10; ++i) {
+    b.bids[3].volume += 100;
+    quote->orderBook = b;
+  }
+  spin(200);
+  EXPECT_EQ(l->rebuilds() - rebuilds, 1);
+  EXPECT_EQ(l->table()->repaints() - repaints, 1);
+  EXPECT_EQ(l->cellText(3, Col::BidVolume), StringFormatters::formatCurrency(b.bids[3].volume));
+
+  b.bids[3].volume += 100;
+  quote->orderBook = b;
+  EXPECT_EQ(l->cellText(3, Col::BidVolume), StringFormatters::formatCurrency(b.bids[3].volume));
+  EXPECT_EQ(l->rebuilds() - rebuilds, 2);
+  spin(200);
+  EXPECT_EQ(l->rebuilds() - rebuilds, 2);  // taken when read, not again for the repaint
+  closePage(tag);
+}
+
 TEST_F(SpeedOrderWindow, CtrlSellsOnABidAndTheFooterWithdrawsAWholeSide) {
   ASSERT_FALSE(openSpeed(QRectF(0, 0, 382, 2 * 499)).isEmpty());
   ASSERT_TRUE(unlockSpeed());
