@@ -167,6 +167,9 @@ SpeedOrderTable::SpeedOrderTable(SpeedOrderController* controller, QWidget* pare
   for (QTableView* side : {table_->leftView(), table_->rightView()}) {
     side->viewport()->installEventFilter(this);
     side->viewport()->setMouseTracking(true);
+    // The rows are translucent over the window's surface: painted here over
+    // that colour, a repainted cell does not repaint the window under it.
+    side->viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
   }
   table_->setBeforeRepaint([this] {
     if (stale_) rebuild();
@@ -395,6 +398,10 @@ bool SpeedOrderTable::eventFilter(QObject* watched, QEvent* event) {
   const bool ours = watched == table_->leftView()->viewport() || watched == table_->rightView()->viewport();
   if (!ours) return QWidget::eventFilter(watched, event);
   switch (event->type()) {
+    case QEvent::Paint:
+      QPainter(static_cast<QWidget*>(watched))
+          .fillRect(static_cast<QPaintEvent*>(event)->rect(), GlobalStyle::themeColors().surface);
+      break;
     case QEvent::MouseButtonDblClick: {
       auto* e = static_cast<QMouseEvent*>(event);
       if (e->button() != Qt::LeftButton) break;
