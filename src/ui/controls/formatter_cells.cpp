@@ -233,7 +233,12 @@ void drawShaped(QPainter& p, const QPointF& at, const ShapedText& t) {
 void TableCell::paint(QPainter& p, const QRect& rect) const {
   if (isEmpty()) return;
   if (painter) return painter(p, rect);
-  p.save();
+  // A live table paints hundreds of cells a second: put back only what is
+  // changed here (the badge changes more, so it saves the whole state).
+  const bool antialiased = p.testRenderHint(QPainter::Antialiasing);
+  const QFont font = p.font();
+  const QPen pen = p.pen();
+  if (badge) p.save();
   p.setRenderHint(QPainter::Antialiasing);
   const QColor c = textColor();
   const int badgeW = badge ? 18 + 4 : 0;
@@ -268,8 +273,12 @@ void TableCell::paint(QPainter& p, const QRect& rect) const {
     p.setPen(Qt::white);
     p.setFont(TextStyle{std::nullopt, 8, 600}.font());
     p.drawText(circle, Qt::AlignCenter, *badge);
+    p.restore();
+    return;
   }
-  p.restore();
+  p.setFont(font);
+  p.setPen(pen);
+  p.setRenderHint(QPainter::Antialiasing, antialiased);
 }
 
 void TableCell::showToolTip(const QPoint& globalPos, QWidget* over) const {

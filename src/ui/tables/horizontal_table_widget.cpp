@@ -29,13 +29,19 @@ QColor ruleColor() {
   return t.extension<ThemeColors>() ? GlobalStyle::themeColors().border : QColor(Qt::gray);
 }
 
+// Drawn under every cell of a live table: the pen, brush and hint are put
+// back by hand, a painter's save and restore of its whole state costs more.
 void paintRule(QPainter& p, const QRectF& r) {
-  p.save();
+  const bool antialiased = p.testRenderHint(QPainter::Antialiasing);
+  const QPen pen = p.pen();
+  const QBrush brush = p.brush();
   p.setRenderHint(QPainter::Antialiasing, false);
   p.setPen(QPen(ruleColor(), kLine));
   p.setBrush(Qt::NoBrush);
   p.drawRect(r.adjusted(kLine / 2, kLine / 2, -kLine / 2, -kLine / 2));
-  p.restore();
+  p.setBrush(brush);
+  p.setPen(pen);
+  p.setRenderHint(QPainter::Antialiasing, antialiased);
 }
 
 // Integer edges of scaled widths, so the sides end where their widths add up to.
@@ -476,6 +482,10 @@ void HorizontalTableWidget::refreshCell(int row, int dataCell) {
     return;
   }
 }
+
+void HorizontalTableWidget::setBeforeRepaint(std::function<void()> fn) { throttle_->setPrepare(std::move(fn)); }
+
+void HorizontalTableWidget::markStale() { throttle_->prepareLater(); }
 
 void HorizontalTableWidget::setSelectedRow(int row) {
   selectedRow_ = row >= 0 && row < o_.itemCount ? row : -1;

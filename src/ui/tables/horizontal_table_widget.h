@@ -75,6 +75,11 @@ class HorizontalTableWidget : public QWidget {
   // Only this cell of a row changed (dataCell indexes dataCells): just it is
   // repainted, at the same pace. For tables whose values change a few at a time.
   void refreshCell(int row, int dataCell);
+  // For a source that changes faster than the table repaints: fn runs once
+  // just before the next repaint after markStale() (it calls refresh or
+  // refreshCell for what changed), however often markStale() was called.
+  void setBeforeRepaint(std::function<void()> fn);
+  void markStale();
 
   // ---- interaction (screens add their own on top)
   void setOnRowTap(std::function<void(int row)> fn) { onRowTap_ = std::move(fn); }

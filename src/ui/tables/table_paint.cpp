@@ -8,6 +8,8 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <algorithm>
+
 namespace tiller {
 
 namespace table_paint {
@@ -91,6 +93,11 @@ void RepaintThrottle::request(QWidget* target, const QRect& area) {
   schedule();
 }
 
+void RepaintThrottle::prepareLater() {
+  prepareDue_ = true;
+  schedule();
+}
+
 void RepaintThrottle::contentMoved() {
   if (pending_) whole_ = true;
 }
@@ -106,7 +113,13 @@ void RepaintThrottle::schedule() {
 }
 
 void RepaintThrottle::flush() {
+  if (prepareDue_) {
+    prepareDue_ = false;
+    if (prepare_) prepare_();  // its requests join this repaint
+  }
   pending_ = false;
+  const bool any = whole_ || std::any_of(areas_.begin(), areas_.end(), [](const QRegion& a) { return !a.isEmpty(); });
+  if (!any) return;  // the source changed nothing shown
   ++repaints_;
   for (size_t i = 0; i < targets_.size(); ++i) {
     QWidget* t = targets_[i];

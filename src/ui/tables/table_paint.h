@@ -10,6 +10,7 @@
 #include <QRegion>
 #include <QString>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -54,6 +55,11 @@ class RepaintThrottle : public QObject {
   void request(QWidget* target, const QRect& area);
   // The targets' content moved (a scroll): a pending partial repaint covers the whole.
   void contentMoved();
+  // A source that changes faster than the table repaints is read once per
+  // repaint: after prepareLater(), fn runs just before the next repaint (and
+  // requests what it changed), however often prepareLater() was called.
+  void setPrepare(std::function<void()> fn) { prepare_ = std::move(fn); }
+  void prepareLater();
   // Repaints now if a request is pending.
   void flush();
   int repaints() const { return repaints_; }
@@ -64,6 +70,8 @@ class RepaintThrottle : public QObject {
   std::vector<QPointer<QWidget>> targets_;
   QTimer* timer_;
   bool pending_ = false;
+  bool prepareDue_ = false;
+  std::function<void()> prepare_;
   bool whole_ = false;
   std::vector<QRegion> areas_;  // per target
   int repaints_ = 0;

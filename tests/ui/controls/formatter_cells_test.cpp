@@ -193,6 +193,36 @@ TEST(FormatterCells, CellTextIsDrawnAsDrawTextWouldDrawIt) {
   EXPECT_NE(painted(long_, narrow), painted(long_, box));
 }
 
+// Cells are painted one after another with one painter: each puts back the
+// font, pen, brush and hints it changed, whatever it draws.
+TEST(FormatterCells, APaintedCellLeavesThePainterAsItWas) {
+  test::ThemeScope theme(true);
+  TableCell plain;
+  plain.text = QStringLiteral("12,345");
+  plain.weight = 600;
+  TableCell trailing = plain;
+  trailing.trailing = QStringLiteral("(2%)");
+  TableCell badge = plain;
+  badge.badge = QStringLiteral("3");
+  const std::pair<const char*, TableCell> cases[] = {{"plain", plain}, {"trailing", trailing}, {"badge", badge}};
+  for (const auto& [what, cell] : cases) {
+    QImage img(120, 30, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::black);
+    QPainter p(&img);
+    const QFont font(QStringLiteral("Sans"), 7);
+    p.setFont(font);
+    p.setPen(QPen(Qt::green, 2));
+    p.setBrush(Qt::red);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    const QPainter::RenderHints hints = p.renderHints();
+    cell.paint(p, QRect(0, 0, 120, 30));
+    EXPECT_EQ(p.font(), font) << what;
+    EXPECT_EQ(p.pen(), QPen(Qt::green, 2)) << what;
+    EXPECT_EQ(p.brush(), QBrush(Qt::red)) << what;
+    EXPECT_EQ(p.renderHints(), hints) << what;
+  }
+}
+
 TEST(FormatterCells, WithoutHooksTheListsInMemoryServe) {
   test::ThemeScope theme(true);
   LocalStorage::sourceTagDB = ListSourceModel{std::vector<SourceIdModel>{{1, QStringLiteral("API"), QStringLiteral("Api")}}};

@@ -138,7 +138,7 @@ SpeedOrderTable::SpeedOrderTable(SpeedOrderController* controller, QWidget* pare
     auto sellColor = [] { return GlobalStyle::themeColors().sell; };
     auto plain = [] { return GlobalStyle::themeColors().textPrimary; };
     auto* buy = new LadderFooter({{left[0], [self] {
-                                     const LadderTotals t = self ? self->totals_ : LadderTotals{};
+                                     const LadderTotals t = self ? self->totals() : LadderTotals{};
                                      return SpeedOrderLadder::totalText(t.buyFirst, t.buySecond);
                                    },
                                    buyColor}},
@@ -149,7 +149,7 @@ SpeedOrderTable::SpeedOrderTable(SpeedOrderController* controller, QWidget* pare
     const double middle = right[0] + right[1] + right[2] + right[3];
     auto* sell = new LadderFooter({{middle, [] { return kTotalText; }, plain},
                                    {right[4], [self] {
-                                      const LadderTotals t = self ? self->totals_ : LadderTotals{};
+                                      const LadderTotals t = self ? self->totals() : LadderTotals{};
                                       return SpeedOrderLadder::totalText(t.sellFirst, t.sellSecond);
                                     },
                                     sellColor}},
@@ -167,10 +167,16 @@ SpeedOrderTable::SpeedOrderTable(SpeedOrderController* controller, QWidget* pare
   for (QTableView* side : {table_->leftView(), table_->rightView()}) {
     side->viewport()->installEventFilter(this);
     side->viewport()->setMouseTracking(true);
+    // The rows are translucent over the window's surface: painted here over
+    // that colour, a repainted cell does not repaint the window under it.
+    side->viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
   }
+  table_->setBeforeRepaint([this] {
+    if (stale_) rebuild();
+  });
   if (controller_) {
     auto again = [self] {
-      if (self) self->rebuild();
+      if (self) self->markStale();
     };
     subs_.add(controller_->quoteController()->orderBook.listen([again](const OrderBookModel&) { again(); }));
     subs_.add(controller_->speedOrderBook.listen([again](const SpeedOrderBookModel&) { again(); }));
@@ -186,7 +192,28 @@ qint64 SpeedOrderTable::lotSize() const {
   return orders ? orders->lotSize() : 100;
 }
 
+void SpeedOrderTable::markStale() {
+  stale_ = true;
+  table_->markStale();
+}
+
+void SpeedOrderTable::fresh() const {
+  if (stale_) const_cast<SpeedOrderTable*>(this)->rebuild();
+}
+
+const std::array<LadderRow, SpeedOrderLadder::kRows>& SpeedOrderTable::rows() const {
+  fresh();
+  return rows_;
+}
+
+LadderTotals SpeedOrderTable::totals() const {
+  fresh();
+  return totals_;
+}
+
 void SpeedOrderTable::rebuild() {
+  stale_ = false;
+  ++rebuilds_;
   const LadderTotals before = totals_;
   const auto rowsBefore = rows_;
   const qint64 referenceBefore = reference_;
@@ -225,6 +252,7 @@ void SpeedOrderTable::rebuild() {
 // ------------------------------------------------------------------ cells
 
 qint64 SpeedOrderTable::levelPrice(int row, Column column) const {
+  fresh();
   if (row < 0 || row >= SpeedOrderLadder::kRows) return 0;
   const LadderRow& r = rows_[size_t(row)];
   const auto& level = onBidSide(column) ? r.bid : r.offer;
@@ -232,6 +260,7 @@ qint64 SpeedOrderTable::levelPrice(int row, Column column) const {
 }
 
 QString SpeedOrderTable::cellText(int row, Column column) const {
+  fresh();
   if (row < 0 || row >= SpeedOrderLadder::kRows) return {};
   const LadderRow& r = rows_[size_t(row)];
   auto volume = [](const std::optional<Bid>& l) {
@@ -252,6 +281,7 @@ QString SpeedOrderTable::cellText(int row, Column column) const {
 }
 
 bool SpeedOrderTable::isDraggable(int row, Column column) const {
+  fresh();
   if (row < 0 || row >= SpeedOrderLadder::kRows) return false;
   const LadderRow& r = rows_[size_t(row)];
   switch (column) {
@@ -269,6 +299,7 @@ bool SpeedOrderTable::isDropTarget(int row, Column column) const {
 }
 
 TableCell SpeedOrderTable::cellOf(int row, Column column) const {
+  fresh();
   const ThemeColors c = GlobalStyle::themeColors();
   TableCell cell;
   cell.text = cellText(row, column);
@@ -335,6 +366,7 @@ void SpeedOrderTable::dropOn(const LadderDrag& drag, int row, Column column) {
 
 void SpeedOrderTable::withdrawAll(TypeTransaction side) {
   if (!controller_) return;
+  fresh();
   const bool any = side == TypeTransaction::BUY ? totals_.hasBuy() : totals_.hasSell();
   if (any) controller_->sendWithdrawAction(side, {}, {});
 }
@@ -366,6 +398,10 @@ bool SpeedOrderTable::eventFilter(QObject* watched, QEvent* event) {
   const bool ours = watched == table_->leftView()->viewport() || watched == table_->rightView()->viewport();
   if (!ours) return QWidget::eventFilter(watched, event);
   switch (event->type()) {
+    case QEvent::Paint:
+      QPainter(static_cast<QWidget*>(watched))
+          .fillRect(static_cast<QPaintEvent*>(event)->rect(), GlobalStyle::themeColors().surface);
+      break;
     case QEvent::MouseButtonDblClick: {
       auto* e = static_cast<QMouseEvent*>(event);
       if (e->button() != Qt::LeftButton) break;

@@ -37,8 +37,8 @@ class SpeedOrderTable : public QWidget {
   ~SpeedOrderTable() override;
 
   HorizontalTableWidget* table() const { return table_; }
-  const std::array<LadderRow, SpeedOrderLadder::kRows>& rows() const { return rows_; }
-  LadderTotals totals() const { return totals_; }
+  const std::array<LadderRow, SpeedOrderLadder::kRows>& rows() const;
+  LadderTotals totals() const;
   // What a cell shows now.
   QString cellText(int row, Column column) const;
   // The price a cell of the row stands for: the bid level's on the bid side, the offer's on the other.
@@ -55,8 +55,11 @@ class SpeedOrderTable : public QWidget {
   void doubleTap(int row, Column column);
   void dropOn(const LadderDrag& drag, int row, Column column);
   void withdrawAll(TypeTransaction side);
-  // Takes the book and own rows again (done on every change of either).
+  // Takes the book and own rows again. A change of either only marks the
+  // rows stale: they are taken once before the next repaint (a live book
+  // changes far more often than the table repaints), or when read.
   void rebuild();
+  int rebuilds() const { return rebuilds_; }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -74,12 +77,17 @@ class SpeedOrderTable : public QWidget {
   void moveDrag(const QPoint& globalPos);
   void endDrag(const QPoint& globalPos, bool drop);
   qint64 lotSize() const;
+  void markStale();
+  // The rows as they are now, before anything reads them.
+  void fresh() const;
 
   QPointer<SpeedOrderController> controller_;
   HorizontalTableWidget* table_;
   std::array<LadderRow, SpeedOrderLadder::kRows> rows_{};
   LadderTotals totals_;
   qint64 reference_ = 0;
+  bool stale_ = false;
+  int rebuilds_ = 0;
   QPointer<QWidget> footerBuy_, footerSell_;
   QWidget* dragBox_ = nullptr;
   std::optional<Cell> pressed_;

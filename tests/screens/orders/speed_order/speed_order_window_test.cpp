@@ -19,6 +19,7 @@
 #include "support/paint_log.h"
 #include "ui/inputs/quantity_fields.h"
 #include "ui/tables/horizontal_table_widget.h"
+#include "ui/theme/global_style.h"
 #include "ui/ui_events.h"
 
 #include <QLineEdit>
@@ -264,6 +265,71 @@ TEST_F(SpeedOrderWindow, AVolumeChangeRepaintsItsCellAndAMovedPriceItsSideOfTheR
   spin(200);
   EXPECT_EQ(left.painted, cellRegion(3, Col::OwnBuy));
   EXPECT_EQ(right.painted, cellRegion(3, Col::BidVolume) + cellRegion(3, Col::BidPrice));
+  closePage(tag);
+}
+
+// A book changing faster than the ladder repaints is taken once per repaint,
+// the last one shown; read in between, the rows are already the new ones.
+TEST_F(SpeedOrderWindow, ABookChangingFasterThanTheRepaintsIsTakenOncePerRepaint) {
+  ASSERT_FALSE(openSpeed(QRectF(0, 0, 382, 2 * 499)).isEmpty());
+  ASSERT_TRUE(unlockSpeed());
+  ASSERT_TRUE(ladderReady());
+  SpeedOrderTable* l = ladder();
+  CtrlQuote* quote = speed()->quoteController();
+  spin(200);
+  const int rebuilds = l->rebuilds(), repaints = l->table()->repaints();
+  OrderBookModel b = quote->orderBook();
+  ASSERT_GE(b.bids.size(), 4u);
+  for (int i = 0; i < 10; ++i) {
+    b.bids[3].volume += 100;
+    quote->orderBook = b;
+  }
+  spin(200);
+  EXPECT_EQ(l->rebuilds() - rebuilds, 1);
+  EXPECT_EQ(l->table()->repaints() - repaints, 1);
+  EXPECT_EQ(l->cellText(3, Col::BidVolume), StringFormatters::formatCurrency(b.bids[3].volume));
+
+  b.bids[3].volume += 100;
+  quote->orderBook = b;
+  EXPECT_EQ(l->cellText(3, Col::BidVolume), StringFormatters::formatCurrency(b.bids[3].volume));
+  EXPECT_EQ(l->rebuilds() - rebuilds, 2);
+  spin(200);
+  EXPECT_EQ(l->rebuilds() - rebuilds, 2);  // taken when read, not again for the repaint
+  closePage(tag);
+}
+
+// The ladder's rows are painted over the window's surface colour by the
+// ladder itself: a repainted cell repaints nothing of the window under it.
+TEST_F(SpeedOrderWindow, ARepaintedCellRepaintsNothingUnderTheLadder) {
+  ASSERT_FALSE(openSpeed(QRectF(0, 0, 382, 2 * 499)).isEmpty());
+  ASSERT_TRUE(unlockSpeed());
+  ASSERT_TRUE(ladderReady());
+  SpeedOrderTable* l = ladder();
+  CtrlQuote* quote = speed()->quoteController();
+  spin(200);
+  PaintLog window(speedView()), table(l->table()), right(l->table()->rightView()->viewport());
+  OrderBookModel b = quote->orderBook();
+  ASSERT_GE(b.bids.size(), 4u);
+  b.bids[3].volume += 700;
+  quote->orderBook = b;
+  spin(200);
+  EXPECT_GE(right.paints, 1);
+  EXPECT_EQ(window.paints, 0);
+  EXPECT_EQ(table.paints, 0);
+
+  // What it paints the rows over is what the window shows there without it.
+  const QColor surface = GlobalStyle::themeColors().surface;
+  ASSERT_EQ(surface.alpha(), 255);
+  std::vector<QRect> areas;
+  for (QTableView* side : {l->table()->leftView(), l->table()->rightView()})
+    areas.emplace_back(side->viewport()->mapTo(speedView(), QPoint()), side->viewport()->size());
+  l->table()->hide();
+  const QImage under = speedView()->grab().toImage();
+  l->table()->show();
+  for (const QRect& a : areas)
+    for (int y = a.top(); y <= a.bottom(); y += 3)
+      for (int x = a.left(); x <= a.right(); x += 3)
+        ASSERT_EQ(under.pixelColor(x, y).rgb(), surface.rgb()) << x << "," << y;
   closePage(tag);
 }
 
