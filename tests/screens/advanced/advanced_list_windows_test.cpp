@@ -210,7 +210,24 @@ class AdvancedListWindows : public OrderWindowTest {
     EXPECT_EQ(count(k.cancelPackage), 1);
     EXPECT_EQ(lastAccount(k.cancelPackage), kMargin);
     EXPECT_EQ(k.listed(desk, kAccount, AdvancedListFilter::Withdrawn), 0u);
+    // The cancel asks for nothing; the refresh shows the row withdrawn.
+    const int beforeRefresh = count(k.listPackage);
+    spin(AnimatedRefreshIcon::kRestMs);
+    click(find<AnimatedRefreshIcon>("refreshList"));
+    ASSERT_TRUE(waitUntil([&] { return count(k.listPackage) == beforeRefresh + 1 && !c->isAwaitingReply(); }));
+    ASSERT_EQ(shownRows(), 1);
+    EXPECT_EQ(c->filteredRows()[0].status, AdvancedOrderStatus::Withdrawn);
 
+    closePage(tag);
+    EXPECT_TRUE(holdsReturnTo(before));
+    // Opened again on the account chosen last, it asks again and shows the
+    // reply although it repeats the last one.
+    const int sent = count(k.listPackage);
+    tag = openUnlockedPage(k.page);
+    ASSERT_FALSE(tag.isEmpty());
+    ASSERT_TRUE(waitUntil([&] { return count(k.listPackage) == sent + 1; }));
+    EXPECT_EQ(lastAccount(k.listPackage), kMargin);
+    EXPECT_TRUE(waitUntil([&] { return shownRows() == 1; }));
     closePage(tag);
     EXPECT_TRUE(holdsReturnTo(before));
     // Closed: a new PIN asks nothing for it.
