@@ -22,7 +22,8 @@ QByteArray createrequestHistoricallistMessage(const QString& accountId, const QS
 HistoricalOrderListModel decodeHistoricalOrderList(const QByteArray& package);
 HistoricalTradeListModel decodeHistoricalTradeList(const QByteArray& package);
 
-// 134: OrderService::updateHistoricalOrderList. 135: OrderService::historicalTradelist.
+// 134: OrderService::historicalOrderlist. 135: OrderService::historicalTradelist. A reply
+// equal to the last one is announced again.
 void historicalOrderlistPKG(const QByteArray& package);
 void historicaltradeListReq(const QByteArray& package);
 
