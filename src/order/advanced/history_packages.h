@@ -10,6 +10,7 @@
 namespace tiller {
 
 inline constexpr int kHistoricalOrders = 0;  // kind of the request; any other value asks for trades
+inline constexpr int kHistoricalTrades = 1;
 
 // Package 134 for kind 0, else 135; the body is the same. Dates yyyymmdd,
 // sent as given (a range whose first day is after its last is the server's
