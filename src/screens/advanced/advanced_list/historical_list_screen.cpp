@@ -46,7 +46,7 @@ FilterBlock filterBlock(const FilterHooks& h) {
   f.block->setObjectName(QStringLiteral("filterCard"));
   f.block->setFixedHeight(kFilterHeight);
   auto* col = new QVBoxLayout(f.block);
-  col->setContentsMargins(12, 10, 12, 10);
+  col->setContentsMargins(12, 12, 8, 12);
   col->setSpacing(10);
 
   auto* first = new QHBoxLayout;
@@ -62,7 +62,11 @@ FilterBlock filterBlock(const FilterHooks& h) {
   };
   f.search = new StockSearchWidget(std::move(params));
   f.search->setObjectName(QStringLiteral("stockSearch"));
-  f.search->setFixedSize(kSearchWidth, kFieldHeight);
+  // 190 wide where there is room; narrower beside the trade totals of a
+  // desk window just wide enough for them.
+  f.search->setFixedHeight(kFieldHeight);
+  f.search->setMinimumWidth(kSearchMinWidth);
+  f.search->setMaximumWidth(kSearchWidth);
   first->addWidget(f.search);
   f.board = new BoardPopupMenuButton2(
       Board::fromCode(h.board), QStringLiteral("ALL"),
@@ -74,7 +78,13 @@ FilterBlock filterBlock(const FilterHooks& h) {
   f.board->setObjectName(QStringLiteral("boardFilter"));
   f.board->setToolTip(QString::fromLatin1(kBoardToolTip));
   first->addWidget(f.board);
-  first->addStretch(1);
+  first->addSpacing(4);
+  // The count stands on the first line: the dates need the second whole
+  // when the totals take the right of a narrow desk window.
+  f.count = order_view::text(QStringLiteral("Total : 0"), 12, 600, 85);
+  f.count->setObjectName(QStringLiteral("totalCount"));
+  f.count->setMinimumWidth(56);
+  first->addWidget(f.count, 1);
   col->addLayout(first);
 
   auto* second = new QHBoxLayout;
@@ -82,19 +92,16 @@ FilterBlock filterBlock(const FilterHooks& h) {
   f.from = new DatePickerWidget(h.fromText, QStringLiteral("From Date"), h.onFrom);
   f.from->setObjectName(QStringLiteral("fromDate"));
   f.from->setToolTip(h.fromToolTip);
+  f.from->setFixedWidth(kDateWidth);
   f.to = new DatePickerWidget(h.toText, QStringLiteral("To Date"), h.onTo);
   f.to->setObjectName(QStringLiteral("toDate"));
   f.to->setToolTip(DatePickerWidget::kToDateToolTip);
+  f.to->setFixedWidth(kDateWidth);
   second->addWidget(f.from);
   auto* dash = order_view::text(QStringLiteral("-"), 13, 600, 70);
   dash->setFixedWidth(8);
   second->addWidget(dash);
   second->addWidget(f.to);
-  second->addSpacing(6);
-  f.count = order_view::text(QStringLiteral("Total : 0"), 12, 600, 85);
-  f.count->setObjectName(QStringLiteral("totalCount"));
-  f.count->setMinimumWidth(70);
-  second->addWidget(f.count);
   second->addStretch(1);
   col->addLayout(second);
   QPointer<DatePickerWidget> fromBox = f.from, toBox = f.to;

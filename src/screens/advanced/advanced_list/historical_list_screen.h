@@ -1,9 +1,9 @@
 #pragma once
 // The view the historical order and trade windows share: behind the PIN gate
 // with the terms step, a title bar with the account selector; a filter block
-// (stock search, board chip, From and To date boxes, the row count), the
-// totals beside it when the body is 756 pixels wide or more, else as a strip
-// below it, and the window's table over its filtered rows.
+// (stock search, board chip and the row count over the From and To date
+// boxes), the totals beside it when the body is 756 pixels wide or more,
+// else as a strip below it, and the window's table over its filtered rows.
 
 #include "screens/advanced/advanced_list/historical_list_controller.h"
 #include "screens/advanced/historical_totals/historical_totals_panels.h"
@@ -29,6 +29,8 @@ namespace historical_list {
 inline constexpr int kAccountWidth = 224;
 inline constexpr int kFilterHeight = 108;
 inline constexpr int kSearchWidth = 190;
+inline constexpr int kSearchMinWidth = 140;
+inline constexpr int kDateWidth = 112;
 inline constexpr int kFieldHeight = 32;
 inline constexpr const char* kBoardToolTip = "Ctrl + B for board";
 
