@@ -1,5 +1,6 @@
 #pragma once
-// Pictures of the "Break Order" and "Trailing Order" windows with rows.
+// Pictures of the "Break Order" and "Trailing Order" windows and their list
+// windows with rows.
 
 #include "harness/live_terminal.h"
 
@@ -19,5 +20,23 @@ bool isAdvancedOrderPage(const QString& page);
 bool advancedOrderWindow(harness::LiveTerminal& terminal, const QString& page, const QString& shot,
                          harness::Layout layout, double cells,
                          const std::function<bool(const QImage&, const QString&)>& save, QString* error);
+
+bool isAdvancedListPage(const QString& page);
+
+// Pictures the "Break Order List" or "Trailing Order List" window as shot,
+// over the same orders (one Open, one Done, one Withdrawn), cells grid cells wide.
+bool advancedListWindow(harness::LiveTerminal& terminal, const QString& page, const QString& shot,
+                        harness::Layout layout, double cells,
+                        const std::function<bool(const QImage&, const QString&)>& save, QString* error);
+
+bool isHistoricalListPage(const QString& page);
+
+// Pictures the "Historical Order List" or "Historical Trade List" window as
+// shot over the last week (the day's orders and the exchange's past days),
+// cells grid cells wide: with the totals beside the filters when wide, as a
+// strip when narrow.
+bool historicalListWindow(harness::LiveTerminal& terminal, const QString& page, const QString& shot,
+                          harness::Layout layout, double cells,
+                          const std::function<bool(const QImage&, const QString&)>& save, QString* error);
 
 }  // namespace tiller::shots

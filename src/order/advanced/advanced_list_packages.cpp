@@ -155,12 +155,12 @@ void gtcorderListReq(const QByteArray& package) {
 
 void breakOrderListReq(const QByteArray& package) {
   BreakOrderListModel list = decodeBreakOrderList(package);
-  if (auto* service = OrderService::find()) service->dataBreakOrderList.set(std::move(list));
+  if (auto* service = OrderService::find()) ReplyRows::announce(service->dataBreakOrderList, std::move(list));
 }
 
 void trailingOrderListReq(const QByteArray& package) {
   TrailingOrderListModel list = decodeTrailingOrderList(package);
-  if (auto* service = OrderService::find()) service->dataTrailingOrderList.set(std::move(list));
+  if (auto* service = OrderService::find()) ReplyRows::announce(service->dataTrailingOrderList, std::move(list));
 }
 
 }  // namespace tiller

@@ -2,8 +2,16 @@
 
 #include "screens/advanced/break_order/break_order_controller.h"
 #include "screens/advanced/break_order/break_order_screen.h"
+#include "screens/advanced/break_order_list/break_order_list_main.h"
+#include "screens/advanced/break_order_list/ctrl_break_order_list.h"
+#include "screens/advanced/historical_order_list/ctrl_historical_order_list.h"
+#include "screens/advanced/historical_order_list/historical_order_list_main.h"
+#include "screens/advanced/historical_trade_list/ctrl_historical_trade_list.h"
+#include "screens/advanced/historical_trade_list/historical_trade_list_main.h"
 #include "screens/advanced/trailing_order/trailing_order_controller.h"
 #include "screens/advanced/trailing_order/trailing_order_screen.h"
+#include "screens/advanced/trailing_order_list/ctrl_trailing_order_list.h"
+#include "screens/advanced/trailing_order_list/trailing_order_list_main.h"
 #include "shell/pages/cus_nav_route.h"
 
 namespace tiller {
@@ -12,6 +20,13 @@ void provideAdvancedScreens() {
   CusNavRoute::provide(BreakOrderController::kPage, PageFactory::of<BreakOrderController, BreakOrderScreen>());
   CusNavRoute::provide(TrailingOrderController::kPage,
                        PageFactory::of<TrailingOrderController, TrailingOrderScreen>());
+  CusNavRoute::provide(CtrlBreakOrderList::kPage, PageFactory::of<CtrlBreakOrderList, BreakOrderListMain>());
+  CusNavRoute::provide(CtrlTrailingOrderList::kPage,
+                       PageFactory::of<CtrlTrailingOrderList, TrailingOrderListMain>());
+  CusNavRoute::provide(CtrlHistoricalOrderList::kPage,
+                       PageFactory::of<CtrlHistoricalOrderList, HistoricalOrderListMain>());
+  CusNavRoute::provide(CtrlHistoricalTradeList::kPage,
+                       PageFactory::of<CtrlHistoricalTradeList, HistoricalTradeListMain>());
 }
 
 }  // namespace tiller

@@ -13,7 +13,7 @@
 namespace tiller::account_list {
 
 QWidget* appBar(const std::optional<QString>& accountId, std::function<void(const LinkAccount&)> onSwitch,
-                std::function<void()> onRefresh) {
+                std::function<void()> onRefresh, int selectorWidth) {
   auto* bar = new QWidget;
   bar->setObjectName(QStringLiteral("listAppBar"));
   auto* row = new QHBoxLayout(bar);
@@ -24,11 +24,13 @@ QWidget* appBar(const std::optional<QString>& accountId, std::function<void(cons
         if (onSwitch) onSwitch(account);
       },
       accountId);
-  selector->setFixedWidth(kSelectorWidth);
+  selector->setFixedWidth(selectorWidth);
   row->addWidget(selector);
-  auto* refresh = new AnimatedRefreshIcon(std::move(onRefresh));
-  refresh->setObjectName(QStringLiteral("refreshList"));
-  row->addWidget(refresh);
+  if (onRefresh) {
+    auto* refresh = new AnimatedRefreshIcon(std::move(onRefresh));
+    refresh->setObjectName(QStringLiteral("refreshList"));
+    row->addWidget(refresh);
+  }
   row->addStretch(1);
   return bar;
 }

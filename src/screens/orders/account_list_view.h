@@ -27,10 +27,11 @@ namespace account_list {
 
 inline constexpr int kSelectorWidth = 200;
 
-// The account selector (preselecting accountId), 200 wide, whose choice
-// calls onSwitch; then the refresh icon, usable once every three seconds.
+// The account selector (preselecting accountId), 200 wide unless given,
+// whose choice calls onSwitch; then, when onRefresh is given, the refresh
+// icon, usable once every three seconds.
 QWidget* appBar(const std::optional<QString>& accountId, std::function<void(const LinkAccount&)> onSwitch,
-                std::function<void()> onRefresh);
+                std::function<void()> onRefresh, int selectorWidth = kSelectorWidth);
 
 // A paired table without footer, flush with its window. columns() gives the
 // columns and the row count now; watch(bag, refill) subscribes refill to

@@ -1,0 +1,76 @@
+#include "screens/advanced/advanced_list/advanced_list_screen.h"
+
+#include "core/model/stock_model.h"
+#include "shell/pickers/stock_search.h"
+#include "ui/selectors/dropdown_selector.h"
+#include "ui/selectors/popup_menus.h"
+
+#include <QHBoxLayout>
+
+namespace tiller::advanced_list {
+
+FilterCard filterCard(TextController* searchText, int board, int status, std::function<void(const QString&)> onStock,
+                      std::function<void(int)> onBoard, std::function<void(int)> onStatus) {
+  FilterCard f;
+  f.card = new QWidget;
+  f.card->setObjectName(QStringLiteral("filterCard"));
+  f.card->setFixedHeight(kFilterHeight);
+  auto* col = new QVBoxLayout(f.card);
+  col->setContentsMargins(12, 10, 12, 10);
+  col->setSpacing(10);
+
+  auto* first = new QHBoxLayout;
+  first->setSpacing(10);
+  SearchFieldParams<StockModel> params;
+  params.controller = searchText;
+  params.onPick = [onStock](const StockModel& stock) {
+    if (onStock) onStock(stock.code.value_or(QString()));
+  };
+  params.onSubmit = [onStock](const QString& text) {
+    if (onStock) onStock(text);
+  };
+  f.search = new StockSearchWidget(std::move(params));
+  f.search->setObjectName(QStringLiteral("stockSearch"));
+  f.search->setFixedSize(kSearchWidth, kFieldHeight);
+  first->addWidget(f.search);
+  f.board = new BoardPopupMenuButton(board, std::move(onBoard), QStringLiteral("ALL"));
+  f.board->setObjectName(QStringLiteral("boardFilter"));
+  first->addWidget(f.board);
+  first->addStretch(1);
+  col->addLayout(first);
+
+  DropdownSelector::Options o;
+  o.items = StringFormatters::statusGTCOrderList;
+  o.selectedIndex = status;
+  o.height = kFieldHeight;
+  o.fixedWidth = kStatusWidth;
+  o.onChanged = [onStatus = std::move(onStatus)](int i, const QString&) {
+    if (onStatus) onStatus(i);
+  };
+  f.status = new DropdownSelector(o);
+  f.status->setObjectName(QStringLiteral("statusFilter"));
+  auto* second = new QHBoxLayout;
+  second->addWidget(f.status);
+  second->addStretch(1);
+  col->addLayout(second);
+  return f;
+}
+
+void showBoard(BoardPopupMenuButton* chip, int board) {
+  if (chip && chip->selectedBoard() != board) chip->setSelectedBoard(board);
+}
+
+WidgetDialog cancelDialog(const QString& orderId, std::function<void()> onConfirm,
+                          std::function<void(const QString& id)> onClose) {
+  WidgetDialog w([orderId, onConfirm, onClose](const QString& id) -> QWidget* {
+    return AdvancedOrderCancel::confirmation(orderId, onConfirm, [onClose, id] {
+      if (onClose) onClose(id);
+    });
+  });
+  // The size of the order windows' cancel confirmation.
+  w.width = [](double) { return std::optional<double>(360); };
+  w.height = [](double) { return std::optional<double>(200); };
+  return w;
+}
+
+}  // namespace tiller::advanced_list

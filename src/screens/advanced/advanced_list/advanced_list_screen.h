@@ -1,0 +1,137 @@
+#pragma once
+// The view the break and trailing list windows share: behind the PIN gate, a
+// title bar with the account selector and the refresh icon; a filter card
+// (stock search, board chip, status drop-down) over the window's table of
+// its filtered rows, whose Open rows carry a cancel button.
+
+#include "screens/advanced/advanced_list/advanced_list_controller.h"
+#include "screens/advanced/tables/advanced_order_cancel.h"
+#include "screens/market/pin_gate/pin_gate.h"
+#include "screens/orders/account_list_view.h"
+#include "ui/selectors/popup_menus.h"
+#include "ui/tables/horizontal_table_widget.h"
+#include "ui/window/app_widget_view.h"
+
+#include <QPointer>
+#include <QVBoxLayout>
+
+#include <functional>
+
+namespace tiller {
+
+class DropdownSelector;
+class StockSearchWidget;
+
+namespace advanced_list {
+
+inline constexpr int kFilterHeight = 102;
+inline constexpr int kSearchWidth = 190;
+inline constexpr int kStatusWidth = 140;
+inline constexpr int kFieldHeight = 32;
+
+// The filter card. Its parts are named "stockSearch", "boardFilter" and "statusFilter".
+struct FilterCard {
+  QWidget* card = nullptr;
+  StockSearchWidget* search = nullptr;
+  BoardPopupMenuButton* board = nullptr;
+  DropdownSelector* status = nullptr;
+};
+FilterCard filterCard(TextController* searchText, int board, int status,
+                      std::function<void(const QString&)> onStock, std::function<void(int)> onBoard,
+                      std::function<void(int)> onStatus);
+// The chip shows the board the controller filters by now.
+void showBoard(BoardPopupMenuButton* chip, int board);
+// The confirmation of a cancel in the window's own dialog box.
+WidgetDialog cancelDialog(const QString& orderId, std::function<void()> onConfirm,
+                          std::function<void(const QString& id)> onClose);
+
+}  // namespace advanced_list
+
+// C is an AdvancedListController; Table is TableBreakOrderList or
+// TableTrailingOrderlist over C's rows.
+template <class C, class Table>
+class AdvancedListScreen : public AppWidgetViewOf<C> {
+ public:
+  AdvancedListScreen(QString tag, QWidget* parent, bool withTerms, int accountWidth)
+      : AppWidgetViewOf<C>(std::move(tag), parent), withTerms_(withTerms), accountWidth_(accountWidth) {}
+
+  PinGate* gate() const { return gate_; }
+  HorizontalTableWidget* table() const { return table_; }
+  const advanced_list::FilterCard& filters() const { return filters_; }
+
+ protected:
+  QWidget* viewBuilder() override {
+    this->holdController();
+    installCancelDialog();
+    gate_ = PinGate::accountPinCheck([this](QWidget* e) { return this->frameAround(e); },
+                                     AppWidgetView::viewBuilder(), &this->controller()->pinFocus, withTerms_);
+    return gate_;
+  }
+
+  QWidget* appBar() override {
+    QPointer<C> c = this->controller();
+    return account_list::appBar(
+        c->selectedAccount().accountId,
+        [c](const LinkAccount& account) {
+          if (c) c->onSwitchAccount(account);
+        },
+        [c] {
+          if (c) c->refresh();
+        },
+        accountWidth_);
+  }
+
+  QWidget* body() override {
+    C* c = this->controller();
+    QPointer<C> self = c;
+    auto* w = new QWidget;
+    auto* col = new QVBoxLayout(w);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(0);
+    filters_ = advanced_list::filterCard(
+        &c->stockSearchController, c->boardFilter(), c->statusIndex(),
+        [self](const QString& code) {
+          if (self) self->changeStockCode(code);
+        },
+        [self](int code) {
+          if (self) self->changeBoard(code);
+        },
+        [self](int index) {
+          if (self) self->changeStatus(index);
+        });
+    col->addWidget(filters_.card);
+    QPointer<BoardPopupMenuButton> chip = filters_.board;
+    subs_.add(c->boardFilter.listen([chip](int code) { advanced_list::showBoard(chip, code); }));
+    table_ = Table::widget(
+        [self] { return self ? self->filteredRows() : std::vector<typename C::Row>{}; },
+        [c](SubscriptionBag& bag, std::function<void()> refill) {
+          bag.add(c->filteredRows.listen([refill](const auto&) { refill(); }));
+        },
+        [self](const typename C::Row& row) {
+          if (self) self->showDialogCancel(row);
+        },
+        0);
+    table_->setObjectName(QStringLiteral("listTable"));
+    col->addWidget(table_, 1);
+    return w;
+  }
+
+ private:
+  void installCancelDialog() {
+    QPointer<C> self = this->controller();
+    self->cancelDialogBuilder = [self](const typename C::Row& row) {
+      return advanced_list::cancelDialog(
+          row.orderId, [self, row] { if (self) self->cancelOrder(row); },
+          [self](const QString& id) { if (self) self->closeWidgetDialogId(id); });
+    };
+  }
+
+  bool withTerms_;
+  int accountWidth_;
+  PinGate* gate_ = nullptr;
+  HorizontalTableWidget* table_ = nullptr;
+  advanced_list::FilterCard filters_;
+  SubscriptionBag subs_;
+};
+
+}  // namespace tiller
