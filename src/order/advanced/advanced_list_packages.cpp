@@ -148,11 +148,6 @@ TrailingOrderListModel decodeTrailingOrderList(const QByteArray& package) {
   return ReplyRows::readList<ArrayTrailingOrderListModel>(package, readTrailingRow);
 }
 
-void gtcorderListReq(const QByteArray& package) {
-  GTCOrderListModel list = decodeGtcOrderList(package);
-  if (auto* service = OrderService::find()) service->dataGTCOrderList.set(std::move(list));
-}
-
 namespace {
 
 // Every reply answers a request, even one that repeats the last reply: the
@@ -166,6 +161,11 @@ void announce(Rx<T>& value, T reply) {
 }
 
 }  // namespace
+
+void gtcorderListReq(const QByteArray& package) {
+  GTCOrderListModel list = decodeGtcOrderList(package);
+  if (auto* service = OrderService::find()) announce(service->dataGTCOrderList, std::move(list));
+}
 
 void breakOrderListReq(const QByteArray& package) {
   BreakOrderListModel list = decodeBreakOrderList(package);

@@ -4,6 +4,8 @@
 #include "screens/advanced/break_order/break_order_screen.h"
 #include "screens/advanced/break_order_list/break_order_list_main.h"
 #include "screens/advanced/break_order_list/ctrl_break_order_list.h"
+#include "screens/advanced/historical_gtc/ctrl_historical_gtc.h"
+#include "screens/advanced/historical_gtc/historical_gtc_main.h"
 #include "screens/advanced/trailing_order/trailing_order_controller.h"
 #include "screens/advanced/trailing_order/trailing_order_screen.h"
 #include "screens/advanced/trailing_order_list/ctrl_trailing_order_list.h"
@@ -19,6 +21,7 @@ void provideAdvancedScreens() {
   CusNavRoute::provide(CtrlBreakOrderList::kPage, PageFactory::of<CtrlBreakOrderList, BreakOrderListMain>());
   CusNavRoute::provide(CtrlTrailingOrderList::kPage,
                        PageFactory::of<CtrlTrailingOrderList, TrailingOrderListMain>());
+  CusNavRoute::provide(CtrlHistoricalGtc::kPage, PageFactory::of<CtrlHistoricalGtc, HistoricalGtcMain>());
 }
 
 }  // namespace tiller

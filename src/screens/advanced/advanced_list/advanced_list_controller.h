@@ -7,8 +7,9 @@
 // window remembers the account and status of its own request and takes a
 // reply only while that request is outstanding and only for that account;
 // the rows it took stay its own, so another window's list for another
-// account or status never shows here. A cancel goes out for the account of
-// the rows shown.
+// account or status never shows here (a reply holding a row of another
+// status answers someone else's request, and the window waits on). A cancel
+// goes out for the account of the rows shown.
 
 #include <QWidget>  // before focus_node.h, which needs it complete
 
@@ -27,7 +28,9 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <algorithm>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace tiller {
@@ -73,6 +76,14 @@ class AdvancedListController : public AppWidgetController {
     AppWidgetController::onClose();
   }
 
+  // The id a cancel names: the order id, or a GTC order's id.
+  static QString rowId(const Row& r) {
+    if constexpr (requires { r.gtcId; })
+      return r.gtcId;
+    else
+      return r.orderId;
+  }
+
   QString accountId() const { return selectedAccount().accountId.value_or(QString()); }
   // The account and status of this window's last request.
   const QString& requestedAccount() const { return requestedAccount_; }
@@ -100,6 +111,7 @@ class AdvancedListController : public AppWidgetController {
     for (const Row& r : shownRows_) {
       if (!code.isEmpty() && r.stockCode != code) continue;
       if (!anyBoard && r.board != board) continue;
+      if (!keepRow(r)) continue;
       out.push_back(r);
     }
     filteredRows.set(std::move(out));
@@ -138,6 +150,7 @@ class AdvancedListController : public AppWidgetController {
   // The cancel button of an Open row: the confirmation over the window.
   void showDialogCancel(const Row& row) {
     if (!cancelDialogBuilder) return;
+    cancelRow = row;
     cancelDialogId = showWidgetDialog(cancelDialogBuilder(row));
   }
   // The confirmation's Confirm: for the account the rows were asked for.
@@ -145,7 +158,8 @@ class AdvancedListController : public AppWidgetController {
   bool cancelOrder(const Row& row) {
     if (!cancelDialogId.isEmpty()) closeWidgetDialogId(cancelDialogId);
     cancelDialogId.clear();
-    return cancel(requestedAccount_, row.orderId);
+    cancelRow.reset();
+    return cancel(requestedAccount_, rowId(row));
   }
 
   void focusAction() override {
@@ -178,6 +192,8 @@ class AdvancedListController : public AppWidgetController {
   // The cancel confirmation of a row, built by the view.
   std::function<WidgetDialog(const Row&)> cancelDialogBuilder;
   QString cancelDialogId;
+  // The row whose cancel is being confirmed.
+  std::optional<Row> cancelRow;
 
  protected:
   // What each window gives: its list in the service, its request and cancel.
@@ -186,10 +202,17 @@ class AdvancedListController : public AppWidgetController {
   virtual bool cancel(const QString& accountId, const QString& orderId) = 0;
   // Whether the PIN box takes the keyboard when the window gains the focus.
   virtual bool focusPinBox() const { return false; }
+  // A further client filter of the window's own.
+  virtual bool keepRow(const Row&) const { return true; }
 
  private:
+
   void takeReply(const Model& m) {
     if (!awaiting_ || m.accountId != requestedAccount_) return;
+    if (m.list && std::any_of(m.list->begin(), m.list->end(), [this](const Row& r) {
+          return !AdvancedListFilter::admits(requestedStatus_, r.status);
+        }))
+      return;
     awaiting_ = false;
     shownRows_ = m.list.value_or(std::vector<Row>{});
     filterDatasHOrderList(stockFilter());
