@@ -3,6 +3,7 @@
 // account id), the row count, and the order and trade rows of the day's
 // lists, which the historical lists extend.
 
+#include "core/base/rx.h"
 #include "core/model/advanced_order_models.h"
 #include "core/model/order_models.h"
 #include "core/wire/byte_to_object.h"
@@ -47,6 +48,16 @@ RowList<Row> readList(const QByteArray& package, Read read) {
   list.accountId = readHead(r);
   list.list = readRows<Row>(r, read);
   return list;
+}
+
+// Stores a list reply. Every reply answers a request, even one that repeats
+// the last reply: the windows that wait for it must hear of it.
+template <class T>
+void announce(Rx<T>& value, T reply) {
+  if (value() == reply)
+    value.refresh();
+  else
+    value.set(std::move(reply));
 }
 
 }  // namespace tiller::ReplyRows

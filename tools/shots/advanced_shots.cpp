@@ -10,6 +10,8 @@
 #include "screens/advanced/break_order/break_order_controller.h"
 #include "screens/advanced/break_order_list/ctrl_break_order_list.h"
 #include "screens/advanced/historical_gtc/ctrl_historical_gtc.h"
+#include "screens/advanced/historical_order_list/ctrl_historical_order_list.h"
+#include "screens/advanced/historical_trade_list/ctrl_historical_trade_list.h"
 #include "screens/advanced/trailing_order/trailing_order_controller.h"
 #include "screens/advanced/trailing_order_list/ctrl_trailing_order_list.h"
 #include "shots/order_shots.h"
@@ -215,6 +217,44 @@ bool advancedListWindow(LiveTerminal& t, const QString& page, const QString& sho
     ok &= save(grabWindow(t, tag), stem + QStringLiteral("-sell") + rest);
     g->changeCommand(CtrlHistoricalGtc::BuyRows);
   }
+  t.closePage(tag);
+  LiveTerminal::spin(50);
+  return ok;
+}
+
+bool isHistoricalListPage(const QString& page) {
+  return page == CtrlHistoricalOrderList::kPage || page == CtrlHistoricalTradeList::kPage;
+}
+
+bool historicalListWindow(LiveTerminal& t, const QString& page, const QString& shot, harness::Layout layout,
+                          double cells, const std::function<bool(const QImage&, const QString&)>& save,
+                          QString* error) {
+  if (!unlock(t)) {
+    *error = page + QStringLiteral(" did not unlock");
+    return false;
+  }
+  ensureOrders(t, t.auth().selectedAccount().accountId.value_or(QString()));
+  const QString tag =
+      t.openPage(page, {}, layout, QRectF(0, 0, cells * ParameterWindow::kCellWidth, ParameterWindow::kCellHeight));
+  auto* controller = tag.isEmpty() ? nullptr : findWindowController(tag);
+  auto* orders = dynamic_cast<CtrlHistoricalOrderList*>(controller);
+  auto* trades = dynamic_cast<CtrlHistoricalTradeList*>(controller);
+  if (!orders && !trades) {
+    *error = page + QStringLiteral(" did not open");
+    return false;
+  }
+  // From a week ago, as chosen in the From picker.
+  const QDate from = QDate::currentDate().addDays(-7);
+  orders ? orders->setHistoryDate(true, from) : trades->setHistoryDate(true, from);
+  auto rows = [&] { return orders ? orders->filteredRows().size() : trades->filteredRows().size(); };
+  auto waiting = [&] { return orders ? orders->isAwaitingReply() : trades->isAwaitingReply(); };
+  if (!LiveTerminal::waitUntil([&] { return !waiting() && rows() >= 5; }, 5000)) {
+    *error = page + QStringLiteral(" shows no rows");
+    t.closePage(tag);
+    return false;
+  }
+  LiveTerminal::spin(300);
+  const bool ok = save(grabWindow(t, tag), shot);
   t.closePage(tag);
   LiveTerminal::spin(50);
   return ok;

@@ -32,4 +32,14 @@ bool advancedListWindow(harness::LiveTerminal& terminal, const QString& page, co
                         harness::Layout layout, double cells,
                         const std::function<bool(const QImage&, const QString&)>& save, QString* error);
 
+bool isHistoricalListPage(const QString& page);
+
+// Pictures the "Historical Order List" or "Historical Trade List" window as
+// shot over the last week (the day's orders and the exchange's past days),
+// cells grid cells wide: with the totals beside the filters when wide, as a
+// strip when narrow.
+bool historicalListWindow(harness::LiveTerminal& terminal, const QString& page, const QString& shot,
+                          harness::Layout layout, double cells,
+                          const std::function<bool(const QImage&, const QString&)>& save, QString* error);
+
 }  // namespace tiller::shots

@@ -124,6 +124,13 @@ class Shots {
         fail(error);
       return;
     }
+    if (shots::isHistoricalListPage(name)) {
+      QString error;
+      if (!shots::historicalListWindow(t_, name, shot, layout, cells,
+                                       [this](const QImage& i, const QString& n) { return save(i, n); }, &error))
+        fail(error);
+      return;
+    }
     if (shots::isAdvancedListPage(name)) {
       QString error;
       if (!shots::advancedListWindow(t_, name, shot, layout, cells,

@@ -46,6 +46,8 @@ void placeOrders(LiveTerminal& t, const QString& account) {
 }
 constexpr size_t kPlaced = 5;
 
+}  // namespace
+
 // The day's orders of the account, placed once through the exchange (a few
 // resting, one amended, one withdrawn, two traded), then the order and trade
 // lists asked for, so that the windows show them whether or not one of them
@@ -76,8 +78,6 @@ void ensureOrders(LiveTerminal& t, const QString& account) {
   OrderMessageHandler::reqTradeListMessage(account);
   LiveTerminal::waitUntil([&] { return orders.dataOrderList.contains(account) && orders.dataTradeList().list; }, 5000);
 }
-
-}  // namespace
 
 bool unlock(LiveTerminal& t) {
   AuthService& auth = t.auth();

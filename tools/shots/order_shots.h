@@ -13,6 +13,9 @@
 
 namespace tiller::shots {
 
+// The day's orders of the account, placed once through the exchange (a few
+// resting, one amended, one withdrawn, two traded), and the day's lists asked for.
+void ensureOrders(harness::LiveTerminal& terminal, const QString& account);
 // Unlocks the gated windows with the user's PIN; false when it is not taken.
 bool unlock(harness::LiveTerminal& terminal);
 // The window of an open page as it stands on the desk (or the single page), after a short wait.

@@ -148,33 +148,19 @@ TrailingOrderListModel decodeTrailingOrderList(const QByteArray& package) {
   return ReplyRows::readList<ArrayTrailingOrderListModel>(package, readTrailingRow);
 }
 
-namespace {
-
-// Every reply answers a request, even one that repeats the last reply: the
-// windows that wait for it must hear of it.
-template <class T>
-void announce(Rx<T>& value, T reply) {
-  if (value() == reply)
-    value.refresh();
-  else
-    value.set(std::move(reply));
-}
-
-}  // namespace
-
 void gtcorderListReq(const QByteArray& package) {
   GTCOrderListModel list = decodeGtcOrderList(package);
-  if (auto* service = OrderService::find()) announce(service->dataGTCOrderList, std::move(list));
+  if (auto* service = OrderService::find()) ReplyRows::announce(service->dataGTCOrderList, std::move(list));
 }
 
 void breakOrderListReq(const QByteArray& package) {
   BreakOrderListModel list = decodeBreakOrderList(package);
-  if (auto* service = OrderService::find()) announce(service->dataBreakOrderList, std::move(list));
+  if (auto* service = OrderService::find()) ReplyRows::announce(service->dataBreakOrderList, std::move(list));
 }
 
 void trailingOrderListReq(const QByteArray& package) {
   TrailingOrderListModel list = decodeTrailingOrderList(package);
-  if (auto* service = OrderService::find()) announce(service->dataTrailingOrderList, std::move(list));
+  if (auto* service = OrderService::find()) ReplyRows::announce(service->dataTrailingOrderList, std::move(list));
 }
 
 }  // namespace tiller

@@ -51,13 +51,13 @@ HistoricalTradeListModel decodeHistoricalTradeList(const QByteArray& package) {
 }
 
 void historicalOrderlistPKG(const QByteArray& package) {
-  const HistoricalOrderListModel list = decodeHistoricalOrderList(package);
-  if (auto* service = OrderService::find()) service->updateHistoricalOrderList(list);
+  HistoricalOrderListModel list = decodeHistoricalOrderList(package);
+  if (auto* service = OrderService::find()) ReplyRows::announce(service->historicalOrderlist, std::move(list));
 }
 
 void historicaltradeListReq(const QByteArray& package) {
   HistoricalTradeListModel list = decodeHistoricalTradeList(package);
-  if (auto* service = OrderService::find()) service->historicalTradelist.set(std::move(list));
+  if (auto* service = OrderService::find()) ReplyRows::announce(service->historicalTradelist, std::move(list));
 }
 
 }  // namespace tiller

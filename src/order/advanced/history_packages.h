@@ -10,6 +10,7 @@
 namespace tiller {
 
 inline constexpr int kHistoricalOrders = 0;  // kind of the request; any other value asks for trades
+inline constexpr int kHistoricalTrades = 1;
 
 // Package 134 for kind 0, else 135; the body is the same. Dates yyyymmdd,
 // sent as given (a range whose first day is after its last is the server's
@@ -22,7 +23,8 @@ QByteArray createrequestHistoricallistMessage(const QString& accountId, const QS
 HistoricalOrderListModel decodeHistoricalOrderList(const QByteArray& package);
 HistoricalTradeListModel decodeHistoricalTradeList(const QByteArray& package);
 
-// 134: OrderService::updateHistoricalOrderList. 135: OrderService::historicalTradelist.
+// 134: OrderService::historicalOrderlist. 135: OrderService::historicalTradelist. A reply
+// equal to the last one is announced again.
 void historicalOrderlistPKG(const QByteArray& package);
 void historicaltradeListReq(const QByteArray& package);
 

@@ -6,6 +6,10 @@
 #include "screens/advanced/break_order_list/ctrl_break_order_list.h"
 #include "screens/advanced/historical_gtc/ctrl_historical_gtc.h"
 #include "screens/advanced/historical_gtc/historical_gtc_main.h"
+#include "screens/advanced/historical_order_list/ctrl_historical_order_list.h"
+#include "screens/advanced/historical_order_list/historical_order_list_main.h"
+#include "screens/advanced/historical_trade_list/ctrl_historical_trade_list.h"
+#include "screens/advanced/historical_trade_list/historical_trade_list_main.h"
 #include "screens/advanced/trailing_order/trailing_order_controller.h"
 #include "screens/advanced/trailing_order/trailing_order_screen.h"
 #include "screens/advanced/trailing_order_list/ctrl_trailing_order_list.h"
@@ -22,6 +26,10 @@ void provideAdvancedScreens() {
   CusNavRoute::provide(CtrlTrailingOrderList::kPage,
                        PageFactory::of<CtrlTrailingOrderList, TrailingOrderListMain>());
   CusNavRoute::provide(CtrlHistoricalGtc::kPage, PageFactory::of<CtrlHistoricalGtc, HistoricalGtcMain>());
+  CusNavRoute::provide(CtrlHistoricalOrderList::kPage,
+                       PageFactory::of<CtrlHistoricalOrderList, HistoricalOrderListMain>());
+  CusNavRoute::provide(CtrlHistoricalTradeList::kPage,
+                       PageFactory::of<CtrlHistoricalTradeList, HistoricalTradeListMain>());
 }
 
 }  // namespace tiller

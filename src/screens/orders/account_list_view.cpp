@@ -26,9 +26,11 @@ QWidget* appBar(const std::optional<QString>& accountId, std::function<void(cons
       accountId);
   selector->setFixedWidth(selectorWidth);
   row->addWidget(selector);
-  auto* refresh = new AnimatedRefreshIcon(std::move(onRefresh));
-  refresh->setObjectName(QStringLiteral("refreshList"));
-  row->addWidget(refresh);
+  if (onRefresh) {
+    auto* refresh = new AnimatedRefreshIcon(std::move(onRefresh));
+    refresh->setObjectName(QStringLiteral("refreshList"));
+    row->addWidget(refresh);
+  }
   row->addStretch(1);
   return bar;
 }

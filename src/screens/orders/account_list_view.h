@@ -28,8 +28,8 @@ namespace account_list {
 inline constexpr int kSelectorWidth = 200;
 
 // The account selector (preselecting accountId), 200 wide unless given,
-// whose choice calls onSwitch; then the refresh icon, usable once every
-// three seconds.
+// whose choice calls onSwitch; then, when onRefresh is given, the refresh
+// icon, usable once every three seconds.
 QWidget* appBar(const std::optional<QString>& accountId, std::function<void(const LinkAccount&)> onSwitch,
                 std::function<void()> onRefresh, int selectorWidth = kSelectorWidth);
 

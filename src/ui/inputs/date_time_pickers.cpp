@@ -58,6 +58,16 @@ QString calendarSheet() {
 
 // -------------------------------------------------------------- AppDatePicker
 
+AppDatePicker* AppDatePicker::rangeEnd(bool from, const QString& title, QDate fromDate, QDate toDate,
+                                       std::function<void(QDate)> onConfirm, std::function<void()> onCancel) {
+  auto* picker = from ? new AppDatePicker(title, std::move(onConfirm), std::move(onCancel), fromDate,
+                                          QDate(2000, 1, 1), toDate)
+                      : new AppDatePicker(title, std::move(onConfirm), std::move(onCancel), toDate, fromDate,
+                                          QDate::currentDate());
+  picker->setObjectName(from ? QStringLiteral("fromDatePicker") : QStringLiteral("toDatePicker"));
+  return picker;
+}
+
 AppDatePicker::AppDatePicker(const QString& title, std::function<void(QDate)> onConfirm,
                              std::function<void()> onCancel, QDate initialDate, QDate firstDate, QDate lastDate,
                              QWidget* parent)

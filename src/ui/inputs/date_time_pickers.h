@@ -25,6 +25,11 @@ class AppDatePicker : public QWidget {
 
   AppDatePicker(const QString& title, std::function<void(QDate)> onConfirm, std::function<void()> onCancel,
                 QDate initialDate, QDate firstDate, QDate lastDate, QWidget* parent = nullptr);
+  // The picker of one end of a From/To range of the history windows: From
+  // between 1 January 2000 and To, To between From and today. Named
+  // "fromDatePicker" or "toDatePicker".
+  static AppDatePicker* rangeEnd(bool from, const QString& title, QDate fromDate, QDate toDate,
+                                 std::function<void(QDate)> onConfirm, std::function<void()> onCancel);
 
   QDate selectedDate() const { return selected_; }
   // What the footer shows: dd/MM/yyyy.

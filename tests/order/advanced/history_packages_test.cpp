@@ -108,5 +108,24 @@ TEST_F(HistoryPackages, TradeRowsKeepTheirSource) {
   EXPECT_EQ(service->historicalTradelist().accountId, "A01");
 }
 
+// A window that asks again for the same range must hear of the reply even
+// when it repeats the last one word for word.
+TEST_F(HistoryPackages, ARepeatedReplyIsAnnouncedAgain) {
+  int orderCalls = 0, tradeCalls = 0;
+  Subscription a = service->historicalOrderlist.listen([&](const auto&) { ++orderCalls; });
+  Subscription b = service->historicalTradelist.listen([&](const auto&) { ++tradeCalls; });
+  const QByteArray orders = listReply(134, 1, wireRow(orderRow("1", OrderStatus::Open)));
+  ArrayHistoricalTradeListModel t;
+  t.orderId = "1";
+  t.stockCode = "ASII";
+  const QByteArray trades = listReply(135, 1, exchange::OrderDesk::encodeTradeRow(t, 3));
+  for (int i = 1; i <= 2; ++i) {
+    readHeaderOrderInfo(orders);
+    readHeaderOrderInfo(trades);
+    EXPECT_EQ(orderCalls, i);
+    EXPECT_EQ(tradeCalls, i);
+  }
+}
+
 }  // namespace
 }  // namespace tiller::test

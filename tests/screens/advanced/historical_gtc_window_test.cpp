@@ -112,6 +112,11 @@ class HistoricalGtcWindow : public OrderWindowTest {
     ASSERT_NE(view(), nullptr);
     ASSERT_TRUE(waitUntil([&] { return count(kList) >= 1 && !controller()->isAwaitingReply(); }));
   }
+  // The open confirmation (cards closed before are gone first).
+  CancelGtcOrderConfirmationDialog* card() const {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return view()->findChild<CancelGtcOrderConfirmationDialog*>("cancelGtcConfirmation");
+  }
   // Clicks the Action cell of a shown row.
   void clickAction(int row) {
     QTableView* left = table()->leftView();
@@ -265,28 +270,25 @@ TEST_F(HistoricalGtcWindow, CancelsAnOpenRowAfterItsConfirmation) {
   const ArrayGTCOrderListModel target = rows[size_t(row)];
   clickAction(row);
   ASSERT_TRUE(c->isWidgetDialogOpen());
-  auto* card = view()->findChild<CancelGtcOrderConfirmationDialog*>("cancelGtcConfirmation");
-  ASSERT_NE(card, nullptr);
-  EXPECT_EQ(card->row().gtcId, target.gtcId);
+  ASSERT_NE(card(), nullptr);
+  EXPECT_EQ(card()->row().gtcId, target.gtcId);
   // Escape closes it, and so does Close: nothing is sent.
   QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
   EXPECT_TRUE(c->keyboardHandler(escape));
   EXPECT_FALSE(c->isWidgetDialogOpen());
   clickAction(row);
-  card = view()->findChild<CancelGtcOrderConfirmationDialog*>("cancelGtcConfirmation");
-  ASSERT_NE(card, nullptr);
-  ASSERT_NE(card->closeButton(), nullptr);
-  click(card->closeButton());
+  ASSERT_NE(card(), nullptr);
+  ASSERT_NE(card()->closeButton(), nullptr);
+  click(card()->closeButton());
   EXPECT_FALSE(c->isWidgetDialogOpen());
   spin(100);
   EXPECT_EQ(count(kCancel), 0);
 
   // Confirm: the cancel, then the list at once.
   clickAction(row);
-  card = view()->findChild<CancelGtcOrderConfirmationDialog*>("cancelGtcConfirmation");
-  ASSERT_NE(card, nullptr);
+  ASSERT_NE(card(), nullptr);
   const int asked = count(kList);
-  click(card->confirmButton());
+  click(card()->confirmButton());
   EXPECT_FALSE(c->isWidgetDialogOpen());
   ASSERT_TRUE(waitUntil([&] { return count(kCancel) == 1 && count(kList) == asked + 1; }));
   const auto cancelAt = std::find_if(seen->begin(), seen->end(), [](const Seen& s) { return s.id == kCancel; });
@@ -321,10 +323,9 @@ TEST_F(HistoricalGtcWindow, CancelsAnOpenRowAfterItsConfirmation) {
   noId.status = AdvancedOrderStatus::Open;
   const int refused = snackbars("Transaction Id Empty");
   c->showDialogCancel(noId);
-  card = view()->findChild<CancelGtcOrderConfirmationDialog*>("cancelGtcConfirmation");
-  ASSERT_NE(card, nullptr);
+  ASSERT_NE(card(), nullptr);
   const int listed = count(kList);
-  click(card->confirmButton());
+  click(card()->confirmButton());
   spin(200);
   EXPECT_EQ(snackbars("Transaction Id Empty"), refused + 1);
   EXPECT_EQ(count(kCancel), 2);

@@ -590,10 +590,8 @@ QWidget* CashWithdrawalMain::datePicker(const QString& id, bool from) {
   auto cancel = [c, id] {
     if (c) c->closeWidgetDialogId(id);
   };
-  auto* picker = from ? new AppDatePicker(QStringLiteral("From Date"), ok, cancel, fromDate, QDate(2000, 1, 1), toDate)
-                      : new AppDatePicker(QStringLiteral("To Date"), ok, cancel, toDate, fromDate, QDate::currentDate());
-  picker->setObjectName(from ? QStringLiteral("fromDatePicker") : QStringLiteral("toDatePicker"));
-  return picker;
+  return AppDatePicker::rangeEnd(from, from ? QStringLiteral("From Date") : QStringLiteral("To Date"), fromDate, toDate,
+                                 ok, cancel);
 }
 
 }  // namespace tiller

@@ -11,22 +11,10 @@
 // status answers someone else's request, and the window waits on). A cancel
 // goes out for the account of the rows shown.
 
-#include <QWidget>  // before focus_node.h, which needs it complete
-
-#include "core/base/global_variables.h"
-#include "core/base/rx.h"
 #include "core/model/advanced_order_models.h"
-#include "core/model/login_order.h"
-#include "core/service/auth_service.h"
-#include "core/service/order_service.h"
-#include "core/text/string_formatters.h"
-#include "ui/inputs/focus_node.h"
-#include "ui/inputs/text_controller.h"
-#include "ui/window/app_widget_controller.h"
+#include "screens/advanced/advanced_list/list_filter_controller.h"
 
 #include <QKeyEvent>
-#include <QPointer>
-#include <QTimer>
 
 #include <algorithm>
 #include <functional>
@@ -36,19 +24,21 @@
 namespace tiller {
 
 template <class RowT>
-class AdvancedListController : public AppWidgetController {
+class AdvancedListController : public ListFilterController<RowT> {
+  using Base = ListFilterController<RowT>;
+
  public:
   using Row = RowT;
   using Model = RowList<Row>;
+  using Base::accountId;
+  using Base::filterDatasHOrderList;
+  using Base::stockFilter;
 
-  explicit AdvancedListController(QString tag) : AppWidgetController(std::move(tag)) {
-    authService = AuthService::find();
-    orderService = OrderService::find();
-  }
+  explicit AdvancedListController(QString tag) : Base(std::move(tag)) {}
 
   // --- life cycle (page registry)
   void onInit() override {
-    if (authService) selectedAccount = authService->selectedAccount();
+    if (this->authService) this->selectedAccount = this->authService->selectedAccount();
     sourceList = sourceRx();
     if (Rx<Model>* s = sourceList) {
       QPointer<AppWidgetController> self(this);
@@ -60,20 +50,16 @@ class AdvancedListController : public AppWidgetController {
     AppWidgetController::onInit();
   }
 
+  // The break and trailing lists ask again whenever the window is activated.
   void onActive() override {
-    pinSubscription.cancel();
-    QPointer<AppWidgetController> self(this);
-    if (authService) pinSubscription = authService->pinActionHandler([this, self] {
-      if (self) sendList();
-    });
-    checkFocus();
+    this->registerPinAction();
+    this->checkFocus();
     AppWidgetController::onActive();
   }
 
   void onClose() override {
-    pinSubscription.cancel();
     listSubscription.cancel();
-    AppWidgetController::onClose();
+    Base::onClose();
   }
 
   // The id a cancel names: the order id, or a GTC order's id.
@@ -84,15 +70,14 @@ class AdvancedListController : public AppWidgetController {
       return r.orderId;
   }
 
-  QString accountId() const { return selectedAccount().accountId.value_or(QString()); }
   // The account and status of this window's last request.
   const QString& requestedAccount() const { return requestedAccount_; }
   int requestedStatus() const { return requestedStatus_; }
   bool isAwaitingReply() const { return awaiting_; }
 
   // Asks for the list of the selected account and status; nothing without a PIN.
-  void sendList() {
-    if (!orderService || orderService->getPin().isEmpty()) return;
+  void sendList() override {
+    if (!this->orderService || this->orderService->getPin().isEmpty()) return;
     requestedAccount_ = accountId();
     requestedStatus_ = statusIndex();
     awaiting_ = true;
@@ -101,49 +86,9 @@ class AdvancedListController : public AppWidgetController {
   // The refresh icon.
   void refresh() { sendList(); }
 
-  // filteredRows from the rows of the last reply taken: exact stock code (the
-  // argument, else stockFilter), and the board unless it is "ALL".
-  void filterDatasHOrderList(const QString& stockCode) {
-    const QString code = !stockCode.isEmpty() ? stockCode : stockFilter();
-    const QString board = StringFormatters::formatAllBoardInttoBoard(boardFilter());
-    const bool anyBoard = board == QLatin1String("ALL");
-    std::vector<Row> out;
-    for (const Row& r : shownRows_) {
-      if (!code.isEmpty() && r.stockCode != code) continue;
-      if (!anyBoard && r.board != board) continue;
-      if (!keepRow(r)) continue;
-      out.push_back(r);
-    }
-    filteredRows.set(std::move(out));
-  }
-
   void changeStatus(int index) {
     if (index == statusIndex()) return;
     statusIndex = index;
-    sendList();
-  }
-
-  void changeBoard(int code) {
-    if (code == boardFilter()) return;
-    boardFilter = code;
-    filterDatasHOrderList(stockFilter());
-  }
-
-  void changeStockCode(const QString& code) {
-    if (code != stockFilter()) {
-      stockFilter = code;
-      // An empty code takes the filter away: filter from all rows.
-      filterDatasHOrderList(code);
-    }
-    QPointer<AppWidgetController> self(this);
-    QTimer::singleShot(0, this, [this, self] {
-      if (self) stockSearchController.selectAll();
-    });
-  }
-
-  void onSwitchAccount(const LinkAccount& account) {
-    if (account.accountId == selectedAccount().accountId) return;
-    selectedAccount = account;
     sendList();
   }
 
@@ -151,24 +96,19 @@ class AdvancedListController : public AppWidgetController {
   void showDialogCancel(const Row& row) {
     if (!cancelDialogBuilder) return;
     cancelRow = row;
-    cancelDialogId = showWidgetDialog(cancelDialogBuilder(row));
+    cancelDialogId = this->showWidgetDialog(cancelDialogBuilder(row));
   }
   // The confirmation's Confirm: for the account the rows were asked for.
   // Returns whether it sent (a row without an id is refused).
   bool cancelOrder(const Row& row) {
-    if (!cancelDialogId.isEmpty()) closeWidgetDialogId(cancelDialogId);
+    if (!cancelDialogId.isEmpty()) this->closeWidgetDialogId(cancelDialogId);
     cancelDialogId.clear();
     cancelRow.reset();
     return cancel(requestedAccount_, rowId(row));
   }
 
-  void focusAction() override {
-    if (focusPinBox() && isFocus() && authService && !authService->isPinValid()) pinFocus.requestFocus();
-    AppWidgetController::focusAction();
-  }
-
   bool keyboardHandler(const QKeyEvent& event) override {
-    if (event.type() != QEvent::KeyPress || !isWidgetDialogOpen()) return false;
+    if (event.type() != QEvent::KeyPress || !this->isWidgetDialogOpen()) return false;
     if (event.key() == Qt::Key_Escape) {
       closeOldestDialog();
       return true;
@@ -178,17 +118,9 @@ class AdvancedListController : public AppWidgetController {
   }
 
   // --- state the view follows
-  AuthService* authService = nullptr;
-  OrderService* orderService = nullptr;
-  FocusNode pinFocus;
-  Rx<LinkAccount> selectedAccount;
   Rx<Model>* sourceList = nullptr;
-  Rx<std::vector<Row>> filteredRows;
-  Rx<QString> stockFilter;
-  TextController stockSearchController;
-  Rx<int> boardFilter{GlobalVariables::allgtc};
   Rx<int> statusIndex{AdvancedListFilter::All};
-  Subscription pinSubscription, listSubscription;
+  Subscription listSubscription;
   // The cancel confirmation of a row, built by the view.
   std::function<WidgetDialog(const Row&)> cancelDialogBuilder;
   QString cancelDialogId;
@@ -200,13 +132,8 @@ class AdvancedListController : public AppWidgetController {
   virtual Rx<Model>* sourceRx() const = 0;
   virtual void request(const QString& accountId, int status) = 0;
   virtual bool cancel(const QString& accountId, const QString& orderId) = 0;
-  // Whether the PIN box takes the keyboard when the window gains the focus.
-  virtual bool focusPinBox() const { return false; }
-  // A further client filter of the window's own.
-  virtual bool keepRow(const Row&) const { return true; }
 
  private:
-
   void takeReply(const Model& m) {
     if (!awaiting_ || m.accountId != requestedAccount_) return;
     if (m.list && std::any_of(m.list->begin(), m.list->end(), [this](const Row& r) {
@@ -214,17 +141,15 @@ class AdvancedListController : public AppWidgetController {
         }))
       return;
     awaiting_ = false;
-    shownRows_ = m.list.value_or(std::vector<Row>{});
-    filterDatasHOrderList(stockFilter());
+    this->showRows(m.list.value_or(std::vector<Row>{}));
   }
 
   void closeOldestDialog() {
-    const auto& open = dialogViews.entries();
+    const auto& open = this->dialogViews.entries();
     if (open.empty()) return;
-    closeWidgetDialogId(open.front().first);
+    this->closeWidgetDialogId(open.front().first);
   }
 
-  std::vector<Row> shownRows_;
   QString requestedAccount_;
   int requestedStatus_ = AdvancedListFilter::All;
   bool awaiting_ = false;

@@ -152,8 +152,8 @@ std::vector<HorizontalTableCellData> OrderHistoryTable::dataCell(
       column<R>("O Vol", 60, kEnd, rows, [lots](const R& r) { return lots(r.orderVolume); }),
       column<R>("T Vol", 60, kEnd, rows, [lots](const R& r) { return lots(r.tradedVolume); }),
       column<R>("R Vol", 60, kEnd, rows, [lots](const R& r) { return lots(r.remainingVolume); }),
-      column<R>("IDX Id", 60, kEnd, rows, [text](const R& r) { return text(r.idxId, kEnd); }),
-      column<R>("Amend Id", 60, kEnd, rows, [text](const R& r) { return text(r.amendId, kEnd); }),
+      column<R>("IDX Id", 90, kEnd, rows, [text](const R& r) { return text(r.idxId, kEnd); }),
+      column<R>("Amend Id", 90, kEnd, rows, [text](const R& r) { return text(r.amendId, kEnd); }),
       column<R>("Order Date", 80, kEnd, rows,
                 [text](const R& r) { return text(StringFormatters::formatInt2Date(r.orderDate), kEnd); }),
       column<R>("Order Time", 80, kEnd, rows,
@@ -183,31 +183,40 @@ HorizontalTableWidget* orderTable(OrderController* c, double radius) {
     const OrderListModel* list = self->orderService->dataOrderList.find(accountOf(self));
     return list && list->list ? *list->list : std::vector<ArrayOrderListModel>{};
   };
-  auto columns = [self](std::shared_ptr<const std::vector<ArrayOrderListModel>> rows, LiveTableHandle handle) {
-    return OrderHistoryTable::dataCell(
-        std::move(rows),
-        [self](const ArrayOrderListModel& r) {
-          if (self) self->onTapAmend(r);
-        },
-        [self](const QString& id) {
-          if (self) self->requestRejectNote(id);
-        },
-        [self](const ArrayOrderListModel& r) {
-          if (self) self->onTapWithdraw(r);
-        },
-        lowerHalfOf(std::move(handle)));
-  };
   auto watch = [self](SubscriptionBag& bag, std::function<void()> refill) {
     if (!self || !self->orderService) return;
     bag.add(self->orderService->dataOrderList.listen([refill](const auto&) { refill(); }));
     bag.add(self->selectedAccount.listen([refill](const auto&) { refill(); }));
   };
-  auto* t = liveTable<ArrayOrderListModel>(read, columns, watch, radius);
+  auto* t = OrderHistoryTable::liveWidget(
+      read,
+      [self](const ArrayOrderListModel& r) {
+        if (self) self->onTapAmend(r);
+      },
+      [self](const QString& id) {
+        if (self) self->requestRejectNote(id);
+      },
+      [self](const ArrayOrderListModel& r) {
+        if (self) self->onTapWithdraw(r);
+      },
+      watch, radius);
   t->setObjectName(QStringLiteral("orderTable"));
   return t;
 }
 
 }  // namespace
+
+HorizontalTableWidget* OrderHistoryTable::liveWidget(
+    std::function<std::vector<ArrayOrderListModel>()> read, RowAction onTapAmend,
+    std::function<void(const QString&)> requestRejectNote, RowAction onTapWithdraw,
+    const std::function<void(SubscriptionBag&, std::function<void()>)>& watch, double radius) {
+  auto columns = [onTapAmend, requestRejectNote, onTapWithdraw](
+                     std::shared_ptr<const std::vector<ArrayOrderListModel>> rows, LiveTableHandle handle) {
+    return OrderHistoryTable::dataCell(std::move(rows), onTapAmend, requestRejectNote, onTapWithdraw,
+                                       lowerHalfOf(std::move(handle)));
+  };
+  return liveTable<ArrayOrderListModel>(std::move(read), columns, watch, radius);
+}
 
 QWidget* OrderHistoryTable::widget(OrderController* c) { return orderTable(c, 0); }
 
@@ -237,6 +246,41 @@ std::vector<HorizontalTableCellData> TradeListTable::dataCell(
                 [text](const R& r) { return text(StringFormatters::formatCurrencyForLot(r.volume), kEnd); }),
       column<R>("Ex Code", 100, kStart, rows, [](const R& r) { return plain(r.exCode); }),
       column<R>("OrderId", 100, kStart, rows, [](const R& r) { return plain(r.orderId); }),
+  };
+  for (auto& col : cols) col = col.asPaired();
+  return cols;
+}
+
+std::vector<HorizontalTableCellData> TradeListTable::historyDataCell(
+    std::shared_ptr<const std::vector<ArrayHistoricalTradeListModel>> rows) {
+  using R = ArrayHistoricalTradeListModel;
+  auto centred = [](const QString& s, const QString& missing = QString()) {
+    return TableCells::text(s.isEmpty() ? missing : s, kCentre);
+  };
+  std::vector<Col> cols = {
+      column<R>("Command", 120, kCentre, rows,
+                [](const R& r) {
+                  TableCell cell = TableCells::text(OrderCommand::name(r.command), kCentre,
+                                                    ColorFormatters::formatColorCommand(r.command));
+                  cell.weight = 600;
+                  return cell;
+                })
+          .asFrozen(),
+      column<R>("Order ID", 120, kCentre, rows, [centred](const R& r) { return centred(r.orderId); }).asFrozen(),
+      column<R>("Board", 100, kCentre, rows, [centred](const R& r) { return centred(r.board); }).asFrozen(),
+      column<R>("Stock Code", 100, kCentre, rows, [](const R& r) { return TableCells::code(r.stockCode); })
+          .asFrozen(),
+      column<R>("Trade Date", 120, kCentre, rows,
+                [centred](const R& r) { return centred(StringFormatters::dateAjaGarisMiring(r.tradeDate)); }),
+      column<R>("Trade Time", 120, kCentre, rows,
+                [centred](const R& r) { return centred(StringFormatters::dateTimeAJa(r.tradeTime)); }),
+      column<R>("Price", 120, kEnd, rows, [](const R& r) { return TableCells::number(r.price); }),
+      column<R>("Volume", 120, kEnd, rows, [](const R& r) { return TableCells::number(r.volume); }),
+      column<R>("Expiry", 120, kCentre, rows, [centred](const R& r) { return centred(OrderExpiry::name(r.expiry)); }),
+      column<R>("Exhcange Code", 120, kCentre, rows, [centred](const R& r) { return centred(r.exCode); }),
+      column<R>("Counter Party", 120, kCentre, rows, [centred](const R&) { return centred({}, QStringLiteral("-")); }),
+      column<R>("Source Id", 120, kCentre, rows,
+                [](const R& r) { return StringFormatterCells::formatSourceIdWidget(r.sourceId); }),
   };
   for (auto& col : cols) col = col.asPaired();
   return cols;

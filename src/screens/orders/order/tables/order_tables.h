@@ -6,6 +6,7 @@
 // and showDialog put them live into the "Order" window, in its list panel
 // and in its in-window dialogs.
 
+#include "core/model/advanced_order_models.h"
 #include "core/model/order_models.h"
 #include "ui/tables/horizontal_table_data.h"
 
@@ -21,7 +22,9 @@ class QPoint;
 
 namespace tiller {
 
+class HorizontalTableWidget;
 class OrderController;
+class SubscriptionBag;
 
 class OrderHistoryTable {
  public:
@@ -37,6 +40,14 @@ class OrderHistoryTable {
                                                        RowAction onTapAmend,
                                                        std::function<void(const QString& orderId)> requestRejectNote,
                                                        RowAction onTapWithdraw, LowerHalf lowerHalf = {});
+  // The table over read()'s rows, made anew whenever watch reports a change;
+  // the buttons of an Open row tell which of them was pressed.
+  static HorizontalTableWidget* liveWidget(std::function<std::vector<ArrayOrderListModel>()> read,
+                                           RowAction onTapAmend,
+                                           std::function<void(const QString& orderId)> requestRejectNote,
+                                           RowAction onTapWithdraw,
+                                           const std::function<void(SubscriptionBag&, std::function<void()>)>& watch,
+                                           double radius);
   // The Order window's order table: the selected account's rows, live.
   static QWidget* widget(OrderController* c);
   // The "Order List" dialog.
@@ -46,6 +57,11 @@ class OrderHistoryTable {
 class TradeListTable {
  public:
   static std::vector<HorizontalTableCellData> dataCell(std::shared_ptr<const std::vector<ArrayTradeListModel>> rows);
+  // The trades of past days: the same rows with their order id, expiry,
+  // exchange, counter party ("-": the rows carry none) and source, twelve
+  // columns in pairs, the command coloured by its side.
+  static std::vector<HorizontalTableCellData> historyDataCell(
+      std::shared_ptr<const std::vector<ArrayHistoricalTradeListModel>> rows);
   static QWidget* widget(OrderController* c);
   static QWidget* showDialog(OrderController* c, const QString& dialogId);
 };

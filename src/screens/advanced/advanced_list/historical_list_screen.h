@@ -1,0 +1,170 @@
+#pragma once
+// The view the historical order and trade windows share: behind the PIN gate
+// with the terms step, a title bar with the account selector; a filter block
+// (stock search, board chip and the row count over the From and To date
+// boxes), the totals beside it when the body is 756 pixels wide or more,
+// else as a strip below it, and the window's table over its filtered rows.
+
+#include "screens/advanced/advanced_list/historical_list_controller.h"
+#include "screens/advanced/historical_totals/historical_totals_panels.h"
+#include "screens/market/pin_gate/pin_gate.h"
+#include "screens/orders/account_list_view.h"
+#include "ui/controls/elided_label.h"
+#include "ui/inputs/date_time_pickers.h"
+#include "ui/selectors/popup_menus.h"
+#include "ui/tables/horizontal_table_widget.h"
+#include "ui/window/app_widget_view.h"
+
+#include <QPointer>
+
+#include <functional>
+
+namespace tiller {
+
+class DatePickerWidget;
+class StockSearchWidget;
+
+namespace historical_list {
+
+inline constexpr int kAccountWidth = 224;
+inline constexpr int kFilterHeight = 108;
+inline constexpr int kSearchWidth = 190;
+inline constexpr int kSearchMinWidth = 140;
+inline constexpr int kDateWidth = 112;
+inline constexpr int kFieldHeight = 32;
+inline constexpr const char* kBoardToolTip = "Ctrl + B for board";
+
+// The filter block. Its parts are named "stockSearch", "boardFilter",
+// "fromDate", "toDate" and "totalCount".
+struct FilterBlock {
+  QWidget* block = nullptr;
+  StockSearchWidget* search = nullptr;
+  BoardPopupMenuButton2* board = nullptr;
+  DatePickerWidget* from = nullptr;
+  DatePickerWidget* to = nullptr;
+  ElidedLabel* count = nullptr;
+};
+struct FilterHooks {
+  TextController* searchText = nullptr;
+  FocusNode* searchFocus = nullptr;
+  TextController* fromText = nullptr;
+  TextController* toText = nullptr;
+  int board = -1;
+  QString fromToolTip;
+  std::function<void(const QString&)> onStock;
+  std::function<void(int code)> onBoard;
+  std::function<void(bool open)> onBoardOpen;
+  std::function<void()> onFrom, onTo;
+};
+FilterBlock filterBlock(const FilterHooks& h);
+void showBoard(BoardPopupMenuButton2* chip, int board);
+bool isBoardListOpen(BoardPopupMenuButton2* chip);
+void openBoardList(BoardPopupMenuButton2* chip, bool open);
+void showCount(ElidedLabel* label, int count);
+// The body: filters, totals in the form the width asks for, the table.
+QWidget* body(const FilterBlock& filters, QWidget* wide, QWidget* narrow, QWidget* table);
+// The in-window dialog of a date picker: the window's width kept between 310 and 400.
+WidgetDialog pickerDialog(std::function<QWidget*(const QString& id)> build);
+
+}  // namespace historical_list
+
+// C is a HistoricalListController.
+template <class C>
+class HistoricalListScreen : public AppWidgetViewOf<C> {
+ public:
+  HistoricalListScreen(QString tag, QWidget* parent, QString fromToolTip)
+      : AppWidgetViewOf<C>(std::move(tag), parent), fromToolTip_(std::move(fromToolTip)) {}
+
+  PinGate* gate() const { return gate_; }
+  HorizontalTableWidget* table() const { return table_; }
+  const historical_list::FilterBlock& filters() const { return filters_; }
+
+ protected:
+  // What each window adds: its wide panel, its strip and its table.
+  virtual QWidget* widePanel(C* c) = 0;
+  virtual QWidget* narrowStrip(C* c) = 0;
+  virtual HorizontalTableWidget* makeTable(C* c) = 0;
+
+  QWidget* viewBuilder() override {
+    this->holdController();
+    installPickers();
+    gate_ = PinGate::accountPinCheck([this](QWidget* e) { return this->frameAround(e); },
+                                     AppWidgetView::viewBuilder(), &this->controller()->pinFocus, true);
+    return gate_;
+  }
+
+  QWidget* appBar() override {
+    QPointer<C> c = this->controller();
+    return account_list::appBar(
+        c->selectedAccount().accountId,
+        [c](const LinkAccount& account) {
+          if (c) c->onSwitchAccount(account);
+        },
+        {}, historical_list::kAccountWidth);
+  }
+
+  QWidget* body() override {
+    C* c = this->controller();
+    QPointer<C> self = c;
+    historical_list::FilterHooks h;
+    h.searchText = &c->stockSearchController;
+    h.searchFocus = &c->searchFocus;
+    h.fromText = &c->historySelectedDatFrom;
+    h.toText = &c->historySelectedDatTo;
+    h.board = c->boardFilter();
+    h.fromToolTip = fromToolTip_;
+    h.onStock = [self](const QString& code) {
+      if (self) self->changeStockCode(code);
+    };
+    h.onBoard = [self](int code) {
+      if (self) self->changeBoard(code);
+    };
+    h.onBoardOpen = [self](bool open) {
+      if (self) self->setDropdownOpen(open);
+    };
+    h.onFrom = [self] {
+      if (self) self->openDialogFormDate();
+    };
+    h.onTo = [self] {
+      if (self) self->openDialogToDate();
+    };
+    filters_ = historical_list::filterBlock(h);
+    QPointer<BoardPopupMenuButton2> chip = filters_.board;
+    c->boardSelectorKey.isOpen = [chip] { return historical_list::isBoardListOpen(chip); };
+    c->boardSelectorKey.setOpen = [chip](bool open) { historical_list::openBoardList(chip, open); };
+    subs_.add(c->boardFilter.listen([chip](int code) { historical_list::showBoard(chip, code); }));
+    QPointer<ElidedLabel> count = filters_.count;
+    historical_list::showCount(count, c->totalCount());
+    subs_.add(c->totalCount.listen([count](int n) { historical_list::showCount(count, n); }));
+    table_ = makeTable(c);
+    table_->setObjectName(QStringLiteral("listTable"));
+    return historical_list::body(filters_, widePanel(c), narrowStrip(c), table_);
+  }
+
+ private:
+  void installPickers() {
+    QPointer<C> self = this->controller();
+    self->datePickerBuilder = [self](bool from) {
+      return historical_list::pickerDialog([self, from](const QString& id) -> QWidget* {
+        if (!self) return nullptr;
+        return AppDatePicker::rangeEnd(
+            from, from ? self->fromPickerTitle : QStringLiteral("To Date"),
+            C::parseDate(self->historySelectedDatFrom.text()), C::parseDate(self->historySelectedDatTo.text()),
+            [self, from](QDate day) {
+              if (self) self->setHistoryDate(from, day);
+            },
+            [self, id] {
+              if (self) self->closeWidgetDialogId(id);
+            });
+      });
+    };
+  }
+
+  QString fromToolTip_;
+  PinGate* gate_ = nullptr;
+  HorizontalTableWidget* table_ = nullptr;
+  historical_list::FilterBlock filters_;
+  SubscriptionBag subs_;
+};
+
+}  // namespace tiller
