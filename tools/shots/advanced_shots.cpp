@@ -9,6 +9,7 @@
 #include "order/order_message_handler.h"
 #include "screens/advanced/break_order/break_order_controller.h"
 #include "screens/advanced/break_order_list/ctrl_break_order_list.h"
+#include "screens/advanced/historical_gtc/ctrl_historical_gtc.h"
 #include "screens/advanced/historical_order_list/ctrl_historical_order_list.h"
 #include "screens/advanced/historical_trade_list/ctrl_historical_trade_list.h"
 #include "screens/advanced/trailing_order/trailing_order_controller.h"
@@ -16,6 +17,7 @@
 #include "shots/order_shots.h"
 
 #include <QDate>
+#include <QRegularExpression>
 #include <QWidget>  // the controllers' focus nodes hold widgets
 
 namespace tiller::shots {
@@ -166,7 +168,7 @@ bool advancedOrderWindow(LiveTerminal& t, const QString& page, const QString& sh
 }
 
 bool isAdvancedListPage(const QString& page) {
-  return page == CtrlBreakOrderList::kPage || page == CtrlTrailingOrderList::kPage;
+  return page == CtrlBreakOrderList::kPage || page == CtrlTrailingOrderList::kPage || page == CtrlHistoricalGtc::kPage;
 }
 
 bool advancedListWindow(LiveTerminal& t, const QString& page, const QString& shot, harness::Layout layout,
@@ -183,6 +185,7 @@ bool advancedListWindow(LiveTerminal& t, const QString& page, const QString& sho
   auto rows = [&] {
     if (auto* b = dynamic_cast<CtrlBreakOrderList*>(controller)) return b->filteredRows().size();
     if (auto* tr = dynamic_cast<CtrlTrailingOrderList*>(controller)) return tr->filteredRows().size();
+    if (auto* g = dynamic_cast<CtrlHistoricalGtc*>(controller)) return g->filteredRows().size();
     return size_t(0);
   };
   if (!controller) {
@@ -195,7 +198,25 @@ bool advancedListWindow(LiveTerminal& t, const QString& page, const QString& sho
     return false;
   }
   LiveTerminal::spin(300);
-  const bool ok = save(grabWindow(t, tag), shot);
+  bool ok = save(grabWindow(t, tag), shot);
+  if (auto* g = dynamic_cast<CtrlHistoricalGtc*>(controller)) {
+    // The variants go after the page's stem: the cancel confirmation of an
+    // Open row, and the sell side.
+    const qsizetype at = shot.indexOf(QRegularExpression(QStringLiteral("-(dark|light)-")));
+    const QString stem = shot.left(at), rest = shot.mid(at);
+    for (const auto& r : g->filteredRows())
+      if (r.status == AdvancedOrderStatus::Open) {
+        g->showDialogCancel(r);
+        LiveTerminal::spin(200);
+        ok &= save(grabWindow(t, tag), stem + QStringLiteral("-confirm") + rest);
+        g->closeWidgetDialogId(g->cancelDialogId);
+        break;
+      }
+    g->changeCommand(CtrlHistoricalGtc::SellRows);
+    LiveTerminal::spin(200);
+    ok &= save(grabWindow(t, tag), stem + QStringLiteral("-sell") + rest);
+    g->changeCommand(CtrlHistoricalGtc::BuyRows);
+  }
   t.closePage(tag);
   LiveTerminal::spin(50);
   return ok;

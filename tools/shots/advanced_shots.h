@@ -24,7 +24,10 @@ bool advancedOrderWindow(harness::LiveTerminal& terminal, const QString& page, c
 bool isAdvancedListPage(const QString& page);
 
 // Pictures the "Break Order List" or "Trailing Order List" window as shot,
-// over the same orders (one Open, one Done, one Withdrawn), cells grid cells wide.
+// over the same orders (one Open, one Done, one Withdrawn), cells grid cells
+// wide; the "Historical GTC Order List" over the account's standing GTC
+// orders, also with "-confirm" (an Open row's cancel) and "-sell" after the
+// page's stem.
 bool advancedListWindow(harness::LiveTerminal& terminal, const QString& page, const QString& shot,
                         harness::Layout layout, double cells,
                         const std::function<bool(const QImage&, const QString&)>& save, QString* error);

@@ -30,6 +30,9 @@ inline constexpr int Executed = 2;
 inline constexpr int Withdrawn = 3;
 inline constexpr int RmsRejected = 4;
 QString name(int filter);  // "All", "Open", "Executed", "Withdrawn", "RMS Rejected"; else ""
+// Whether a row of this advanced-order status belongs to the filter's list:
+// Open 1, Executed Done (2), Withdrawn 5, RMS Rejected Unsubscribe (0).
+bool admits(int filter, int status);
 }  // namespace AdvancedListFilter
 
 // The price a break or trailing condition watches. Break orders use 0 to 3.

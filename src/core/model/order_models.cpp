@@ -70,6 +70,17 @@ QString AdvancedListFilter::name(int filter) {
   return pick(k, filter);
 }
 
+bool AdvancedListFilter::admits(int filter, int status) {
+  switch (filter) {
+    case All: return true;
+    case Open: return status == AdvancedOrderStatus::Open;
+    case Executed: return status == AdvancedOrderStatus::Done;
+    case Withdrawn: return status == AdvancedOrderStatus::Withdrawn;
+    case RmsRejected: return status == AdvancedOrderStatus::Unsubscribe;
+    default: return false;
+  }
+}
+
 QString ConditionPrice::name(int type) {
   static constexpr std::array<const char*, 6> k{"Best Bid Price", "Best Offer Price", "Last Price",
                                                 "Avg Price",      "High Price",       "Lowest Price"};

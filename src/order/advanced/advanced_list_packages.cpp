@@ -150,7 +150,7 @@ TrailingOrderListModel decodeTrailingOrderList(const QByteArray& package) {
 
 void gtcorderListReq(const QByteArray& package) {
   GTCOrderListModel list = decodeGtcOrderList(package);
-  if (auto* service = OrderService::find()) service->dataGTCOrderList.set(std::move(list));
+  if (auto* service = OrderService::find()) ReplyRows::announce(service->dataGTCOrderList, std::move(list));
 }
 
 void breakOrderListReq(const QByteArray& package) {

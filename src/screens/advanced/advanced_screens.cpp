@@ -4,6 +4,8 @@
 #include "screens/advanced/break_order/break_order_screen.h"
 #include "screens/advanced/break_order_list/break_order_list_main.h"
 #include "screens/advanced/break_order_list/ctrl_break_order_list.h"
+#include "screens/advanced/historical_gtc/ctrl_historical_gtc.h"
+#include "screens/advanced/historical_gtc/historical_gtc_main.h"
 #include "screens/advanced/historical_order_list/ctrl_historical_order_list.h"
 #include "screens/advanced/historical_order_list/historical_order_list_main.h"
 #include "screens/advanced/historical_trade_list/ctrl_historical_trade_list.h"
@@ -23,6 +25,7 @@ void provideAdvancedScreens() {
   CusNavRoute::provide(CtrlBreakOrderList::kPage, PageFactory::of<CtrlBreakOrderList, BreakOrderListMain>());
   CusNavRoute::provide(CtrlTrailingOrderList::kPage,
                        PageFactory::of<CtrlTrailingOrderList, TrailingOrderListMain>());
+  CusNavRoute::provide(CtrlHistoricalGtc::kPage, PageFactory::of<CtrlHistoricalGtc, HistoricalGtcMain>());
   CusNavRoute::provide(CtrlHistoricalOrderList::kPage,
                        PageFactory::of<CtrlHistoricalOrderList, HistoricalOrderListMain>());
   CusNavRoute::provide(CtrlHistoricalTradeList::kPage,

@@ -38,6 +38,8 @@ constexpr quint16 kBreakList = 144;
 constexpr quint16 kTrailingList = 145;
 constexpr qint64 kAfternoonSession = 120000;
 constexpr int kMaxTrailingSteps = 100;
+// The exchange code a GTC row carries.
+const QString kExchangeCode = QStringLiteral("IDX");
 
 qint64 stepUp(qint64 price) { return price + MarketUniverse::priceFraction(price); }
 qint64 stepDown(qint64 price) { return std::max<qint64>(1, price - MarketUniverse::priceFraction(price - 1)); }
@@ -221,6 +223,7 @@ void AdvancedOrders::seedGtc() {
         row.effectiveDate = day(o, "effectiveDay");
         row.dueDate = day(o, "dueDay");
         row.sessionId = row.subsTime < kAfternoonSession ? 1 : 2;
+        row.unnamedText = kExchangeCode;
         row.board = o.value(QStringLiteral("board")).toString(QStringLiteral("RG"));
         row.expiry = OrderExpiry::DayOrder;
         row.command = command(g.owner.side);
@@ -274,6 +277,7 @@ void AdvancedOrders::onGtcOrder(RequestContext& ctx, const Request& r) {
   row.effectiveDate = effectiveDate;
   row.dueDate = dueDate;
   row.sessionId = row.subsTime < kAfternoonSession ? 1 : 2;
+  row.unnamedText = kExchangeCode;
   row.board = board;
   row.expiry = OrderExpiry::DayOrder;
   row.command = command(g.owner.side);

@@ -41,16 +41,7 @@ quint16 notCancellable(int status) {
   }
 }
 
-bool listed(int status, int filter) {
-  switch (filter) {
-    case AdvancedListFilter::All: return true;
-    case AdvancedListFilter::Open: return status == AdvancedOrderStatus::Open;
-    case AdvancedListFilter::Executed: return status == AdvancedOrderStatus::Done;
-    case AdvancedListFilter::Withdrawn: return status == AdvancedOrderStatus::Withdrawn;
-    case AdvancedListFilter::RmsRejected: return status == AdvancedOrderStatus::Unsubscribe;
-    default: return false;
-  }
-}
+bool listed(int status, int filter) { return AdvancedListFilter::admits(filter, status); }
 
 const LinkedAccount* linkedAccount(const Accounts& accounts, const QString& accountId) {
   for (const UserRecord& u : accounts.users())

@@ -7,15 +7,18 @@
 // window remembers the account and status of its own request and takes a
 // reply only while that request is outstanding and only for that account;
 // the rows it took stay its own, so another window's list for another
-// account or status never shows here. A cancel goes out for the account of
-// the rows shown.
+// account or status never shows here (a reply holding a row of another
+// status answers someone else's request, and the window waits on). A cancel
+// goes out for the account of the rows shown.
 
 #include "core/model/advanced_order_models.h"
 #include "screens/advanced/advanced_list/list_filter_controller.h"
 
 #include <QKeyEvent>
 
+#include <algorithm>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace tiller {
@@ -59,6 +62,14 @@ class AdvancedListController : public ListFilterController<RowT> {
     Base::onClose();
   }
 
+  // The id a cancel names: the order id, or a GTC order's id.
+  static QString rowId(const Row& r) {
+    if constexpr (requires { r.gtcId; })
+      return r.gtcId;
+    else
+      return r.orderId;
+  }
+
   // The account and status of this window's last request.
   const QString& requestedAccount() const { return requestedAccount_; }
   int requestedStatus() const { return requestedStatus_; }
@@ -84,6 +95,7 @@ class AdvancedListController : public ListFilterController<RowT> {
   // The cancel button of an Open row: the confirmation over the window.
   void showDialogCancel(const Row& row) {
     if (!cancelDialogBuilder) return;
+    cancelRow = row;
     cancelDialogId = this->showWidgetDialog(cancelDialogBuilder(row));
   }
   // The confirmation's Confirm: for the account the rows were asked for.
@@ -91,7 +103,8 @@ class AdvancedListController : public ListFilterController<RowT> {
   bool cancelOrder(const Row& row) {
     if (!cancelDialogId.isEmpty()) this->closeWidgetDialogId(cancelDialogId);
     cancelDialogId.clear();
-    return cancel(requestedAccount_, row.orderId);
+    cancelRow.reset();
+    return cancel(requestedAccount_, rowId(row));
   }
 
   bool keyboardHandler(const QKeyEvent& event) override {
@@ -111,6 +124,8 @@ class AdvancedListController : public ListFilterController<RowT> {
   // The cancel confirmation of a row, built by the view.
   std::function<WidgetDialog(const Row&)> cancelDialogBuilder;
   QString cancelDialogId;
+  // The row whose cancel is being confirmed.
+  std::optional<Row> cancelRow;
 
  protected:
   // What each window gives: its list in the service, its request and cancel.
@@ -121,6 +136,10 @@ class AdvancedListController : public ListFilterController<RowT> {
  private:
   void takeReply(const Model& m) {
     if (!awaiting_ || m.accountId != requestedAccount_) return;
+    if (m.list && std::any_of(m.list->begin(), m.list->end(), [this](const Row& r) {
+          return !AdvancedListFilter::admits(requestedStatus_, r.status);
+        }))
+      return;
     awaiting_ = false;
     this->showRows(m.list.value_or(std::vector<Row>{}));
   }

@@ -50,6 +50,8 @@ FilterCard filterCard(TextController* searchText, int board, int status, std::fu
   f.status = new DropdownSelector(o);
   f.status->setObjectName(QStringLiteral("statusFilter"));
   auto* second = new QHBoxLayout;
+  second->setSpacing(10);
+  f.second = second;
   second->addWidget(f.status);
   second->addStretch(1);
   col->addLayout(second);

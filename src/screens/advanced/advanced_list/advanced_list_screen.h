@@ -12,6 +12,7 @@
 #include "ui/tables/horizontal_table_widget.h"
 #include "ui/window/app_widget_view.h"
 
+#include <QHBoxLayout>
 #include <QPointer>
 #include <QVBoxLayout>
 
@@ -35,6 +36,8 @@ struct FilterCard {
   StockSearchWidget* search = nullptr;
   BoardPopupMenuButton* board = nullptr;
   DropdownSelector* status = nullptr;
+  // The status line, where a window adds controls of its own.
+  QHBoxLayout* second = nullptr;
 };
 FilterCard filterCard(TextController* searchText, int board, int status,
                       std::function<void(const QString&)> onStock, std::function<void(int)> onBoard,
@@ -116,16 +119,18 @@ class AdvancedListScreen : public AppWidgetViewOf<C> {
     return w;
   }
 
- private:
-  void installCancelDialog() {
+ protected:
+  // The cancel confirmation the window's controller opens for a row.
+  virtual void installCancelDialog() {
     QPointer<C> self = this->controller();
     self->cancelDialogBuilder = [self](const typename C::Row& row) {
       return advanced_list::cancelDialog(
-          row.orderId, [self, row] { if (self) self->cancelOrder(row); },
+          C::rowId(row), [self, row] { if (self) self->cancelOrder(row); },
           [self](const QString& id) { if (self) self->closeWidgetDialogId(id); });
     };
   }
 
+ private:
   bool withTerms_;
   int accountWidth_;
   PinGate* gate_ = nullptr;

@@ -53,6 +53,7 @@ class ListFilterController : public AppWidgetController {
     for (const Row& r : shownRows_) {
       if (!code.isEmpty() && r.stockCode != code) continue;
       if (!anyBoard && r.board != board) continue;
+      if (!keepRow(r)) continue;
       out.push_back(r);
     }
     filtered(out);
@@ -117,6 +118,8 @@ class ListFilterController : public AppWidgetController {
   virtual void filtered(const std::vector<Row>&) {}
   // Whether the PIN box takes the keyboard when the window gains the focus.
   virtual bool focusPinBox() const { return false; }
+  // A further client filter of the window's own.
+  virtual bool keepRow(const Row&) const { return true; }
 
  private:
   std::vector<Row> shownRows_;

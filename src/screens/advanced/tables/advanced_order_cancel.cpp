@@ -35,6 +35,12 @@ bool AdvancedOrderCancel::cancelTrailing(const QString& accountId, const QString
   return true;
 }
 
+bool AdvancedOrderCancel::cancelGtc(const QString& accountId, const QString& gtcId) {
+  if (!hasId(gtcId)) return false;
+  OrderMessageHandler::reqGTCCancelMessage(accountId, gtcId);
+  return true;
+}
+
 QWidget* AdvancedOrderCancel::confirmation(const QString& orderId, std::function<void()> onConfirm,
                                            std::function<void()> onClose) {
   auto* body = new QWidget;

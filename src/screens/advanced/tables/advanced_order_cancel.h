@@ -1,7 +1,7 @@
 #pragma once
 // The cancel of a listed break or trailing order: its confirmation card, the
 // same texts wherever a cancel is confirmed, and the send, which refuses a
-// row without an id rather than cancel nothing.
+// row without an id rather than cancel nothing (a GTC order's too).
 
 #include <QString>
 
@@ -21,6 +21,8 @@ class AdvancedOrderCancel {
   // Returns whether it sent.
   static bool cancelBreak(const QString& accountId, const QString& orderId);
   static bool cancelTrailing(const QString& accountId, const QString& orderId);
+  // Package 137 for a GTC id, the same way.
+  static bool cancelGtc(const QString& accountId, const QString& gtcId);
 
   // The confirmation card: the title with a close button, the body with the
   // order id, "Cancel" and "Confirm". onClose serves the close button and

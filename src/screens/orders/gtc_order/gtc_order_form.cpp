@@ -238,45 +238,4 @@ GtcOrderConfirmationDialog::GtcOrderConfirmationDialog(GtcOrderController* contr
     subs_.add(quote->quote.listen([ready](const QuoteModel&) { ready(); }));
 }
 
-CancelGtcOrderConfirmationDialog::CancelGtcOrderConfirmationDialog(GtcOrderController* controller,
-                                                                   ArrayGTCOrderListModel row, QString dialogId,
-                                                                   QWidget* parent)
-    : QWidget(parent), c_(controller), row_(std::move(row)), id_(std::move(dialogId)) {
-  setObjectName(QStringLiteral("cancelGtcConfirmation"));
-  const ArrayGTCOrderListModel& r = row_;
-  QWidget* rows = column();
-  auto* col = rows->layout();
-  col->addWidget(
-      order_view::confirmationRow(QStringLiteral("Account"), OrderWidgets::accountText(controller->selectedAccount())));
-  col->addWidget(order_view::confirmationRow(QStringLiteral("GTC ID"), r.gtcId));
-  col->addWidget(order_view::confirmationRow(QStringLiteral("Stock"), r.stockCode));
-  col->addWidget(order_view::confirmationRow(QStringLiteral("Board"), r.board));
-  col->addWidget(order_view::confirmationRow(QStringLiteral("Price"), StringFormatters::formatCurrency(r.price)));
-  col->addWidget(order_view::confirmationRow(QStringLiteral("Qty"), StringFormatters::formatCurrency(r.orderVolume)));
-  col->addWidget(order_view::confirmationRow(QStringLiteral("Auto Order"), QString(),
-                                             autoOrderValue(r.autoPriceStep != 0, r.autoPriceStep)));
-  col->addWidget(order_view::confirmationRow(QStringLiteral("Effective Date"),
-                                             StringFormatters::formatInt2Date(r.effectiveDate)));
-  col->addWidget(
-      order_view::confirmationRow(QStringLiteral("Due Date"), StringFormatters::formatInt2Date(r.dueDate)));
-  auto* scroll = new QScrollArea;
-  scroll->setWidgetResizable(true);
-  scroll->setFrameShape(QFrame::NoFrame);
-  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  scroll->setWidget(rows);
-  QPointer<GtcOrderController> self = controller;
-  const QString id = id_;
-  const QString gtcId = r.gtcId;
-  auto* l = new QVBoxLayout(this);
-  l->setContentsMargins(0, 0, 0, 0);
-  auto close = [self, id] {
-    if (self) self->closeWidgetDialogId(id);
-  };
-  ActionBar* actions = DialogWidgets::action2Button(close, [self, gtcId] {
-    if (self) self->onGtcCancelOrderAction(gtcId);
-  }, QStringLiteral("Close"));
-  confirm_ = actions->confirmButton();
-  l->addWidget(DialogWidgets::container(close, scroll, QStringLiteral("Cancel Order Confirmation"), actions));
-}
-
 }  // namespace tiller

@@ -7,6 +7,7 @@
 #include "core/base/enums.h"
 #include "core/base/rx.h"
 #include "core/model/advanced_order_models.h"
+#include "screens/orders/gtc_order/gtc_cancel_confirmation.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -56,19 +57,5 @@ class GtcOrderConfirmationDialog : public QWidget {
   SubscriptionBag subs_;
 };
 
-// "Cancel Order Confirmation" of an Open row.
-class CancelGtcOrderConfirmationDialog : public QWidget {
-  Q_OBJECT
- public:
-  CancelGtcOrderConfirmationDialog(GtcOrderController* controller, ArrayGTCOrderListModel row, QString dialogId,
-                                   QWidget* parent = nullptr);
-  AppGenerateButton* confirmButton() const { return confirm_; }
-
- private:
-  QPointer<GtcOrderController> c_;
-  ArrayGTCOrderListModel row_;
-  QString id_;
-  AppGenerateButton* confirm_ = nullptr;
-};
 
 }  // namespace tiller

@@ -225,7 +225,10 @@ void GtcOrderScreen::installDialogs() {
   };
   d.cancelConfirmation = [self](const ArrayGTCOrderListModel& row) {
     WidgetDialog w([self, row](const QString& id) -> QWidget* {
-      return self ? new CancelGtcOrderConfirmationDialog(self, row, id) : nullptr;
+      if (!self) return nullptr;
+      return new CancelGtcOrderConfirmationDialog(
+          self->selectedAccount(), row, [self, id] { if (self) self->closeWidgetDialogId(id); },
+          [self](const QString& gtcId) { if (self) self->onGtcCancelOrderAction(gtcId); });
     });
     w.width = [](double) { return std::optional<double>(360); };
     w.height = [](double available) { return std::optional<double>(std::clamp(available, 360.0, 400.0)); };

@@ -23,31 +23,28 @@ constexpr Qt::Alignment kStart = TableCells::kStart;
 constexpr Qt::Alignment kEnd = TableCells::kEnd;
 constexpr Qt::Alignment kCentre = TableCells::kCentre;
 
-// Cell texts other than the status: 12 px light, one line.
-TableCell light(const QString& s, Qt::Alignment a, const QString& missing = QString()) {
+}  // namespace
+
+TableCell GtcOrderTable::light(const QString& s, Qt::Alignment a, const QString& missing) {
   TableCell cell = TableCells::text(s.isEmpty() ? missing : s, a);
   cell.weight = 300;
   cell.elide = true;
   return cell;
 }
 
-// An Open row's cancel button.
-TableCell cancelButton(const R& row, const GtcOrderTable::RowAction& onCancel) {
-  return cancelButtonCell([row, onCancel] {
-    if (onCancel) onCancel(row);
-  });
-}
-
-TableCell letter(int status) {
-  const QString text = GtcOrderTable::actionLetter(status);
-  if (text.isEmpty()) return {};
-  TableCell cell = TableCells::text(text, kCentre, withOpacity(ColorFormatters::formatStatusOrder(status), 50));
+TableCell GtcOrderTable::actionCell(const R& row, const RowAction& onCancel, const QString& letter) {
+  if (row.status == AdvancedOrderStatus::Open)
+    return cancelButtonCell([row, onCancel] {
+      if (onCancel) onCancel(row);
+    });
+  if (letter.isEmpty()) return {};
+  TableCell cell = TableCells::text(letter, kCentre, withOpacity(ColorFormatters::formatStatusOrder(row.status), 50));
   cell.size = 18;
   cell.weight = 600;
   return cell;
 }
 
-QString commandText(int command) {
+QString GtcOrderTable::commandText(int command) {
   switch (command) {
     case OrderCommand::Buy: return QStringLiteral("Buy Order");
     case OrderCommand::Sell: return QStringLiteral("Sell Order");
@@ -58,7 +55,7 @@ QString commandText(int command) {
   }
 }
 
-QString expiryText(int expiry) {
+QString GtcOrderTable::expiryText(int expiry) {
   switch (expiry) {
     case OrderExpiry::DayOrder: return QStringLiteral("Day Order");
     case OrderExpiry::Session: return QStringLiteral("Session Order");
@@ -67,17 +64,6 @@ QString expiryText(int expiry) {
     default: return {};
   }
 }
-
-template <class F>
-Col column(const QString& title, double width, Qt::Alignment align, std::shared_ptr<const std::vector<R>> rows,
-           F cell) {
-  return Col::column(title, width, [rows, cell](int i) -> TableCell {
-           return rows && i >= 0 && size_t(i) < rows->size() ? cell((*rows)[size_t(i)]) : TableCell{};
-         })
-      .alignedTo(align);
-}
-
-}  // namespace
 
 QString GtcOrderTable::actionLetter(int status) {
   switch (status) {
@@ -103,9 +89,7 @@ std::vector<HorizontalTableCellData> GtcOrderTable::dataCell(std::shared_ptr<con
   auto number = [](qint64 v) { return light(QString::number(v), kEnd); };
   std::vector<Col> cols = {
       column("Action", 80, kCentre, rows,
-             [onCancel](const R& r) {
-               return r.status == AdvancedOrderStatus::Open ? cancelButton(r, onCancel) : letter(r.status);
-             })
+             [onCancel](const R& r) { return actionCell(r, onCancel, actionLetter(r.status)); })
           .asFrozen(),
       column("Subs Status", 120, kStart, rows,
              [](const R& r) {

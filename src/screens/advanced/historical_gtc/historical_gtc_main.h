@@ -1,0 +1,35 @@
+#pragma once
+// The view of the "Historical GTC Order List" window: the PIN gate with the
+// terms step, a 105-pixel title and the account selector, the filters (stock
+// search, board chip; command and status drop-downs and the row count) over
+// the GTC table, whose Open rows open "Cancel Order Confirmation".
+
+#include "screens/advanced/advanced_list/advanced_list_screen.h"
+#include "screens/advanced/historical_gtc/ctrl_historical_gtc.h"
+#include "screens/advanced/historical_gtc/table_historical_gtc.h"
+
+namespace tiller {
+
+class ElidedLabel;
+
+class HistoricalGtcMain : public AdvancedListScreen<CtrlHistoricalGtc, TableHistoricalGTCOrderList2> {
+ public:
+  static constexpr int kCommandWidth = 100;
+
+  explicit HistoricalGtcMain(QString tag, QWidget* parent = nullptr);
+  double titleWidth() const override { return 105; }
+
+  DropdownSelector* commandFilter() const { return command_; }
+  ElidedLabel* totalLabel() const { return total_; }
+
+ protected:
+  QWidget* body() override;
+  void installCancelDialog() override;
+
+ private:
+  DropdownSelector* command_ = nullptr;
+  ElidedLabel* total_ = nullptr;
+  SubscriptionBag own_;
+};
+
+}  // namespace tiller
