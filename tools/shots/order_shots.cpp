@@ -46,10 +46,8 @@ void placeOrders(LiveTerminal& t, const QString& account) {
 }
 constexpr size_t kPlaced = 5;
 
-// The day's orders of the account, placed once through the exchange (a few
-// resting, one amended, one withdrawn, two traded), then the order and trade
-// lists asked for, so that the windows show them whether or not one of them
-// was open to take the notices.
+}  // namespace
+
 void ensureOrders(LiveTerminal& t, const QString& account) {
   auto& desk = t.exchange().orders();
   auto placed = [&] { return desk.orderList(account).size(); };
@@ -76,8 +74,6 @@ void ensureOrders(LiveTerminal& t, const QString& account) {
   OrderMessageHandler::reqTradeListMessage(account);
   LiveTerminal::waitUntil([&] { return orders.dataOrderList.contains(account) && orders.dataTradeList().list; }, 5000);
 }
-
-}  // namespace
 
 bool unlock(LiveTerminal& t) {
   AuthService& auth = t.auth();
