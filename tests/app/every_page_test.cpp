@@ -21,6 +21,7 @@
 #include "core/service/auth_service.h"
 #include "exchange/accounts.h"
 #include "exchange/market_feed.h"
+#include "exchange/order_desk.h"
 #include "exchange/template_store.h"
 #include "market/template_packages.h"
 #include "order/order_message_handler.h"
@@ -203,7 +204,7 @@ const Expected kExpected[] = {
     {"Stock Sector", R"(\d+ Stocks)"},         // the sectors with their number of stocks
     {"Account Info", R"(IDD\d{6,})"},          // the account's investor id
     {"AskMe", R"(\w{7} - \w)"},               // the user's accounts to ask about
-    {"Order List", "BBRI"},                    // the order the case placed
+    {"Order List", "BBRI"},                    // the order the user placed
     {"Trade List", "BBRI"},                    // and its trade
     // Pages with nothing of the exchange to show: a form, the local
     // settings, buttons that send requests by hand.
@@ -231,11 +232,22 @@ class EveryPage : public ScreenFixture, public ::testing::WithParamInterface<Pag
     return o;
   }
 
-  // Buys a lot at the best offer: it trades at once.
+  // The user's day so far: a lot bought at the best offer, traded at once
+  // (the PIN given as the order form asks for it).
   void placeTradedOrder() {
-    const QString account = terminal->auth().selectedAccount().accountId.value_or(QString());
+    AuthService& auth = terminal->auth();
+    if (!auth.isPinValid()) auth.validatePin(0, pin());
+    ASSERT_TRUE(waitUntil([&] { return auth.isPinValid(); }));
+    const QString account = auth.selectedAccount().accountId.value_or(QString());
+    const auto traded = [&] {
+      for (const auto& r : terminal->exchange().orders().orderList(account))
+        if (r.stockCode == QLatin1String("BBRI") && !r.isOpen()) return true;
+      return false;
+    };
+    if (traded()) return;
     const qint64 offer = terminal->exchange().market().quote(QStringLiteral("BBRI"))->offerPrice;
     OrderMessageHandler::reqOrderMessage(account, BoardEnum::RG, TypeTransaction::BUY, 0, offer, QStringLiteral("BBRI"), 1);
+    ASSERT_TRUE(waitUntil(traded)) << "the order did not trade";
   }
 
   void SetUp() override {
@@ -281,9 +293,13 @@ class EveryPage : public ScreenFixture, public ::testing::WithParamInterface<Pag
   // one the user saved with just that window.
   QString layoutWith(const QString& page) {
     TemplateController& templates = terminal->templates();
+    const auto hasEveryStored = [&] {
+      for (const auto& l : terminal->exchange().templates().layouts(terminal->loginId()))
+        if (!templates.templates.contains(l.name.chopped(kTemplateMarker.size()))) return false;
+      return true;
+    };
     templates.requestTemplateGroupNames();
-    const auto names = [&] { return terminal->exchange().templates().layouts(terminal->loginId()).size(); };
-    waitUntil([&] { return templates.templates.size() == names(); }, 3000);
+    waitUntil(hasEveryStored, 5000);
     for (const QString& name : templates.templates.keys())
       for (const ParameterWindow& w : *templates.templates.find(name))
         if (w.title == page) return name;
@@ -296,7 +312,7 @@ class EveryPage : public ScreenFixture, public ::testing::WithParamInterface<Pag
     saved.windowCount = 1;
     terminal->exchange().templates().put(terminal->loginId(), saved);
     templates.requestTemplateGroupNames();
-    return waitUntil([&] { return templates.templates.contains(page); }, 3000) ? page : QString();
+    return waitUntil([&] { return templates.templates.contains(page); }, 5000) ? page : QString();
   }
 
   // Opens the page on the desk as a user reaches it; its window's tag and how.
@@ -397,13 +413,14 @@ TEST_P(EveryPage, OpensShowsItsDataAndClosesWithoutHoldingKeys) {
     ASSERT_TRUE(waitForLiveData());
   }
 
+  if (listsOwnOrders(c.page)) ASSERT_NO_FATAL_FAILURE(placeTradedOrder());
+
   std::string how;
   const QString tag = c.layout == Layout::Desk ? openOnDesk(c.page, &how) : openAsSinglePage(c.page, &how);
   ASSERT_FALSE(tag.isEmpty()) << "did not open (" << how << ")";
   QWidget* view = viewOf(c.page, tag);
   ASSERT_NE(view, nullptr) << "opened (" << how << ") without a view";
   ASSERT_NO_FATAL_FAILURE(passPinGate(view));
-  if (listsOwnOrders(c.page)) placeTradedOrder();
 
   Shown shown;
   const bool showsData = waitUntil(
