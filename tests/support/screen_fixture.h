@@ -59,11 +59,20 @@ class ScreenFixture : public ::testing::Test {
     MainWindow,
   };
   virtual Start start() const { return Start::Desk; }
+  // The cases of a suite that says so share one signed-in desk: the first
+  // case starts it and the suite's end stops it. Each case leaves the desk as
+  // it found it.
+  virtual bool shareRun() const { return false; }
+  static void TearDownTestSuite() { sharedTerminal_.reset(); }
   // Override to change the market's pace, the user or the desk size.
   virtual harness::LiveTerminalOptions terminalOptions() const { return {}; }
 
   void SetUp() override {
     QString error;
+    if (start() == Start::Desk && shareRun() && sharedTerminal_) {
+      terminal = std::move(sharedTerminal_);
+      return;
+    }
     if (start() == Start::Desk) {
       terminal = std::make_unique<harness::LiveTerminal>(terminalOptions());
       ASSERT_TRUE(terminal->start(&error)) << error.toStdString();
@@ -76,6 +85,7 @@ class ScreenFixture : public ::testing::Test {
     }
   }
   void TearDown() override {
+    if (shareRun() && terminal) sharedTerminal_ = std::move(terminal);
     terminal.reset();
     app.reset();
   }
@@ -117,6 +127,9 @@ class ScreenFixture : public ::testing::Test {
 
   std::unique_ptr<harness::LiveTerminal> terminal;
   std::unique_ptr<harness::LiveApp> app;
+
+ private:
+  inline static std::unique_ptr<harness::LiveTerminal> sharedTerminal_;
 };
 
 }  // namespace tiller::test

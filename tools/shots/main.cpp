@@ -5,6 +5,7 @@
 // when a page fails to open or shows nothing.
 //
 //   build/bin/tiller-shots OUT_DIR [--page NAME]...
+//   build/bin/tiller-shots OUT_DIR --desk      only the desk, desk-<theme>-desktop.png, 1200 wide
 
 #include "core/base/global_variables.h"
 #include "harness/live_terminal.h"
@@ -21,6 +22,7 @@
 #include "shots/market_list_shots.h"
 #include "shots/order_shots.h"
 #include "shots/advanced_shots.h"
+#include "shots/desk_shots.h"
 #include "shots/sample_pages.h"
 #include "shots/table_samples.h"
 #include "shots/window_shots.h"
@@ -156,7 +158,7 @@ class Shots {
                                                              ParameterWindow::kCellHeight));
     if (tag.isEmpty()) return fail(name + QStringLiteral(" did not open"));
     t_.waitForLiveData(3000);  // a page without live data pictures as it is
-    waitForCharts(t_.pageView(tag));
+    shots::waitForCharts(t_.pageView(tag));
     LiveTerminal::spin(400);
     auto* view = qobject_cast<AppWidgetView*>(t_.pageView(tag));
     if (!view || !view->hasController()) {
@@ -178,34 +180,16 @@ class Shots {
     }
   }
 
-  // Chart pages come from the exchange's chart port: until each says it is ready.
-  static void waitForCharts(QWidget* view) {
-    if (!view) return;
-    const auto charts = view->findChildren<ChartView*>();
-    LiveTerminal::waitUntil(
-        [&] { return std::all_of(charts.begin(), charts.end(), [](auto* c) { return c->isPageReady(); }); }, 8000);
-  }
-
-  // The desk with several windows.
-  void desk(const QString& theme) {
-    const auto cell = [](double col, double row, double cols, double rows) {
-      return QRectF(col * ParameterWindow::kCellWidth, row * ParameterWindow::kCellHeight,
-                    cols * ParameterWindow::kCellWidth, rows * ParameterWindow::kCellHeight);
-    };
-    const QStringList tags = {
-        t_.openPage("Watchlist Sample", {{"stocks", "BBCA BBRI BMRI BBNI TLKM ASII UNVR ICBP GOTO ADRO ANTM INDF"}},
-                    Layout::Desk, cell(0, 0, 2, 1)),
-        t_.openPage("Index Sample", {}, Layout::Desk, cell(2, 0, 2, 1)),
-        t_.openPage("Dialog Sample", {{"stocks", "BBCA TLKM ASII"}}, Layout::Desk, cell(0, 1, 1, 1)),
-        t_.openPage("Watchlist Sample", {{"stocks", "AMMN AMRT ACES AKRA ADMR ARTO MDKA PGAS PTBA SMGR"}},
-                    Layout::Desk, cell(1, 1, 1, 1)),
-    };
-    if (tags.contains(QString())) fail(QStringLiteral("the sample windows did not open"));
-    t_.waitForLiveData(3000);
-    LiveTerminal::spin(2500);  // a few moves of the market
-    save(t_.deskWindow().grab().toImage(), QStringLiteral("desk-") + theme + QStringLiteral("-desktop"));
-    t_.desk().deleteAllWindows();
-    LiveTerminal::spin(50);
+  // The desk with the terminal's own windows at work; for the README
+  // (width given) scaled down to stay small.
+  void desk(const QString& theme, int width = 0) {
+    QString error;
+    if (!shots::liveDesk(t_, QStringLiteral("desk-") + theme + QStringLiteral("-desktop"),
+                         [this, width](const QImage& i, const QString& n) {
+                           return save(width ? i.scaledToWidth(width, Qt::SmoothTransformation) : i, n);
+                         },
+                         &error))
+      fail(error);
   }
 
  private:
@@ -226,6 +210,9 @@ int main(int argc, char** argv) {
   QCommandLineOption only(QStringLiteral("page"), QStringLiteral("Only this page (repeatable)."),
                           QStringLiteral("NAME"));
   parser.addOption(only);
+  QCommandLineOption deskOnly(QStringLiteral("desk"),
+                              QStringLiteral("Only the desk with several live windows, 1200 pixels wide (the README's)."));
+  parser.addOption(deskOnly);
   parser.process(app);
   if (parser.positionalArguments().size() != 1) parser.showHelp(2);
   const QString dir = parser.positionalArguments().front();
@@ -237,7 +224,8 @@ int main(int argc, char** argv) {
   const auto samples = shots::addSamplePages();
   // The login window and the main window first, as a user meets them.
   int windowFailures = 0;
-  if (!parser.isSet(only)) {
+  const bool everything = !parser.isSet(only) && !parser.isSet(deskOnly);
+  if (everything) {
     provideMarketPages();
     windowFailures = shots::drawWindows([&dir](const QImage& image, const QString& name) {
       if (!showsSomething(image)) {
@@ -270,6 +258,7 @@ int main(int argc, char** argv) {
   QStringList pages = CusNavRoute::availablePages();
   pages.removeAll(MdiControllerWrapper::kStatusBar);  // shown under the desk by the main window
   pages << shots::tableSamplePages();  // a sample of each table kind
+  if (parser.isSet(deskOnly)) pages.clear();
   if (parser.isSet(only)) {
     const QStringList wanted = parser.values(only);
     pages.erase(std::remove_if(pages.begin(), pages.end(), [&](const QString& p) { return !wanted.contains(p); }),
@@ -283,7 +272,8 @@ int main(int argc, char** argv) {
   for (bool dark : {true, false}) {
     AppTheme::install(dark);
     const QString theme = dark ? QStringLiteral("dark") : QStringLiteral("light");
-    if (!parser.isSet(only)) shots.desk(theme);
+    if (!parser.isSet(only)) shots.desk(theme, parser.isSet(deskOnly) ? 1200 : 0);
+    if (parser.isSet(deskOnly)) continue;
     for (Layout layout : layouts)
       for (const QString& page : pages) {
         shots.page(page, theme, layout);

@@ -48,10 +48,6 @@ constexpr size_t kPlaced = 5;
 
 }  // namespace
 
-// The day's orders of the account, placed once through the exchange (a few
-// resting, one amended, one withdrawn, two traded), then the order and trade
-// lists asked for, so that the windows show them whether or not one of them
-// was open to take the notices.
 void ensureOrders(LiveTerminal& t, const QString& account) {
   auto& desk = t.exchange().orders();
   auto placed = [&] { return desk.orderList(account).size(); };

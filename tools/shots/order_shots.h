@@ -14,7 +14,9 @@
 namespace tiller::shots {
 
 // The day's orders of the account, placed once through the exchange (a few
-// resting, one amended, one withdrawn, two traded), and the day's lists asked for.
+// resting, one amended, one withdrawn, two traded), then the order and trade
+// lists asked for, so that the windows show them whether or not one of them
+// was open to take the notices.
 void ensureOrders(harness::LiveTerminal& terminal, const QString& account);
 // Unlocks the gated windows with the user's PIN; false when it is not taken.
 bool unlock(harness::LiveTerminal& terminal);
