@@ -34,10 +34,6 @@ class AdvancedOrderForm : public QWidget {
   QuantityTextField* quantityField() const { return quantity_; }
   AppGenerateButton* orderButton() const { return orderButton_; }
 
-  // The dialogs both windows open, built in the window's dialog layer.
-  static QWidget* stockBalanceDialog(AdvancedOrderController* c, const QString& dialogId);
-  static QWidget* datePicker(AdvancedOrderController* c, const QString& dialogId, bool effective);
-
  protected:
   AdvancedOrderForm(AdvancedOrderController* controller, TypeTransaction side, bool withListPanel,
                     QWidget* parent = nullptr);

@@ -17,15 +17,9 @@
 
 #include "core/base/enums.h"
 #include "core/base/rx.h"
-#include "core/model/account_models.h"
 #include "core/model/advanced_order_models.h"
-#include "core/model/login_order.h"
-#include "core/model/market_models.h"
-#include "core/model/stock_model.h"
 #include "order/window_handlers.h"
-#include "ui/inputs/focus_node.h"
-#include "ui/inputs/text_controller.h"
-#include "ui/window/app_widget_controller.h"
+#include "screens/orders/order_frame/kept_order_controller.h"
 
 #include <QDate>
 #include <QStringList>
@@ -39,47 +33,23 @@ class QTimer;
 
 namespace tiller {
 
-class AuthService;
-class CtrlQuote;
-class OrderService;
-
 // What the confirmation showed and what is then sent.
-struct PendingGtcOrder {
-  TypeTransaction side = TypeTransaction::BUY;
-  LinkAccount account;
-  QString stockCode;
-  QString board;  // "RG" or "TN"
+struct PendingGtcOrder : PendingKeptOrder {
   qint64 price = 0;
-  qint64 lots = 0;
-  bool autoOrder = false;
-  qint64 autoStep = 0;
-  QDate effectiveDate;
-  QDate dueDate;
 };
 
-class GtcOrderController : public AppWidgetController, public GtcOrderWindow {
+class GtcOrderController : public KeptOrderController, public GtcOrderWindow {
   Q_OBJECT
  public:
   inline static const QString kPage = QStringLiteral("GTC Order");
-  inline static const QStringList tabTitles{QStringLiteral("Buy"), QStringLiteral("Sell")};
   inline static const QString kNoResponse = QStringLiteral("Cant get response from server");
-  // The last day the effective date may take, and the due date, counted from today.
-  static constexpr int kLastEffectiveDay = 29;
-  static constexpr int kLastDueDay = 30;
-  enum Tab { BuyTab = 0, SellTab = 1 };
   enum ListFilter { BuyRows = 0, SellRows = 1 };
 
   // The in-window dialogs, built by the view (the controller has no widget
   // code). Without a builder a dialog is still opened, with no content.
-  struct DialogBuilders {
-    std::function<WidgetDialog()> orderConfirmation;
+  struct DialogBuilders : KeptDialogs {
     std::function<WidgetDialog(const ArrayGTCOrderListModel&)> cancelConfirmation;
     std::function<WidgetDialog()> loading;
-    std::function<WidgetDialog()> orderList;
-    std::function<WidgetDialog()> stockBalance;
-    std::function<WidgetDialog()> effectiveDatePicker;
-    std::function<WidgetDialog()> dueDatePicker;
-    std::function<WidgetDialog(const StockModel&)> notationInfo;
   };
 
   explicit GtcOrderController(QString tag);
@@ -88,10 +58,7 @@ class GtcOrderController : public AppWidgetController, public GtcOrderWindow {
   // --- life cycle (page registry)
   void onInit() override;
   void onReady() override;
-  void onActive() override;
-  void onInActive() override;
   void onClose() override;
-  void focusAction() override;
   bool keyboardHandler(const QKeyEvent& event) override;
 
   // --- replies (order channel)
@@ -99,36 +66,16 @@ class GtcOrderController : public AppWidgetController, public GtcOrderWindow {
   void onRequestOrderFailed() override;
 
   // --- what the view calls
-  void onSwitchAccount(const LinkAccount& account);
-  void onSwitchQuote(const QString& code);
-  void onSwitchTab(int index);
-  void onDoubleTapBid(qint64 price);
-  void onDoubleTapOffer(qint64 price);
-  void onQuoteUpdate(const QuoteModel& quote);
+  void onSwitchAccount(const LinkAccount& account) override;
+  void onSwitchQuote(const QString& code) override;
   void requestGTCOrderList();
-  void requestTradingLimit();
+  void requestOrderList() override { requestGTCOrderList(); }
   void requestSingleStockBalance();
-  void requestStockBalanceList();
-  // "Max Cash" / "Max Limit" of the Buy form.
-  void getMaxCashLimit(MaxTypeEnum type);
-  // "Max Stock Balance" of the Sell form: the shares held, in lots.
-  void getMaxStockBalance();
-  void setAutoOrder(bool on);
-  // The dates, each kept within its range (see the header comment).
-  void setEffectiveDate(QDate day);
-  void setDueDate(QDate day);
-  QDate firstEffectiveDate() const;
-  QDate lastEffectiveDate() const;
-  QDate firstDueDate() const;
-  QDate lastDueDate() const;
-  void showEffectiveDatePicker();
-  void showDueDatePicker();
+  void setAutoOrder(bool on) override;
   // The submit button and Enter: the checks, then the confirmation.
   void submit();
   bool validateOrder();
   void showOrderConfirmationDialog();
-  // Whether Confirm may send: the quote of the stock to send has arrived.
-  bool canConfirm() const;
   // The Confirm of the order confirmation.
   void confirmOrder();
   // Sends the confirmed order with the waiting dialog and the time-out.
@@ -136,10 +83,6 @@ class GtcOrderController : public AppWidgetController, public GtcOrderWindow {
   // The cancel button of an Open row, and the Confirm of its confirmation.
   void showCancelGTCOrderConfirmationDialog(const ArrayGTCOrderListModel& row);
   void onGtcCancelOrderAction(const QString& gtcId);
-  void showOrderListDialog();
-  void showStockBalanceDialog();
-  void onSelectStockBalance(const ArrayStockBalanceModel& row);
-  void showNotationInfoDialog(const StockModel& stock);
   void closeLoadingDialog();
 
   // The rows the lists show: buy-type (0) or sell-type (1) commands of the
@@ -151,66 +94,33 @@ class GtcOrderController : public AppWidgetController, public GtcOrderWindow {
   PendingGtcOrder currentOrder() const;
   bool isRequestWaiting() const;
 
-  // --- the embedded quote, under quoteTag(), following the form's stock
-  QString quoteTag() const;
-  QString accountId() const;
-  QString selectedStockCode() const;
-  QString board() const;
-  const QuoteModel& currentQuote() const;
-  CtrlQuote* quoteController() const { return quote_.get(); }
+  TextController& priceText() override { return priceInputCtrl; }
+  FocusNode& priceFocus() override { return priceNode; }
+  qint64 formPrice() const override { return orderPrice(); }
 
   // --- state the view follows
-  AuthService* authService = nullptr;
-  OrderService* orderService = nullptr;
   DialogBuilders dialogBuilders;
 
-  Rx<QString> boardButtonType{QStringLiteral("OnlyBoard")};
-  Rx<LinkAccount> selectedAccount;
-  QuoteModel lastQuote;
-  Rx<bool> isSearchOpen{false};
-  Rx<bool> isListExpanded{false};
   Rx<int> listFilter{BuyRows};
-  Rx<int> tabIndex{BuyTab};
   Rx<BoardEnum> orderBoard{BoardEnum::RG};
-  Rx<TypeTransaction> orderSide{TypeTransaction::BUY};
   Rx<qint64> orderPrice{0};
-  Rx<qint64> orderLots{1};
-  Rx<qint64> autoStep{10};
-  TextController searchInputCtrl;
-  TextController lotInputCtrl{QStringLiteral("1")};
   TextController priceInputCtrl{QStringLiteral("0")};
-  TextController stepInputCtrl;
-  Rx<QDate> effectiveDate;
-  Rx<QDate> dueDate;
-  Rx<bool> isAutoOrder{false};
-  FocusNode stepNode, lotNode, priceNode, searchNode, pinNode;
+  FocusNode priceNode;
   QString loadingDialogId;
-  QString balanceDialogId;
-  QString confirmDialogId;
-  QString listDialogId;
-  QString cancelDialogId;
-  QString datePickerDialogId;
-  QString notationDialogId;
   PendingGtcOrder pendingOrder;
-  // Raised with the quote's new stock (the view shows it).
-  Signal<> quoteChanged;
-  // Today (tests move it).
-  std::function<QDate()> today = [] { return QDate::currentDate(); };
+
+ protected:
+  KeptDialogs& keptDialogs() override { return dialogBuilders; }
+  const PendingKeptOrder& pendingKept() const override { return pendingOrder; }
 
  private:
   void onPinValidated();
-  void recordDataUsed();
-  QString openDialog(const std::function<WidgetDialog()>& builder);
-  void closeDialogId(QString& id);
   void showLoadingOrder();
   void focusPrice();
   void focusQuantity();
   void onRequestTimeout();
-  void setPriceText(qint64 value);
 
-  std::shared_ptr<CtrlQuote> quote_;
   std::unique_ptr<QTimer> requestTimer_;
-  Subscription pinListener_;
   SubscriptionBag subs_;
 };
 

@@ -8,6 +8,7 @@
 #include "screens/orders/gtc_order/gtc_order_table.h"
 #include "screens/orders/order/form_rows.h"
 #include "screens/orders/order/view_support.h"
+#include "screens/orders/order_frame/kept_order_parts.h"
 #include "ui/controls/app_buttons.h"
 #include "ui/dialogs/dialog_widgets.h"
 #include "ui/inputs/date_time_pickers.h"
@@ -35,11 +36,6 @@ namespace {
 
 QString sideName(TypeTransaction side) {
   return side == TypeTransaction::SELL ? QStringLiteral("SELL") : QStringLiteral("BUY");
-}
-
-std::function<QColor()> sideColor(TypeTransaction side) {
-  if (side == TypeTransaction::SELL) return [] { return GlobalStyle::themeColors().sell; };
-  return [] { return GlobalStyle::themeColors().buy; };
 }
 
 QString dateText(QDate d) { return d.isValid() ? d.toString(QStringLiteral("yyyy/MM/dd")) : QString(); }
@@ -70,92 +66,25 @@ GtcOrderFormWidget::GtcOrderFormWidget(GtcOrderController* controller, TypeTrans
   // 2: lots and the Max buttons.
   quantity_ = order_view::numberField(&c->lotInputCtrl, &c->lotNode, TextFormFieldType::volume,
                                       QStringLiteral("quantityField"));
-  auto* maxes = new QWidget;
-  auto* xl = new QHBoxLayout(maxes);
-  xl->setContentsMargins(0, 0, 0, 0);
-  xl->setSpacing(4);
-  const auto primary = [] { return GlobalStyle::theme().primary; };
-  if (side == TypeTransaction::SELL) {
-    auto* b = smallButton(QStringLiteral("Max\nStock Balance"), [self] { if (self) self->getMaxStockBalance(); },
-                          primary, 84);
-    b->setObjectName(QStringLiteral("maxStockBalance"));
-    xl->addWidget(b);
-  } else {
-    auto* cash = smallButton(QStringLiteral("Max\nCash"), [self] { if (self) self->getMaxCashLimit(MaxTypeEnum::MAXCASH); },
-                             primary, 48);
-    cash->setObjectName(QStringLiteral("maxCash"));
-    auto* limit = smallButton(QStringLiteral("Max\nLimit"),
-                              [self] { if (self) self->getMaxCashLimit(MaxTypeEnum::MAXLIMIT); }, primary, 48);
-    limit->setObjectName(QStringLiteral("maxLimit"));
-    xl->addWidget(cash);
-    xl->addWidget(limit);
-  }
-  col->addWidget(formRow(QStringLiteral("Quantity"), quantity_, maxes));
+  col->addWidget(formRow(QStringLiteral("Quantity"), quantity_, order_view::keptMaxButtons(c, side)));
 
   // 3: the dates.
-  QWidget* dates = order_view::expiryDates(
-      subs_, c->effectiveDate, c->dueDate, [self] { if (self) self->showEffectiveDatePicker(); },
-      [self] { if (self) self->showDueDatePicker(); });
-  col->addWidget(formRow(QStringLiteral("Expiry"), dates));
+  col->addWidget(formRow(QStringLiteral("Expiry"), order_view::keptExpiryDates(c, subs_)));
 
   // 4: automatic order with its step.
-  auto* step = new CheckboxTextField(c->isAutoOrder(), &c->stepNode, &c->stepInputCtrl,
-                                     [self](bool on) { if (self) self->setAutoOrder(on); }, {},
-                                     [self] { if (self) self->stepInputCtrl.selectAll(); });
-  step->setObjectName(QStringLiteral("automaticOrder"));
-  QPointer<CheckboxTextField> sp = step;
-  follow(subs_, c->isAutoOrder, [sp](bool on) {
-    if (sp) sp->setTicked(on);
-  });
-  col->addWidget(formRow(QStringLiteral("Automatic\nOrder"), step));
+  col->addWidget(formRow(QStringLiteral("Automatic\nOrder"), order_view::keptAutoOrderField(c, subs_)));
 
   // 5: the estimate, then the list buttons and the order button.
-  auto* card = new QWidget;
-  auto* cl = new QVBoxLayout(card);
-  cl->setContentsMargins(0, 0, 0, 0);
-  cl->setSpacing(6);
-  cl->addWidget(order_view::estimate(
-      [self, side] {
-        return self ? order_view::EstimateInput{self->orderPrice(), side, self->orderLots()} : order_view::EstimateInput{};
-      },
+  const order_view::KeptActionPanel panel = order_view::keptActionPanel(
+      c, side, QStringLiteral("Order\nList"), 52, [c] { return c->orderPrice(); },
       [c](SubscriptionBag& bag, std::function<void()> redraw) {
         bag.add(c->orderPrice.listen([redraw](qint64) { redraw(); }));
-        bag.add(c->orderLots.listen([redraw](qint64) { redraw(); }));
-      }));
-  auto* divider = new QWidget;
-  divider->setObjectName(QStringLiteral("formDivider"));
-  divider->setAttribute(Qt::WA_StyledBackground);
-  divider->setFixedHeight(1);
-  followTheme(divider, "divider", [divider] {
-    divider->setStyleSheet(QStringLiteral("background:%1;").arg(GlobalStyle::themeColors().border.name(QColor::HexArgb)));
-  });
-  cl->addWidget(divider);
-  auto* bottom = new QWidget;
-  auto* bl = new QHBoxLayout(bottom);
-  bl->setContentsMargins(0, 0, 0, 0);
-  bl->setSpacing(6);
-  const auto neutral = [] { return GlobalStyle::themeColors().textPrimary; };
-  auto* list = smallButton(QStringLiteral("Order\nList"), [self] { if (self) self->showOrderListDialog(); }, neutral, 52);
-  list->setObjectName(QStringLiteral("orderListButton"));
-  bl->addWidget(list);
-  if (side == TypeTransaction::SELL) {
-    auto* balance = smallButton(QStringLiteral("Stock\nBalance"), [self] { if (self) self->showStockBalanceDialog(); },
-                                neutral, 56);
-    balance->setObjectName(QStringLiteral("stockBalanceButton"));
-    bl->addWidget(balance);
-  }
-  auto* buttonText = colored(sideName(side), [] { return QColor(Qt::white); }, 14, 700);
-  buttonText->setAlignment(Qt::AlignCenter);
-  orderButton_ = new AppGenerateButton(buttonText, [self] { if (self) self->submit(); });
-  orderButton_->setObjectName(QStringLiteral("orderButton"));
-  orderButton_->setFill(sideColor(side));
-  orderButton_->setSplashColor([] { return withOpacity(QColor(Qt::white), 15); });
-  orderButton_->setRadius(4);
-  orderButton_->setBoxSize(std::nullopt, kRowHeight);
-  orderButton_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-  bl->addWidget(orderButton_, 1);
-  cl->addWidget(bottom);
-  col->addWidget(order_view::panelCard(card));
+      },
+      [self] {
+        if (self) self->submit();
+      });
+  orderButton_ = panel.orderButton;
+  col->addWidget(panel.card);
   col->addStretch(1);
 }
 
@@ -168,35 +97,6 @@ QWidget* GtcOrderFormWidget::showDialogGTCOrderList(GtcOrderController* c, const
       GtcOrderTable::widget(c, 4), QStringLiteral("GTC Order List"));
   w->setObjectName(QStringLiteral("gtcListDialog"));
   return w;
-}
-
-QWidget* GtcOrderFormWidget::showDialogStockBalance(GtcOrderController* c, const QString& dialogId) {
-  QPointer<GtcOrderController> self = c;
-  return StockBalanceTable::showDialog(
-      QStringLiteral("Stocks Balance"), c->accountId(),
-      [self](const ArrayStockBalanceModel& r) {
-        if (self) self->onSelectStockBalance(r);
-      },
-      [self, dialogId] {
-        if (self) self->closeWidgetDialogId(dialogId);
-      });
-}
-
-QWidget* GtcOrderFormWidget::datePicker(GtcOrderController* c, const QString& dialogId, bool effective) {
-  QPointer<GtcOrderController> self = c;
-  auto close = [self, dialogId] {
-    if (self) self->closeWidgetDialogId(dialogId);
-  };
-  auto set = [self, effective](QDate day) {
-    if (!self) return;
-    if (effective)
-      self->setEffectiveDate(day);
-    else
-      self->setDueDate(day);
-  };
-  return effective ? order_view::expiryPicker(true, c->effectiveDate(), c->firstEffectiveDate(),
-                                              c->lastEffectiveDate(), set, close)
-                   : order_view::expiryPicker(false, c->dueDate(), c->firstDueDate(), c->lastDueDate(), set, close);
 }
 
 // ------------------------------------------------------------ confirmations
@@ -229,13 +129,7 @@ GtcOrderConfirmationDialog::GtcOrderConfirmationDialog(GtcOrderController* contr
       },
       sideName(o.side) + QStringLiteral(" Confirmation"), body);
   // Confirm waits for the quote of the stock that goes out.
-  QPointer<AppGenerateButton> button = confirm_;
-  auto ready = [self, button] {
-    if (self && button) button->setEnable(self->canConfirm());
-  };
-  ready();
-  if (CtrlQuote* quote = controller->quoteController())
-    subs_.add(quote->quote.listen([ready](const QuoteModel&) { ready(); }));
+  order_view::enableWhenQuoted(controller, confirm_, subs_);
 }
 
 }  // namespace tiller

@@ -30,8 +30,6 @@ class GtcOrderFormWidget : public QWidget {
 
   // The dialogs the form opens, built in the window's dialog layer.
   static QWidget* showDialogGTCOrderList(GtcOrderController* c, const QString& dialogId);
-  static QWidget* showDialogStockBalance(GtcOrderController* c, const QString& dialogId);
-  static QWidget* datePicker(GtcOrderController* c, const QString& dialogId, bool effective);
 
  private:
   QPointer<GtcOrderController> c_;

@@ -24,22 +24,9 @@ constexpr int kPinFocusDelayMs = 300;
 // Notices come in bursts (a fill and its order row): one refresh of the figures for each.
 constexpr int kFiguresRefreshMs = 200;
 
-// The text of a number field as a number: separators dropped, 0 when it does not parse.
-qint64 fieldValue(const QString& text) {
-  QString digits = text;
-  digits.remove(QLatin1Char(','));
-  bool ok = false;
-  const qint64 v = digits.trimmed().toLongLong(&ok);
-  return ok ? v : 0;
-}
-
-bool isEnter(const QKeyEvent& e) { return e.key() == Qt::Key_Return || e.key() == Qt::Key_Enter; }
-
 }  // namespace
 
-OrderController::OrderController(QString tag) : AppWidgetController(std::move(tag)) {
-  authService = AuthService::find();
-  orderService = OrderService::find();
+OrderController::OrderController(QString tag) : OrderFrameController(std::move(tag)) {
   orderTime = now();
   pickedTime = orderTime();
   requestTimer_ = std::make_unique<QTimer>();
@@ -63,14 +50,9 @@ OrderController::~OrderController() = default;
 // ------------------------------------------------------------------ life cycle
 
 void OrderController::onInit() {
-  QPointer<OrderController> self(this);
-  quote_ = std::make_shared<CtrlQuote>(quoteTag());
-  quote_->quoteUpdateCallback = [self](const QuoteModel& q) {
-    if (self) self->onQuoteUpdate(q);
-  };
+  openQuote([this](const QuoteModel& q) { onQuoteUpdate(q); });
   // The quote starts on its own stock (the last one the user looked at, else
   // the first listed); the board follows the right-issue check.
-  registerWindowController(quote_);
   const QString code = quote_->stockCode();
   OrderService::checkRightIssueBoard(code, [&](ButtonBoardType type, const QString& board) {
     boardType = type == ButtonBoardType::OnlyTN ? QStringLiteral("OnlyTN") : QStringLiteral("OnlyRG");
@@ -86,32 +68,16 @@ void OrderController::onInit() {
   applyArguments();
   initialising_ = false;
   recordDataUsed();
-  if (authService) pinListener_ = authService->pinActionHandler([self] {
-    if (self) self->onPinValidated();
-  });
+  listenPin([this] { onPinValidated(); });
   AppWidgetController::onInit();
-}
-
-void OrderController::onActive() {
-  if (quote_) quote_->onActive();
-  AppWidgetController::onActive();
-}
-
-void OrderController::onInActive() {
-  if (quote_) quote_->onInActive();
-  AppWidgetController::onInActive();
 }
 
 void OrderController::onArgumentUpdated() { applyArguments(); }
 
 void OrderController::onClose() {
-  if (orderService) orderService->removeDataUsed(tag);
   requestTimer_->stop();
   figuresTimer_->stop();
-  // The quote's own close releases whatever it still holds.
-  if (quote_ && findWindowController(quoteTag()) == quote_.get()) unregisterWindowController(quoteTag());
-  GlobalVariables::isDialogTNCPINOpen = false;
-  pinListener_.cancel();
+  closeFrame();
   subs_.clear();
   AppWidgetController::onClose();
 }
@@ -152,10 +118,6 @@ void OrderController::applyArguments() {
   onSwitchTab(type);
 }
 
-void OrderController::recordDataUsed() {
-  if (orderService) orderService->updateDataUsed(accountId(), tag, stockCode());
-}
-
 void OrderController::onPinValidated() {
   requestTradeList();
   requestOrderList();
@@ -169,17 +131,6 @@ void OrderController::onPinValidated() {
 }
 
 // ------------------------------------------------------------------ the quote
-
-QString OrderController::quoteTag() const { return CtrlQuote::quoteTagFor(tag); }
-
-QString OrderController::stockCode() const { return quote_ ? quote_->stockCode() : QString(); }
-
-QString OrderController::board() const { return quote_ ? quote_->board() : CtrlQuote::kDefaultBoard; }
-
-const QuoteModel& OrderController::currentQuote() const {
-  static const QuoteModel none;
-  return quote_ ? quote_->quote() : none;
-}
 
 void OrderController::onQuoteUpdate(const QuoteModel& quote) {
   if (quote.stockCode == lastQuote.stockCode) return;
@@ -211,8 +162,6 @@ void OrderController::onSwitchQuote(const QString& code, const QString& boardTex
 }
 
 // ------------------------------------------------------------------ account and tabs
-
-QString OrderController::accountId() const { return selectedAccount().accountId.value_or(QString()); }
 
 void OrderController::onSwitchAccount(const LinkAccount& account) {
   if (account == selectedAccount()) return;
@@ -343,26 +292,10 @@ void OrderController::onSelectStockBalance(const ArrayStockBalanceModel& row) {
 // ------------------------------------------------------------------ Max buttons
 
 void OrderController::getMaxCashLimit(MaxTypeEnum type) {
-  if (!orderService) return;
-  const qint64 lots = tabIndex() == BuyTab
-                          ? orderService->calculateMaxBuy(selectedAccount(), price(), stockCode(), type)
-                          : orderService->calculateMaxSell(selectedAccount(), price(), stockCode(), type);
-  if (lots < 1) {
-    NotificationPopup::showWarning(QString(), QStringLiteral("Your cash is not enough"));
-    return;
-  }
-  quantityController.setText(StringFormatters::formatCurrency(lots));
+  fillMaxCashLimit(type, tabIndex() == BuyTab, price(), quantityController);
 }
 
-void OrderController::getMaxStockBalance() {
-  if (!orderService) return;
-  const qint64 lots = orderService->calculateMaxStockBalance(accountId(), stockCode());
-  if (lots < 1) {
-    NotificationPopup::showWarning(QString(), OrderService::kStockBalanceNotEnough);
-    return;
-  }
-  quantityController.setText(StringFormatters::formatCurrency(lots));
-}
+void OrderController::getMaxStockBalance() { fillMaxStockBalance(quantityController); }
 
 // ------------------------------------------------------------------ checks and confirmation
 
@@ -598,15 +531,6 @@ bool OrderController::acceptPickedTime() {
 
 // ------------------------------------------------------------------ dialogs and focus
 
-QString OrderController::openDialog(const std::function<WidgetDialog()>& builder) {
-  return showWidgetDialog(builder ? builder() : WidgetDialog{});
-}
-
-void OrderController::closeDialogId(QString& id) {
-  if (id.isEmpty()) return;
-  closeWidgetDialogId(id);
-}
-
 void OrderController::focusPrice() {
   if (!isFocus() || !authService || !authService->isPinValid()) return;
   priceTextCtrl.selectAll();
@@ -620,16 +544,7 @@ void OrderController::focusQuantity() {
 }
 
 void OrderController::focusAction() {
-  if (isFocus()) {
-    QPointer<OrderController> self(this);
-    QTimer::singleShot(0, this, [self] {
-      if (!self || !self->isFocus()) return;
-      if (self->authService && self->authService->isPinValid())
-        self->focusPrice();
-      else
-        self->pinFocusNode.requestFocus();
-    });
-  }
+  focusSoon([this] { focusPrice(); }, pinFocusNode);
   AppWidgetController::focusAction();
 }
 
@@ -679,18 +594,7 @@ bool OrderController::keyboardHandler(const QKeyEvent& event) {
     }
     return confirming;
   }
-  if (event.key() == Qt::Key_QuoteLeft && KeyEventEX::isKey(event, Qt::Key_QuoteLeft)) {
-    isSearchOpen = !isSearchOpen();
-    if (isSearchOpen()) {
-      QPointer<OrderController> self(this);
-      QTimer::singleShot(0, this, [self] {
-        if (self) self->searchTextCtrl.selectAll();
-      });
-    }
-    searchFocusNode.requestFocus();
-    return true;
-  }
-  return false;
+  return toggleSearch(event, searchTextCtrl, searchFocusNode);
 }
 
 }  // namespace tiller

@@ -24,9 +24,9 @@
 #include "core/model/stock_model.h"
 #include "order/order_packages.h"
 #include "order/window_handlers.h"
+#include "screens/orders/order_frame/order_frame_controller.h"
 #include "ui/inputs/focus_node.h"
 #include "ui/inputs/text_controller.h"
-#include "ui/window/app_widget_controller.h"
 
 #include <QDateTime>
 #include <QStringList>
@@ -38,10 +38,6 @@
 class QTimer;
 
 namespace tiller {
-
-class AuthService;
-class CtrlQuote;
-class OrderService;
 
 // What a confirmation showed and what is then sent.
 struct PendingOrder {
@@ -57,7 +53,7 @@ struct PendingOrder {
   ArrayOrderListModel row;
 };
 
-class OrderController : public AppWidgetController, public OrderWindow {
+class OrderController : public OrderFrameController, public OrderWindow {
   Q_OBJECT
  public:
   inline static const QString kPage = QStringLiteral("Order");
@@ -84,8 +80,6 @@ class OrderController : public AppWidgetController, public OrderWindow {
 
   // --- life cycle (page registry)
   void onInit() override;
-  void onActive() override;
-  void onInActive() override;
   void onArgumentUpdated() override;
   void onClose() override;
   void focusAction() override;
@@ -151,35 +145,20 @@ class OrderController : public AppWidgetController, public OrderWindow {
   // The order the form describes now (what a confirmation shows).
   PendingOrder currentOrder() const;
 
-  // --- the embedded quote: the quote window's controller under quoteTag(),
-  // following the form's stock, bound while this window is active
-  QString quoteTag() const;
-  QString stockCode() const;
-  QString board() const;
-  const QuoteModel& currentQuote() const;
-  CtrlQuote* quoteController() const { return quote_.get(); }
   // The embedded quote's update callback.
   void onQuoteUpdate(const QuoteModel& quote);
 
   // --- state the view follows
-  AuthService* authService = nullptr;
-  OrderService* orderService = nullptr;
   DialogBuilders dialogBuilders;
 
-  Rx<int> tabIndex{0};
-  Rx<bool> isSearchOpen{false};
-  QuoteModel lastQuote;
   Rx<QString> boardType{QStringLiteral("OnlyRG")};
   Rx<int> listTabIndex{0};
   BoardEnum balanceBoard = BoardEnum::RG;
   QString orderListDialogId;
   QString tableDialogId;
-  QString confirmDialogId;
   QString loadingDialogId;
   QString timePickerDialogId;
-  QString notationDialogId;
   Rx<StateUtils> requestState;
-  Rx<bool> isListExpanded{false};
   TextController searchTextCtrl;
   TextController priceTextCtrl{QStringLiteral("0")};
   TextController quantityController{QStringLiteral("1")};
@@ -204,11 +183,8 @@ class OrderController : public AppWidgetController, public OrderWindow {
   Rx<bool> isRandomDelay{false};
   Rx<ArrayOrderListModel> amendOrder;
   QString amendAccountId;
-  Rx<LinkAccount> selectedAccount;
   // What the open confirmation shows.
   PendingOrder pendingOrder;
-  // Raised with the quote's new stock (the view shows it).
-  Signal<> quoteChanged;
   // The clock the time checks read (tests move it).
   std::function<QDateTime()> now = [] { return QDateTime::currentDateTime(); };
 
@@ -223,24 +199,17 @@ class OrderController : public AppWidgetController, public OrderWindow {
   // are asked again once the burst of notices is over.
   void refreshAccountFiguresSoon(const QString& noticeAccount);
   void onPinValidated();
-  void recordDataUsed();
-  QString openDialog(const std::function<WidgetDialog()>& builder);
-  void closeDialogId(QString& id);
   void focusPrice();
   void focusQuantity();
   bool timeOrderPassed() const;
   void sendPending();
   void onRequestTimeout();
   void setPriceText(qint64 value);
-  QString accountId() const;
 
-  // Shared with the registry: the views built on it outlive its registration by a turn.
-  std::shared_ptr<CtrlQuote> quote_;
   std::unique_ptr<QTimer> requestTimer_;
   std::unique_ptr<QTimer> figuresTimer_;
   // While the opening arguments apply: the loads after the PIN follow them.
   bool initialising_ = false;
-  Subscription pinListener_;
   SubscriptionBag subs_;
 };
 

@@ -2,6 +2,7 @@
 
 #include "core/base/service_registry.h"
 #include "core/model/parameter_window.h"
+#include "screens/orders/order/order_window_parts.h"
 #include "screens/market/order_form/order_title_bar.h"
 #include "screens/market/order_form/order_widgets.h"
 #include "screens/market/order_form/stock_balance_table.h"
@@ -60,12 +61,6 @@ QWidget* OrderScreen::viewBuilder() {
 
 QWidget* OrderScreen::appBar() {
   OrderController* c = controller();
-  auto* bar = new QWidget;
-  bar->setObjectName(QStringLiteral("orderAppBar"));
-  auto* row = new QHBoxLayout(bar);
-  row->setContentsMargins(0, 0, 0, 0);
-  row->setSpacing(0);
-
   OrderStockPicker spec;
   spec.owner = c;
   spec.quote = c->quoteController();
@@ -81,37 +76,15 @@ QWidget* OrderScreen::appBar() {
   };
   spec.onTapNotation = [c](const StockModel& stock) { c->showNotationInfoDialog(stock); };
   picker_ = orderStockPicker(spec, subs_);
-  row->addWidget(picker_, 1);
-
-  titleGap_ = new QWidget;
-  titleGap_->setFixedWidth(16);
-  row->addWidget(titleGap_);
-  titleSwitcher_ = orderTypeSwitcherWidget(subs_);
-  titleSwitcher_->setObjectName(QStringLiteral("titleTypeSwitcher"));
-  titleSwitcher_->setFixedWidth(kSideControlWidth);
-  row->addWidget(titleSwitcher_);
-  titleAccount_ = new QWidget;
-  titleAccount_->setObjectName(QStringLiteral("titleAccount"));
-  auto* al = new QHBoxLayout(titleAccount_);
-  al->setContentsMargins(16, 0, 0, 0);
-  al->addWidget(order_view::accountSelector(c));
-  titleAccount_->setFixedWidth(kSideControlWidth + 16);
-  row->addWidget(titleAccount_);
-  placeTitleControls();
-  return bar;
-}
-
-void OrderScreen::placeTitleControls() {
-  if (!titleSwitcher_) return;
-  const qint64 columns = ParameterWindow::getWidthScale(width());
-  titleGap_->setVisible(columns >= 3);
-  titleSwitcher_->setVisible(columns >= 2);
-  titleAccount_->setVisible(columns >= 3);
+  title_ = order_view::orderTitleBar(QStringLiteral("orderAppBar"), picker_, orderTypeSwitcherWidget(subs_),
+                                     kSideControlWidth, order_view::accountSelector(c), kSideControlWidth);
+  order_view::placeTitleControls(title_, width());
+  return title_.bar;
 }
 
 void OrderScreen::resizeEvent(QResizeEvent* e) {
   AppWidgetView::resizeEvent(e);
-  placeTitleControls();
+  order_view::placeTitleControls(title_, width());
 }
 
 // ------------------------------------------------------------------ body

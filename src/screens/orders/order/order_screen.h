@@ -7,6 +7,7 @@
 
 #include "core/base/rx.h"
 #include "screens/orders/order/order_controller.h"
+#include "screens/orders/order/order_window_parts.h"
 #include "ui/window/app_widget_view.h"
 
 #include <QPointer>
@@ -34,8 +35,8 @@ class OrderScreen : public AppWidgetViewOf<OrderController> {
   bool isWide() const;
   QWidget* activeBody() const;
   // The type switcher of the title bar (shown from two grid columns).
-  QWidget* titleSwitcher() const { return titleSwitcher_; }
-  QWidget* titleAccount() const { return titleAccount_; }
+  QWidget* titleSwitcher() const { return title_.switcher; }
+  QWidget* titleAccount() const { return title_.account; }
   // The page of the tab shown.
   QWidget* currentPage() const;
   QWidget* listPanel() const { return listPanel_; }
@@ -53,16 +54,13 @@ class OrderScreen : public AppWidgetViewOf<OrderController> {
   QWidget* orderWidget();
   QWidget* orderTypeSwitcherWidget(SubscriptionBag& bag);
   QWidget* tradeOrderListExpansionWidget();
-  void placeTitleControls();
   void installDialogs();
 
   PinGate* gate_ = nullptr;
   WidthSwitchedBody* body_ = nullptr;
   QWidget* tabs_ = nullptr;
   QWidget* listPanel_ = nullptr;
-  QWidget* titleSwitcher_ = nullptr;
-  QWidget* titleAccount_ = nullptr;
-  QWidget* titleGap_ = nullptr;
+  order_view::OrderTitleBar title_;
   AppbarSearchStock* picker_ = nullptr;
   SubscriptionBag subs_;
   SubscriptionBag layoutSubs_;

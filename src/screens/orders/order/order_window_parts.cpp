@@ -1,5 +1,6 @@
 #include "screens/orders/order/order_window_parts.h"
 
+#include "core/model/parameter_window.h"
 #include "core/service/order_service.h"
 #include "screens/market/order_form/order_widgets.h"
 #include "screens/market/quote/ctrl_quote.h"
@@ -179,6 +180,40 @@ QWidget* sideFormHost(Rx<int>& tabIndex, std::function<QWidget*(bool sell)> make
     hostPointer->layout()->addWidget(next);
   });
   return host;
+}
+
+OrderTitleBar orderTitleBar(const QString& name, QWidget* picker, QWidget* switcher, int switcherWidth,
+                            QWidget* accountSelector, int accountWidth) {
+  OrderTitleBar t;
+  t.bar = new QWidget;
+  t.bar->setObjectName(name);
+  auto* row = new QHBoxLayout(t.bar);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(0);
+  row->addWidget(picker, 1);
+  t.gap = new QWidget;
+  t.gap->setFixedWidth(16);
+  row->addWidget(t.gap);
+  t.switcher = switcher;
+  t.switcher->setObjectName(QStringLiteral("titleTypeSwitcher"));
+  t.switcher->setFixedWidth(switcherWidth);
+  row->addWidget(t.switcher);
+  t.account = new QWidget;
+  t.account->setObjectName(QStringLiteral("titleAccount"));
+  auto* al = new QHBoxLayout(t.account);
+  al->setContentsMargins(16, 0, 0, 0);
+  al->addWidget(accountSelector);
+  t.account->setFixedWidth(accountWidth + 16);
+  row->addWidget(t.account);
+  return t;
+}
+
+void placeTitleControls(const OrderTitleBar& title, int width) {
+  if (!title.switcher) return;
+  const qint64 columns = ParameterWindow::getWidthScale(width);
+  title.gap->setVisible(columns >= 3);
+  title.switcher->setVisible(columns >= 2);
+  title.account->setVisible(columns >= 3);
 }
 
 }  // namespace tiller::order_view

@@ -1,8 +1,8 @@
 #pragma once
-// The bodies of the order windows that keep their orders on the broker's side
-// (GTC, break, trailing): one column below the wide width, two from there
-// (the form on the left, the embedded quote over a list panel on the right),
-// and the collapsible list panel with its header. They hold no state: the
+// The title bar of the order windows, and the bodies of those that keep their
+// orders on the broker's side (GTC, break, trailing): one column below the
+// wide width, two from there (the form on the left, the embedded quote over a
+// list panel on the right), and the collapsible list panel with its header. They hold no state: the
 // window hands in its pieces and the observables they follow.
 
 #include "core/base/rx.h"
@@ -53,6 +53,19 @@ QWidget* sideSwitcher(Rx<int>& tabIndex, std::function<void(int)> onSwitch, Subs
 // switch; retire takes the one it replaces. Its one child is the form shown.
 QWidget* sideFormHost(Rx<int>& tabIndex, std::function<QWidget*(bool sell)> make,
                       std::function<void(QWidget*)> retire, SubscriptionBag& bag);
+
+// The title bar of an order window: the stock picker, then (as the window
+// widens) a gap, the switcher (switcherWidth wide) and the account selector.
+struct OrderTitleBar {
+  QWidget* bar = nullptr;
+  QWidget* gap = nullptr;
+  QWidget* switcher = nullptr;
+  QWidget* account = nullptr;
+};
+OrderTitleBar orderTitleBar(const QString& name, QWidget* picker, QWidget* switcher, int switcherWidth,
+                            QWidget* accountSelector, int accountWidth);
+// The switcher from two grid columns of width, the gap and the account from three.
+void placeTitleControls(const OrderTitleBar& title, int width);
 
 }  // namespace order_view
 }  // namespace tiller
