@@ -54,7 +54,7 @@ namespace {
 
 // Set once the last pages of the registry have their screens: from then on a
 // page without one fails instead of being skipped.
-constexpr bool kEveryPageBuilt = false;
+constexpr bool kEveryPageBuilt = true;
 
 struct PageCase {
   QString page;
