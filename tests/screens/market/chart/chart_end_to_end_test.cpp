@@ -204,7 +204,7 @@ TEST_F(ChartScreen, IndexDetailChartShowsTheWholeChangeAtItsDefaultWideSize) {
   ASSERT_FALSE(tag.isEmpty());
   auto* view = qobject_cast<IndexDetailMain*>(terminal->pageView(tag));
   ASSERT_NE(view, nullptr);
-  ASSERT_NE(view->indexTable(), nullptr);
+  ASSERT_TRUE(LiveTerminal::waitUntil([&] { return view->indexTable() != nullptr; }, 5000));
   auto* web = qobject_cast<ChartWebView*>(view->chart()->webView());
   ASSERT_NE(web, nullptr);
   ASSERT_TRUE(LiveTerminal::waitUntil([&] { return web->isPageReady(); }, kPageWaitMs));
