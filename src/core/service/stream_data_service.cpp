@@ -145,8 +145,28 @@ void HandleStreamDataController::handleStreamDataDailyChart(DailyChartDataModel 
 }
 
 void HandleStreamDataController::handleStreamDataDailyIndexChart(DailyChartIndexDataModel record) {
-  chartMerge(listDailyIndexChart, std::move(record), sameIndex,
-             maxData);
+  // A late reply: every window that asked for it is gone or has moved on.
+  if (auto it = dailyIndexChartUsers_.find(record.indexCode); it != dailyIndexChartUsers_.end() && it->second == 0)
+    return;
+  chartMerge(listDailyIndexChart, std::move(record), sameIndex, maxData);
+}
+
+void HandleStreamDataController::useDailyIndexChart(const QString& from, const QString& to) {
+  if (from == to) return;
+  if (!to.isEmpty()) ++dailyIndexChartUsers_[to];
+  if (from.isEmpty()) return;
+  auto it = dailyIndexChartUsers_.find(from);
+  if (it == dailyIndexChartUsers_.end() || it->second <= 0) return;
+  if (--it->second == 0) removeUnusedDailyIndexChart();
+}
+
+void HandleStreamDataController::removeUnusedDailyIndexChart() {
+  const auto unused = [this](const DailyChartIndexDataModel& r) {
+    auto it = dailyIndexChartUsers_.find(r.indexCode);
+    return it != dailyIndexChartUsers_.end() && it->second == 0;
+  };
+  if (std::none_of(listDailyIndexChart.begin(), listDailyIndexChart.end(), unused)) return;
+  listDailyIndexChart.update([&](std::vector<DailyChartIndexDataModel>& items) { std::erase_if(items, unused); });
 }
 
 void HandleStreamDataController::handleStreamDataBrokerRankingAll(BrokerRankingModel record) {

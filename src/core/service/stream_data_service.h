@@ -15,6 +15,7 @@
 #include <QStringView>
 
 #include <algorithm>
+#include <map>
 #include <vector>
 
 namespace tiller {
@@ -186,12 +187,21 @@ class HandleStreamDataController {
   const TradeBookModel* tradeBookOf(const QString& code, const QString& board);
   const BrokerSummaryModel* brokerSummaryOf(const QString& code, const QString& board);
 
+  // The daily index histories the open windows show, counted by index code:
+  // a window moving from one index to another passes both (empty for none).
+  // A history no window shows any more is dropped, and so is a reply that
+  // comes after its last window let go of it; histories no window asked for
+  // are kept as they come.
+  void useDailyIndexChart(const QString& from, const QString& to);
+  void removeUnusedDailyIndexChart();
+
   // The registered store, or nullptr (headless tests without one).
   static HandleStreamDataController* find();
 
  private:
   StoreIndex<StockKeyView> quoteIndex_, orderBookIndex_, tradeBookIndex_, brokerSummaryIndex_;
   StoreIndex<QStringView> indexQuoteIndex_;
+  std::map<QString, int> dailyIndexChartUsers_;  // a code let go of stays, at 0
 };
 
 }  // namespace tiller

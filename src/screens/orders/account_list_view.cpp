@@ -12,26 +12,33 @@
 
 namespace tiller::account_list {
 
-QWidget* appBar(const std::optional<QString>& accountId, std::function<void(const LinkAccount&)> onSwitch,
-                std::function<void()> onRefresh, int selectorWidth) {
+QWidget* accountBar(const std::optional<QString>& accountId, std::function<void(const LinkAccount&)> onSwitch,
+                    int width) {
   auto* bar = new QWidget;
-  bar->setObjectName(QStringLiteral("listAppBar"));
   auto* row = new QHBoxLayout(bar);
   row->setContentsMargins(0, 0, 8, 0);
-  row->setSpacing(10);
   DropdownSelector* selector = OrderWidgets::dropDownLinkAccount(
       [onSwitch = std::move(onSwitch)](int, const LinkAccount& account) {
         if (onSwitch) onSwitch(account);
       },
       accountId);
-  selector->setFixedWidth(selectorWidth);
-  row->addWidget(selector);
+  if (width > 0) selector->setFixedWidth(width);
+  row->addWidget(selector, width > 0 ? 0 : 1);
+  if (width > 0) row->addStretch(1);
+  return bar;
+}
+
+QWidget* appBar(const std::optional<QString>& accountId, std::function<void(const LinkAccount&)> onSwitch,
+                std::function<void()> onRefresh, int selectorWidth) {
+  QWidget* bar = accountBar(accountId, std::move(onSwitch), selectorWidth);
+  bar->setObjectName(QStringLiteral("listAppBar"));
+  auto* row = static_cast<QHBoxLayout*>(bar->layout());
+  row->setSpacing(10);
   if (onRefresh) {
     auto* refresh = new AnimatedRefreshIcon(std::move(onRefresh));
     refresh->setObjectName(QStringLiteral("refreshList"));
-    row->addWidget(refresh);
+    row->insertWidget(1, refresh);  // between the selector and the stretch
   }
-  row->addStretch(1);
   return bar;
 }
 

@@ -27,6 +27,24 @@ namespace account_list {
 
 inline constexpr int kSelectorWidth = 200;
 
+// A title bar with the account selector (preselecting accountId) at its
+// left, whose choice calls onSwitch: `width` wide, or across the whole bar
+// where width is 0 (the single-page layout).
+QWidget* accountBar(const std::optional<QString>& accountId, std::function<void(const LinkAccount&)> onSwitch,
+                    int width);
+
+// The same for a window's controller: its onSwitchAccount takes the choice.
+template <class C>
+QWidget* accountBarOf(C* c, int width) {
+  QPointer<C> self = c;
+  return accountBar(
+      c->selectedAccount().accountId,
+      [self](const LinkAccount& account) {
+        if (self) self->onSwitchAccount(account);
+      },
+      width);
+}
+
 // The account selector (preselecting accountId), 200 wide unless given,
 // whose choice calls onSwitch; then, when onRefresh is given, the refresh
 // icon, usable once every three seconds.

@@ -34,9 +34,13 @@ class HostileServerTest : public ::testing::Test {
   }
   void TearDown() override { ServiceAddress::rest.clear(); }
 
-  // Sends a list request (file empty) or a file request and waits for its end.
+  // Sends a list request (file empty) or a file request and waits for its
+  // end. The client's own limits and time-outs end every call; the default
+  // wait is only there to name a hang. A fixed few seconds were not enough
+  // for 16 MB on a loaded machine, although the call was ending correctly.
+  static constexpr int kUntilTheEndMs = 120000;
   Result<QByteArray> call(const QString& file = {}, qint64 maxBytes = ApiRequest::kMaxJsonReply,
-                          ApiHttpClient::Sink sink = {}, int waitMs = 10000) {
+                          ApiHttpClient::Sink sink = {}, int waitMs = kUntilTheEndMs) {
     std::optional<Result<QByteArray>> out;
     ApiRequest request;
     request.path = file.isEmpty() ? kListPath : kFilePath;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -257,6 +258,34 @@ TEST(StreamStore, ChartMergeTable) {
     EXPECT_EQ(list.back().indexCode, "LQ45") << c.what;  // every update moves its record to the end
     EXPECT_EQ(points(list.back()), c.result) << c.what;
   }
+}
+
+TEST(StreamStore, AnIndexHistoryLastsWhileAWindowShowsIt) {
+  HandleStreamDataController s;
+  const auto stored = [&s](const QString& code) {
+    return std::any_of(s.listDailyIndexChart.begin(), s.listDailyIndexChart.end(),
+                       [&](const DailyChartIndexDataModel& r) { return r.indexCode == code; });
+  };
+  // Two windows on IDX30, one of them moving on to LQ45.
+  s.useDailyIndexChart("", "IDX30");
+  s.useDailyIndexChart("", "IDX30");
+  s.handleStreamDataDailyIndexChart(indexChart("IDX30", {{20240101, 1}}));
+  s.handleStreamDataDailyIndexChart(indexChart("OTHER", {{20240101, 1}}));  // asked by no window
+  s.useDailyIndexChart("IDX30", "LQ45");
+  EXPECT_TRUE(stored("IDX30"));
+  // LQ45 is let go of before its reply comes: the late reply is not kept.
+  s.useDailyIndexChart("LQ45", "");
+  s.handleStreamDataDailyIndexChart(indexChart("LQ45", {{20240101, 1}}));
+  EXPECT_FALSE(stored("LQ45"));
+  // The last window on IDX30 closes: its history goes, the other stays.
+  s.useDailyIndexChart("IDX30", "");
+  EXPECT_FALSE(stored("IDX30"));
+  EXPECT_TRUE(stored("OTHER"));
+  s.useDailyIndexChart("IDX30", "");  // a second release changes nothing
+  // Asked again, it is kept again.
+  s.useDailyIndexChart("", "IDX30");
+  s.handleStreamDataDailyIndexChart(indexChart("IDX30", {{20240102, 2}}));
+  EXPECT_TRUE(stored("IDX30"));
 }
 
 TEST(StreamStore, StockChartsAreCappedAndKeyedByCodeAndBoard) {

@@ -362,18 +362,26 @@
     var tone = change > 0 ? 'rise' : change < 0 ? 'fall' : '';
     var percent = previous ? (change / previous * 100).toFixed(2) : '0.00';
     var sign = change > 0 ? '+' : '';
-    [['O', price(q[1])], ['H', price(q[2])], ['L', price(q[3])], ['C', price(q[4])],
-     ['', sign + price(change) + ' (' + sign + percent + '%)', tone], ['Vol', volume(q[5])]].forEach(add);
+    var items = [['O', price(q[1])], ['H', price(q[2])], ['L', price(q[3])], ['C', price(q[4])],
+                 ['', sign + price(change) + ' (' + sign + percent + '%)', tone], ['Vol', volume(q[5])]].map(add);
     var mean = average(c.points, index, AVERAGE_DAYS);
-    if (!lite && !isNaN(mean)) add(['MA ' + AVERAGE_DAYS, price(Math.round(mean)), 'average']);
+    if (!lite && !isNaN(mean)) items.push(add(['MA ' + AVERAGE_DAYS, price(Math.round(mean)), 'average']));
+    // Too narrow for all: the average, the volume and the open, high and low
+    // give way, so that the close and the whole change stay readable.
+    var spare = [items[6], items[5], items[0], items[1], items[2]];
+    for (var i = 0; i < spare.length && legend.scrollWidth > legend.clientWidth; i++)
+      if (spare[i]) legend.removeChild(spare[i]);
 
     function add(item) {
-      legend.appendChild(document.createTextNode(item[0]));
+      var span = document.createElement('span');
+      span.appendChild(document.createTextNode(item[0]));
       var b = document.createElement('b');
       b.textContent = item[1];
       var tint = item.length > 2 ? item[2] : item[0] !== 'Vol' ? tone : '';
       if (tint) b.className = tint;
-      legend.appendChild(b);
+      span.appendChild(b);
+      legend.appendChild(span);
+      return span;
     }
   }
 

@@ -1,12 +1,11 @@
 #include "screens/account/askme/askme_main.h"
 
-#include "screens/market/order_form/order_widgets.h"
 #include "screens/market/pin_gate/pin_gate.h"
+#include "screens/orders/account_list_view.h"
 #include "ui/controls/app_buttons.h"
 #include "ui/controls/progress_indicator.h"
 #include "ui/inputs/text_area.h"
 #include "ui/inputs/text_fields.h"
-#include "ui/selectors/dropdown_selector.h"
 #include "ui/theme/global_style.h"
 
 #include <QHBoxLayout>
@@ -42,19 +41,7 @@ QWidget* AskMeMain::viewBuilder() {
 }
 
 QWidget* AskMeMain::appBar() {
-  QPointer<AskMeController> c = controller();
-  auto* bar = new QWidget;
-  auto* row = new QHBoxLayout(bar);
-  row->setContentsMargins(0, 0, 8, 0);
-  DropdownSelector* selector = OrderWidgets::dropDownLinkAccount(
-      [c](int, const LinkAccount& account) {
-        if (c) c->onSwitchAccount(account);
-      },
-      c->selectedAccount().accountId);
-  selector->setFixedWidth(kSelectorWidth);
-  row->addWidget(selector);
-  row->addStretch(1);
-  return bar;
+  return account_list::accountBarOf(controller(), kSelectorWidth);
 }
 
 QWidget* AskMeMain::body() {

@@ -3,8 +3,8 @@
 #include "core/text/string_formatters.h"
 #include "screens/account/account_cards.h"
 #include "screens/account/cash_withdraw/fund_withdrawal_history.h"
-#include "screens/market/order_form/order_widgets.h"
 #include "screens/market/pin_gate/pin_gate.h"
+#include "screens/orders/account_list_view.h"
 #include "screens/orders/order/form_rows.h"
 #include "screens/orders/order/view_support.h"
 #include "shell/frame/widgets/frame_widgets.h"
@@ -67,19 +67,9 @@ QWidget* CashWithdrawalMain::viewBuilder() {
 }
 
 QWidget* CashWithdrawalMain::appBar() {
-  QPointer<C> c = controller();
-  auto* bar = new QWidget;
+  auto* c = controller();
+  QWidget* bar = account_list::accountBarOf(c, c->isDesktopMode() ? kSelectorWidth : 0);
   bar->setObjectName(QStringLiteral("cashWithdrawAppBar"));
-  auto* row = new QHBoxLayout(bar);
-  row->setContentsMargins(0, 0, 8, 0);
-  DropdownSelector* selector = OrderWidgets::dropDownLinkAccount(
-      [c](int, const LinkAccount& account) {
-        if (c) c->onSwitchAccount(account);
-      },
-      c->selectedAccount().accountId);
-  if (c->isDesktopMode()) selector->setFixedWidth(kSelectorWidth);
-  row->addWidget(selector, c->isDesktopMode() ? 0 : 1);
-  if (c->isDesktopMode()) row->addStretch(1);
   return bar;
 }
 

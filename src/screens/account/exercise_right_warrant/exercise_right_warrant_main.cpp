@@ -3,7 +3,6 @@
 #include "core/text/string_formatters.h"
 #include "screens/account/account_cards.h"
 #include "screens/account/exercise_right_warrant/exercise_tables.h"
-#include "screens/market/order_form/order_widgets.h"
 #include "screens/market/pin_gate/pin_gate.h"
 #include "screens/orders/account_list_view.h"
 #include "screens/orders/order/form_rows.h"
@@ -60,19 +59,8 @@ QWidget* ExerciseRightWarrantMain::viewBuilder() {
 }
 
 QWidget* ExerciseRightWarrantMain::appBar() {
-  QPointer<C> c = controller();
-  auto* bar = new QWidget;
-  auto* row = new QHBoxLayout(bar);
-  row->setContentsMargins(0, 0, 8, 0);
-  DropdownSelector* selector = OrderWidgets::dropDownLinkAccount(
-      [c](int, const LinkAccount& account) {
-        if (c) c->onSwitchAccount(account);
-      },
-      c->selectedAccount().accountId);
-  if (c->isDesktopMode()) selector->setFixedWidth(kSelectorWidth);
-  row->addWidget(selector, c->isDesktopMode() ? 0 : 1);
-  if (c->isDesktopMode()) row->addStretch(1);
-  return bar;
+  auto* c = controller();
+  return account_list::accountBarOf(c, c->isDesktopMode() ? kSelectorWidth : 0);
 }
 
 QString ExerciseRightWarrantMain::shown(const QString& name) const {

@@ -6,6 +6,7 @@
 #include "screens/market/order_form/order_widgets.h"
 #include "screens/market/pin_gate/pin_gate.h"
 #include "screens/market/quote/change_price_widget.h"
+#include "screens/orders/account_list_view.h"
 #include "screens/orders/order/view_support.h"
 #include "ui/controls/app_buttons.h"
 #include "ui/controls/elided_label.h"
@@ -129,19 +130,9 @@ QWidget* PortfolioMain::viewBuilder() {
 }
 
 QWidget* PortfolioMain::appBar() {
-  QPointer<Ctrlportfolio> c = controller();
-  auto* bar = new QWidget;
+  auto* c = controller();
+  QWidget* bar = account_list::accountBarOf(c, c->isDesktopMode() ? kSelectorWidth : 0);
   bar->setObjectName(QStringLiteral("portfolioAppBar"));
-  auto* row = new QHBoxLayout(bar);
-  row->setContentsMargins(0, 0, 8, 0);
-  DropdownSelector* selector = OrderWidgets::dropDownLinkAccount(
-      [c](int, const LinkAccount& account) {
-        if (c) c->onSwitchAccount(account);
-      },
-      c->selectedAccount().accountId);
-  if (c->isDesktopMode()) selector->setFixedWidth(kSelectorWidth);
-  row->addWidget(selector, c->isDesktopMode() ? 0 : 1);
-  if (c->isDesktopMode()) row->addStretch(1);
   return bar;
 }
 

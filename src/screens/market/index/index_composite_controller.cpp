@@ -13,27 +13,8 @@
 
 namespace tiller {
 
-std::map<QString, int>& IndexCompositeController::dailyHistoryUsers() {
-  static std::map<QString, int> users;
-  return users;
-}
-
 void IndexCompositeController::useDailyHistory(const QString& from, const QString& to) {
-  if (from == to) return;
-  auto& users = dailyHistoryUsers();
-  if (!to.isEmpty()) ++users[to];
-  if (from.isEmpty()) return;
-  if (--users[from] > 0) return;
-  users.erase(from);
-  // No open window shows it any more: the shared record goes.
-  if (auto* store = HandleStreamDataController::find()) {
-    std::vector<DailyChartIndexDataModel> kept;
-    bool dropped = false;
-    for (const auto& r : store->listDailyIndexChart)
-      if (r.indexCode == from) dropped = true;
-      else kept.push_back(r);
-    if (dropped) store->listDailyIndexChart.set(std::move(kept));
-  }
+  if (auto* store = HandleStreamDataController::find()) store->useDailyIndexChart(from, to);
 }
 
 IndexCompositeController::IndexCompositeController(QString tag) : AppWidgetController(std::move(tag)) {

@@ -72,9 +72,8 @@ class IndexCompositeController : public AppWidgetController {
   std::vector<ArrayDailyChartIndexDataModel> dailyRows() const;
   std::vector<QuoteModel> listQuoteData() const;
 
-  // How many open windows show the daily history of each index code: a
-  // shared record is dropped only when none does.
-  static std::map<QString, int>& dailyHistoryUsers();
+  // A window's daily history moves from one index to another (empty for
+  // none); the store drops a history once no open window shows it.
   static void useDailyHistory(const QString& from, const QString& to);
   // The stored daily history of an index, newest first (a copy: the store keeps its order).
   static std::vector<ArrayDailyChartIndexDataModel> dailyRowsOf(const HandleStreamDataController* store,

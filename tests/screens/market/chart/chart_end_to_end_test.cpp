@@ -7,6 +7,8 @@
 #include "screens/market/chart/web/chart_web_view.h"
 #include "screens/market/chart/stock_candel_main.h"
 #include "screens/market/chart/trading_view_chart_widget.h"
+#include "screens/market/index_detail/index_detail_main.h"
+#include "ui/tables/horizontal_table_widget.h"
 #include "screens/market/market_pages.h"
 #include "support/qt_print.h"
 #include "support/screen_fixture.h"
@@ -194,6 +196,25 @@ TEST_F(ChartScreen, StockChartWindowOpensOnBbriAndFollowsTheTheme) {
   LiveTerminal::spin(50);
   AppTheme::setDark(true);  // nothing left to tell
   expectOnlyTheChartHost();
+}
+
+TEST_F(ChartScreen, IndexDetailChartShowsTheWholeChangeAtItsDefaultWideSize) {
+  // The menu's size for the window: the wide layout, the chart on its right half.
+  const QString tag = openPage(CtrlIndexDetail::kPage, {}, Layout::Desk, QRectF(0, 0, 770, 524));
+  ASSERT_FALSE(tag.isEmpty());
+  auto* view = qobject_cast<IndexDetailMain*>(terminal->pageView(tag));
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(LiveTerminal::waitUntil([&] { return view->indexTable() != nullptr; }, 5000));
+  auto* web = qobject_cast<ChartWebView*>(view->chart()->webView());
+  ASSERT_NE(web, nullptr);
+  ASSERT_TRUE(LiveTerminal::waitUntil([&] { return web->isPageReady(); }, kPageWaitMs));
+  // The change and its percent are there whole, and nothing runs past the legend's edge.
+  const QString legend = "document.getElementById('legend')";
+  EXPECT_TRUE(pageShows(web->page(), "/\\(.*%\\)$/.test(" + legend + ".textContent.replace(/Vol.*$/, ''))", true))
+      << evaluate(web->page(), legend + ".textContent").toString().toStdString();
+  EXPECT_TRUE(pageShows(web->page(), legend + ".scrollWidth <= " + legend + ".clientWidth", true))
+      << evaluate(web->page(), legend + ".scrollWidth + ' > ' + " + legend + ".clientWidth").toString().toStdString();
+  closePage(tag);
 }
 
 }  // namespace

@@ -241,5 +241,56 @@ TEST_F(IndexDetailScreen, AnIndexWindowOnTheSameIndexKeepsItsHoldsAndHistory) {
   EXPECT_TRUE(holdsReturnTo(before));
 }
 
+TEST_F(IndexDetailScreen, TheHistoryGoesWithTheLastIndexWindowAndIsAskedAgainOnReopen) {
+  const Keys before = heldKeys();
+  const QStringList codes = listed();
+  ASSERT_TRUE(codes.contains("IDX30"));
+  ASSERT_NE(codes[0], "IDX30");
+  const auto stored = [this](const QString& code) {
+    return !IndexCompositeController::dailyRowsOf(HandleStreamDataController::find(), code).empty();
+  };
+  // Two windows on IDX30: the Index window and the detail window.
+  const QString indexTag = openPage(IndexCompositeController::kPage);
+  auto* index = qobject_cast<IndexCompositeMain*>(terminal->pageView(indexTag))->controller();
+  ASSERT_TRUE(waitUntil([&] { return !index->dailyRows().empty(); }));
+  const QString tag = openDetail(900);
+  ASSERT_TRUE(waitUntil([&] { return view_->shownQuotes().size() == size_t(codes.size()); }));
+  tapIndex("IDX30");
+  ASSERT_TRUE(waitUntil([&] { return !c()->dailyRows().empty() && c()->selectedIndexCode() == "IDX30"; }));
+
+  // One closes: the other still shows the history.
+  closePage(tag);
+  EXPECT_TRUE(stored("IDX30"));
+  EXPECT_FALSE(index->dailyRows().empty());
+  // The last one closes: the history is gone from the store.
+  closePage(indexTag);
+  EXPECT_FALSE(stored("IDX30"));
+  EXPECT_FALSE(stored(codes[0]));
+
+  // Reopened, the window asks for it again and shows it.
+  seen_->clear();
+  const QString again = openPage(IndexCompositeController::kPage);
+  index = qobject_cast<IndexCompositeMain*>(terminal->pageView(again))->controller();
+  EXPECT_TRUE(waitUntil([&] { return count(received(), 42) >= 1; }));
+  for (const auto& r : received())
+    if (r.first == 42) EXPECT_EQ(r.second, "IDX30");
+  EXPECT_TRUE(waitUntil([&] { return !index->dailyRows().empty(); }));
+
+  // Closed before its reply comes: the late reply is not kept. The replies
+  // come in the order asked, so once the detail window's history is in,
+  // the Index window's has come too.
+  closePage(again);
+  seen_->clear();
+  const QString late = openPage(IndexCompositeController::kPage);
+  closePage(late);
+  EXPECT_TRUE(holdsReturnTo(before));
+  const QString detail = openDetail(382);
+  ASSERT_TRUE(waitUntil([&] { return !c()->dailyRows().empty(); }));
+  EXPECT_TRUE(std::find(received().begin(), received().end(), std::pair<int, QString>{42, "IDX30"}) != received().end());
+  EXPECT_FALSE(stored("IDX30"));
+  closePage(detail);
+  EXPECT_TRUE(holdsReturnTo(before));
+}
+
 }  // namespace
 }  // namespace tiller::test
