@@ -206,6 +206,13 @@ const Expected kExpected[] = {
     {"AskMe", R"(\w{7} - \w)"},               // the user's accounts to ask about
     {"Order List", "BBRI"},                    // the order the user placed
     {"Trade List", "BBRI"},                    // and its trade
+    {"Historical Order List", "BBRI"},         // today's part of the history
+    {"Historical Trade List", "BBRI"},
+    {"Historical GTC Order List", R"(^G\d{6}$)"},  // the standing GTC orders
+    // The day's break and trailing lists are empty until the user places
+    // one: the account the list was asked for, as the server named it.
+    {"Break Order List", R"(^\d{2}[A-Z]\d{4} - \w)"},
+    {"Trailing Order List", R"(^\d{2}[A-Z]\d{4} - \w)"},
     // Pages with nothing of the exchange to show: a form, the local
     // settings, buttons that send requests by hand.
     {"Password/PIN Change", "Current PIN"},
@@ -220,7 +227,10 @@ QRegularExpression expectedOf(const QString& page) {
 }
 
 // The lists of the day show the user's own orders: one placed and traded.
-bool listsOwnOrders(const QString& page) { return page == "Order List" || page == "Trade List"; }
+bool listsOwnOrders(const QString& page) {
+  return page == "Order List" || page == "Trade List" || page == "Historical Order List" ||
+         page == "Historical Trade List";
+}
 
 class EveryPage : public ScreenFixture, public ::testing::WithParamInterface<PageCase> {
  protected:

@@ -103,7 +103,7 @@ void ensureAdvancedOrders(LiveTerminal& t, const QString& account) {
 }  // namespace
 
 bool isAdvancedOrderPage(const QString& page) {
-  return page == BreakOrderController::kPage || page == TrailingOrderController::kPage;
+  return page == CtrlBreakOrder::kPage || page == TrailingOrderCtrl::kPage;
 }
 
 bool advancedOrderWindow(LiveTerminal& t, const QString& page, const QString& shot, harness::Layout layout,
@@ -124,8 +124,8 @@ bool advancedOrderWindow(LiveTerminal& t, const QString& page, const QString& sh
   }
   if (c->selectedStockCode() != QLatin1String("BBCA")) c->onSwitchQuote(QStringLiteral("BBCA"));
   auto rows = [&] {
-    if (auto* b = dynamic_cast<BreakOrderController*>(c)) return b->listedRows().size();
-    if (auto* tr = dynamic_cast<TrailingOrderController*>(c)) return tr->listedRows().size();
+    if (auto* b = dynamic_cast<CtrlBreakOrder*>(c)) return b->listedRows().size();
+    if (auto* tr = dynamic_cast<TrailingOrderCtrl*>(c)) return tr->listedRows().size();
     return size_t(0);
   };
   if (!LiveTerminal::waitUntil([&] { return rows() >= 3; }, 5000) ||
@@ -136,7 +136,7 @@ bool advancedOrderWindow(LiveTerminal& t, const QString& page, const QString& sh
   }
   c->lotInputCtrl.setText(QStringLiteral("10"));
   c->setDueDate(c->today().addDays(7));
-  if (auto* b = dynamic_cast<BreakOrderController*>(c)) {
+  if (auto* b = dynamic_cast<CtrlBreakOrder*>(c)) {
     b->priceType = ConditionPrice::Last;
     b->conditionPriceCtrl.setText(StringFormatters::formatCurrency(stepsDown(c->currentQuote().lastPrice, 2)));
     b->setVolumeType(BreakCondition::TradedVolume);

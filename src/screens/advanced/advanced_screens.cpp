@@ -19,9 +19,9 @@
 namespace tiller {
 
 void provideAdvancedScreens() {
-  CusNavRoute::provide(BreakOrderController::kPage, PageFactory::of<BreakOrderController, BreakOrderScreen>());
-  CusNavRoute::provide(TrailingOrderController::kPage,
-                       PageFactory::of<TrailingOrderController, TrailingOrderScreen>());
+  CusNavRoute::provide(CtrlBreakOrder::kPage, PageFactory::of<CtrlBreakOrder, BreakOrderMain>());
+  CusNavRoute::provide(TrailingOrderCtrl::kPage,
+                       PageFactory::of<TrailingOrderCtrl, TrailingOrderMain>());
   CusNavRoute::provide(CtrlBreakOrderList::kPage, PageFactory::of<CtrlBreakOrderList, BreakOrderListMain>());
   CusNavRoute::provide(CtrlTrailingOrderList::kPage,
                        PageFactory::of<CtrlTrailingOrderList, TrailingOrderListMain>());

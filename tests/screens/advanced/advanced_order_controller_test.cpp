@@ -17,8 +17,8 @@ const QDate kToday(2026, 2, 16);
 
 qint64 dayNumber(QDate d) { return d.year() * 10000 + d.month() * 100 + d.day(); }
 
-TEST(BreakOrderController, NoneAsVolumeTypePutsTheComparatorAndVolumeBack) {
-  BreakOrderController c("Break Order.Primary.mdi");
+TEST(CtrlBreakOrder, NoneAsVolumeTypePutsTheComparatorAndVolumeBack) {
+  CtrlBreakOrder c("Break Order.Primary.mdi");
   c.setVolumeType(BreakCondition::TradedVolume);
   c.volumeComparator = BreakCondition::VolumeAtLeast;
   c.conditionVolumeCtrl.setText("500");
@@ -28,13 +28,13 @@ TEST(BreakOrderController, NoneAsVolumeTypePutsTheComparatorAndVolumeBack) {
   c.setVolumeType(BreakCondition::VolumeNone);
   EXPECT_EQ(c.volumeComparator(), BreakCondition::VolumeAtMost);
   EXPECT_EQ(c.conditionVolumeCtrl.text(), "0");
-  EXPECT_EQ(BreakOrderController::priceArrow(BreakCondition::PriceBelow), BreakOrderController::kLeftArrow);
-  EXPECT_EQ(BreakOrderController::priceArrow(BreakCondition::PriceAbove), BreakOrderController::kRightArrow);
-  EXPECT_EQ(BreakOrderController::volumeArrow(BreakCondition::VolumeAtLeast), BreakOrderController::kRightArrow);
+  EXPECT_EQ(CtrlBreakOrder::priceArrow(BreakCondition::PriceBelow), CtrlBreakOrder::kLeftArrow);
+  EXPECT_EQ(CtrlBreakOrder::priceArrow(BreakCondition::PriceAbove), CtrlBreakOrder::kRightArrow);
+  EXPECT_EQ(CtrlBreakOrder::volumeArrow(BreakCondition::VolumeAtLeast), CtrlBreakOrder::kRightArrow);
 }
 
-TEST(BreakOrderController, TheSnapshotHoldsWhatTheFormShowsAndBothSidesShareIt) {
-  BreakOrderController c("Break Order.Primary.mdi");
+TEST(CtrlBreakOrder, TheSnapshotHoldsWhatTheFormShowsAndBothSidesShareIt) {
+  CtrlBreakOrder c("Break Order.Primary.mdi");
   c.today = [] { return kToday; };
   c.setEffectiveDate(kToday);
   c.setDueDate(kToday.addDays(5));
@@ -84,15 +84,15 @@ TEST(BreakOrderController, TheSnapshotHoldsWhatTheFormShowsAndBothSidesShareIt) 
   EXPECT_TRUE(c.isWidgetDialogIdOpen(c.confirmDialogId));
 }
 
-TEST(TrailingOrderController, LevelsPriceTypesAndTheStepKeptAcrossAnUntick) {
-  EXPECT_EQ(TrailingOrderController::levelTexts(TypeTransaction::BUY),
+TEST(TrailingOrderCtrl, LevelsPriceTypesAndTheStepKeptAcrossAnUntick) {
+  EXPECT_EQ(TrailingOrderCtrl::levelTexts(TypeTransaction::BUY),
             (QStringList{"Best Offer Price", "Best Offer Price +1", "Best Offer Price +2", "Best Offer Price +3",
                          "Best Offer Price +4", "Best Offer Price +5"}));
-  EXPECT_EQ(TrailingOrderController::levelTexts(TypeTransaction::SELL).at(3), "Best Bid Price +3");
-  EXPECT_EQ(TrailingOrderController::priceTypeTexts(),
+  EXPECT_EQ(TrailingOrderCtrl::levelTexts(TypeTransaction::SELL).at(3), "Best Bid Price +3");
+  EXPECT_EQ(TrailingOrderCtrl::priceTypeTexts(),
             (QStringList{"Best Bid Price", "Best Offer Price", "Last Price", "Avg Price", "High Price", "Lowest Price"}));
 
-  TrailingOrderController c("Trailing Order.Primary.mdi");
+  TrailingOrderCtrl c("Trailing Order.Primary.mdi");
   c.setAutoOrder(true);
   EXPECT_EQ(c.stepInputCtrl.text(), "10");
   c.stepInputCtrl.setText("7");
@@ -116,8 +116,8 @@ TEST(TrailingOrderController, LevelsPriceTypesAndTheStepKeptAcrossAnUntick) {
   EXPECT_TRUE(r.autoOrder);
 }
 
-TEST(TrailingOrderController, EscapeClosesTheDialogsThenTheSearchAndOtherKeysWaitBehindADialog) {
-  TrailingOrderController c("Trailing Order.Primary.mdi");
+TEST(TrailingOrderCtrl, EscapeClosesTheDialogsThenTheSearchAndOtherKeysWaitBehindADialog) {
+  TrailingOrderCtrl c("Trailing Order.Primary.mdi");
   c.today = [] { return kToday; };
   auto press = [&](int key, const QString& text = {}) {
     QKeyEvent e(QEvent::KeyPress, key, Qt::NoModifier, text);

@@ -171,9 +171,9 @@ class AdvancedWindows : public OrderWindowTest {
 
 TEST_F(AdvancedWindows, ABreakBuyWaitsForItsConditionThenBecomesAnOrderAndATrade) {
   const auto before = heldKeys();
-  auto* c = openUnlocked<BreakOrderController>(BreakOrderController::kPage);
+  auto* c = openUnlocked<CtrlBreakOrder>(CtrlBreakOrder::kPage);
   ASSERT_NE(c, nullptr);
-  const QString page = BreakOrderController::kPage;
+  const QString page = CtrlBreakOrder::kPage;
   const qint64 last = marketQuote().lastPrice;
   // The first quote filled the price.
   EXPECT_EQ(c->priceInputCtrl.text(), StringFormatters::formatCurrency(last));
@@ -193,7 +193,7 @@ TEST_F(AdvancedWindows, ABreakBuyWaitsForItsConditionThenBecomesAnOrderAndATrade
   EXPECT_EQ(rows.at("Quantity"), "2");
   EXPECT_EQ(rows.at("Conditional Price Type"), "Last Price");
   EXPECT_EQ(rows.at("Conditional Price"),
-            BreakOrderController::kLeftArrow + StringFormatters::formatCurrency(stepsDown(last, 2)));
+            CtrlBreakOrder::kLeftArrow + StringFormatters::formatCurrency(stepsDown(last, 2)));
   EXPECT_EQ(rows.at("Conditional Volume Type"), "None");
   EXPECT_EQ(rows.count("Price"), 0u);
   confirm(page);
@@ -228,9 +228,9 @@ TEST_F(AdvancedWindows, ABreakBuyWaitsForItsConditionThenBecomesAnOrderAndATrade
 
 TEST_F(AdvancedWindows, ATrailingSellFollowsThePriceUpAndFiresOnTheFall) {
   const auto before = heldKeys();
-  auto* c = openUnlocked<TrailingOrderController>(TrailingOrderController::kPage);
+  auto* c = openUnlocked<TrailingOrderCtrl>(TrailingOrderCtrl::kPage);
   ASSERT_NE(c, nullptr);
-  const QString page = TrailingOrderController::kPage;
+  const QString page = TrailingOrderCtrl::kPage;
   c->onSwitchTab(AdvancedOrderController::SellTab);
   ASSERT_EQ(form(page)->side(), TypeTransaction::SELL);
   // The Sell form has no drop price, a price type and the stock balance.
@@ -278,18 +278,18 @@ TEST_F(AdvancedWindows, ATrailingSellFollowsThePriceUpAndFiresOnTheFall) {
 }
 
 TEST_F(AdvancedWindows, EachKindIsCancelledFromItsPanel) {
-  auto* b = openUnlocked<BreakOrderController>(BreakOrderController::kPage);
+  auto* b = openUnlocked<CtrlBreakOrder>(CtrlBreakOrder::kPage);
   ASSERT_NE(b, nullptr);
-  auto* t = openUnlocked<TrailingOrderController>(TrailingOrderController::kPage, QRectF(764, 0, 764, 499));
+  auto* t = openUnlocked<TrailingOrderCtrl>(TrailingOrderCtrl::kPage, QRectF(764, 0, 764, 499));
   ASSERT_NE(t, nullptr);
   const qint64 last = marketQuote().lastPrice;
   // A break buy that waits far under the market, a trailing buy waiting for its drop price.
   b->conditionPriceCtrl.setText(StringFormatters::formatCurrency(stepsDown(last, 20)));
-  click(form(BreakOrderController::kPage)->orderButton());
-  confirm(BreakOrderController::kPage);
+  click(form(CtrlBreakOrder::kPage)->orderButton());
+  confirm(CtrlBreakOrder::kPage);
   t->dropPriceCtrl.setText(StringFormatters::formatCurrency(stepsDown(last, 20)));
-  click(form(TrailingOrderController::kPage)->orderButton());
-  confirm(TrailingOrderController::kPage);
+  click(form(TrailingOrderCtrl::kPage)->orderButton());
+  confirm(TrailingOrderCtrl::kPage);
   ASSERT_TRUE(waitUntil([&] { return snackbars("SUCCESS ORDER") == 2; }));
 
   struct Case {
@@ -300,9 +300,9 @@ TEST_F(AdvancedWindows, EachKindIsCancelledFromItsPanel) {
     std::function<size_t()> withdrawn;
   };
   const Case cases[] = {
-      {BreakOrderController::kPage, b, "breakTable", 142,
+      {CtrlBreakOrder::kPage, b, "breakTable", 142,
        [&] { return desk().breakList(kAccount, AdvancedListFilter::Withdrawn).size(); }},
-      {TrailingOrderController::kPage, t, "trailingTable", 143,
+      {TrailingOrderCtrl::kPage, t, "trailingTable", 143,
        [&] { return desk().trailingList(kAccount, AdvancedListFilter::Withdrawn).size(); }},
   };
   for (const Case& k : cases) {
@@ -328,9 +328,9 @@ TEST_F(AdvancedWindows, EachKindIsCancelledFromItsPanel) {
 }
 
 TEST_F(AdvancedWindows, TheConfirmationShowsAndSendsTheSameStockBoardAndAccount) {
-  auto* c = openUnlocked<BreakOrderController>(BreakOrderController::kPage, QRectF(0, 0, 1146, 499));
+  auto* c = openUnlocked<CtrlBreakOrder>(CtrlBreakOrder::kPage, QRectF(0, 0, 1146, 499));
   ASSERT_NE(c, nullptr);
-  const QString page = BreakOrderController::kPage;
+  const QString page = CtrlBreakOrder::kPage;
   // Another account and another stock.
   chooseAccount(view(page)->titleAccount(), kMargin);
   ASSERT_EQ(c->accountId(), kMargin);
@@ -374,8 +374,8 @@ TEST_F(AdvancedWindows, TheConfirmationShowsAndSendsTheSameStockBoardAndAccount)
 
 TEST_F(AdvancedWindows, WithThreeWindowsOpenEachSendsItsRequestsOnceAcrossAReconnection) {
   const auto before = heldKeys();
-  ASSERT_NE(openUnlocked<BreakOrderController>(BreakOrderController::kPage), nullptr);
-  ASSERT_NE(openUnlocked<TrailingOrderController>(TrailingOrderController::kPage, QRectF(764, 0, 764, 499)), nullptr);
+  ASSERT_NE(openUnlocked<CtrlBreakOrder>(CtrlBreakOrder::kPage), nullptr);
+  ASSERT_NE(openUnlocked<TrailingOrderCtrl>(TrailingOrderCtrl::kPage, QRectF(764, 0, 764, 499)), nullptr);
   ASSERT_NE(openUnlocked<GtcOrderController>(GtcOrderController::kPage, QRectF(0, 499, 764, 499)), nullptr);
   spin(500);
   const int lists[] = {count(138), count(144), count(145)};

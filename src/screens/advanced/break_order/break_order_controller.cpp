@@ -9,15 +9,15 @@
 
 namespace tiller {
 
-BreakOrderController::BreakOrderController(QString tag) : AdvancedOrderController(std::move(tag)) {
+CtrlBreakOrder::CtrlBreakOrder(QString tag) : AdvancedOrderController(std::move(tag)) {
   connect(&priceInputCtrl, &TextController::changed, this, [this] { orderPrice = fieldValue(priceInputCtrl.text()); });
 }
 
-void BreakOrderController::requestOrderList() {
+void CtrlBreakOrder::requestOrderList() {
   OrderMessageHandler::reqBreakOrderListMessage(accountId(), AdvancedListFilter::All);
 }
 
-void BreakOrderController::setVolumeType(int type) {
+void CtrlBreakOrder::setVolumeType(int type) {
   if (type == volumeType()) return;
   volumeType = type;
   if (type == BreakCondition::VolumeNone) {
@@ -26,7 +26,7 @@ void BreakOrderController::setVolumeType(int type) {
   }
 }
 
-std::vector<ArrayBreakOrderList> BreakOrderController::listedRows() const {
+std::vector<ArrayBreakOrderList> CtrlBreakOrder::listedRows() const {
   if (!orderService) return {};
   const BreakOrderListModel& m = orderService->dataBreakOrderList();
   // A reply for another account is not this window's.
@@ -34,15 +34,15 @@ std::vector<ArrayBreakOrderList> BreakOrderController::listedRows() const {
   return *m.list;
 }
 
-QString BreakOrderController::priceArrow(int comparator) {
+QString CtrlBreakOrder::priceArrow(int comparator) {
   return comparator == BreakCondition::PriceAbove ? kRightArrow : kLeftArrow;
 }
 
-QString BreakOrderController::volumeArrow(int comparator) {
+QString CtrlBreakOrder::volumeArrow(int comparator) {
   return comparator == BreakCondition::VolumeAtLeast ? kRightArrow : kLeftArrow;
 }
 
-void BreakOrderController::takeSnapshot() {
+void CtrlBreakOrder::takeSnapshot() {
   BreakOrderRequest& r = pendingRequest;
   r = BreakOrderRequest{};
   r.autoOrder = pending.autoOrder;
@@ -61,11 +61,11 @@ void BreakOrderController::takeSnapshot() {
   r.lots = pending.lots;
 }
 
-void BreakOrderController::sendSnapshot() {
+void CtrlBreakOrder::sendSnapshot() {
   OrderMessageHandler::reqBreakOrderMessage(pending.account.accountId.value_or(QString()), pendingRequest);
 }
 
-bool BreakOrderController::sendCancel(const QString& orderId) {
+bool CtrlBreakOrder::sendCancel(const QString& orderId) {
   return AdvancedOrderCancel::cancelBreak(accountId(), orderId);
 }
 

@@ -11,7 +11,7 @@
 
 namespace tiller {
 
-class BreakOrderController : public AdvancedOrderController {
+class CtrlBreakOrder : public AdvancedOrderController {
   Q_OBJECT
  public:
   inline static const QString kPage = QStringLiteral("Break Order");
@@ -24,7 +24,7 @@ class BreakOrderController : public AdvancedOrderController {
   inline static const QString kLeftArrow = QStringLiteral("\u2190");
   inline static const QString kRightArrow = QStringLiteral("\u2192");
 
-  explicit BreakOrderController(QString tag);
+  explicit CtrlBreakOrder(QString tag);
 
   void requestOrderList() override;
   TextController& priceText() override { return priceInputCtrl; }

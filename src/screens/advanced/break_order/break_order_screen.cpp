@@ -20,9 +20,9 @@ QString dateText(QDate d) { return d.isValid() ? d.toString(QStringLiteral("yyyy
 
 }  // namespace
 
-BreakOrderForm::BreakOrderForm(BreakOrderController* c, TypeTransaction side, bool withListPanel, QWidget* parent)
+BreakOrderForm::BreakOrderForm(CtrlBreakOrder* c, TypeTransaction side, bool withListPanel, QWidget* parent)
     : AdvancedOrderForm(c, side, withListPanel, parent) {
-  QPointer<BreakOrderController> self = c;
+  QPointer<CtrlBreakOrder> self = c;
 
   // 1: the price, in the exchange's price steps.
   price_ = order_view::numberField(&c->priceInputCtrl, &c->priceNode, TextFormFieldType::price,
@@ -33,10 +33,10 @@ BreakOrderForm::BreakOrderForm(BreakOrderController* c, TypeTransaction side, bo
   addQuantityRow();
 
   // 3-4: the price condition.
-  auto* priceType = selector(c->priceType, BreakOrderController::priceTypes, QStringLiteral("conditionPriceType"));
+  auto* priceType = selector(c->priceType, CtrlBreakOrder::priceTypes, QStringLiteral("conditionPriceType"));
   auto* priceArrow = selector(c->priceComparator,
-                              {BreakOrderController::priceArrow(BreakCondition::PriceBelow),
-                               BreakOrderController::priceArrow(BreakCondition::PriceAbove)},
+                              {CtrlBreakOrder::priceArrow(BreakCondition::PriceBelow),
+                               CtrlBreakOrder::priceArrow(BreakCondition::PriceAbove)},
                               QStringLiteral("priceComparator"), kArrowWidth, BreakCondition::PriceBelow);
   addRow(QStringLiteral("Conditional\nPrice"), priceType, priceArrow);
   conditionPrice_ = order_view::numberField(&c->conditionPriceCtrl, &c->conditionPriceNode, TextFormFieldType::price,
@@ -44,13 +44,13 @@ BreakOrderForm::BreakOrderForm(BreakOrderController* c, TypeTransaction side, bo
   addRow(QString(), conditionPrice_);
 
   // 5-6: the volume condition, its comparator and volume only with a volume type.
-  auto* volumeType = selector(c->volumeType, BreakOrderController::volumeTypes,
+  auto* volumeType = selector(c->volumeType, CtrlBreakOrder::volumeTypes,
                              QStringLiteral("conditionVolumeType"), std::nullopt, 0, [self](int type) {
                                if (self) self->setVolumeType(type);
                              });
   volumeComparator_ = selector(c->volumeComparator,
-                               {BreakOrderController::volumeArrow(BreakCondition::VolumeAtMost),
-                                BreakOrderController::volumeArrow(BreakCondition::VolumeAtLeast)},
+                               {CtrlBreakOrder::volumeArrow(BreakCondition::VolumeAtMost),
+                                CtrlBreakOrder::volumeArrow(BreakCondition::VolumeAtLeast)},
                                QStringLiteral("volumeComparator"), kArrowWidth);
   addRow(QStringLiteral("Conditional\nVolume"), volumeType, volumeComparator_);
   conditionVolume_ = order_view::numberField(&c->conditionVolumeCtrl, &c->conditionVolumeNode,
@@ -75,26 +75,26 @@ BreakOrderForm::BreakOrderForm(BreakOrderController* c, TypeTransaction side, bo
 
 // ------------------------------------------------------------------ window
 
-BreakOrderScreen::BreakOrderScreen(QString tag, QWidget* parent) : AdvancedOrderScreen(std::move(tag), parent) {}
+BreakOrderMain::BreakOrderMain(QString tag, QWidget* parent) : AdvancedOrderScreen(std::move(tag), parent) {}
 
-BreakOrderController* BreakOrderScreen::breakController() const {
-  return dynamic_cast<BreakOrderController*>(controller());
+CtrlBreakOrder* BreakOrderMain::breakController() const {
+  return dynamic_cast<CtrlBreakOrder*>(controller());
 }
 
-QString BreakOrderScreen::confirmationTitle(TypeTransaction side) {
+QString BreakOrderMain::confirmationTitle(TypeTransaction side) {
   return (side == TypeTransaction::SELL ? QStringLiteral("SELL") : QStringLiteral("BUY")) +
          QStringLiteral(" BREAK ORDER Confirmation");
 }
 
-QWidget* BreakOrderScreen::makeForm(TypeTransaction side, bool withListPanel) {
+QWidget* BreakOrderMain::makeForm(TypeTransaction side, bool withListPanel) {
   return new BreakOrderForm(breakController(), side, withListPanel);
 }
 
-QString BreakOrderScreen::listTitle() const { return QStringLiteral("Break Order List"); }
+QString BreakOrderMain::listTitle() const { return QStringLiteral("Break Order List"); }
 
-QWidget* BreakOrderScreen::makeListTable(double radius) {
-  BreakOrderController* c = breakController();
-  QPointer<BreakOrderController> self = c;
+QWidget* BreakOrderMain::makeListTable(double radius) {
+  CtrlBreakOrder* c = breakController();
+  QPointer<CtrlBreakOrder> self = c;
   auto* table = TableBreakOrderList::widget(
       [self] { return self ? self->listedRows() : std::vector<ArrayBreakOrderList>{}; },
       [c](SubscriptionBag& bag, std::function<void()> refill) {
@@ -110,20 +110,20 @@ QWidget* BreakOrderScreen::makeListTable(double radius) {
   return table;
 }
 
-QWidget* BreakOrderScreen::makeConfirmation(const QString& dialogId) {
-  BreakOrderController* c = breakController();
+QWidget* BreakOrderMain::makeConfirmation(const QString& dialogId) {
+  CtrlBreakOrder* c = breakController();
   const PendingAdvancedOrder& o = c->pending;
   const BreakOrderRequest& r = c->pendingRequest;
   using Row = AdvancedOrderConfirmation;
   const std::vector<QWidget*> rows{
       Row::row(QStringLiteral("Quantity"), QString::number(o.lots)),
-      Row::row(QStringLiteral("Conditional Price Type"), BreakOrderController::priceTypes.value(r.priceConditionType)),
+      Row::row(QStringLiteral("Conditional Price Type"), CtrlBreakOrder::priceTypes.value(r.priceConditionType)),
       Row::row(QStringLiteral("Conditional Price"),
-               BreakOrderController::priceArrow(r.priceComparator) + StringFormatters::formatCurrency(r.conditionPrice)),
+               CtrlBreakOrder::priceArrow(r.priceComparator) + StringFormatters::formatCurrency(r.conditionPrice)),
       Row::row(QStringLiteral("Conditional Volume Type"),
-               BreakOrderController::volumeTypes.value(r.volumeConditionType)),
+               CtrlBreakOrder::volumeTypes.value(r.volumeConditionType)),
       Row::row(QStringLiteral("Conditional Volume"),
-               BreakOrderController::volumeArrow(r.volumeComparator) + StringFormatters::formatCurrency(r.conditionLots)),
+               CtrlBreakOrder::volumeArrow(r.volumeComparator) + StringFormatters::formatCurrency(r.conditionLots)),
       Row::row(QStringLiteral("Effective Date"), dateText(o.effectiveDate)),
       Row::row(QStringLiteral("Due Date"), dateText(o.dueDate)),
       Row::row(QStringLiteral("Auto Order"), QString(),

@@ -8,13 +8,13 @@
 
 namespace tiller {
 
-class BreakOrderController;
+class CtrlBreakOrder;
 class DropdownSelector;
 
 class BreakOrderForm : public AdvancedOrderForm {
   Q_OBJECT
  public:
-  BreakOrderForm(BreakOrderController* controller, TypeTransaction side, bool withListPanel,
+  BreakOrderForm(CtrlBreakOrder* controller, TypeTransaction side, bool withListPanel,
                  QWidget* parent = nullptr);
   QuantityTextField* priceField() const { return price_; }
   QuantityTextField* conditionPriceField() const { return conditionPrice_; }
@@ -28,10 +28,10 @@ class BreakOrderForm : public AdvancedOrderForm {
   DropdownSelector* volumeComparator_ = nullptr;
 };
 
-class BreakOrderScreen : public AdvancedOrderScreen {
+class BreakOrderMain : public AdvancedOrderScreen {
   Q_OBJECT
  public:
-  explicit BreakOrderScreen(QString tag, QWidget* parent = nullptr);
+  explicit BreakOrderMain(QString tag, QWidget* parent = nullptr);
 
   static QString confirmationTitle(TypeTransaction side);
 
@@ -42,7 +42,7 @@ class BreakOrderScreen : public AdvancedOrderScreen {
   QWidget* makeConfirmation(const QString& dialogId) override;
 
  private:
-  BreakOrderController* breakController() const;
+  CtrlBreakOrder* breakController() const;
 };
 
 }  // namespace tiller

@@ -9,30 +9,30 @@
 
 namespace tiller {
 
-TrailingOrderController::TrailingOrderController(QString tag) : AdvancedOrderController(std::move(tag)) {
+TrailingOrderCtrl::TrailingOrderCtrl(QString tag) : AdvancedOrderController(std::move(tag)) {
   connect(&dropPriceCtrl, &TextController::changed, this, [this] { dropPrice = fieldValue(dropPriceCtrl.text()); });
   connect(&trailingStepCtrl, &TextController::changed, this,
           [this] { trailingStep = fieldValue(trailingStepCtrl.text()); });
 }
 
-void TrailingOrderController::requestOrderList() {
+void TrailingOrderCtrl::requestOrderList() {
   OrderMessageHandler::reqTrailingOrderListMessage(accountId(), listStatus());
 }
 
-QStringList TrailingOrderController::levelTexts(TypeTransaction side) {
+QStringList TrailingOrderCtrl::levelTexts(TypeTransaction side) {
   QStringList texts;
   for (int level = 0; level <= TrailingStart::MaxOffset; ++level)
     texts << StringFormatters::formatBuySellAt(level, side);
   return texts;
 }
 
-QStringList TrailingOrderController::priceTypeTexts() {
+QStringList TrailingOrderCtrl::priceTypeTexts() {
   QStringList texts;
   for (int type = ConditionPrice::BestBid; type <= ConditionPrice::Lowest; ++type) texts << ConditionPrice::name(type);
   return texts;
 }
 
-std::vector<ArrayTrailingOrderListModel> TrailingOrderController::listedRows() const {
+std::vector<ArrayTrailingOrderListModel> TrailingOrderCtrl::listedRows() const {
   if (!orderService) return {};
   const TrailingOrderListModel& m = orderService->dataTrailingOrderList();
   // A reply for another account is not this window's.
@@ -40,7 +40,7 @@ std::vector<ArrayTrailingOrderListModel> TrailingOrderController::listedRows() c
   return *m.list;
 }
 
-void TrailingOrderController::takeSnapshot() {
+void TrailingOrderCtrl::takeSnapshot() {
   TrailingOrderRequest& r = pendingRequest;
   r = TrailingOrderRequest{};
   r.autoOrder = pending.autoOrder;
@@ -56,11 +56,11 @@ void TrailingOrderController::takeSnapshot() {
   r.lots = pending.lots;
 }
 
-void TrailingOrderController::sendSnapshot() {
+void TrailingOrderCtrl::sendSnapshot() {
   OrderMessageHandler::reqTrailingOrderMessage(pending.account.accountId.value_or(QString()), pendingRequest);
 }
 
-bool TrailingOrderController::sendCancel(const QString& orderId) {
+bool TrailingOrderCtrl::sendCancel(const QString& orderId) {
   return AdvancedOrderCancel::cancelTrailing(accountId(), orderId);
 }
 

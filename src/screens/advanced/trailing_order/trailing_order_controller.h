@@ -11,12 +11,12 @@
 
 namespace tiller {
 
-class TrailingOrderController : public AdvancedOrderController {
+class TrailingOrderCtrl : public AdvancedOrderController {
   Q_OBJECT
  public:
   inline static const QString kPage = QStringLiteral("Trailing Order");
 
-  explicit TrailingOrderController(QString tag);
+  explicit TrailingOrderCtrl(QString tag);
 
   void requestOrderList() override;
   TextController& priceText() override { return dropPriceCtrl; }

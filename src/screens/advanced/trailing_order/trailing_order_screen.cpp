@@ -11,12 +11,12 @@
 
 namespace tiller {
 
-TrailingOrderForm::TrailingOrderForm(TrailingOrderController* c, TypeTransaction side, bool withListPanel,
+TrailingOrderForm::TrailingOrderForm(TrailingOrderCtrl* c, TypeTransaction side, bool withListPanel,
                                      QWidget* parent)
     : AdvancedOrderForm(c, side, withListPanel, parent) {
   const bool buy = side != TypeTransaction::SELL;
   addRow(buy ? QStringLiteral("Buy at") : QStringLiteral("Sell at"),
-         selector(c->buySellAt, TrailingOrderController::levelTexts(side), QStringLiteral("buySellAt")));
+         selector(c->buySellAt, TrailingOrderCtrl::levelTexts(side), QStringLiteral("buySellAt")));
   addQuantityRow();
   if (buy) {
     dropPrice_ = order_view::numberField(&c->dropPriceCtrl, &c->dropPriceNode, TextFormFieldType::price,
@@ -31,10 +31,10 @@ TrailingOrderForm::TrailingOrderForm(TrailingOrderController* c, TypeTransaction
   addRow(QStringLiteral("Trailing Step"), step);
   if (!buy)
     addRow(QStringLiteral("Price Type"),
-           selector(c->priceType, TrailingOrderController::priceTypeTexts(), QStringLiteral("priceType")));
+           selector(c->priceType, TrailingOrderCtrl::priceTypeTexts(), QStringLiteral("priceType")));
   addAutoOrderRow();
   addExpiryRow();
-  QPointer<TrailingOrderController> self = c;
+  QPointer<TrailingOrderCtrl> self = c;
   addActionPanel(
       QStringLiteral("Trailing\nOrder List"), [self] { return self ? self->dropPrice() : 0; },
       [c](SubscriptionBag& bag, std::function<void()> redraw) {
@@ -44,21 +44,21 @@ TrailingOrderForm::TrailingOrderForm(TrailingOrderController* c, TypeTransaction
 
 // ------------------------------------------------------------------ window
 
-TrailingOrderScreen::TrailingOrderScreen(QString tag, QWidget* parent) : AdvancedOrderScreen(std::move(tag), parent) {}
+TrailingOrderMain::TrailingOrderMain(QString tag, QWidget* parent) : AdvancedOrderScreen(std::move(tag), parent) {}
 
-TrailingOrderController* TrailingOrderScreen::trailingController() const {
-  return dynamic_cast<TrailingOrderController*>(controller());
+TrailingOrderCtrl* TrailingOrderMain::trailingController() const {
+  return dynamic_cast<TrailingOrderCtrl*>(controller());
 }
 
-QWidget* TrailingOrderScreen::makeForm(TypeTransaction side, bool withListPanel) {
+QWidget* TrailingOrderMain::makeForm(TypeTransaction side, bool withListPanel) {
   return new TrailingOrderForm(trailingController(), side, withListPanel);
 }
 
-QString TrailingOrderScreen::listTitle() const { return QStringLiteral("Trailing Order List"); }
+QString TrailingOrderMain::listTitle() const { return QStringLiteral("Trailing Order List"); }
 
-QWidget* TrailingOrderScreen::makeListTable(double radius) {
-  TrailingOrderController* c = trailingController();
-  QPointer<TrailingOrderController> self = c;
+QWidget* TrailingOrderMain::makeListTable(double radius) {
+  TrailingOrderCtrl* c = trailingController();
+  QPointer<TrailingOrderCtrl> self = c;
   auto* table = TableTrailingOrderlist::widget(
       [self] { return self ? self->listedRows() : std::vector<ArrayTrailingOrderListModel>{}; },
       [c](SubscriptionBag& bag, std::function<void()> refill) {
@@ -74,8 +74,8 @@ QWidget* TrailingOrderScreen::makeListTable(double radius) {
   return table;
 }
 
-QWidget* TrailingOrderScreen::makeConfirmation(const QString& dialogId) {
-  TrailingOrderController* c = trailingController();
+QWidget* TrailingOrderMain::makeConfirmation(const QString& dialogId) {
+  TrailingOrderCtrl* c = trailingController();
   const PendingAdvancedOrder& o = c->pending;
   const TrailingOrderRequest& r = c->pendingRequest;
   const bool buy = o.side != TypeTransaction::SELL;

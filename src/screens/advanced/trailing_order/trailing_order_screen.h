@@ -8,12 +8,12 @@
 
 namespace tiller {
 
-class TrailingOrderController;
+class TrailingOrderCtrl;
 
 class TrailingOrderForm : public AdvancedOrderForm {
   Q_OBJECT
  public:
-  TrailingOrderForm(TrailingOrderController* controller, TypeTransaction side, bool withListPanel,
+  TrailingOrderForm(TrailingOrderCtrl* controller, TypeTransaction side, bool withListPanel,
                     QWidget* parent = nullptr);
   // The Buy form's drop price (nullptr on the Sell form).
   QuantityTextField* dropPriceField() const { return dropPrice_; }
@@ -22,10 +22,10 @@ class TrailingOrderForm : public AdvancedOrderForm {
   QuantityTextField* dropPrice_ = nullptr;
 };
 
-class TrailingOrderScreen : public AdvancedOrderScreen {
+class TrailingOrderMain : public AdvancedOrderScreen {
   Q_OBJECT
  public:
-  explicit TrailingOrderScreen(QString tag, QWidget* parent = nullptr);
+  explicit TrailingOrderMain(QString tag, QWidget* parent = nullptr);
 
  protected:
   QWidget* makeForm(TypeTransaction side, bool withListPanel) override;
@@ -34,7 +34,7 @@ class TrailingOrderScreen : public AdvancedOrderScreen {
   QWidget* makeConfirmation(const QString& dialogId) override;
 
  private:
-  TrailingOrderController* trailingController() const;
+  TrailingOrderCtrl* trailingController() const;
 };
 
 }  // namespace tiller
