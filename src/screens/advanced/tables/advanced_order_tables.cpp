@@ -50,7 +50,7 @@ Col column(const QString& title, double width, std::shared_ptr<const std::vector
 
 template <class Row>
 Col action(std::shared_ptr<const std::vector<Row>> rows, std::function<void(const Row&)> onCancel) {
-  return Col::column(QStringLiteral("Action"), 45,
+  return Col::column(QStringLiteral("Action"), 52,
                      [rows, onCancel](int i) -> TableCell {
                        if (!rows || i < 0 || size_t(i) >= rows->size()) return {};
                        const Row& r = (*rows)[size_t(i)];
@@ -135,7 +135,7 @@ std::vector<HorizontalTableCellData> TableBreakOrderList::dataCell(std::shared_p
       action<R>(rows, onCancel),
       column("Status", 80, rows, [](const R& r) { return status(r.status); }).asFrozen().asPaired(),
       column("Commad", 80, rows, [](const R& r) { return text(commandText(r.command)); }).asFrozen().asPaired(),
-      column("Stock Code", 72, rows, [](const R& r) { return text(r.stockCode); }).asPaired(),
+      column("Stock Code", 84, rows, [](const R& r) { return text(r.stockCode); }).asPaired(),
       column("Board", 72, rows, [](const R& r) { return text(r.board); }).asPaired(),
       column("Price", 125, rows, [](const R& r) { return number(r.price); }).asPaired(),
       column("Volume", 125, rows, [](const R& r) { return number(r.volume); }).asPaired(),
@@ -145,7 +145,7 @@ std::vector<HorizontalTableCellData> TableBreakOrderList::dataCell(std::shared_p
           .asPaired(),
       column("Target Price", 100, rows, [](const R& r) { return number(r.targetPrice); }).asPaired(),
       column("Volume Type", 100, rows, [](const R& r) { return text(volumeTypeText(r.volumeType)); }).asPaired(),
-      column("Volume Criteria", 100, rows, [](const R& r) { return text(volumeCriteriaText(r.volumeCriteria)); })
+      column("Volume Criteria", 128, rows, [](const R& r) { return text(volumeCriteriaText(r.volumeCriteria)); })
           .asPaired(),
       column("Target Vol", 100, rows, [](const R& r) { return number(r.targetVolume); }),
       column("Order Date", 100, rows, [](const R& r) { return date(r.orderDate); }).asPaired(),
@@ -168,7 +168,7 @@ std::vector<HorizontalTableCellData> TableTrailingOrderlist::dataCell(std::share
       action<R>(rows, onCancel),
       column("Status", 80, rows, [](const R& r) { return status(r.status); }).asFrozen().asPaired(),
       column("Commad", 80, rows, [](const R& r) { return text(commandText(r.command)); }).asFrozen().asPaired(),
-      column("Stock Code", 72, rows, [](const R& r) { return text(r.stockCode); }).asPaired(),
+      column("Stock Code", 84, rows, [](const R& r) { return text(r.stockCode); }).asPaired(),
       column("Board", 72, rows, [](const R& r) { return text(r.board); }).asPaired(),
       column("Exec Price", 125, rows, [](const R& r) { return number(r.execPrice); }).asPaired(),
       column("Volume", 125, rows, [](const R& r) { return number(r.volume); }).asPaired(),
