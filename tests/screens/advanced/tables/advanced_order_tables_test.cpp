@@ -41,7 +41,7 @@ TEST(AdvancedOrderTables, ColumnsPairAndFreezeAsLaidOut) {
     EXPECT_EQ(c[0].title, "Action");
     EXPECT_TRUE(c[0].frozen);
     EXPECT_FALSE(c[0].paired);
-    EXPECT_EQ(c[0].width, 45);
+    EXPECT_EQ(c[0].width, 52);  // "Action" whole in its header
     EXPECT_EQ(c[1].title, "Status");
     EXPECT_EQ(c[2].title, "Commad");
     for (int i : {1, 2}) EXPECT_TRUE(c[size_t(i)].frozen && c[size_t(i)].paired);
