@@ -25,7 +25,17 @@ constexpr double kRadius = 4;
 class ResizableWindow::Frame : public QWidget {
  public:
   explicit Frame(ResizableWindow* window) : QWidget(window), window_(window) {
+    setObjectName(QStringLiteral("windowFrame"));
     setAttribute(Qt::WA_TransparentForMouseEvents);
+  }
+
+  // Only the ring the border is drawn in belongs to the frame: a change inside
+  // the body (a live cell) then repaints just that cell, not the frame over it
+  // and every widget under it.
+  void place(const QRect& body) {
+    setGeometry(window_->rect());
+    constexpr int kInside = int(kRadius) - 1;  // the corners' arcs stay this close to the edges
+    setMask(QRegion(rect()) - QRegion(body.adjusted(kInside, kInside, -kInside, -kInside)));
   }
 
  protected:
@@ -146,7 +156,7 @@ void ResizableWindow::resizeEvent(QResizeEvent*) {
     h->place(body);
     h->raise();
   }
-  frame_->setGeometry(rect());
+  frame_->place(body);
   frame_->raise();
 }
 

@@ -10,10 +10,12 @@
 #include "shell/desk_probe.h"
 #include "ui/window/pointer.h"
 #include "support/fresh_terminal.h"
+#include "support/paint_log.h"
 #include "support/qt_print.h"
 #include "support/qt_wait.h"
 
 #include <QImage>
+#include <QPainter>
 #include <QRandomGenerator>
 
 #include <gtest/gtest.h>
@@ -386,6 +388,43 @@ TEST_F(Desk, DraggingTheTitleBarMovesAndSnapsTheWindow) {
   pointer.moveBy(QPoint(370, 0));
   pointer.release();
   EXPECT_EQ(mdi()->parameters().find(a->windowKey)->width, 764);
+}
+
+// A live cell inside a window repaints only itself: the window's border is
+// drawn in a ring at the edge, not over the body, and looks as before.
+TEST_F(Desk, ARepaintInsideAWindowLeavesItsBorderAlone) {
+  showDesk();
+  auto* a = open("Probe", "a", {}, 0, 0);
+  spin(20);
+  ResizableWindow* w = mdi()->window(a->windowKey);
+  auto* frame = w->findChild<QWidget*>(QStringLiteral("windowFrame"));
+  ASSERT_NE(frame, nullptr);
+  struct Cell : QWidget {
+    explicit Cell(QWidget* parent) : QWidget(parent) { setAttribute(Qt::WA_OpaquePaintEvent); }
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), Qt::darkCyan); }
+  };
+  auto* body = w->findChild<QWidget*>(QStringLiteral("windowBody"));
+  ASSERT_NE(body, nullptr);
+  auto* cell = new Cell(body);
+  cell->setGeometry(40, 60, 80, 20);
+  cell->show();
+  spin(20);
+  PaintLog frameLog(frame), cellLog(cell);
+  cell->update();
+  spin(20);
+  EXPECT_GE(cellLog.paints, 1);
+  EXPECT_EQ(frameLog.paints, 0);
+
+  // The ring holds every pixel the border draws: with and without it the window looks the same.
+  const QImage ringed = w->grab().toImage();
+  const QRegion ring = frame->mask();
+  frame->clearMask();
+  const QImage whole = w->grab().toImage();
+  frame->setMask(ring);
+  EXPECT_EQ(ringed, whole);
+  const QRect bodyBox = body->geometry();
+  EXPECT_TRUE(ring.contains(QPoint(bodyBox.center().x(), bodyBox.top() - 1)));
+  EXPECT_FALSE(ring.contains(bodyBox.center()));
 }
 
 TEST_F(Desk, AViewWithoutAControllerShowsNothing) {
