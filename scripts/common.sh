@@ -7,3 +7,8 @@ export CCACHE_BASEDIR="$ROOT"
 export CCACHE_NOHASHDIR=1
 export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
 export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-5G}"
+# CI builds from nothing: compiling in batches parses the Qt headers once per
+# batch instead of once per file. Off for a developer, whose edits would
+# recompile whole batches.
+if [ "${CI:-}" = true ]; then TILLER_UNITY="${TILLER_UNITY:-ON}"; fi
+TILLER_UNITY="${TILLER_UNITY:-OFF}"

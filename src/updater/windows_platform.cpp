@@ -16,7 +16,7 @@ namespace tiller::updater {
 namespace {
 
 constexpr int kExitWaitMs = 10000;
-constexpr int kPollMs = 100;
+constexpr int kTasklistPollMs = 100;
 
 // The process ids of an image name, from tasklist's CSV rows
 // ("tiller.exe","1234","Console","1","25,000 K").
@@ -48,7 +48,7 @@ class WindowsPlatform : public UpdaterPlatform {
       const std::set<QString> now = running(appName);
       std::erase_if(left, [&](const QString& pid) { return !now.count(pid); });
       if (left.empty() || waited.elapsed() > kExitWaitMs) break;
-      QThread::msleep(kPollMs);
+      QThread::msleep(kTasklistPollMs);
     }
     return {true, left.empty()};
   }

@@ -45,7 +45,7 @@ class FakeNavigation : public NavigationHelper {
 };
 
 // An "Order" window showing `account`: merges notices as the real one does.
-struct FakeOrderWindow : QObject, OrderWindow {
+struct FakeOrderWindow : QObject, ::tiller::OrderWindow {
   void onRequestOrderSuccess() override { ++successes; }
   void onRequestOrderFailed(const QString& m) override { failures.push_back(m); }
   void realtimeOrderReply(const ArrayOrderListModel& row, const QString& accountId) override {
@@ -60,7 +60,7 @@ struct FakeOrderWindow : QObject, OrderWindow {
   std::vector<QString> failures;
 };
 // An "Order List" window showing `account`, with its own copy of the list.
-struct FakeOrderListWindow : QObject, OrderListWindow {
+struct FakeOrderListWindow : QObject, ::tiller::OrderListWindow {
   void realtimeOrderListT(const QString& accountId, const ArrayOrderListModel& row) override {
     ++notices;
     if (!mergeNoticeInOrderList(account, row, accountId)) return;
@@ -70,23 +70,23 @@ struct FakeOrderListWindow : QObject, OrderListWindow {
   QString account;
   OrderListModel copy;
 };
-struct FakeGtcWindow : QObject, GtcOrderWindow {
+struct FakeGtcWindow : QObject, ::tiller::GtcOrderWindow {
   void onRequestOrderSuccess() override {}
   void onRequestOrderFailed() override { ++failures; }
   int failures = 0;
 };
-struct FakeAccountInfoWindow : QObject, AccountInfoWindow {
+struct FakeAccountInfoWindow : QObject, ::tiller::AccountInfoWindow {
   void onGetResponse(const AccountInfoModel& info) override { replies.push_back(info); }
   std::vector<AccountInfoModel> replies;
 };
-struct FakePortfolioWindow : QObject, PortfolioWindow {
+struct FakePortfolioWindow : QObject, ::tiller::PortfolioWindow {
   void onReqPortfolioSuccess(const PortfolioModel& p) override { replies.push_back(p); }
   void onReqPortfolioFailed(const QString& m) override { failures.push_back(m); }
   std::vector<PortfolioModel> replies;
   std::vector<QString> failures;
 };
 // Records every call as text, and the records received.
-struct FakeCashWindow : QObject, CashWithdrawWindow {
+struct FakeCashWindow : QObject, ::tiller::CashWithdrawWindow {
   void onWithdrawInfoSuccess(const FundWithdrawInfoModel& i) override {
     info = i;
     calls.push_back(QStringLiteral("info"));
@@ -103,7 +103,7 @@ struct FakeCashWindow : QObject, CashWithdrawWindow {
   FundWithdrawInfoModel info;
   FundWithdrawList history;
 };
-struct FakeExerciseWindow : QObject, ExerciseRightWarrantWindow {
+struct FakeExerciseWindow : QObject, ::tiller::ExerciseRightWarrantWindow {
   void onExerciseRightWarrantInfoSuccess(const ExerciseRightWarrantInfo& i) override {
     info = i;
     calls.push_back(QStringLiteral("info"));
@@ -122,7 +122,7 @@ struct FakeExerciseWindow : QObject, ExerciseRightWarrantWindow {
   ExerciseRightWarrantInfo info;
   ExerciseRightWarrantList list;
 };
-struct FakePasswordWindow : QObject, PasswordPinChangeWindow {
+struct FakePasswordWindow : QObject, ::tiller::PasswordPinChangeWindow {
   void onRetrieveresponse(int kind) override { kinds.push_back(kind); }
   void onRetrieveFailed() override { ++failures; }
   int failures = 0;

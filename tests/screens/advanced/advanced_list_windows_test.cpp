@@ -13,6 +13,7 @@
 #include "screens/advanced/break_order_list/ctrl_break_order_list.h"
 #include "screens/advanced/trailing_order_list/ctrl_trailing_order_list.h"
 #include "screens/orders/order/order_window_fixture.h"
+#include "support/request_recorder.h"
 #include "ui/controls/app_buttons.h"
 #include "ui/controls/small_controls.h"
 #include "ui/selectors/dropdown_selector.h"
@@ -28,14 +29,7 @@ namespace tiller::test {
 namespace {
 
 using exchange::Channel;
-using exchange::PackageHandler;
 using exchange::Request;
-using exchange::RequestContext;
-
-struct Seen {
-  int id = 0;
-  QString account;
-};
 
 // What differs between the two windows.
 struct Kind {
@@ -88,19 +82,7 @@ class AdvancedListWindows : public OrderWindowTest {
   harness::LiveTerminalOptions terminalOptions() const override {
     harness::LiveTerminalOptions o;
     o.onExchangeStarted = [this](exchange::Exchange& ex) {
-      for (int id : {142, 143, 144, 145}) {
-        const PackageHandler* original = ex.handlers().find(Channel::Order, quint16(id));
-        if (!original) continue;
-        ex.handlers().add(Channel::Order, quint16(id), [this, id, pass = *original](RequestContext& ctx, const Request& r) {
-          Seen s{id, {}};
-          try {
-            s.account = exchange::SessionHandlers::readPrefix(r.package).accountId;
-          } catch (...) {
-          }
-          seen->push_back(s);
-          pass(ctx, r);
-        });
-      }
+      seen.watch(ex, Channel::Order, {142, 143, 144, 145}, readAccountRequest);
     };
     return o;
   }
@@ -109,14 +91,8 @@ class AdvancedListWindows : public OrderWindowTest {
     if (HasFatalFailure()) return;
     provideAdvancedScreens();
   }
-  int count(int id) const {
-    return int(std::count_if(seen->begin(), seen->end(), [id](const Seen& s) { return s.id == id; }));
-  }
-  QString lastAccount(int id) const {
-    for (auto it = seen->rbegin(); it != seen->rend(); ++it)
-      if (it->id == id) return it->account;
-    return {};
-  }
+  int count(int id) const { return seen.count(id); }
+  QString lastAccount(int id) const { return seen.last(id) ? seen.last(id)->account : QString(); }
   template <class W>
   W* find(const char* name) const {
     return view()->findChild<W*>(name);
@@ -238,7 +214,7 @@ class AdvancedListWindows : public OrderWindowTest {
     EXPECT_EQ(count(k.listPackage), asked);
   }
 
-  std::shared_ptr<std::vector<Seen>> seen = std::make_shared<std::vector<Seen>>();
+  RequestRecorder<AccountRequest> seen;
 };
 
 TEST_F(AdvancedListWindows, BreakOrderListFiltersKeepsAccountsApartAndCancels) {

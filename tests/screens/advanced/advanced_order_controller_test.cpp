@@ -4,6 +4,7 @@
 // the dates and the keys.
 #include "screens/advanced/break_order/break_order_controller.h"
 #include "screens/advanced/trailing_order/trailing_order_controller.h"
+#include "support/day_number.h"
 
 #include <QKeyEvent>
 #include <QWidget>  // the focus nodes hold their widgets
@@ -14,8 +15,6 @@ namespace tiller::test {
 namespace {
 
 const QDate kToday(2026, 2, 16);
-
-qint64 dayNumber(QDate d) { return d.year() * 10000 + d.month() * 100 + d.day(); }
 
 TEST(CtrlBreakOrder, NoneAsVolumeTypePutsTheComparatorAndVolumeBack) {
   CtrlBreakOrder c("Break Order.Primary.mdi");

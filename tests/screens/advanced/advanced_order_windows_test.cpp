@@ -23,6 +23,7 @@
 #include "screens/advanced/trailing_order/trailing_order_screen.h"
 #include "screens/orders/gtc_order/gtc_order_controller.h"
 #include "screens/orders/order/order_window_fixture.h"
+#include "support/request_recorder.h"
 #include "ui/controls/app_buttons.h"
 #include "ui/dialogs/dialog_widgets.h"
 #include "ui/tables/horizontal_table_widget.h"
@@ -37,34 +38,14 @@ namespace tiller::test {
 namespace {
 
 using exchange::Channel;
-using exchange::PackageHandler;
 using exchange::Request;
-using exchange::RequestContext;
-
-// One order-channel request the exchange received.
-struct Seen {
-  int id = 0;
-  QString account;
-};
 
 class AdvancedWindows : public OrderWindowTest {
  protected:
   harness::LiveTerminalOptions terminalOptions() const override {
     harness::LiveTerminalOptions o;
     o.onExchangeStarted = [this](exchange::Exchange& ex) {
-      for (int id : {4, 5, 27, 138, 140, 141, 142, 143, 144, 145}) {
-        const PackageHandler* original = ex.handlers().find(Channel::Order, quint16(id));
-        if (!original) continue;
-        ex.handlers().add(Channel::Order, quint16(id), [this, id, pass = *original](RequestContext& ctx, const Request& r) {
-          Seen s{id, {}};
-          try {
-            s.account = exchange::SessionHandlers::readPrefix(r.package).accountId;
-          } catch (...) {
-          }
-          seen->push_back(s);
-          pass(ctx, r);
-        });
-      }
+      seen.watch(ex, Channel::Order, {4, 5, 27, 138, 140, 141, 142, 143, 144, 145}, readAccountRequest);
     };
     return o;
   }
@@ -74,14 +55,8 @@ class AdvancedWindows : public OrderWindowTest {
     provideAdvancedScreens();
   }
 
-  int count(int id) const {
-    return int(std::count_if(seen->begin(), seen->end(), [id](const Seen& s) { return s.id == id; }));
-  }
-  QString lastAccount(int id) const {
-    for (auto it = seen->rbegin(); it != seen->rend(); ++it)
-      if (it->id == id) return it->account;
-    return {};
-  }
+  int count(int id) const { return seen.count(id); }
+  QString lastAccount(int id) const { return seen.last(id) ? seen.last(id)->account : QString(); }
 
   // A window opened on the desk at the wide default size, unlocked, on BBCA with its quote in.
   template <class C>
@@ -165,7 +140,7 @@ class AdvancedWindows : public OrderWindowTest {
   }
   exchange::AdvancedOrders& desk() const { return terminal->exchange().advancedOrders(); }
 
-  std::shared_ptr<std::vector<Seen>> seen = std::make_shared<std::vector<Seen>>();
+  RequestRecorder<AccountRequest> seen;
   std::map<QString, QString> tags;
 };
 

@@ -17,6 +17,7 @@
 #include "screens/orders/gtc_order/gtc_cancel_confirmation.h"
 #include "screens/orders/order/order_window_fixture.h"
 #include "shell/pickers/stock_search.h"
+#include "support/request_recorder.h"
 #include "ui/controls/app_buttons.h"
 #include "ui/controls/elided_label.h"
 #include "ui/controls/small_controls.h"
@@ -32,18 +33,27 @@ namespace tiller::test {
 namespace {
 
 using exchange::Channel;
-using exchange::PackageHandler;
 using exchange::Request;
-using exchange::RequestContext;
 
 constexpr int kList = 138;
 constexpr int kCancel = 137;
 
-struct Seen {
+struct GtcRequest {
   int id = 0;
   QString account;
   int status = -1;  // the list's status byte
 };
+
+GtcRequest readGtcRequest(int id, const Request& r) {
+  GtcRequest s{id, {}, -1};
+  try {
+    const auto prefix = exchange::SessionHandlers::readPrefix(r.package, id != kList);
+    s.account = prefix.accountId;
+    if (id == kList) s.status = ByteToObject(r.package, prefix.end).encrypt1();
+  } catch (...) {
+  }
+  return s;
+}
 
 bool buySide(int command) {
   return command == OrderCommand::Buy || command == OrderCommand::MarginBuy || command == OrderCommand::PriceStabBuy;
@@ -54,21 +64,7 @@ class HistoricalGtcWindow : public OrderWindowTest {
   harness::LiveTerminalOptions terminalOptions() const override {
     harness::LiveTerminalOptions o;
     o.onExchangeStarted = [this](exchange::Exchange& ex) {
-      for (int id : {kCancel, kList}) {
-        const PackageHandler* original = ex.handlers().find(Channel::Order, quint16(id));
-        if (!original) continue;
-        ex.handlers().add(Channel::Order, quint16(id), [this, id, pass = *original](RequestContext& ctx, const Request& r) {
-          Seen s{id, {}, -1};
-          try {
-            const auto prefix = exchange::SessionHandlers::readPrefix(r.package, id != kList);
-            s.account = prefix.accountId;
-            if (id == kList) s.status = ByteToObject(r.package, prefix.end).encrypt1();
-          } catch (...) {
-          }
-          seen->push_back(s);
-          pass(ctx, r);
-        });
-      }
+      seen.watch(ex, Channel::Order, {kCancel, kList}, readGtcRequest);
     };
     return o;
   }
@@ -78,14 +74,8 @@ class HistoricalGtcWindow : public OrderWindowTest {
     provideAdvancedScreens();
   }
 
-  int count(int id) const {
-    return int(std::count_if(seen->begin(), seen->end(), [id](const Seen& s) { return s.id == id; }));
-  }
-  const Seen* last(int id) const {
-    for (auto it = seen->rbegin(); it != seen->rend(); ++it)
-      if (it->id == id) return &*it;
-    return nullptr;
-  }
+  int count(int id) const { return seen.count(id); }
+  const GtcRequest* last(int id) const { return seen.last(id); }
   HistoricalGtcMain* view() const { return dynamic_cast<HistoricalGtcMain*>(terminal->pageView(tag)); }
   CtrlHistoricalGtc* controller() const { return dynamic_cast<CtrlHistoricalGtc*>(findWindowController(tag)); }
   HorizontalTableWidget* table() const { return view()->findChild<HorizontalTableWidget*>("listTable"); }
@@ -123,7 +113,7 @@ class HistoricalGtcWindow : public OrderWindowTest {
     click(left->viewport(), left->visualRect(left->model()->index(row, 0)).center());
   }
 
-  std::shared_ptr<std::vector<Seen>> seen = std::make_shared<std::vector<Seen>>();
+  RequestRecorder<GtcRequest> seen;
 };
 
 // Each status of the drop-down asks the exchange once and shows that status's
@@ -215,7 +205,7 @@ TEST_F(HistoricalGtcWindow, RepliesForAnotherAccountOrStatusAreNotShown) {
   click(view()->findChild<AnimatedRefreshIcon*>("refreshList"));
   chooseAccount(view(), kMargin);
   ASSERT_TRUE(waitUntil([&] { return count(kList) == asked + 2 && !c->isAwaitingReply(); }));
-  EXPECT_EQ(seen->at(size_t(asked)).account, kAccount);
+  EXPECT_EQ(seen.all().at(size_t(asked)).account, kAccount);
   EXPECT_EQ(last(kList)->account, kMargin);
   ASSERT_TRUE(waitUntil([&] { return shownIds() == margin; }));
   for (const QStringList& ids : shown)
@@ -291,8 +281,9 @@ TEST_F(HistoricalGtcWindow, CancelsAnOpenRowAfterItsConfirmation) {
   click(card()->confirmButton());
   EXPECT_FALSE(c->isWidgetDialogOpen());
   ASSERT_TRUE(waitUntil([&] { return count(kCancel) == 1 && count(kList) == asked + 1; }));
-  const auto cancelAt = std::find_if(seen->begin(), seen->end(), [](const Seen& s) { return s.id == kCancel; });
-  ASSERT_NE(cancelAt + 1, seen->end());
+  const std::vector<GtcRequest>& all = seen.all();
+  const auto cancelAt = std::find_if(all.begin(), all.end(), [](const GtcRequest& s) { return s.id == kCancel; });
+  ASSERT_NE(cancelAt + 1, all.end());
   EXPECT_EQ((cancelAt + 1)->id, kList);  // asked right after the cancel, before any reply
   EXPECT_EQ(cancelAt->account, kAccount);
   ASSERT_TRUE(waitUntil([&] {

@@ -22,6 +22,8 @@
 #include "screens/orders/order/order_window_fixture.h"
 #include "shell/desk/mdi_controller_wrapper.h"
 #include "shell/pickers/stock_search.h"
+#include "support/day_number.h"
+#include "support/request_recorder.h"
 #include "ui/controls/app_buttons.h"
 #include "ui/controls/elided_label.h"
 #include "ui/inputs/date_box.h"
@@ -39,9 +41,7 @@ namespace tiller::test {
 namespace {
 
 using exchange::Channel;
-using exchange::PackageHandler;
 using exchange::Request;
-using exchange::RequestContext;
 
 struct Asked {
   int id = 0;
@@ -49,8 +49,19 @@ struct Asked {
   qint64 from = 0, to = 0;
 };
 
-qint64 dayNumber(QDate d) { return d.year() * 10000 + d.month() * 100 + d.day(); }
-QDate dateOf(qint64 n) { return QDate(int(n / 10000), int(n / 100 % 100), int(n % 100)); }
+Asked readAsked(int id, const Request& r) {
+  Asked a{id, {}, 0, 0};
+  try {
+    const auto f = exchange::SessionHandlers::readPrefix(r.package);
+    a.account = f.accountId;
+    ByteToObject in(r.package, f.end);
+    a.from = in.encrypt4();
+    a.to = in.encrypt4();
+  } catch (...) {
+  }
+  return a;
+}
+
 QString figure(qint64 v) { return StringFormatters::formattaCurrun(v); }
 
 class HistoricalListWindows : public OrderWindowTest {
@@ -58,23 +69,7 @@ class HistoricalListWindows : public OrderWindowTest {
   harness::LiveTerminalOptions terminalOptions() const override {
     harness::LiveTerminalOptions o;
     o.onExchangeStarted = [this](exchange::Exchange& ex) {
-      for (int id : {134, 135}) {
-        const PackageHandler* original = ex.handlers().find(Channel::Order, quint16(id));
-        if (!original) continue;
-        ex.handlers().add(Channel::Order, quint16(id), [this, id, pass = *original](RequestContext& ctx, const Request& r) {
-          Asked a{id, {}, 0, 0};
-          try {
-            const auto f = exchange::SessionHandlers::readPrefix(r.package);
-            a.account = f.accountId;
-            ByteToObject in(r.package, f.end);
-            a.from = in.encrypt4();
-            a.to = in.encrypt4();
-          } catch (...) {
-          }
-          asked->push_back(a);
-          pass(ctx, r);
-        });
-      }
+      asked.watch(ex, Channel::Order, {134, 135}, readAsked);
     };
     return o;
   }
@@ -83,14 +78,8 @@ class HistoricalListWindows : public OrderWindowTest {
     if (HasFatalFailure()) return;
     provideAdvancedScreens();
   }
-  int count(int id) const {
-    return int(std::count_if(asked->begin(), asked->end(), [id](const Asked& a) { return a.id == id; }));
-  }
-  Asked last(int id) const {
-    for (auto it = asked->rbegin(); it != asked->rend(); ++it)
-      if (it->id == id) return *it;
-    return {};
-  }
+  int count(int id) const { return asked.count(id); }
+  Asked last(int id) const { return asked.last(id) ? *asked.last(id) : Asked{}; }
   template <class W>
   W* find(const char* name) const {
     return view()->findChild<W*>(name);
@@ -140,7 +129,7 @@ class HistoricalListWindows : public OrderWindowTest {
     return {};
   }
 
-  std::shared_ptr<std::vector<Asked>> asked = std::make_shared<std::vector<Asked>>();
+  RequestRecorder<Asked> asked;
 };
 
 // Order totals worked out here from the rows: price times remaining plus

@@ -17,6 +17,7 @@
 #include "screens/orders/speed_order/speed_order_screen.h"
 #include "screens/orders/speed_order/speed_order_table.h"
 #include "support/paint_log.h"
+#include "support/request_recorder.h"
 #include "ui/inputs/quantity_fields.h"
 #include "ui/tables/horizontal_table_widget.h"
 #include "ui/theme/global_style.h"
@@ -49,15 +50,7 @@ class SpeedOrderWindow : public OrderWindowTest {
   harness::LiveTerminalOptions terminalOptions() const override {
     harness::LiveTerminalOptions o;
     o.onExchangeStarted = [this](exchange::Exchange& ex) {
-      for (int id : {4, 27, 32, 128, 146, 147}) {
-        const PackageHandler* original = ex.handlers().find(Channel::Order, quint16(id));
-        if (!original) continue;
-        ex.handlers().add(Channel::Order, quint16(id),
-                          [this, id, pass = *original](RequestContext& ctx, const Request& r) {
-                            sent->push_back(read(id, r));
-                            pass(ctx, r);
-                          });
-      }
+      sent.watch(ex, Channel::Order, {4, 27, 32, 128, 146, 147}, read);
       // Quotes can be held back, so that the book of a stock comes first.
       const PackageHandler* quote = ex.handlers().find(Channel::Request, 9);
       ex.handlers().add(Channel::Request, 9, [this, pass = *quote](RequestContext& ctx, const Request& r) {
@@ -88,15 +81,10 @@ class SpeedOrderWindow : public OrderWindowTest {
   }
   std::vector<int> ids() const {
     std::vector<int> out;
-    for (const Sent& s : *sent) out.push_back(s.id);
+    for (const Sent& s : sent.all()) out.push_back(s.id);
     return out;
   }
-  std::vector<Sent> sentOf(int id) const {
-    std::vector<Sent> out;
-    for (const Sent& s : *sent)
-      if (s.id == id) out.push_back(s);
-    return out;
-  }
+  std::vector<Sent> sentOf(int id) const { return sent.of(id); }
   void releaseQuotes() {
     *holdQuotes = false;
     auto held = std::move(*heldQuotes);
@@ -125,6 +113,13 @@ class SpeedOrderWindow : public OrderWindowTest {
   // The ladder shows the book and the quote is in.
   bool ladderReady(const QString& t = {}) {
     return waitUntil([&] { return speed(t)->isQuoteCurrent() && ladder(t)->levelPrice(4, Col::BidPrice) > 0; });
+  }
+  // A window tall enough for every level, unlocked, its ladder filled.
+  ::testing::AssertionResult openTallLadder() {
+    if (openSpeed(QRectF(0, 0, 382, 2 * 499)).isEmpty()) return ::testing::AssertionFailure() << "not opened";
+    if (!unlockSpeed()) return ::testing::AssertionFailure() << "the PIN was not taken";
+    if (!ladderReady()) return ::testing::AssertionFailure() << "the ladder did not fill";
+    return ::testing::AssertionSuccess();
   }
   QWidget* viewportOf(SpeedOrderTable* l, Col c) const {
     return (c < l->table()->leftCellCount() ? l->table()->leftView() : l->table()->rightView())->viewport();
@@ -157,7 +152,7 @@ class SpeedOrderWindow : public OrderWindowTest {
     return -1;
   }
 
-  std::shared_ptr<std::vector<Sent>> sent = std::make_shared<std::vector<Sent>>();
+  RequestRecorder<Sent> sent;
   std::shared_ptr<bool> holdQuotes = std::make_shared<bool>(false);
   std::shared_ptr<std::vector<std::function<void()>>> heldQuotes =
       std::make_shared<std::vector<std::function<void()>>>();
@@ -170,9 +165,9 @@ TEST_F(SpeedOrderWindow, NothingGoesOutBeforeThePinThenLimitBookAndBalanceInThat
   EXPECT_EQ(c->volumeText.text(), "5");
   EXPECT_EQ(c->volume, 5);
   spin(300);
-  EXPECT_TRUE(sent->empty()) << sent->size();
+  EXPECT_TRUE(sent.all().empty()) << sent.all().size();
   ASSERT_TRUE(unlockSpeed());
-  ASSERT_TRUE(waitUntil([&] { return sent->size() >= 3; }));
+  ASSERT_TRUE(waitUntil([&] { return sent.all().size() >= 3; }));
   spin(200);
   EXPECT_EQ(ids(), (std::vector<int>{4, 32, 27}));
   EXPECT_EQ(sentOf(32)[0].flag, 1);
@@ -194,9 +189,7 @@ TEST_F(SpeedOrderWindow, NothingGoesOutBeforeThePinThenLimitBookAndBalanceInThat
 
 TEST_F(SpeedOrderWindow, ABidDoubleClickedBuysTheOwnOrderIsDraggedToAmendAndDoubleClickedToWithdraw) {
   const auto before = heldKeys();
-  ASSERT_FALSE(openSpeed(QRectF(0, 0, 382, 2 * 499)).isEmpty());
-  ASSERT_TRUE(unlockSpeed());
-  ASSERT_TRUE(ladderReady());
+  ASSERT_TRUE(openTallLadder());
   SpeedOrderTable* l = ladder();
   const qint64 price = l->levelPrice(2, Col::BidPrice);
   doubleClickCell(2, Col::BidPrice);
@@ -233,9 +226,7 @@ TEST_F(SpeedOrderWindow, ABidDoubleClickedBuysTheOwnOrderIsDraggedToAmendAndDoub
 }
 
 TEST_F(SpeedOrderWindow, AVolumeChangeRepaintsItsCellAndAMovedPriceItsSideOfTheRow) {
-  ASSERT_FALSE(openSpeed(QRectF(0, 0, 382, 2 * 499)).isEmpty());
-  ASSERT_TRUE(unlockSpeed());
-  ASSERT_TRUE(ladderReady());
+  ASSERT_TRUE(openTallLadder());
   SpeedOrderTable* l = ladder();
   CtrlQuote* quote = speed()->quoteController();
   PaintLog left(l->table()->leftView()->viewport()), right(l->table()->rightView()->viewport());
@@ -271,9 +262,7 @@ TEST_F(SpeedOrderWindow, AVolumeChangeRepaintsItsCellAndAMovedPriceItsSideOfTheR
 // A book changing faster than the ladder repaints is taken once per repaint,
 // the last one shown; read in between, the rows are already the new ones.
 TEST_F(SpeedOrderWindow, ABookChangingFasterThanTheRepaintsIsTakenOncePerRepaint) {
-  ASSERT_FALSE(openSpeed(QRectF(0, 0, 382, 2 * 499)).isEmpty());
-  ASSERT_TRUE(unlockSpeed());
-  ASSERT_TRUE(ladderReady());
+  ASSERT_TRUE(openTallLadder());
   SpeedOrderTable* l = ladder();
   CtrlQuote* quote = speed()->quoteController();
   spin(200);
@@ -301,9 +290,7 @@ TEST_F(SpeedOrderWindow, ABookChangingFasterThanTheRepaintsIsTakenOncePerRepaint
 // The ladder's rows are painted over the window's surface colour by the
 // ladder itself: a repainted cell repaints nothing of the window under it.
 TEST_F(SpeedOrderWindow, ARepaintedCellRepaintsNothingUnderTheLadder) {
-  ASSERT_FALSE(openSpeed(QRectF(0, 0, 382, 2 * 499)).isEmpty());
-  ASSERT_TRUE(unlockSpeed());
-  ASSERT_TRUE(ladderReady());
+  ASSERT_TRUE(openTallLadder());
   SpeedOrderTable* l = ladder();
   CtrlQuote* quote = speed()->quoteController();
   spin(200);
@@ -334,9 +321,7 @@ TEST_F(SpeedOrderWindow, ARepaintedCellRepaintsNothingUnderTheLadder) {
 }
 
 TEST_F(SpeedOrderWindow, CtrlSellsOnABidAndTheFooterWithdrawsAWholeSide) {
-  ASSERT_FALSE(openSpeed(QRectF(0, 0, 382, 2 * 499)).isEmpty());
-  ASSERT_TRUE(unlockSpeed());
-  ASSERT_TRUE(ladderReady());
+  ASSERT_TRUE(openTallLadder());
   SpeedOrderTable* l = ladder();
   // Ctrl held: a bid sells (at once, against the bid).
   KeyboardService::instance().isCtrlPressed = true;
@@ -358,9 +343,7 @@ TEST_F(SpeedOrderWindow, CtrlSellsOnABidAndTheFooterWithdrawsAWholeSide) {
 }
 
 TEST_F(SpeedOrderWindow, NoLotsIsRefused) {
-  ASSERT_FALSE(openSpeed(QRectF(0, 0, 382, 2 * 499)).isEmpty());
-  ASSERT_TRUE(unlockSpeed());
-  ASSERT_TRUE(ladderReady());
+  ASSERT_TRUE(openTallLadder());
   auto* field = speedView()->findChild<QuantityTextField*>("volumeField");
   ASSERT_NE(field, nullptr);
   field->lineEdit()->selectAll();
@@ -375,9 +358,7 @@ TEST_F(SpeedOrderWindow, NoLotsIsRefused) {
 
 TEST_F(SpeedOrderWindow, AfterAStockOrBoardSwitchNothingGoesOutUntilTheNewQuoteHasCome) {
   const auto before = heldKeys();
-  ASSERT_FALSE(openSpeed(QRectF(0, 0, 382, 2 * 499)).isEmpty());
-  ASSERT_TRUE(unlockSpeed());
-  ASSERT_TRUE(ladderReady());
+  ASSERT_TRUE(openTallLadder());
   SpeedOrderController* c = speed();
 
   // Another stock: its book comes, its quote is held back.
@@ -425,9 +406,7 @@ TEST_F(SpeedOrderWindow, AfterAStockOrBoardSwitchNothingGoesOutUntilTheNewQuoteH
 }
 
 TEST_F(SpeedOrderWindow, AReconnectionBindsTheBookAgain) {
-  ASSERT_FALSE(openSpeed(QRectF(0, 0, 382, 2 * 499)).isEmpty());
-  ASSERT_TRUE(unlockSpeed());
-  ASSERT_TRUE(ladderReady());
+  ASSERT_TRUE(openTallLadder());
   auto& speedOrders = terminal->exchange().speedOrders();
   ASSERT_TRUE(waitUntil([&] { return speedOrders.bindingCount() == 1; }));
   terminal->exchange().dropSockets();
