@@ -12,3 +12,6 @@ export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-5G}"
 # recompile whole batches.
 if [ "${CI:-}" = true ]; then TILLER_UNITY="${TILLER_UNITY:-ON}"; fi
 TILLER_UNITY="${TILLER_UNITY:-OFF}"
+# Nor does CI need full debug information, which slows every compile and link.
+if [ "${CI:-}" = true ]; then TILLER_DEBUG_INFO="${TILLER_DEBUG_INFO:-OFF}"; fi
+TILLER_DEBUG_INFO="${TILLER_DEBUG_INFO:-ON}"

@@ -7,7 +7,7 @@ SECONDS_EACH="${1:-60}"
 FUZZ_DIR="${FUZZ_BUILD_DIR:-$ROOT/build-fuzz}"
 "$ROOT/scripts/install-deps.sh"
 CC=clang CXX=clang++ cmake -S "$ROOT" -B "$FUZZ_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DTILLER_FUZZ=ON -DTILLER_TESTS=OFF -DTILLER_BENCH=OFF -DTILLER_GUI=OFF -DTILLER_UNITY="$TILLER_UNITY" >/dev/null
+  -DTILLER_FUZZ=ON -DTILLER_TESTS=OFF -DTILLER_BENCH=OFF -DTILLER_GUI=OFF -DTILLER_UNITY="$TILLER_UNITY" -DTILLER_DEBUG_INFO="$TILLER_DEBUG_INFO" >/dev/null
 cmake --build "$FUZZ_DIR" -j "$JOBS"
 shopt -s nullglob
 targets=("$FUZZ_DIR"/bin/fuzz_*)
