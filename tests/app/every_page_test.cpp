@@ -299,17 +299,26 @@ class EveryPage : public ScreenFixture, public ::testing::WithParamInterface<Pag
     return {};
   }
 
+  // Reads the user's layouts from the server, as the desk does when it first
+  // shows. The reply also opens the user's current layout (here the built-in
+  // one: seven windows with live data, "Index" and "Index Detail" among
+  // them) whenever it comes: not waited for, it opened those windows in the
+  // middle of this case or of a later one, whose holds then counted theirs.
+  // So the read is over, and what it opened closed, before holds are counted.
+  bool readLayouts() {
+    int replies = 0;
+    Subscription read = terminal->templates().templates.listen([&](const auto&) { ++replies; });
+    terminal->templates().requestTemplateGroupNames();
+    const bool done = waitUntil([&] { return replies > 0; }, 5000);
+    terminal->desk().deleteAllWindows();
+    return done;
+  }
+
   // A stored layout of the user that names the page: the demo users' own, or
   // one the user saved with just that window.
   QString layoutWith(const QString& page) {
     TemplateController& templates = terminal->templates();
-    const auto hasEveryStored = [&] {
-      for (const auto& l : terminal->exchange().templates().layouts(terminal->loginId()))
-        if (!templates.templates.contains(l.name.chopped(kTemplateMarker.size()))) return false;
-      return true;
-    };
-    templates.requestTemplateGroupNames();
-    waitUntil(hasEveryStored, 5000);
+    if (!readLayouts()) return {};
     for (const QString& name : templates.templates.keys())
       for (const ParameterWindow& w : *templates.templates.find(name))
         if (w.title == page) return name;
@@ -321,12 +330,13 @@ class EveryPage : public ScreenFixture, public ::testing::WithParamInterface<Pag
                                                        0, 0));
     saved.windowCount = 1;
     terminal->exchange().templates().put(terminal->loginId(), saved);
-    templates.requestTemplateGroupNames();
-    return waitUntil([&] { return templates.templates.contains(page); }, 5000) ? page : QString();
+    if (!readLayouts()) return {};
+    return templates.templates.contains(page) ? page : QString();
   }
 
   // Opens the page on the desk as a user reaches it; its window's tag and how.
-  QString openOnDesk(const QString& page, std::string* how) {
+  // `layout` is the stored layout that opens a page without a menu entry.
+  QString openOnDesk(const QString& page, const QString& layout, std::string* how) {
     const QStringList before = deskTags();
     if (page == MainController::kStatusBar) {
       *how = "started by the main window";
@@ -337,7 +347,6 @@ class EveryPage : public ScreenFixture, public ::testing::WithParamInterface<Pag
       *how = "main-menu entry";
       menu().clickMenu(page);
     } else {
-      const QString layout = layoutWith(page);
       *how = "stored layout \"" + layout.toStdString() + "\"";
       if (layout.isEmpty()) return {};
       terminal->templates().loadTemplateFromName(layout);
@@ -417,7 +426,13 @@ TEST_P(EveryPage, OpensShowsItsDataAndClosesWithoutHoldingKeys) {
     pages().onClose();
     spin(50);
   }
-  const auto before = heldKeys();
+  // A page that only a stored layout opens: the layouts are read first (see readLayouts).
+  QString layout;
+  if (c.layout == Layout::Desk && c.page != MainController::kStatusBar && !hasMenuEntry(c.page))
+    layout = layoutWith(c.page);
+  // Counted once the exchange has read all that the terminal sent: a bind
+  // or release of the case before, still on its way, would count here.
+  const auto before = settledHeldKeys();
   if (c.layout == Layout::SinglePage && c.page != CusNavController::kRootPage) {
     pages().to();
     ASSERT_TRUE(waitForLiveData());
@@ -426,7 +441,7 @@ TEST_P(EveryPage, OpensShowsItsDataAndClosesWithoutHoldingKeys) {
   if (listsOwnOrders(c.page)) ASSERT_NO_FATAL_FAILURE(placeTradedOrder());
 
   std::string how;
-  const QString tag = c.layout == Layout::Desk ? openOnDesk(c.page, &how) : openAsSinglePage(c.page, &how);
+  const QString tag = c.layout == Layout::Desk ? openOnDesk(c.page, layout, &how) : openAsSinglePage(c.page, &how);
   ASSERT_FALSE(tag.isEmpty()) << "did not open (" << how << ")";
   QWidget* view = viewOf(c.page, tag);
   ASSERT_NE(view, nullptr) << "opened (" << how << ") without a view";

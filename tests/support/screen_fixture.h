@@ -101,8 +101,18 @@ class ScreenFixture : public ::testing::Test {
   void closePage(const QString& tag) { terminal->closePage(tag); }
   bool waitForLiveData(int timeoutMs = 5000) { return terminal->waitForLiveData(timeoutMs); }
   std::map<QString, int> heldKeys() const { return run().heldKeys(); }
-  // Waits for the exchange to see the session's subscriptions settle at `expected`.
+  // The keys the exchange holds once it has read everything the terminal
+  // sent: no bind or release still on its way changes the snapshot later.
+  std::map<QString, int> settledHeldKeys() {
+    run().exchangeCaughtUp();
+    return heldKeys();
+  }
+  // Waits for the exchange to see the session's subscriptions settle at
+  // `expected`. It first reads what the terminal has sent: a window that
+  // binds and releases at once would otherwise compare equal before the
+  // exchange had seen either.
   bool holdsReturnTo(const std::map<QString, int>& expected, int timeoutMs = 3000) {
+    run().exchangeCaughtUp(timeoutMs);
     return waitUntil([&] { return heldKeys() == expected; }, timeoutMs);
   }
 

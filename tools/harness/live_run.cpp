@@ -10,6 +10,8 @@
 #include "core/service/app_service.h"
 #include "core/service/keyboard_service.h"
 #include "core/stomp/public_address.h"
+#include "core/stomp/stomp_client.h"
+#include "core/stomp/stomp_connection.h"
 #include "core/store/local_storage.h"
 #include "core/store/wlog.h"
 #include "core/wire/message_cipher.h"
@@ -72,6 +74,19 @@ exchange::Session* LiveRun::session() const {
 std::map<QString, int> LiveRun::heldKeys() const {
   exchange::Session* s = session();
   return s ? s->realtimeKeys() : std::map<QString, int>{};
+}
+
+bool LiveRun::exchangeCaughtUp(int timeoutMs) {
+  auto* connection = registry().find<StompConnection>();
+  StompHandler* handler = connection && connection->client() ? connection->client()->handler() : nullptr;
+  if (!handler || !handler->connected() || !session()) return false;
+  static int barriers = 0;
+  const QString id = QStringLiteral("caught-up-%1").arg(++barriers);
+  auto back = std::make_shared<bool>(false);
+  handler->watchForReceipt(id, [back](const StompFrame&) { *back = true; });
+  // Ending a subscription nobody has is a no-op that can carry a receipt.
+  handler->tras({{QStringLiteral("destination"), QStringLiteral("/topic/none")}, {QStringLiteral("receipt"), id}});
+  return waitUntil([&] { return *back; }, timeoutMs);
 }
 
 bool LiveRun::waitUntil(const std::function<bool()>& condition, int timeoutMs) {

@@ -48,6 +48,11 @@ class LiveRun {
   // holds for it with their subscription counts.
   exchange::Session* session() const;
   std::map<QString, int> heldKeys() const;
+  // Waits until the exchange has read every frame the terminal has sent so
+  // far: frames are read in order, so a receipt asked for now comes back
+  // after them. The exchange's holds then show every bind and release made
+  // before the call. False when the session is down or no receipt came.
+  bool exchangeCaughtUp(int timeoutMs = 2000);
 
   // Runs the event loop until condition holds or the time is up.
   static bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 5000);

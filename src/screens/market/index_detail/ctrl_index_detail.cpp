@@ -53,6 +53,8 @@ void CtrlIndexDetail::onClose() {
 }
 
 void CtrlIndexDetail::setSingleMode(bool single) {
+  // The view decides a turn after it builds its body; the window may have closed since.
+  if (isClosed()) return;
   const bool first = !decided_;
   if (!first && single == isSingleMode()) return;
   decided_ = true;
@@ -76,7 +78,7 @@ void CtrlIndexDetail::bindForLayout() {
 }
 
 void CtrlIndexDetail::requestChartdata(const QString& code, qint64 start) {
-  if (code.isEmpty()) return;  // no index list: nothing to ask
+  if (code.isEmpty() || isClosed()) return;  // no index list, or nobody left to show it
   MarketInfoMessageHandler::subscribeorUnsubscribedailyindexchartDatasRequest(code, start);
   IndexCompositeController::useDailyHistory(historyCode_, code);
   historyCode_ = code;

@@ -17,7 +17,9 @@
 #include "ui/tables/horizontal_table_widget.h"
 #include "ui/ui_events.h"
 
+#include <QCoreApplication>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTableView>
 
 #include <gtest/gtest.h>
@@ -289,6 +291,39 @@ TEST_F(IndexDetailScreen, TheHistoryGoesWithTheLastIndexWindowAndIsAskedAgainOnR
   EXPECT_TRUE(std::find(received().begin(), received().end(), std::pair<int, QString>{42, "IDX30"}) != received().end());
   EXPECT_FALSE(stored("IDX30"));
   closePage(detail);
+  EXPECT_TRUE(holdsReturnTo(before));
+}
+
+// The window decides what it binds and asks one turn after its body is
+// built (on opening and on each width switch). Closed before that turn, it
+// asks for no history and binds nothing afterwards.
+TEST_F(IndexDetailScreen, ClosedBeforeItsLayoutIsDecidedItAsksAndBindsNothingAfterwards) {
+  const Keys before = heldKeys();
+  const QStringList codes = listed();
+  ASSERT_GE(codes.size(), 3);
+  // Just opened, wide and narrow.
+  for (double width : {900.0, 382.0}) {
+    SCOPED_TRACE(width);
+    seen_->clear();
+    const QString tag = openDetail(width);
+    ASSERT_FALSE(tag.isEmpty());
+    QPointer<CtrlIndexDetail> controller(c());
+    closePage(tag);
+    spin(300);
+    EXPECT_EQ(heldKeys(), before);
+    EXPECT_TRUE(controller.isNull() || controller->heldKeys().isEmpty());
+    EXPECT_EQ(count(received(), 42), 0) << "the history is asked for a closed window";
+  }
+  // Switched from narrow to wide and closed in the same turn.
+  const QString tag = openDetail(382);
+  EXPECT_TRUE(waitUntil([&] { return without(heldKeys(), before) == indexKeys({codes[0]}); }));
+  QPointer<CtrlIndexDetail> controller(c());
+  terminal->pageWindow(tag)->resize(900, 499);
+  QCoreApplication::sendPostedEvents();
+  closePage(tag);
+  spin(300);
+  EXPECT_EQ(heldKeys(), before);
+  EXPECT_TRUE(controller.isNull() || controller->heldKeys().isEmpty());
   EXPECT_TRUE(holdsReturnTo(before));
 }
 
