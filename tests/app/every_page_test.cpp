@@ -438,7 +438,9 @@ TEST_P(EveryPage, OpensShowsItsDataAndClosesWithoutHoldingKeys) {
     ASSERT_TRUE(waitForLiveData());
   }
 
-  if (listsOwnOrders(c.page)) ASSERT_NO_FATAL_FAILURE(placeTradedOrder());
+  if (listsOwnOrders(c.page)) {
+    ASSERT_NO_FATAL_FAILURE(placeTradedOrder());
+  }
 
   std::string how;
   const QString tag = c.layout == Layout::Desk ? openOnDesk(c.page, layout, &how) : openAsSinglePage(c.page, &how);

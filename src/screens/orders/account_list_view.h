@@ -1,7 +1,7 @@
 #pragma once
-// What the windows of the day's lists of one account share: the view
-// behind the PIN gate, the title bar with the account selector and the
-// refresh icon, and a table that is filled anew from its rows whenever one
+// What the windows of the lists of one account share: the view behind the
+// PIN gate, the title bar with the account selector and the refresh icon,
+// and a table that is filled anew from its rows whenever one
 // of its sources changes.
 
 #include "core/base/rx.h"
@@ -59,19 +59,25 @@ HorizontalTableWidget* liveTable(std::function<std::pair<std::vector<HorizontalT
 
 }  // namespace account_list
 
-// The view of such a window: its whole content behind the PIN gate (with
-// the terms step, on the controller's focusNode) and the title bar above;
-// Refresh is what the refresh icon asks of the controller.
-template <class C, void (C::*Refresh)()>
-class AccountListView : public AppWidgetViewOf<C> {
+// The view of a window of one account: its whole content behind the PIN
+// gate (with the terms step where asked, on gateFocus()) and the title bar
+// with the account selector `accountWidth` wide, then the refresh icon where
+// refreshAction() gives one.
+template <class C>
+class AccountGateView : public AppWidgetViewOf<C> {
  public:
-  using AppWidgetViewOf<C>::AppWidgetViewOf;
+  AccountGateView(QString tag, QWidget* parent, bool withTerms = true,
+                  int accountWidth = account_list::kSelectorWidth)
+      : AppWidgetViewOf<C>(std::move(tag), parent), withTerms_(withTerms), accountWidth_(accountWidth) {}
   PinGate* gate() const { return gate_; }
 
  protected:
+  virtual FocusNode* gateFocus() = 0;
+  virtual std::function<void()> refreshAction() { return {}; }
+
   QWidget* viewBuilder() override {
     gate_ = PinGate::accountPinCheck([this](QWidget* e) { return this->frameAround(e); },
-                                     AppWidgetView::viewBuilder(), &this->controller()->focusNode, true);
+                                     AppWidgetView::viewBuilder(), gateFocus(), withTerms_);
     return gate_;
   }
   QWidget* appBar() override {
@@ -81,13 +87,30 @@ class AccountListView : public AppWidgetViewOf<C> {
         [c](const LinkAccount& account) {
           if (c) c->onSwitchAccount(account);
         },
-        [c] {
-          if (c) (c.data()->*Refresh)();
-        });
+        refreshAction(), accountWidth_);
   }
 
  private:
+  bool withTerms_;
+  int accountWidth_;
   PinGate* gate_ = nullptr;
+};
+
+// The day's lists: the terms step on the controller's focusNode; Refresh is
+// what the refresh icon asks of the controller.
+template <class C, void (C::*Refresh)()>
+class AccountListView : public AccountGateView<C> {
+ public:
+  AccountListView(QString tag, QWidget* parent) : AccountGateView<C>(std::move(tag), parent) {}
+
+ protected:
+  FocusNode* gateFocus() override { return &this->controller()->focusNode; }
+  std::function<void()> refreshAction() override {
+    QPointer<C> c = this->controller();
+    return [c] {
+      if (c) (c.data()->*Refresh)();
+    };
+  }
 };
 
 }  // namespace tiller

@@ -5,12 +5,9 @@
 // its filtered rows, whose Open rows carry a cancel button.
 
 #include "screens/advanced/advanced_list/advanced_list_controller.h"
+#include "screens/advanced/advanced_list/list_screen.h"
 #include "screens/advanced/tables/advanced_order_cancel.h"
-#include "screens/market/pin_gate/pin_gate.h"
-#include "screens/orders/account_list_view.h"
 #include "ui/selectors/popup_menus.h"
-#include "ui/tables/horizontal_table_widget.h"
-#include "ui/window/app_widget_view.h"
 
 #include <QHBoxLayout>
 #include <QPointer>
@@ -53,35 +50,19 @@ WidgetDialog cancelDialog(const QString& orderId, std::function<void()> onConfir
 // C is an AdvancedListController; Table is TableBreakOrderList or
 // TableTrailingOrderlist over C's rows.
 template <class C, class Table>
-class AdvancedListScreen : public AppWidgetViewOf<C> {
+class AdvancedListScreen : public ListScreen<C> {
  public:
   AdvancedListScreen(QString tag, QWidget* parent, bool withTerms, int accountWidth)
-      : AppWidgetViewOf<C>(std::move(tag), parent), withTerms_(withTerms), accountWidth_(accountWidth) {}
+      : ListScreen<C>(std::move(tag), parent, withTerms, accountWidth) {}
 
-  PinGate* gate() const { return gate_; }
-  HorizontalTableWidget* table() const { return table_; }
   const advanced_list::FilterCard& filters() const { return filters_; }
 
  protected:
-  QWidget* viewBuilder() override {
-    this->holdController();
-    installCancelDialog();
-    gate_ = PinGate::accountPinCheck([this](QWidget* e) { return this->frameAround(e); },
-                                     AppWidgetView::viewBuilder(), &this->controller()->pinFocus, withTerms_);
-    return gate_;
-  }
-
-  QWidget* appBar() override {
+  std::function<void()> refreshAction() override {
     QPointer<C> c = this->controller();
-    return account_list::appBar(
-        c->selectedAccount().accountId,
-        [c](const LinkAccount& account) {
-          if (c) c->onSwitchAccount(account);
-        },
-        [c] {
-          if (c) c->refresh();
-        },
-        accountWidth_);
+    return [c] {
+      if (c) c->refresh();
+    };
   }
 
   QWidget* body() override {
@@ -105,7 +86,7 @@ class AdvancedListScreen : public AppWidgetViewOf<C> {
     col->addWidget(filters_.card);
     QPointer<BoardPopupMenuButton> chip = filters_.board;
     subs_.add(c->boardFilter.listen([chip](int code) { advanced_list::showBoard(chip, code); }));
-    table_ = Table::widget(
+    auto* table = this->keepTable(Table::widget(
         [self] { return self ? self->filteredRows() : std::vector<typename C::Row>{}; },
         [c](SubscriptionBag& bag, std::function<void()> refill) {
           bag.add(c->filteredRows.listen([refill](const auto&) { refill(); }));
@@ -113,15 +94,13 @@ class AdvancedListScreen : public AppWidgetViewOf<C> {
         [self](const typename C::Row& row) {
           if (self) self->showDialogCancel(row);
         },
-        0);
-    table_->setObjectName(QStringLiteral("listTable"));
-    col->addWidget(table_, 1);
+        0));
+    col->addWidget(table, 1);
     return w;
   }
 
- protected:
   // The cancel confirmation the window's controller opens for a row.
-  virtual void installCancelDialog() {
+  void installDialogs() override {
     QPointer<C> self = this->controller();
     self->cancelDialogBuilder = [self](const typename C::Row& row) {
       return advanced_list::cancelDialog(
@@ -131,10 +110,6 @@ class AdvancedListScreen : public AppWidgetViewOf<C> {
   }
 
  private:
-  bool withTerms_;
-  int accountWidth_;
-  PinGate* gate_ = nullptr;
-  HorizontalTableWidget* table_ = nullptr;
   advanced_list::FilterCard filters_;
   SubscriptionBag subs_;
 };

@@ -6,14 +6,11 @@
 // else as a strip below it, and the window's table over its filtered rows.
 
 #include "screens/advanced/advanced_list/historical_list_controller.h"
+#include "screens/advanced/advanced_list/list_screen.h"
 #include "screens/advanced/historical_totals/historical_totals_panels.h"
-#include "screens/market/pin_gate/pin_gate.h"
-#include "screens/orders/account_list_view.h"
 #include "ui/controls/elided_label.h"
 #include "ui/inputs/date_time_pickers.h"
 #include "ui/selectors/popup_menus.h"
-#include "ui/tables/horizontal_table_widget.h"
-#include "ui/window/app_widget_view.h"
 
 #include <QPointer>
 
@@ -70,13 +67,12 @@ WidgetDialog pickerDialog(std::function<QWidget*(const QString& id)> build);
 
 // C is a HistoricalListController.
 template <class C>
-class HistoricalListScreen : public AppWidgetViewOf<C> {
+class HistoricalListScreen : public ListScreen<C> {
  public:
   HistoricalListScreen(QString tag, QWidget* parent, QString fromToolTip)
-      : AppWidgetViewOf<C>(std::move(tag), parent), fromToolTip_(std::move(fromToolTip)) {}
+      : ListScreen<C>(std::move(tag), parent, true, historical_list::kAccountWidth),
+        fromToolTip_(std::move(fromToolTip)) {}
 
-  PinGate* gate() const { return gate_; }
-  HorizontalTableWidget* table() const { return table_; }
   const historical_list::FilterBlock& filters() const { return filters_; }
 
  protected:
@@ -84,24 +80,6 @@ class HistoricalListScreen : public AppWidgetViewOf<C> {
   virtual QWidget* widePanel(C* c) = 0;
   virtual QWidget* narrowStrip(C* c) = 0;
   virtual HorizontalTableWidget* makeTable(C* c) = 0;
-
-  QWidget* viewBuilder() override {
-    this->holdController();
-    installPickers();
-    gate_ = PinGate::accountPinCheck([this](QWidget* e) { return this->frameAround(e); },
-                                     AppWidgetView::viewBuilder(), &this->controller()->pinFocus, true);
-    return gate_;
-  }
-
-  QWidget* appBar() override {
-    QPointer<C> c = this->controller();
-    return account_list::appBar(
-        c->selectedAccount().accountId,
-        [c](const LinkAccount& account) {
-          if (c) c->onSwitchAccount(account);
-        },
-        {}, historical_list::kAccountWidth);
-  }
 
   QWidget* body() override {
     C* c = this->controller();
@@ -136,13 +114,12 @@ class HistoricalListScreen : public AppWidgetViewOf<C> {
     QPointer<ElidedLabel> count = filters_.count;
     historical_list::showCount(count, c->totalCount());
     subs_.add(c->totalCount.listen([count](int n) { historical_list::showCount(count, n); }));
-    table_ = makeTable(c);
-    table_->setObjectName(QStringLiteral("listTable"));
-    return historical_list::body(filters_, widePanel(c), narrowStrip(c), table_);
+    auto* table = this->keepTable(makeTable(c));
+    return historical_list::body(filters_, widePanel(c), narrowStrip(c), table);
   }
 
- private:
-  void installPickers() {
+  // The From and To date pickers the controller opens.
+  void installDialogs() override {
     QPointer<C> self = this->controller();
     self->datePickerBuilder = [self](bool from) {
       return historical_list::pickerDialog([self, from](const QString& id) -> QWidget* {
@@ -160,9 +137,8 @@ class HistoricalListScreen : public AppWidgetViewOf<C> {
     };
   }
 
+ private:
   QString fromToolTip_;
-  PinGate* gate_ = nullptr;
-  HorizontalTableWidget* table_ = nullptr;
   historical_list::FilterBlock filters_;
   SubscriptionBag subs_;
 };

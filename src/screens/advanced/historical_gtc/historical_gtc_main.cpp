@@ -81,7 +81,7 @@ QWidget* HistoricalGtcMain::body() {
   return w;
 }
 
-void HistoricalGtcMain::installCancelDialog() {
+void HistoricalGtcMain::installDialogs() {
   QPointer<CtrlHistoricalGtc> self = controller();
   self->cancelDialogBuilder = [self](const ArrayGTCOrderListModel& row) {
     WidgetDialog w([self, row](const QString& id) -> QWidget* {

@@ -24,7 +24,7 @@ class HistoricalGtcMain : public AdvancedListScreen<CtrlHistoricalGtc, TableHist
 
  protected:
   QWidget* body() override;
-  void installCancelDialog() override;
+  void installDialogs() override;
 
  private:
   DropdownSelector* command_ = nullptr;

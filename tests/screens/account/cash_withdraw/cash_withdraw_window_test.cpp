@@ -293,8 +293,12 @@ TEST_F(CashWithdrawWindow, TwoColumnsFrom764PixelsAndTheHistoryKeys) {
     EXPECT_TRUE(rows[i - 1].subsDate > rows[i].subsDate ||
                 (rows[i - 1].subsDate == rows[i].subsDate && rows[i - 1].subsTime >= rows[i].subsTime));
   for (int r = 0; r < table()->itemCount(); ++r) {
-    if (rows[size_t(r)].status == 2) EXPECT_EQ(cell(r, "Status"), "Transfering;");
-    if (rows[size_t(r)].status == 0) EXPECT_EQ(cell(r, "Status"), "Rejected;");
+    if (rows[size_t(r)].status == 2) {
+      EXPECT_EQ(cell(r, "Status"), "Transfering;");
+    }
+    if (rows[size_t(r)].status == 0) {
+      EXPECT_EQ(cell(r, "Status"), "Rejected;");
+    }
     EXPECT_EQ(cell(r, "Action").isEmpty(), rows[size_t(r)].status != 1);
   }
   // "Canceled by ANDI" shows the part before "By".

@@ -84,7 +84,9 @@ TEST_F(PortfolioTables, PositionsShowTheServersFiguresWithTheirColours) {
     EXPECT_EQ(cols[i].title, specs[i].title);
     EXPECT_EQ(cols[i].width, specs[i].width) << specs[i].title;
     EXPECT_EQ(cols[i].frozen, specs[i].frozen) << specs[i].title;
-    if (i >= 2) EXPECT_EQ(cols[i].cellAlignment(), Qt::AlignRight | Qt::AlignVCenter) << specs[i].title;
+    if (i >= 2) {
+      EXPECT_EQ(cols[i].cellAlignment(), Qt::AlignRight | Qt::AlignVCenter) << specs[i].title;
+    }
   }
 
   const ThemeColors c = GlobalStyle::themeColors();

@@ -139,10 +139,12 @@ TEST_F(HomeScreenTest, AnIndexCardMovesTheOpenIndexWindow) {
   }));
   for (const QString& m : idx->memberCodes)
     EXPECT_GE(terminal->connection().realtimeCount("QT." + m + ".RG"), 1) << m.toStdString();
-  for (const QString& m : idx30)
+  for (const QString& m : idx30) {
     if (std::find(idx->memberCodes.begin(), idx->memberCodes.end(), m) == idx->memberCodes.end() &&
-        !defaultGroup().contains(m))
+        !defaultGroup().contains(m)) {
       EXPECT_LE(terminal->connection().realtimeCount("QT." + m + ".RG"), 1) << m.toStdString();
+    }
+  }
   EXPECT_TRUE(waitUntil([&] { return !idx->dailyRows().empty(); }));
 
   // The COMPOSITE card offers no tap.

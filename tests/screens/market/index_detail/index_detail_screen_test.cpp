@@ -274,8 +274,11 @@ TEST_F(IndexDetailScreen, TheHistoryGoesWithTheLastIndexWindowAndIsAskedAgainOnR
   const QString again = openPage(IndexCompositeController::kPage);
   index = qobject_cast<IndexCompositeMain*>(terminal->pageView(again))->controller();
   EXPECT_TRUE(waitUntil([&] { return count(received(), 42) >= 1; }));
-  for (const auto& r : received())
-    if (r.first == 42) EXPECT_EQ(r.second, "IDX30");
+  for (const auto& r : received()) {
+    if (r.first == 42) {
+      EXPECT_EQ(r.second, "IDX30");
+    }
+  }
   EXPECT_TRUE(waitUntil([&] { return !index->dailyRows().empty(); }));
 
   // Closed before its reply comes: the late reply is not kept. The replies

@@ -81,7 +81,9 @@ TEST(SpeedOrderLadder, ADropAmendsTheDraggedSideOrSaysThePriceIsTheSame) {
     const DropDecision d = SpeedOrderLadder::drop(drag, c.to);
     EXPECT_EQ(d.amend, c.amend) << c.from << " -> " << c.to;
     EXPECT_EQ(d.title, c.title);
-    if (!c.title.isEmpty()) EXPECT_EQ(d.message, "New price same with old price");
+    if (!c.title.isEmpty()) {
+      EXPECT_EQ(d.message, "New price same with old price");
+    }
     if (d.amend) {
       EXPECT_EQ(d.side, c.dragged);
       EXPECT_EQ(d.oldPrice, c.from);
