@@ -350,7 +350,9 @@ TEST_F(HistoricalGtcWindow, StopsListeningWhenClosed) {
   const int asked = count(kList);
   OrderMessageHandler::reqGTCOrderListMessage(kMargin, AdvancedListFilter::All);
   OrderMessageHandler::reqGTCOrderListMessage(kAccount, AdvancedListFilter::Open);
-  ASSERT_TRUE(waitUntil([&] { return replies == 2; }));
+  // Both come; the reply to the window's own last request may still come too,
+  // in the same read as these.
+  ASSERT_TRUE(waitUntil([&] { return replies >= 2; })) << replies;
   EXPECT_EQ(count(kList), asked + 2);
   // A new PIN asks nothing for it.
   terminal->auth().validatedPin.set(QString());
