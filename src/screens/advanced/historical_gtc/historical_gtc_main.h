@@ -24,6 +24,8 @@ class HistoricalGtcMain : public AdvancedListScreen<CtrlHistoricalGtc, TableHist
 
  protected:
   QWidget* body() override;
+  // The chip Ctrl+B opens.
+  QWidget* boardChip(CtrlHistoricalGtc* c, SubscriptionBag& subs) override;
   void installCancelDialog() override;
 
  private:
