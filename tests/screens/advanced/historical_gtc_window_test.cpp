@@ -438,6 +438,9 @@ TEST_F(HistoricalGtcWindow, StopsListeningWhenClosed) {
   EXPECT_TRUE(holdsReturnTo(before));
   ASSERT_NE(controller(), nullptr);
   EXPECT_EQ(shownRows(), 4);
+  // Shown again, the window asks again: that reply comes before the close.
+  spin(100);
+  ASSERT_TRUE(waitUntil([&] { return !controller()->isAwaitingReply(); }));
 
   QPointer<CtrlHistoricalGtc> gone = controller();
   closePage(tag);
