@@ -89,6 +89,14 @@ void DropdownSelector::rebuild(Options options) {
   if (wasOpen) buildList();
 }
 
+void DropdownSelector::showSelected(int index) {
+  if (index == selectedIndex_) return;
+  Options next = o_;
+  next.selectedIndex = index;
+  next.selectedValue.reset();
+  rebuild(std::move(next));
+}
+
 void DropdownSelector::setSelectedIndexFromOptions() {
   const int n = int(o_.items.size());
   int chosen = -1;

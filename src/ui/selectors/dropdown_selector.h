@@ -53,6 +53,10 @@ class DropdownSelector : public QWidget {
   // again from them, the list's entries are made anew.
   void rebuild(Options options);
 
+  // The entry the owner holds chosen now, shown without onChanged (a choice
+  // made elsewhere than in this list).
+  void showSelected(int index);
+
   void showOverlay();
   void hideOverlay();
   void updateState();

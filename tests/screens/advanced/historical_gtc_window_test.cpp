@@ -20,8 +20,10 @@
 #include "support/request_recorder.h"
 #include "ui/controls/app_buttons.h"
 #include "ui/controls/elided_label.h"
+#include "ui/controls/flat_tile_button.h"
 #include "ui/controls/small_controls.h"
 #include "ui/selectors/dropdown_selector.h"
+#include "ui/selectors/popup_menus.h"
 #include "ui/tables/horizontal_table_widget.h"
 #include "ui/ui_events.h"
 
@@ -183,6 +185,105 @@ TEST_F(HistoricalGtcWindow, EachStatusShowsItsRowsOfTheChosenSide) {
   EXPECT_EQ(count(kList), int(std::size(cases)) + 1);
 }
 
+// The side and the status set elsewhere than in their lists (a restored
+// layout, the screenshot tool) show in the drop-downs over the rows they
+// narrow to; a pick in the list still works after.
+TEST_F(HistoricalGtcWindow, DropDownsShowTheSideAndStatusSetElsewhere) {
+  openWindow();
+  auto* c = controller();
+  ASSERT_TRUE(waitUntil([&] { return shownRows() == 4; }));
+  auto* command = view()->commandFilter();
+  auto* status = view()->findChild<DropdownSelector*>("statusFilter");
+  ASSERT_NE(status, nullptr);
+  c->changeCommand(CtrlHistoricalGtc::SellRows);
+  EXPECT_EQ(command->selectedIndex(), CtrlHistoricalGtc::SellRows);
+  EXPECT_EQ(command->selectedText(), "Sell");
+  EXPECT_EQ(shownIds(), expected(kAccount, AdvancedListFilter::All, false));
+  c->changeStatus(AdvancedListFilter::Open);
+  EXPECT_EQ(status->selectedText(), "Open");
+  ASSERT_TRUE(waitUntil([&] { return !c->isAwaitingReply(); }));
+  EXPECT_EQ(shownIds(), expected(kAccount, AdvancedListFilter::Open, false));
+  // Back to "Buy" by the list, then by the controller.
+  command->choose(CtrlHistoricalGtc::BuyRows);
+  EXPECT_EQ(c->commandIndex(), CtrlHistoricalGtc::BuyRows);
+  EXPECT_EQ(command->selectedText(), "Buy");
+  c->changeCommand(CtrlHistoricalGtc::SellRows);
+  c->changeCommand(CtrlHistoricalGtc::BuyRows);
+  EXPECT_EQ(command->selectedText(), "Buy");
+  EXPECT_EQ(shownIds(), expected(kAccount, AdvancedListFilter::Open, true));
+}
+
+// Ctrl+B opens the board chip's list; Down and Enter, or a click, choose a
+// board; Escape closes it. While the list is open the other keys leave the
+// command list shut, and with the confirmation open Ctrl+B opens nothing.
+TEST_F(HistoricalGtcWindow, CtrlBOpensTheBoardListToChooseFrom) {
+  const auto before = heldKeys();
+  openWindow();
+  auto* c = controller();
+  ASSERT_TRUE(waitUntil([&] { return shownRows() == 4; }));  // all seeded on RG
+  auto* chip = view()->findChild<BoardPopupMenuButton2*>("boardFilter");
+  ASSERT_NE(chip, nullptr);
+  EXPECT_EQ(chip->toolTip(), "Ctrl + B for board");
+  ASSERT_TRUE(c->isFocus());
+  auto* command = view()->commandFilter();
+
+  // Keyboard: ALL, RG, TN.
+  pressKey(Qt::Key_B, Qt::ControlModifier);
+  ASSERT_TRUE(chip->isListOpen());
+  EXPECT_TRUE(c->dropdownOpen);
+  pressKey(Qt::Key_C, Qt::ControlModifier);
+  EXPECT_FALSE(command->isListOpen());
+  spin(20);
+  pressKey(Qt::Key_Down);
+  pressKey(Qt::Key_Down);
+  EXPECT_EQ(chip->focusedIndex(), 2);
+  spin(20);  // the focus mark reaches its entry, which takes Enter
+  pressKey(Qt::Key_Return);
+  ASSERT_TRUE(waitUntil([&] { return !chip->isListOpen(); }));
+  EXPECT_FALSE(c->dropdownOpen);
+  EXPECT_EQ(c->boardFilter(), Board::code(BoardEnum::TN));
+  EXPECT_EQ(chip->selectedText(), "TN");
+  EXPECT_EQ(shownRows(), 0);
+  EXPECT_EQ(totalText(), "Total : 0");
+
+  // Mouse: RG.
+  pressKey(Qt::Key_B, Qt::ControlModifier);
+  ASSERT_TRUE(chip->isListOpen());
+  ASSERT_NE(chip->entry(1), nullptr);
+  click(chip->entry(1));
+  ASSERT_TRUE(waitUntil([&] { return !chip->isListOpen(); }));
+  EXPECT_EQ(c->boardFilter(), Board::code(BoardEnum::RG));
+  EXPECT_EQ(shownRows(), 4);
+
+  // Escape closes the list with the board kept; the other lists open again.
+  pressKey(Qt::Key_B, Qt::ControlModifier);
+  ASSERT_TRUE(chip->isListOpen());
+  pressKey(Qt::Key_Escape);
+  ASSERT_TRUE(waitUntil([&] { return !chip->isListOpen(); }));
+  EXPECT_FALSE(c->dropdownOpen);
+  EXPECT_EQ(c->boardFilter(), Board::code(BoardEnum::RG));
+  pressKey(Qt::Key_C, Qt::ControlModifier);
+  EXPECT_TRUE(command->isListOpen());
+  pressKey(Qt::Key_Escape);
+  ASSERT_TRUE(waitUntil([&] { return !command->isListOpen(); }));
+
+  // A confirmation open: Ctrl+B opens nothing.
+  int open = -1;
+  for (int i = 0; i < shownRows() && open < 0; ++i)
+    if (c->filteredRows()[size_t(i)].status == AdvancedOrderStatus::Open) open = i;
+  ASSERT_GE(open, 0);
+  clickAction(open);
+  ASSERT_TRUE(c->isWidgetDialogOpen());
+  pressKey(Qt::Key_B, Qt::ControlModifier);
+  EXPECT_FALSE(chip->isListOpen());
+  pressKey(Qt::Key_Escape);
+  EXPECT_FALSE(c->isWidgetDialogOpen());
+  EXPECT_EQ(count(kCancel), 0);
+
+  closePage(tag);
+  EXPECT_TRUE(holdsReturnTo(before));
+}
+
 // Two accounts, and two statuses, share the service's one list: a reply for
 // the account left, or one asked by another window for another status, is
 // never shown.
@@ -337,6 +438,9 @@ TEST_F(HistoricalGtcWindow, StopsListeningWhenClosed) {
   EXPECT_TRUE(holdsReturnTo(before));
   ASSERT_NE(controller(), nullptr);
   EXPECT_EQ(shownRows(), 4);
+  // Shown again, the window asks again: that reply comes before the close.
+  spin(100);
+  ASSERT_TRUE(waitUntil([&] { return !controller()->isAwaitingReply(); }));
 
   QPointer<CtrlHistoricalGtc> gone = controller();
   closePage(tag);

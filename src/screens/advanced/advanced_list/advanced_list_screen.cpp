@@ -9,8 +9,8 @@
 
 namespace tiller::advanced_list {
 
-FilterCard filterCard(TextController* searchText, int board, int status, std::function<void(const QString&)> onStock,
-                      std::function<void(int)> onBoard, std::function<void(int)> onStatus) {
+FilterCard filterCard(TextController* searchText, QWidget* board, int status,
+                      std::function<void(const QString&)> onStock, std::function<void(int)> onStatus) {
   FilterCard f;
   f.card = new QWidget;
   f.card->setObjectName(QStringLiteral("filterCard"));
@@ -33,8 +33,7 @@ FilterCard filterCard(TextController* searchText, int board, int status, std::fu
   f.search->setObjectName(QStringLiteral("stockSearch"));
   f.search->setFixedSize(kSearchWidth, kFieldHeight);
   first->addWidget(f.search);
-  f.board = new BoardPopupMenuButton(board, std::move(onBoard), QStringLiteral("ALL"));
-  f.board->setObjectName(QStringLiteral("boardFilter"));
+  f.board = board;
   first->addWidget(f.board);
   first->addStretch(1);
   col->addLayout(first);
@@ -60,6 +59,10 @@ FilterCard filterCard(TextController* searchText, int board, int status, std::fu
 
 void showBoard(BoardPopupMenuButton* chip, int board) {
   if (chip && chip->selectedBoard() != board) chip->setSelectedBoard(board);
+}
+
+void showIndex(DropdownSelector* selector, int index) {
+  if (selector) selector->showSelected(index);
 }
 
 WidgetDialog cancelDialog(const QString& orderId, std::function<void()> onConfirm,

@@ -31,16 +31,18 @@ inline constexpr int kFieldHeight = 32;
 struct FilterCard {
   QWidget* card = nullptr;
   StockSearchWidget* search = nullptr;
-  BoardPopupMenuButton* board = nullptr;
+  QWidget* board = nullptr;
   DropdownSelector* status = nullptr;
   // The status line, where a window adds controls of its own.
   QHBoxLayout* second = nullptr;
 };
-FilterCard filterCard(TextController* searchText, int board, int status,
-                      std::function<void(const QString&)> onStock, std::function<void(int)> onBoard,
-                      std::function<void(int)> onStatus);
+// board is the window's board chip.
+FilterCard filterCard(TextController* searchText, QWidget* board, int status,
+                      std::function<void(const QString&)> onStock, std::function<void(int)> onStatus);
 // The chip shows the board the controller filters by now.
 void showBoard(BoardPopupMenuButton* chip, int board);
+// The drop-down shows the index its controller holds now.
+void showIndex(DropdownSelector* selector, int index);
 // The confirmation of a cancel in the window's own dialog box.
 WidgetDialog cancelDialog(const QString& orderId, std::function<void()> onConfirm,
                           std::function<void(const QString& id)> onClose);
@@ -73,19 +75,16 @@ class AdvancedListScreen : public ListScreen<C> {
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
     filters_ = advanced_list::filterCard(
-        &c->stockSearchController, c->boardFilter(), c->statusIndex(),
+        &c->stockSearchController, boardChip(c, subs_), c->statusIndex(),
         [self](const QString& code) {
           if (self) self->changeStockCode(code);
-        },
-        [self](int code) {
-          if (self) self->changeBoard(code);
         },
         [self](int index) {
           if (self) self->changeStatus(index);
         });
     col->addWidget(filters_.card);
-    QPointer<BoardPopupMenuButton> chip = filters_.board;
-    subs_.add(c->boardFilter.listen([chip](int code) { advanced_list::showBoard(chip, code); }));
+    QPointer<DropdownSelector> status = filters_.status;
+    subs_.add(c->statusIndex.listen([status](int index) { advanced_list::showIndex(status, index); }));
     auto* table = this->keepTable(Table::widget(
         [self] { return self ? self->filteredRows() : std::vector<typename C::Row>{}; },
         [c](SubscriptionBag& bag, std::function<void()> refill) {
@@ -97,6 +96,22 @@ class AdvancedListScreen : public ListScreen<C> {
         0));
     col->addWidget(table, 1);
     return w;
+  }
+
+  // The board chip, following the controller's board: the tap-opened chip;
+  // a window with a board key gives the keyboard's.
+  virtual QWidget* boardChip(C* c, SubscriptionBag& subs) {
+    QPointer<C> self = c;
+    auto* chip = new BoardPopupMenuButton(
+        c->boardFilter(),
+        [self](int code) {
+          if (self) self->changeBoard(code);
+        },
+        QStringLiteral("ALL"));
+    chip->setObjectName(QStringLiteral("boardFilter"));
+    QPointer<BoardPopupMenuButton> shown = chip;
+    subs.add(c->boardFilter.listen([shown](int code) { advanced_list::showBoard(shown, code); }));
+    return chip;
   }
 
   // The cancel confirmation the window's controller opens for a row.

@@ -32,11 +32,6 @@ class HistoricalListController : public ListFilterController<RowT> {
   using Row = RowT;
   using Totals = TotalsT;
   using Model = RowList<Row>;
-  // Opens or closes the board list; set by the view.
-  struct SelectorHandle {
-    std::function<bool()> isOpen;
-    std::function<void(bool open)> setOpen;
-  };
 
   static QString dateText(QDate d) { return d.toString(QStringLiteral("yyyy/MM/dd")); }
   static QDate parseDate(const QString& slashed) { return QDate::fromString(slashed, QStringLiteral("yyyy/MM/dd")); }
@@ -97,8 +92,6 @@ class HistoricalListController : public ListFilterController<RowT> {
     toDialogId.clear();
   }
 
-  void setDropdownOpen(bool open) { dropdownOpen = open; }
-
   bool keyboardHandler(const QKeyEvent& event) override {
     if (event.type() != QEvent::KeyPress) return false;
     const bool dialogOpen = this->isWidgetDialogOpen();
@@ -107,7 +100,7 @@ class HistoricalListController : public ListFilterController<RowT> {
       return true;
     }
     if (!(event.modifiers() & Qt::ControlModifier)) return false;
-    const bool free = !dialogOpen && !dropdownOpen;
+    const bool free = !dialogOpen && !this->dropdownOpen;
     switch (event.key()) {
       case Qt::Key_F:
         if (free) openDialogFormDate();
@@ -116,8 +109,7 @@ class HistoricalListController : public ListFilterController<RowT> {
         if (free) openDialogToDate();
         return free;
       case Qt::Key_B:
-        if (free && boardSelectorKey.setOpen) boardSelectorKey.setOpen(true);
-        return free;
+        return this->toggleBoardList();
       case Qt::Key_QuoteLeft:
         if (free) {
           searchFocus.requestFocus();
@@ -137,8 +129,6 @@ class HistoricalListController : public ListFilterController<RowT> {
   Rx<Totals> summaryvalue;
   Rx<int> totalCount{0};
   QString fromDialogId, toDialogId;
-  bool dropdownOpen = false;
-  SelectorHandle boardSelectorKey;
   FocusNode searchFocus;
   Subscription listSubscription;
   // The content of a date picker, made by the view (an empty dialog headless).

@@ -68,15 +68,7 @@ FilterBlock filterBlock(const FilterHooks& h) {
   f.search->setMinimumWidth(kSearchMinWidth);
   f.search->setMaximumWidth(kSearchWidth);
   first->addWidget(f.search);
-  f.board = new BoardPopupMenuButton2(
-      Board::fromCode(h.board), QStringLiteral("ALL"),
-      [onBoard = h.onBoard](int, const QString& name) {
-        const auto b = Board::fromName(name);
-        if (onBoard && b) onBoard(Board::code(*b));
-      },
-      h.onBoardOpen);
-  f.board->setObjectName(QStringLiteral("boardFilter"));
-  f.board->setToolTip(QString::fromLatin1(kBoardToolTip));
+  f.board = h.board;
   first->addWidget(f.board);
   first->addSpacing(4);
   // The count stands on the first line: the dates need the second whole
@@ -112,22 +104,6 @@ FilterBlock filterBlock(const FilterHooks& h) {
     if (toBox) toBox->update();
   });
   return f;
-}
-
-void showBoard(BoardPopupMenuButton2* chip, int board) {
-  if (!chip) return;
-  const auto b = Board::fromCode(board);
-  if (chip->selectedIndex() >= 0 && size_t(chip->selectedIndex()) < chip->dataList().size() && b &&
-      chip->dataList()[size_t(chip->selectedIndex())] == *b)
-    return;
-  chip->setSelectedBoard(b);
-}
-
-bool isBoardListOpen(BoardPopupMenuButton2* chip) { return chip && chip->isListOpen(); }
-
-void openBoardList(BoardPopupMenuButton2* chip, bool open) {
-  if (!chip || chip->isListOpen() == open) return;
-  open ? chip->showOverlay() : chip->hideOverlay();
 }
 
 void showCount(ElidedLabel* label, int count) {

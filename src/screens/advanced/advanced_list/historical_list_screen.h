@@ -5,6 +5,7 @@
 // boxes), the totals beside it when the body is 756 pixels wide or more,
 // else as a strip below it, and the window's table over its filtered rows.
 
+#include "screens/advanced/advanced_list/board_key_chip.h"
 #include "screens/advanced/advanced_list/historical_list_controller.h"
 #include "screens/advanced/advanced_list/list_screen.h"
 #include "screens/advanced/historical_totals/historical_totals_panels.h"
@@ -29,7 +30,6 @@ inline constexpr int kSearchWidth = 190;
 inline constexpr int kSearchMinWidth = 140;
 inline constexpr int kDateWidth = 112;
 inline constexpr int kFieldHeight = 32;
-inline constexpr const char* kBoardToolTip = "Ctrl + B for board";
 
 // The filter block. Its parts are named "stockSearch", "boardFilter",
 // "fromDate", "toDate" and "totalCount".
@@ -42,21 +42,16 @@ struct FilterBlock {
   ElidedLabel* count = nullptr;
 };
 struct FilterHooks {
+  BoardPopupMenuButton2* board = nullptr;  // board_key::chipOf
   TextController* searchText = nullptr;
   FocusNode* searchFocus = nullptr;
   TextController* fromText = nullptr;
   TextController* toText = nullptr;
-  int board = -1;
   QString fromToolTip;
   std::function<void(const QString&)> onStock;
-  std::function<void(int code)> onBoard;
-  std::function<void(bool open)> onBoardOpen;
   std::function<void()> onFrom, onTo;
 };
 FilterBlock filterBlock(const FilterHooks& h);
-void showBoard(BoardPopupMenuButton2* chip, int board);
-bool isBoardListOpen(BoardPopupMenuButton2* chip);
-void openBoardList(BoardPopupMenuButton2* chip, bool open);
 void showCount(ElidedLabel* label, int count);
 // The body: filters, totals in the form the width asks for, the table.
 QWidget* body(const FilterBlock& filters, QWidget* wide, QWidget* narrow, QWidget* table);
@@ -85,20 +80,14 @@ class HistoricalListScreen : public ListScreen<C> {
     C* c = this->controller();
     QPointer<C> self = c;
     historical_list::FilterHooks h;
+    h.board = board_key::chipOf(c, subs_);
     h.searchText = &c->stockSearchController;
     h.searchFocus = &c->searchFocus;
     h.fromText = &c->historySelectedDatFrom;
     h.toText = &c->historySelectedDatTo;
-    h.board = c->boardFilter();
     h.fromToolTip = fromToolTip_;
     h.onStock = [self](const QString& code) {
       if (self) self->changeStockCode(code);
-    };
-    h.onBoard = [self](int code) {
-      if (self) self->changeBoard(code);
-    };
-    h.onBoardOpen = [self](bool open) {
-      if (self) self->setDropdownOpen(open);
     };
     h.onFrom = [self] {
       if (self) self->openDialogFormDate();
@@ -107,10 +96,6 @@ class HistoricalListScreen : public ListScreen<C> {
       if (self) self->openDialogToDate();
     };
     filters_ = historical_list::filterBlock(h);
-    QPointer<BoardPopupMenuButton2> chip = filters_.board;
-    c->boardSelectorKey.isOpen = [chip] { return historical_list::isBoardListOpen(chip); };
-    c->boardSelectorKey.setOpen = [chip](bool open) { historical_list::openBoardList(chip, open); };
-    subs_.add(c->boardFilter.listen([chip](int code) { historical_list::showBoard(chip, code); }));
     QPointer<ElidedLabel> count = filters_.count;
     historical_list::showCount(count, c->totalCount());
     subs_.add(c->totalCount.listen([count](int n) { historical_list::showCount(count, n); }));

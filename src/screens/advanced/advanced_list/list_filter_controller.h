@@ -19,6 +19,7 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <functional>
 #include <vector>
 
 namespace tiller {
@@ -27,6 +28,11 @@ template <class RowT>
 class ListFilterController : public AppWidgetController {
  public:
   using Row = RowT;
+  // Opens or closes the board chip's list; set by the view.
+  struct SelectorHandle {
+    std::function<bool()> isOpen;
+    std::function<void(bool open)> setOpen;
+  };
 
   explicit ListFilterController(QString tag) : AppWidgetController(std::move(tag)) {
     authService = AuthService::find();
@@ -84,6 +90,17 @@ class ListFilterController : public AppWidgetController {
     sendList();
   }
 
+  // The window's lists (board chip, drop-downs) report opening and closing.
+  void setDropdownOpen(bool open) { dropdownOpen = open; }
+
+  // Ctrl+B: the board chip's list opens, or closes, unless a dialog or
+  // another list is open. Returns whether it acted (the key is consumed).
+  bool toggleBoardList() {
+    if (isWidgetDialogOpen() || dropdownOpen) return false;
+    if (boardSelectorKey.setOpen) boardSelectorKey.setOpen(!(boardSelectorKey.isOpen && boardSelectorKey.isOpen()));
+    return true;
+  }
+
   void focusAction() override {
     if (focusPinBox() && isFocus() && authService && !authService->isPinValid()) pinFocus.requestFocus();
     AppWidgetController::focusAction();
@@ -98,6 +115,8 @@ class ListFilterController : public AppWidgetController {
   Rx<QString> stockFilter;
   TextController stockSearchController;
   Rx<int> boardFilter{GlobalVariables::allgtc};
+  SelectorHandle boardSelectorKey;
+  bool dropdownOpen = false;
   Subscription pinSubscription;
 
  protected:

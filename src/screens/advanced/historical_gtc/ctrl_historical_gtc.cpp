@@ -57,6 +57,8 @@ bool CtrlHistoricalGtc::keyboardHandler(const QKeyEvent& event) {
     // An open list takes its own keys.
     return false;
   }
+  // The board chip's list is the one key consumed here.
+  if (KeyEventEX::isKey(event, Qt::Key_B, true)) return toggleBoardList();
   auto run = [](const std::function<void()>& f) {
     if (f) f();
   };

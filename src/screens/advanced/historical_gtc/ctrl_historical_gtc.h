@@ -30,13 +30,11 @@ class CtrlHistoricalGtc : public AdvancedListController<ArrayGTCOrderListModel> 
 
   // "Buy" (commands 0, 2, 4) or "Sell" (1, 3): narrows on the client.
   void changeCommand(int index);
-  // The drop-downs report their list opening and closing here.
-  void setDropdownOpen(bool open) { dropdownOpen = open; }
 
   // What the view gives for the keys: Ctrl+C and Ctrl+S open or close the
-  // command and status lists, Ctrl+backquote focuses the stock search.
+  // command and status lists, Ctrl+backquote focuses the stock search (Ctrl+B
+  // goes through boardSelectorKey).
   std::function<void()> toggleCommandList, toggleStatusList, focusSearch;
-  bool dropdownOpen = false;
 
   Rx<int> commandIndex{BuyRows};
   // The rows shown ("Total : ").

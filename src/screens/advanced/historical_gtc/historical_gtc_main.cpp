@@ -1,5 +1,6 @@
 #include "screens/advanced/historical_gtc/historical_gtc_main.h"
 
+#include "screens/advanced/advanced_list/board_key_chip.h"
 #include "screens/orders/gtc_order/gtc_cancel_confirmation.h"
 #include "shell/pickers/stock_search.h"
 #include "ui/controls/elided_label.h"
@@ -36,7 +37,6 @@ QWidget* HistoricalGtcMain::body() {
   command_->setObjectName(QStringLiteral("commandFilter"));
   command_->setToolTip(QStringLiteral("Ctrl + C for command"));
   if (QWidget* status = filters().status) status->setToolTip(QStringLiteral("Ctrl + S for status"));
-  if (QWidget* board = filters().board) board->setToolTip(QStringLiteral("Ctrl + B for board"));
   if (QWidget* search = filters().search) search->setToolTip(QStringLiteral("Ctrl + backquote(`) for Search"));
   total_ = new ElidedLabel(QString(), 12, 500, [] { return GlobalStyle::themeColors().textPrimary; });
   total_->setObjectName(QStringLiteral("totalCount"));
@@ -47,6 +47,8 @@ QWidget* HistoricalGtcMain::body() {
     line->addWidget(total_);
   }
   QPointer<DropdownSelector> command = command_, status = filters().status;
+  // The side set elsewhere than in the list (a layout, a tool) shows too.
+  own_.add(c->commandIndex.listen([command](int index) { advanced_list::showIndex(command, index); }));
   if (status) {
     DropdownSelector::Options so = status->options();
     so.onOpenChanged = reportOpen;
@@ -79,6 +81,10 @@ QWidget* HistoricalGtcMain::body() {
   show(c->totalCount());
   own_.add(c->totalCount.listen(show));
   return w;
+}
+
+QWidget* HistoricalGtcMain::boardChip(CtrlHistoricalGtc* c, SubscriptionBag& subs) {
+  return board_key::chipOf(c, subs);
 }
 
 void HistoricalGtcMain::installDialogs() {

@@ -25,6 +25,8 @@ class HistoricalGtcMain : public AdvancedListScreen<CtrlHistoricalGtc, TableHist
  protected:
   QWidget* body() override;
   void installDialogs() override;
+  // The chip Ctrl+B opens.
+  QWidget* boardChip(CtrlHistoricalGtc* c, SubscriptionBag& subs) override;
 
  private:
   DropdownSelector* command_ = nullptr;
