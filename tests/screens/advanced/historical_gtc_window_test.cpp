@@ -454,8 +454,7 @@ TEST_F(HistoricalGtcWindow, StopsListeningWhenClosed) {
   const int asked = count(kList);
   OrderMessageHandler::reqGTCOrderListMessage(kMargin, AdvancedListFilter::All);
   OrderMessageHandler::reqGTCOrderListMessage(kAccount, AdvancedListFilter::Open);
-  // Both come; the reply to the window's own last request may still come too,
-  // in the same read as these.
+  // Both come (in one read, at times).
   ASSERT_TRUE(waitUntil([&] { return replies >= 2; })) << replies;
   EXPECT_EQ(count(kList), asked + 2);
   // A new PIN asks nothing for it.
