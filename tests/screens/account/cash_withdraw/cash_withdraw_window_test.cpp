@@ -70,7 +70,7 @@ class CashWithdrawWindow : public AccountWindowTest {
   void chooseTab(int tab) {
     ReusableSegmentedControl* s = view()->segments();
     click(s, s->segmentRect(tab).center());
-    ASSERT_TRUE(waitUntil([&] { return view()->history() != nullptr == (tab == C::HistoryTab); }));
+    ASSERT_TRUE(waitUntil([&] { return (view()->history() != nullptr) == (tab == C::HistoryTab); }));
   }
   HorizontalTableWidget* table() const { return view()->history() ? view()->history()->table() : nullptr; }
   // The text of a column of the history's row.
