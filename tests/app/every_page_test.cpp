@@ -438,7 +438,10 @@ TEST_P(EveryPage, OpensShowsItsDataAndClosesWithoutHoldingKeys) {
     ASSERT_TRUE(waitForLiveData());
   }
 
-  if (listsOwnOrders(c.page)) {
+  // From 17:00 the broker ranking's period is today alone, whose figures are
+  // the trades since the exchange started: the window asks once as it opens,
+  // so a trade must be in by then.
+  if (listsOwnOrders(c.page) || c.page == "Broker Ranking All") {
     ASSERT_NO_FATAL_FAILURE(placeTradedOrder());
   }
 
