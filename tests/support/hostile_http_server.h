@@ -78,20 +78,23 @@ class HostileHttpServer {
       *sent += prefix.size();
     };
   }
-  // An octet-stream body that never ends, written as fast as the peer reads it.
+  // An octet-stream body that never ends, at up to 64 KiB a millisecond
+  // (64 MB/s, a fast link). Written from bytesWritten instead, at memory
+  // speed from this same process, it now and then kept Qt's network thread
+  // reading the connection (up to GBs) after the client had aborted it, and
+  // the client's next request waited behind that.
   Behaviour endless() {
     auto sent = sent_;
     return [sent](QTcpSocket* s, const Request&) {
       s->write(head(200, "OK", "Content-Type: application/octet-stream\r\nConnection: close\r\n"));
       const QByteArray chunk(64 * 1024, 'x');
-      const auto more = [s, sent, chunk] {
-        while (s->state() == QAbstractSocket::ConnectedState && s->bytesToWrite() < 4 * chunk.size()) {
-          s->write(chunk);
-          *sent += chunk.size();
-        }
-      };
-      QObject::connect(s, &QTcpSocket::bytesWritten, s, more);
-      more();
+      auto* pace = new QTimer(s);
+      QObject::connect(pace, &QTimer::timeout, s, [s, sent, chunk] {
+        if (s->state() != QAbstractSocket::ConnectedState || s->bytesToWrite() >= chunk.size()) return;
+        s->write(chunk);
+        *sent += chunk.size();
+      });
+      pace->start(1);
     };
   }
   // One byte every `everyMs`, for ever.

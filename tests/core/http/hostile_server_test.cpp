@@ -112,6 +112,24 @@ TEST_F(HostileServerTest, ABodyOverTheLimitIsCutOff) {
   EXPECT_EQ(call().message(), ApiHttpClient::tooLargeText(ApiRequest::kMaxJsonReply));
 }
 
+// Once in tens of cuts the connection went on being read after the abort,
+// hundreds of MB, and the next request waited for it until its connect
+// time-out. Many cuts in a row, each followed by a request that must be
+// answered well before that time-out.
+TEST_F(HostileServerTest, ACutReplyDoesNotHoldUpTheNextRequest) {
+  const qint64 limit = 1024 * 1024;
+  for (int round = 0; round < 25; ++round) {
+    const qint64 before = server.bodyBytesSent();
+    server.setBehaviour(server.endless());
+    EXPECT_EQ(call("tiller", limit, [](const QByteArray&) { return QString(); }).message(),
+              ApiHttpClient::tooLargeText(limit))
+        << round;
+    server.setBehaviour(server.stall("Content-Type: application/octet-stream\r\nContent-Length: 2147483648\r\n"));
+    EXPECT_EQ(call("tiller", limit, {}, 5000).message(), ApiHttpClient::tooLargeText(limit)) << round;
+    EXPECT_LT(server.bodyBytesSent() - before, 32 * 1024 * 1024) << round;
+  }
+}
+
 TEST_F(HostileServerTest, AFileGoesToTheSinkAsItArrivesNotIntoMemory) {
   client.receiveTimeOut = std::chrono::milliseconds(400);
   const QByteArray half(256 * 1024, 'a');
