@@ -130,6 +130,9 @@ SpeedOrderTable::SpeedOrderTable(SpeedOrderController* controller, QWidget* pare
   o.itemCount = SpeedOrderLadder::kRows;
   o.radius = 0;
   o.showFooter = true;
+  // A live book changes every level at every repaint: ten a second are as
+  // much as anyone reads, and a quiet book still paints each change at once.
+  o.repaintIntervalMs = kRepaintIntervalMs;
   QPointer<SpeedOrderTable> self(this);
   o.customFooter = [self](const std::vector<double>& left, const std::vector<double>& right) {
     std::array<QWidget*, 2> out{nullptr, nullptr};

@@ -31,6 +31,7 @@ class SpeedOrderTable : public QWidget {
  public:
   enum Column { OwnBuy = 0, BidVolume, BidPrice, OfferPrice, OfferVolume, OwnSell, kColumns };
   static constexpr int kFooterHeight = 32;
+  static constexpr int kRepaintIntervalMs = 100;
   inline static const QString kTotalText = QStringLiteral("Total Speed Order");
 
   explicit SpeedOrderTable(SpeedOrderController* controller, QWidget* parent = nullptr);

@@ -25,6 +25,7 @@
 
 #include <QLineEdit>
 #include <QTableView>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -284,6 +285,42 @@ TEST_F(SpeedOrderWindow, ABookChangingFasterThanTheRepaintsIsTakenOncePerRepaint
   EXPECT_EQ(l->rebuilds() - rebuilds, 2);
   spin(200);
   EXPECT_EQ(l->rebuilds() - rebuilds, 2);  // taken when read, not again for the repaint
+  closePage(tag);
+}
+
+// A book changing every level all the time repaints the ladder ten times a
+// second, not at every change; after a quiet spell a change shows at once.
+TEST_F(SpeedOrderWindow, ABusyBookRepaintsTenTimesASecondAndAQuietOneAtOnce) {
+  ASSERT_TRUE(openTallLadder());
+  SpeedOrderTable* l = ladder();
+  CtrlQuote* quote = speed()->quoteController();
+  spin(200);
+  OrderBookModel b = quote->orderBook();
+  ASSERT_GE(b.bids.size(), 4u);
+  const int before = l->table()->repaints();
+  QTimer feed;
+  feed.setInterval(5);
+  int changes = 0;
+  QObject::connect(&feed, &QTimer::timeout, [&] {
+    b.bids[3].volume += 100;
+    quote->orderBook = b;
+    ++changes;
+  });
+  feed.start();
+  spin(1000);
+  feed.stop();
+  ASSERT_GT(changes, 20);
+  const int busy = l->table()->repaints() - before;
+  EXPECT_GE(busy, 1);
+  EXPECT_LE(busy, 11);  // ten in the second, and the first at once
+  EXPECT_EQ(l->cellText(3, Col::BidVolume), StringFormatters::formatCurrency(b.bids[3].volume));
+
+  spin(SpeedOrderTable::kRepaintIntervalMs + 100);
+  const int quiet = l->table()->repaints();
+  b.bids[3].volume += 100;
+  quote->orderBook = b;
+  QCoreApplication::processEvents();
+  EXPECT_EQ(l->table()->repaints() - quiet, 1);
   closePage(tag);
 }
 
