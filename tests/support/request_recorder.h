@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <functional>
-#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -23,7 +22,7 @@ class RequestRecorder {
 
   // Wraps the handlers of these ids that the exchange has. The records live
   // apart from the recorder, so a fixture's const terminalOptions() may call it.
-  void watch(exchange::Exchange& ex, exchange::Channel channel, std::initializer_list<int> ids, Read read) const {
+  void watch(exchange::Exchange& ex, exchange::Channel channel, const std::vector<int>& ids, Read read) const {
     for (int id : ids) {
       const exchange::PackageHandler* original = ex.handlers().find(channel, quint16(id));
       if (!original) continue;

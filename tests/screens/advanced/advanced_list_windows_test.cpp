@@ -8,12 +8,10 @@
 #include "exchange/session_handlers.h"
 #include "exchange/trading/advanced_orders.h"
 #include "order/order_message_handler.h"
-#include "shell/pickers/stock_search.h"
-#include "screens/advanced/advanced_screens.h"
+#include "screens/advanced/advanced_window_fixture.h"
 #include "screens/advanced/break_order_list/ctrl_break_order_list.h"
 #include "screens/advanced/trailing_order_list/ctrl_trailing_order_list.h"
-#include "screens/orders/order/order_window_fixture.h"
-#include "support/request_recorder.h"
+#include "shell/pickers/stock_search.h"
 #include "ui/controls/app_buttons.h"
 #include "ui/controls/small_controls.h"
 #include "ui/selectors/dropdown_selector.h"
@@ -77,21 +75,9 @@ const Kind kTrailing{CtrlTrailingOrderList::kPage, 145, 143,
                        return d.trailingList(account, filter).size();
                      }};
 
-class AdvancedListWindows : public OrderWindowTest {
+class AdvancedListWindows : public AdvancedWindowTest<AccountRequest> {
  protected:
-  harness::LiveTerminalOptions terminalOptions() const override {
-    harness::LiveTerminalOptions o;
-    o.onExchangeStarted = [this](exchange::Exchange& ex) {
-      seen.watch(ex, Channel::Order, {142, 143, 144, 145}, readAccountRequest);
-    };
-    return o;
-  }
-  void SetUp() override {
-    OrderWindowTest::SetUp();
-    if (HasFatalFailure()) return;
-    provideAdvancedScreens();
-  }
-  int count(int id) const { return seen.count(id); }
+  AdvancedListWindows() : AdvancedWindowTest({142, 143, 144, 145}, readAccountRequest) {}
   QString lastAccount(int id) const { return seen.last(id) ? seen.last(id)->account : QString(); }
   template <class W>
   W* find(const char* name) const {
@@ -213,8 +199,6 @@ class AdvancedListWindows : public OrderWindowTest {
     spin(200);
     EXPECT_EQ(count(k.listPackage), asked);
   }
-
-  RequestRecorder<AccountRequest> seen;
 };
 
 TEST_F(AdvancedListWindows, BreakOrderListFiltersKeepsAccountsApartAndCancels) {

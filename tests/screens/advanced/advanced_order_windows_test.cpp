@@ -4,6 +4,7 @@
 // the fall, the cancel of each kind, the confirmation that shows and sends
 // the same stock, board and account, a reconnection with three windows open,
 // the saved layout that opens them, and the holds they give back.
+#include "core/service/template_controller.h"
 #include "core/text/string_formatters.h"
 #include "exchange/exchange.h"
 #include "exchange/handlers.h"
@@ -11,19 +12,16 @@
 #include "exchange/session_handlers.h"
 #include "exchange/template_store.h"
 #include "exchange/trading/advanced_orders.h"
-#include "core/service/template_controller.h"
 #include "market/template_packages.h"
-#include "shell/desk/mdi_controller_wrapper.h"
-#include "shell/main/main_controller.h"
-#include "shell/pages/cus_nav_route.h"
-#include "screens/advanced/advanced_screens.h"
+#include "screens/advanced/advanced_window_fixture.h"
 #include "screens/advanced/break_order/break_order_controller.h"
 #include "screens/advanced/break_order/break_order_screen.h"
 #include "screens/advanced/trailing_order/trailing_order_controller.h"
 #include "screens/advanced/trailing_order/trailing_order_screen.h"
 #include "screens/orders/gtc_order/gtc_order_controller.h"
-#include "screens/orders/order/order_window_fixture.h"
-#include "support/request_recorder.h"
+#include "shell/desk/mdi_controller_wrapper.h"
+#include "shell/main/main_controller.h"
+#include "shell/pages/cus_nav_route.h"
 #include "ui/controls/app_buttons.h"
 #include "ui/dialogs/dialog_widgets.h"
 #include "ui/tables/horizontal_table_widget.h"
@@ -40,22 +38,9 @@ namespace {
 using exchange::Channel;
 using exchange::Request;
 
-class AdvancedWindows : public OrderWindowTest {
+class AdvancedWindows : public AdvancedWindowTest<AccountRequest> {
  protected:
-  harness::LiveTerminalOptions terminalOptions() const override {
-    harness::LiveTerminalOptions o;
-    o.onExchangeStarted = [this](exchange::Exchange& ex) {
-      seen.watch(ex, Channel::Order, {4, 5, 27, 138, 140, 141, 142, 143, 144, 145}, readAccountRequest);
-    };
-    return o;
-  }
-  void SetUp() override {
-    OrderWindowTest::SetUp();
-    if (HasFatalFailure()) return;
-    provideAdvancedScreens();
-  }
-
-  int count(int id) const { return seen.count(id); }
+  AdvancedWindows() : AdvancedWindowTest({4, 5, 27, 138, 140, 141, 142, 143, 144, 145}, readAccountRequest) {}
   QString lastAccount(int id) const { return seen.last(id) ? seen.last(id)->account : QString(); }
 
   // A window opened on the desk at the wide default size, unlocked, on BBCA with its quote in.
@@ -140,7 +125,6 @@ class AdvancedWindows : public OrderWindowTest {
   }
   exchange::AdvancedOrders& desk() const { return terminal->exchange().advancedOrders(); }
 
-  RequestRecorder<AccountRequest> seen;
   std::map<QString, QString> tags;
 };
 

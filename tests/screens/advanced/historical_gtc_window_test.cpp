@@ -11,13 +11,11 @@
 #include "exchange/session_handlers.h"
 #include "exchange/trading/advanced_orders.h"
 #include "order/order_message_handler.h"
-#include "screens/advanced/advanced_screens.h"
+#include "screens/advanced/advanced_window_fixture.h"
 #include "screens/advanced/historical_gtc/ctrl_historical_gtc.h"
 #include "screens/advanced/historical_gtc/historical_gtc_main.h"
 #include "screens/orders/gtc_order/gtc_cancel_confirmation.h"
-#include "screens/orders/order/order_window_fixture.h"
 #include "shell/pickers/stock_search.h"
-#include "support/request_recorder.h"
 #include "ui/controls/app_buttons.h"
 #include "ui/controls/elided_label.h"
 #include "ui/controls/flat_tile_button.h"
@@ -61,22 +59,9 @@ bool buySide(int command) {
   return command == OrderCommand::Buy || command == OrderCommand::MarginBuy || command == OrderCommand::PriceStabBuy;
 }
 
-class HistoricalGtcWindow : public OrderWindowTest {
+class HistoricalGtcWindow : public AdvancedWindowTest<GtcRequest> {
  protected:
-  harness::LiveTerminalOptions terminalOptions() const override {
-    harness::LiveTerminalOptions o;
-    o.onExchangeStarted = [this](exchange::Exchange& ex) {
-      seen.watch(ex, Channel::Order, {kCancel, kList}, readGtcRequest);
-    };
-    return o;
-  }
-  void SetUp() override {
-    OrderWindowTest::SetUp();
-    if (HasFatalFailure()) return;
-    provideAdvancedScreens();
-  }
-
-  int count(int id) const { return seen.count(id); }
+  HistoricalGtcWindow() : AdvancedWindowTest({kCancel, kList}, readGtcRequest) {}
   const GtcRequest* last(int id) const { return seen.last(id); }
   HistoricalGtcMain* view() const { return dynamic_cast<HistoricalGtcMain*>(terminal->pageView(tag)); }
   CtrlHistoricalGtc* controller() const { return dynamic_cast<CtrlHistoricalGtc*>(findWindowController(tag)); }
@@ -114,8 +99,6 @@ class HistoricalGtcWindow : public OrderWindowTest {
     QTableView* left = table()->leftView();
     click(left->viewport(), left->visualRect(left->model()->index(row, 0)).center());
   }
-
-  RequestRecorder<GtcRequest> seen;
 };
 
 // Each status of the drop-down asks the exchange once and shows that status's

@@ -13,17 +13,15 @@
 #include "exchange/trading/order_history.h"
 #include "order/advanced/history_packages.h"
 #include "order/order_message_handler.h"
-#include "screens/advanced/advanced_screens.h"
+#include "screens/advanced/advanced_window_fixture.h"
 #include "screens/advanced/historical_order_list/ctrl_historical_order_list.h"
 #include "screens/advanced/historical_order_list/historical_order_list_main.h"
 #include "screens/advanced/historical_totals/historical_totals_panels.h"
 #include "screens/advanced/historical_trade_list/ctrl_historical_trade_list.h"
 #include "screens/advanced/historical_trade_list/historical_trade_list_main.h"
-#include "screens/orders/order/order_window_fixture.h"
 #include "shell/desk/mdi_controller_wrapper.h"
 #include "shell/pickers/stock_search.h"
 #include "support/day_number.h"
-#include "support/request_recorder.h"
 #include "ui/controls/app_buttons.h"
 #include "ui/controls/elided_label.h"
 #include "ui/inputs/date_box.h"
@@ -64,22 +62,10 @@ Asked readAsked(int id, const Request& r) {
 
 QString figure(qint64 v) { return StringFormatters::formattaCurrun(v); }
 
-class HistoricalListWindows : public OrderWindowTest {
+class HistoricalListWindows : public AdvancedWindowTest<Asked> {
  protected:
-  harness::LiveTerminalOptions terminalOptions() const override {
-    harness::LiveTerminalOptions o;
-    o.onExchangeStarted = [this](exchange::Exchange& ex) {
-      asked.watch(ex, Channel::Order, {134, 135}, readAsked);
-    };
-    return o;
-  }
-  void SetUp() override {
-    OrderWindowTest::SetUp();
-    if (HasFatalFailure()) return;
-    provideAdvancedScreens();
-  }
-  int count(int id) const { return asked.count(id); }
-  Asked last(int id) const { return asked.last(id) ? *asked.last(id) : Asked{}; }
+  HistoricalListWindows() : AdvancedWindowTest({134, 135}, readAsked) {}
+  Asked last(int id) const { return seen.last(id) ? *seen.last(id) : Asked{}; }
   template <class W>
   W* find(const char* name) const {
     return view()->findChild<W*>(name);
@@ -128,8 +114,6 @@ class HistoricalListWindows : public OrderWindowTest {
       if (data->page.name() == "Order") return t;
     return {};
   }
-
-  RequestRecorder<Asked> asked;
 };
 
 // Order totals worked out here from the rows: price times remaining plus

@@ -1,6 +1,5 @@
 #include "screens/advanced/advanced_list/advanced_list_screen.h"
 
-#include "core/model/stock_model.h"
 #include "shell/pickers/stock_search.h"
 #include "ui/selectors/dropdown_selector.h"
 #include "ui/selectors/popup_menus.h"
@@ -21,17 +20,8 @@ FilterCard filterCard(TextController* searchText, QWidget* board, int status,
 
   auto* first = new QHBoxLayout;
   first->setSpacing(10);
-  SearchFieldParams<StockModel> params;
-  params.controller = searchText;
-  params.onPick = [onStock](const StockModel& stock) {
-    if (onStock) onStock(stock.code.value_or(QString()));
-  };
-  params.onSubmit = [onStock](const QString& text) {
-    if (onStock) onStock(text);
-  };
-  f.search = new StockSearchWidget(std::move(params));
-  f.search->setObjectName(QStringLiteral("stockSearch"));
-  f.search->setFixedSize(kSearchWidth, kFieldHeight);
+  f.search = list_filter::stockSearch(searchText, nullptr, std::move(onStock));
+  f.search->setFixedWidth(kSearchWidth);
   first->addWidget(f.search);
   f.board = board;
   first->addWidget(f.board);

@@ -5,6 +5,7 @@
 // its filtered rows, whose Open rows carry a cancel button.
 
 #include "screens/advanced/advanced_list/advanced_list_controller.h"
+#include "screens/advanced/advanced_list/list_filter_fields.h"
 #include "screens/advanced/advanced_list/list_screen.h"
 #include "screens/advanced/tables/advanced_order_cancel.h"
 #include "ui/selectors/popup_menus.h"
@@ -23,9 +24,9 @@ class StockSearchWidget;
 namespace advanced_list {
 
 inline constexpr int kFilterHeight = 102;
-inline constexpr int kSearchWidth = 190;
+using list_filter::kSearchWidth;
 inline constexpr int kStatusWidth = 140;
-inline constexpr int kFieldHeight = 32;
+using list_filter::kFieldHeight;
 
 // The filter card. Its parts are named "stockSearch", "boardFilter" and "statusFilter".
 struct FilterCard {

@@ -1,6 +1,5 @@
 #include "screens/advanced/advanced_list/historical_list_screen.h"
 
-#include "core/model/stock_model.h"
 #include "screens/orders/order/view_support.h"
 #include "shell/pickers/stock_search.h"
 #include "ui/controls/elided_label.h"
@@ -51,20 +50,9 @@ FilterBlock filterBlock(const FilterHooks& h) {
 
   auto* first = new QHBoxLayout;
   first->setSpacing(10);
-  SearchFieldParams<StockModel> params;
-  params.controller = h.searchText;
-  params.focusNode = h.searchFocus;
-  params.onPick = [onStock = h.onStock](const StockModel& stock) {
-    if (onStock) onStock(stock.code.value_or(QString()));
-  };
-  params.onSubmit = [onStock = h.onStock](const QString& text) {
-    if (onStock) onStock(text);
-  };
-  f.search = new StockSearchWidget(std::move(params));
-  f.search->setObjectName(QStringLiteral("stockSearch"));
+  f.search = list_filter::stockSearch(h.searchText, h.searchFocus, h.onStock);
   // 190 wide where there is room; narrower beside the trade totals of a
   // desk window just wide enough for them.
-  f.search->setFixedHeight(kFieldHeight);
   f.search->setMinimumWidth(kSearchMinWidth);
   f.search->setMaximumWidth(kSearchWidth);
   first->addWidget(f.search);

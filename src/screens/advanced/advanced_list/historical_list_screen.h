@@ -7,6 +7,7 @@
 
 #include "screens/advanced/advanced_list/board_key_chip.h"
 #include "screens/advanced/advanced_list/historical_list_controller.h"
+#include "screens/advanced/advanced_list/list_filter_fields.h"
 #include "screens/advanced/advanced_list/list_screen.h"
 #include "screens/advanced/historical_totals/historical_totals_panels.h"
 #include "ui/controls/elided_label.h"
@@ -26,10 +27,10 @@ namespace historical_list {
 
 inline constexpr int kAccountWidth = 224;
 inline constexpr int kFilterHeight = 108;
-inline constexpr int kSearchWidth = 190;
+using list_filter::kSearchWidth;
 inline constexpr int kSearchMinWidth = 140;
 inline constexpr int kDateWidth = 112;
-inline constexpr int kFieldHeight = 32;
+using list_filter::kFieldHeight;
 
 // The filter block. Its parts are named "stockSearch", "boardFilter",
 // "fromDate", "toDate" and "totalCount".
