@@ -138,11 +138,11 @@ bool isWithin(const fs::path& path, const fs::path& root) {
   const std::vector<QString> r = parts(root);
   if (a.size() < r.size()) return false;
 #ifdef Q_OS_WIN
-  const Qt::CaseSensitivity cs = Qt::CaseInsensitive;
+  constexpr Qt::CaseSensitivity cs = Qt::CaseInsensitive;
 #else
-  const Qt::CaseSensitivity cs = Qt::CaseSensitive;
+  constexpr Qt::CaseSensitivity cs = Qt::CaseSensitive;
 #endif
-  return std::equal(r.begin(), r.end(), a.begin(), [cs](const QString& x, const QString& y) {
+  return std::equal(r.begin(), r.end(), a.begin(), [](const QString& x, const QString& y) {
     return x.compare(y, cs) == 0;
   });
 }

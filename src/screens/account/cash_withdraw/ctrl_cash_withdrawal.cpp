@@ -317,7 +317,7 @@ bool CtrlCashWithdrawal::keyboardHandler(const QKeyEvent& event) {
     }
     return false;
   }
-  if (tabIndex() != HistoryTab || event.key() != Qt::Key_F && event.key() != Qt::Key_T) return false;
+  if (tabIndex() != HistoryTab || (event.key() != Qt::Key_F && event.key() != Qt::Key_T)) return false;
   if (isWidgetDialogOpen()) return false;
   const bool listOpen = statusSelectorKey.isOpen && statusSelectorKey.isOpen();
   if (mods == Qt::ControlModifier && (event.key() == Qt::Key_F || event.key() == Qt::Key_T)) {

@@ -31,7 +31,9 @@ void BrokerRankingController::onClose() {
 }
 
 void BrokerRankingController::requestData() {
-  RankingRequest request{period.fromDate(), period.toDate()};
+  RankingRequest request;
+  request.from = period.fromDate();
+  request.to = period.toDate();
   showRows({});
   brokerRanking = BrokerRankingModel{};
   gate_.sent(request);
@@ -46,7 +48,10 @@ void BrokerRankingController::setDatePeriod() {
 void BrokerRankingController::onServerDataStockUpdated(const std::vector<BrokerRankingModel>& list) {
   if (list.empty()) return;
   const BrokerRankingModel& last = list.back();
-  if (!gate_.take(RankingRequest{last.fromDate, last.toDate})) return;
+  RankingRequest answered;
+  answered.from = last.fromDate;
+  answered.to = last.toDate;
+  if (!gate_.take(answered)) return;
   brokerRanking = last;
   showRows(last.listArrayBrokerRanking);
 }

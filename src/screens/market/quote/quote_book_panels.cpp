@@ -43,23 +43,25 @@ BookPanel NewOrderBookWidget::widget(const OrderBookModel& book, std::function<v
   BookPanel p;
   p.rowCount = kRows;
   p.columns.push_back({QStringLiteral("#"), 45, true, Qt::AlignRight,
-                       [=](int r) { return figure(bid(r).orderCount, bidColor(r), 13, 500); }, {}});
+                       [=](int r) { return figure(bid(r).orderCount, bidColor(r), 13, 500); }, {}, {}});
   p.columns.push_back({QStringLiteral("B.vol"), 65, false, Qt::AlignRight,
-                       [=](int r) { return volume(bid(r).volume, bidColor(r)); }, {}});
+                       [=](int r) { return volume(bid(r).volume, bidColor(r)); }, {}, {}});
   p.columns.push_back({QStringLiteral("Bid"), 60, false, Qt::AlignRight,
                        [=](int r) { return figure(bid(r).price, bidColor(r), 13, 500); },
                        [=](int r) {
                          if (const qint64 price = bid(r).price; price != 0 && onBid) onBid(price);
-                       }});
+                       },
+                       {}});
   p.columns.push_back({QStringLiteral("Offer"), 60, false, Qt::AlignRight,
                        [=](int r) { return figure(offer(r).price, offerColor(r), 13, 500); },
                        [=](int r) {
                          if (const qint64 price = offer(r).price; price != 0 && onOffer) onOffer(price);
-                       }});
+                       },
+                       {}});
   p.columns.push_back({QStringLiteral("O.Vol"), 65, false, Qt::AlignRight,
-                       [=](int r) { return volume(offer(r).volume, offerColor(r)); }, {}});
+                       [=](int r) { return volume(offer(r).volume, offerColor(r)); }, {}, {}});
   p.columns.push_back({QStringLiteral("#"), 45, false, Qt::AlignRight,
-                       [=](int r) { return figure(offer(r).orderCount, offerColor(r), 13, 500); }, {}});
+                       [=](int r) { return figure(offer(r).orderCount, offerColor(r), 13, 500); }, {}, {}});
   return p;
 }
 
@@ -74,13 +76,13 @@ BookPanel NewTradeBookTable::widget(const std::vector<ArrayTradeBook>& rows, qin
   BookPanel p;
   p.rowCount = int(rows.size());
   p.columns.push_back({QStringLiteral("Price"), 60, false, Qt::AlignRight,
-                       [cell](int r) { return cell(r, &ArrayTradeBook::price); }, {}});
+                       [cell](int r) { return cell(r, &ArrayTradeBook::price); }, {}, {}});
   p.columns.push_back({QStringLiteral("Freq"), 60, false, Qt::AlignRight,
-                       [cell](int r) { return cell(r, &ArrayTradeBook::frequency); }, {}});
+                       [cell](int r) { return cell(r, &ArrayTradeBook::frequency); }, {}, {}});
   p.columns.push_back({QStringLiteral("Volume"), 100, false, Qt::AlignRight,
-                       [cell](int r) { return cell(r, &ArrayTradeBook::volume); }, {}});
+                       [cell](int r) { return cell(r, &ArrayTradeBook::volume); }, {}, {}});
   p.columns.push_back({QStringLiteral("Value"), 120, false, Qt::AlignRight,
-                       [cell](int r) { return cell(r, &ArrayTradeBook::value); }, {}});
+                       [cell](int r) { return cell(r, &ArrayTradeBook::value); }, {}, {}});
   return p;
 }
 
@@ -114,18 +116,18 @@ BookPanel BrokerSummaryWidget::widget(const BrokerSummaryModel& summary,
   BookPanel p;
   p.rowCount = kRows;
   p.columns.push_back({QStringLiteral("B.Avg"), 70, true, Qt::AlignRight,
-                       [=](int r) { return average(buyer(r).averagePrice); }, {}});
+                       [=](int r) { return average(buyer(r).averagePrice); }, {}, {}});
   p.columns.push_back({QStringLiteral("B.Vol"), 50, false, Qt::AlignRight,
-                       [=](int r) { return plain(buyer(r).volume); }, {}});
+                       [=](int r) { return plain(buyer(r).volume); }, {}, {}});
   // "Buyer" is titled at the left, over its codes.
   p.columns.push_back({QStringLiteral("Buyer"), 40, false, Qt::AlignLeft,
                        [=](int r) { return code(buyer(r).brokerCode, Qt::AlignLeft); }, {}, Qt::AlignLeft});
   p.columns.push_back({QStringLiteral("Seller"), 40, false, Qt::AlignRight,
-                       [=](int r) { return code(seller(r).brokerCode, Qt::AlignRight); }, {}});
+                       [=](int r) { return code(seller(r).brokerCode, Qt::AlignRight); }, {}, {}});
   p.columns.push_back({QStringLiteral("S.Vol"), 50, false, Qt::AlignRight,
-                       [=](int r) { return plain(seller(r).volume); }, {}});
+                       [=](int r) { return plain(seller(r).volume); }, {}, {}});
   p.columns.push_back({QStringLiteral("S.Avg"), 70, false, Qt::AlignRight,
-                       [=](int r) { return average(seller(r).averagePrice); }, {}});
+                       [=](int r) { return average(seller(r).averagePrice); }, {}, {}});
   return p;
 }
 
