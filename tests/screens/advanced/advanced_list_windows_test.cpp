@@ -19,7 +19,10 @@
 #include "ui/tables/horizontal_table_widget.h"
 #include "ui/ui_events.h"
 
+#include <QListView>
 #include <QTableView>
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -125,6 +128,27 @@ class AdvancedListWindows : public AdvancedWindowTest<AccountRequest> {
     EXPECT_EQ(shownRows(), 1);
     c->changeStockCode("bbri");  // exact: letter case counts
     EXPECT_EQ(shownRows(), 0);
+    c->changeStockCode("");
+    EXPECT_EQ(shownRows(), 2);
+    // A stock picked from the search's list with the mouse filters; Escape
+    // closes the list and keeps the filter.
+    auto* search = find<StockSearchWidget>("stockSearch");
+    typeInto(search->lineEdit(), "BBC");
+    ASSERT_TRUE(waitUntil([&] { return search->isListOpen(); }));
+    const std::vector<StockModel> results = StockSearchWidget::search("BBC");
+    const auto bbca = std::find_if(results.begin(), results.end(),
+                                   [](const StockModel& s) { return s.code == QStringLiteral("BBCA"); });
+    ASSERT_NE(bbca, results.end());
+    QListView* list = search->list();
+    click(list->viewport(), list->visualRect(list->model()->index(int(bbca - results.begin()), 0)).center());
+    ASSERT_TRUE(waitUntil([&] { return shownRows() == 1; }));
+    EXPECT_EQ(c->filteredRows()[0].stockCode, "BBCA");
+    EXPECT_FALSE(search->isListOpen());
+    typeInto(search->lineEdit(), "BBR");
+    ASSERT_TRUE(waitUntil([&] { return search->isListOpen(); }));
+    pressKey(Qt::Key_Escape);
+    EXPECT_FALSE(search->isListOpen());
+    EXPECT_EQ(c->stockFilter(), "BBCA");
     c->changeStockCode("");
     EXPECT_EQ(shownRows(), 2);
     EXPECT_EQ(count(k.listPackage), 2);
