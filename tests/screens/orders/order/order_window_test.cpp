@@ -655,6 +655,36 @@ TEST_F(OrderWindow, TheLimitAndCashFollowTheAccountsOrdersAndTrades) {
   EXPECT_NE(c, nullptr);
 }
 
+// The list panel's Trade List shows a match of the window's account as it
+// happens, with no Trade List window open to ask for it.
+TEST_F(OrderWindow, TheListPanelsTradesFollowAMatch) {
+  openUnlocked();
+  ASSERT_NE(view()->listPanel(), nullptr);
+  auto* lists = view()->listPanel()->findChild<SwitchButtonBar*>("listSwitcher");
+  ASSERT_NE(lists, nullptr);
+  click(lists, lists->tabRect(1).center());
+  ASSERT_EQ(controller()->listTabIndex(), 1);
+  auto* trades = view()->listPanel()->findChild<HorizontalTableWidget*>("tradeTable");
+  ASSERT_NE(trades, nullptr);
+  ASSERT_TRUE(waitUntil([&] { return orders().dataTradeList().accountId == kAccount; }));
+  const int before = trades->itemCount();
+  // A buy through the offer trades at once.
+  const qint64 offer = marketQuote().offerPrice;
+  setPrice(offer + 2 * step(offer));
+  setLots(2);
+  click(form("buyForm")->orderButton());
+  ASSERT_TRUE(confirmAndWait());
+  ASSERT_TRUE(waitUntil([&] { return !rows().empty() && rows()[0].status == OrderStatus::Matched; }));
+  EXPECT_TRUE(waitUntil([&] { return trades->itemCount() > before; })) << "still " << before << " trades";
+  // The rows shown are the account's trades, the match among them.
+  const TradeListModel& shown = orders().dataTradeList();
+  ASSERT_TRUE(shown.list.has_value());
+  EXPECT_EQ(trades->itemCount(), int(shown.list->size()));
+  EXPECT_TRUE(std::any_of(shown.list->begin(), shown.list->end(),
+                          [&](const ArrayTradeListModel& t) { return t.orderId == rows()[0].orderId; }));
+  for (const auto& [t, data] : terminal->desk().windowsByTag()) EXPECT_NE(data->page.name(), "Trade List");
+}
+
 // F2 opens the window behind its PIN gate with the first PIN box focused:
 // the PIN is typed without the mouse.
 TEST_F(OrderWindow, FTwoThenThePinTypedOpensTheWindowWithoutTheMouse) {
