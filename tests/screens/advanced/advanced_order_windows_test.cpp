@@ -24,10 +24,14 @@
 #include "shell/pages/cus_nav_route.h"
 #include "ui/controls/app_buttons.h"
 #include "ui/dialogs/dialog_widgets.h"
+#include "ui/inputs/quantity_fields.h"
 #include "ui/tables/horizontal_table_widget.h"
 #include "ui/ui_events.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTableView>
 
 #include <gtest/gtest.h>
@@ -393,6 +397,49 @@ TEST_F(AdvancedWindows, TheDemoUsersSavedLayoutOpensTheAdvancedWindows) {
   for (const ParameterWindow& w : terminal->desk().getListWindow())
     controllers += dynamic_cast<AdvancedOrderController*>(findWindowController(w.tag())) != nullptr;
   EXPECT_EQ(controllers, 2);
+}
+
+// Prices are whole rupiah. A decimal price pasted into any price field of
+// the order windows leaves the field as it was, a fraction of zeros gives the
+// whole price: never a hundred times the price.
+TEST_F(AdvancedWindows, APastedDecimalPriceIsRefusedOrReadWholeInEveryPriceField) {
+  const std::vector<std::pair<QString, QStringList>> fields = {
+      {QStringLiteral("Order"), {"priceField"}},
+      {QStringLiteral("GTC Order"), {"priceField"}},
+      {QStringLiteral("Break Order"), {"priceField", "conditionPriceField"}},
+      {QStringLiteral("Trailing Order"), {"dropPriceField"}},
+  };
+  for (const auto& [page, names] : fields) {
+    const QString opened = openUnlockedPage(page);
+    ASSERT_FALSE(opened.isEmpty()) << page.toStdString();
+    QWidget* v = terminal->pageView(opened);
+    for (const QString& name : names) {
+      // The field of the form on show (the other side's form waits hidden).
+      QuantityTextField* field = nullptr;
+      waitUntil([&] {
+        for (auto* f : v->findChildren<QuantityTextField*>(name))
+          if (f->isVisible()) field = f;
+        return field != nullptr;
+      });
+      ASSERT_NE(field, nullptr) << page.toStdString() << " " << name.toStdString();
+      QLineEdit* edit = field->lineEdit();
+      // A click selects the field's text; Ctrl+V pastes over it.
+      auto paste = [&](const QString& text) {
+        click(edit);
+        // A real click also gives the field the keyboard (a sent one does not).
+        edit->setFocus(Qt::MouseFocusReason);
+        QApplication::clipboard()->setText(text);
+        harness::pressKey(Qt::Key_V, Qt::ControlModifier);
+        return edit->text();
+      };
+      const std::string where = page.toStdString() + " " + name.toStdString();
+      EXPECT_EQ(paste("1250"), "1,250") << where;
+      EXPECT_EQ(paste("4650.50"), "1,250") << where;
+      EXPECT_EQ(paste("4650.00"), "4,650") << where;
+      EXPECT_EQ(field->value(), 4650) << where;
+    }
+    closePage(opened);
+  }
 }
 
 }  // namespace

@@ -171,12 +171,12 @@ FundWithdrawalHistory::FundWithdrawalHistory(CtrlCashWithdrawal* controller, QWi
     if (c) c->openDialogFormDate();
   });
   from_->setObjectName(QStringLiteral("fromDate"));
-  from_->setToolTip(DatePickerWidget::kFromDateToolTip);
+  from_->setToolTip(kFromToolTip);
   to_ = new DatePickerWidget(&controller->historySelectedDatTo, QStringLiteral("To Date"), [c] {
     if (c) c->openDialogToDate();
   });
   to_->setObjectName(QStringLiteral("toDate"));
-  to_->setToolTip(DatePickerWidget::kToDateToolTip);
+  to_->setToolTip(kToToolTip);
   filters->addWidget(from_);
   filters->addWidget(order_view::text(QStringLiteral("-"), 13, 600, 70));
   filters->addWidget(to_);

@@ -36,6 +36,10 @@ class TableCashWithdrawHistory {
 class FundWithdrawalHistory : public QWidget {
   Q_OBJECT
  public:
+  // The date boxes' tool tips, worded as this panel words them ("form", no blanks).
+  inline static const QString kFromToolTip = QStringLiteral("Ctrl+F to set form date");
+  inline static const QString kToToolTip = QStringLiteral("Ctrl+T to set to date");
+
   explicit FundWithdrawalHistory(CtrlCashWithdrawal* controller, QWidget* parent = nullptr);
 
   DropdownSelector* statusSelector() const { return status_; }

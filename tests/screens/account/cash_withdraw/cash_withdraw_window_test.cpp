@@ -21,8 +21,11 @@
 #include "ui/tables/horizontal_table_widget.h"
 #include "ui/window/width_switched_body.h"
 
+#include <QApplication>
+#include <QHelpEvent>
 #include <QLineEdit>
 #include <QTableView>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
@@ -305,6 +308,26 @@ TEST_F(CashWithdrawWindow, TwoColumnsFrom764PixelsAndTheHistoryKeys) {
   EXPECT_EQ(TableCashWithdrawHistory::messageShown("Canceled by ANDI"), "Canceled by ANDI");
   EXPECT_EQ(TableCashWithdrawHistory::messageShown("Rejected By RMS"), "Rejected");
   EXPECT_EQ(TableCashWithdrawHistory::statusText(7), "");
+}
+
+// Hovering the history's date boxes tells their keys in the panel's own words.
+TEST_F(CashWithdrawWindow, TheHistoryDateBoxesTellTheirKeys) {
+  ASSERT_NO_FATAL_FAILURE(openCash());
+  ASSERT_NO_FATAL_FAILURE(unlockCash());
+  ASSERT_NO_FATAL_FAILURE(chooseTab(C::HistoryTab));
+  ASSERT_TRUE(waitUntil([&] { return !cash()->historyState().isLoading; }));
+  QWidget* top = view()->window();
+  for (const auto& [box, tip] : {std::pair{view()->history()->fromBox(), QStringLiteral("Ctrl+F to set form date")},
+                                 std::pair{view()->history()->toBox(), QStringLiteral("Ctrl+T to set to date")}}) {
+    // The tool-tip event goes where the pointer rests, as the window system sends it.
+    const QPoint at = box->mapTo(top, box->rect().center());
+    QWidget* under = top->childAt(at);
+    ASSERT_NE(under, nullptr);
+    QHelpEvent hover(QEvent::ToolTip, under->mapFrom(top, at), top->mapToGlobal(at));
+    QApplication::sendEvent(under, &hover);
+    EXPECT_EQ(QToolTip::text(), tip);
+    QToolTip::hideText();
+  }
 }
 
 TEST_F(CashWithdrawWindow, ACancelWithoutATransferIdIsRefused) {
