@@ -53,14 +53,8 @@ class AdvancedWindows : public AdvancedWindowTest<AccountRequest> {
   // A window opened on the desk at the wide default size, unlocked, on BBCA with its quote in.
   template <class C>
   C* openUnlocked(const QString& page, QRectF geometry = QRectF(0, 0, 764, 499)) {
-    const QString opened = openPage(page, {}, Layout::Desk, geometry);
+    const QString opened = openUnlockedPage(page, geometry);
     EXPECT_FALSE(opened.isEmpty());
-    QWidget* v = opened.isEmpty() ? nullptr : terminal->pageView(opened);
-    auto* gate = v ? v->findChild<PinGate*>() : nullptr;
-    EXPECT_NE(gate, nullptr);
-    if (!gate) return nullptr;
-    if (gate->state() == PinGateState::PinEntry) typePin(gate->pinField(), pin());
-    EXPECT_TRUE(waitUntil([&] { return gate->state() == PinGateState::Open; }));
     auto* c = dynamic_cast<C*>(findWindowController(opened));
     if (!c) return nullptr;
     if (c->selectedStockCode() != "BBCA") c->onSwitchQuote("BBCA");
@@ -135,13 +129,8 @@ class AdvancedWindows : public AdvancedWindowTest<AccountRequest> {
   // A list window opened on the desk at `geometry`, unlocked, its first reply taken.
   template <class C>
   C* openList(const QString& page, QRectF geometry) {
-    const QString opened = openPage(page, {}, Layout::Desk, geometry);
-    QWidget* v = opened.isEmpty() ? nullptr : terminal->pageView(opened);
-    auto* gate = v ? v->findChild<PinGate*>() : nullptr;
-    EXPECT_NE(gate, nullptr);
-    if (!gate) return nullptr;
-    if (gate->state() == PinGateState::PinEntry) typePin(gate->pinField(), pin());
-    EXPECT_TRUE(waitUntil([&] { return gate->state() == PinGateState::Open; }));
+    const QString opened = openUnlockedPage(page, geometry);
+    EXPECT_FALSE(opened.isEmpty());
     auto* c = dynamic_cast<C*>(findWindowController(opened));
     EXPECT_TRUE(c && waitUntil([&] { return !c->isAwaitingReply(); }));
     tags[page] = opened;
@@ -280,14 +269,8 @@ TEST_F(AdvancedWindows, EachKindIsCancelledFromItsPanel) {
   ASSERT_NE(b, nullptr);
   auto* t = openUnlocked<TrailingOrderCtrl>(TrailingOrderCtrl::kPage, QRectF(764, 0, 764, 499));
   ASSERT_NE(t, nullptr);
-  const qint64 last = marketQuote().lastPrice;
   // A break buy that waits far under the market, a trailing buy waiting for its drop price.
-  b->conditionPriceCtrl.setText(StringFormatters::formatCurrency(stepsDown(last, 20)));
-  click(form(CtrlBreakOrder::kPage)->orderButton());
-  confirm(CtrlBreakOrder::kPage);
-  t->dropPriceCtrl.setText(StringFormatters::formatCurrency(stepsDown(last, 20)));
-  click(form(TrailingOrderCtrl::kPage)->orderButton());
-  confirm(TrailingOrderCtrl::kPage);
+  placeWaitingOrders(b, t);
   ASSERT_TRUE(waitUntil([&] { return snackbars("SUCCESS ORDER") == 2; }));
 
   struct Case {

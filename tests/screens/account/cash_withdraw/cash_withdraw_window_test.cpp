@@ -77,6 +77,14 @@ class CashWithdrawWindow : public AccountWindowTest {
   }
   HorizontalTableWidget* table() const { return view()->history() ? view()->history()->table() : nullptr; }
   exchange::StompServer& server() const { return terminal->exchange().stomp(); }
+  // Confirms a withdrawal of amount that the exchange makes but whose replies,
+  // from here on, it never sends.
+  void withdrawUnanswered(const QString& amount) {
+    ASSERT_NO_FATAL_FAILURE(typeAmount(amount));
+    click(view()->withdrawButton());
+    terminal->exchange().faults().replyDelayMs = -1;
+    ASSERT_NO_FATAL_FAILURE(confirm("withdrawConfirmation"));
+  }
   // Picks a status of the history's filter with the mouse: the field, then the entry.
   void pickStatus(int status) {
     DropdownSelector* s = view()->history()->statusSelector();
@@ -328,10 +336,7 @@ TEST_F(CashWithdrawWindow, AWithheldReplyTimesOutOnceAndTheCashIsAskedAgain) {
   ASSERT_NO_FATAL_FAILURE(unlockCash());
   const qint64 cashBefore = cash()->withdrawInfo().t0Cash;
   const size_t asked = received(12).size();
-  ASSERT_NO_FATAL_FAILURE(typeAmount("1000000"));
-  click(view()->withdrawButton());
-  terminal->exchange().faults().replyDelayMs = -1;  // the order goes through, its reply never comes
-  ASSERT_NO_FATAL_FAILURE(confirm("withdrawConfirmation"));
+  ASSERT_NO_FATAL_FAILURE(withdrawUnanswered("1000000"));  // the order goes through, its reply never comes
   ASSERT_TRUE(waitUntil([&] { return received(14).size() == 1; }));
   terminal->exchange().faults().replyDelayMs = 0;
   // The popup cannot be dismissed: Escape leaves it, and the window with it.
@@ -362,10 +367,7 @@ TEST_F(CashWithdrawWindow, FiguresLostWithTheConnectionAreAskedAgainWhenItIsBack
   ASSERT_NO_FATAL_FAILURE(unlockCash());
   const qint64 cashBefore = cash()->withdrawInfo().t0Cash;
   const size_t asked = received(12).size();
-  ASSERT_NO_FATAL_FAILURE(typeAmount("1000000"));
-  click(view()->withdrawButton());
-  terminal->exchange().faults().replyDelayMs = -1;
-  ASSERT_NO_FATAL_FAILURE(confirm("withdrawConfirmation"));
+  ASSERT_NO_FATAL_FAILURE(withdrawUnanswered("1000000"));
   ASSERT_TRUE(waitUntil([&] { return snackbar("Request Timeout").has_value(); }, 3000));
   ASSERT_TRUE(waitUntil([&] { return received(12).size() == asked + 1; }));
   ASSERT_TRUE(waitUntil([&] { return !cash()->infoState().isLoading; }, 3000));  // that ask timed out too
