@@ -45,8 +45,11 @@ void OrderMessageHandler::send(int packageId, const std::function<QByteArray()>&
   try {
     frame = build();
   } catch (const std::exception& e) {
-    // The reason only: the values may be private.
-    WLog::warn(QStringLiteral("Order request %1 not sent: %2").arg(packageId).arg(QString::fromUtf8(e.what())));
+    // The reason only: the values may be private. The user is told, so that
+    // an order is never dropped without a word.
+    const QString reason = QString::fromUtf8(e.what());
+    WLog::warn(QStringLiteral("Order request %1 not sent: %2").arg(packageId).arg(reason));
+    NotificationPopup::snackbarFailed(kNotSent + reason, QStringLiteral("Failed"));
     return;
   }
   publish(frame);

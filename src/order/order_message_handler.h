@@ -31,6 +31,8 @@ class OrderMessageHandler {
  public:
   inline static const QString kMissingPin = QStringLiteral("Missing PIN");
   inline static const QString kMissingLoginId = QStringLiteral("Missing LoginId");
+  // Opens the failure snack bar of a request that could not be built, before its reason.
+  inline static const QString kNotSent = QStringLiteral("Request not sent: ");
 
   // Session requests; none passes the guard.
   static void loginOrder(const QString& password, const QString& loginId);
@@ -86,7 +88,8 @@ class OrderMessageHandler {
   static bool _checkCompleteVariable(const std::function<void()>& send);
 
   // Builds and publishes one frame. A builder that refuses its input (a
-  // number field given text, no message key) sends nothing.
+  // number field given text, a value outside its wire field, no message
+  // key) sends nothing, and a failure snack bar titled "Failed" says why.
   static void send(int packageId, const std::function<QByteArray()>& build);
   // To the connection's order destination; dropped when there is none.
   static void publish(const QByteArray& frame);

@@ -1,12 +1,15 @@
 // The "Cash Withdraw" window with its real widgets against the exchange: a
 // withdrawal within the limits shows in the history and takes the cash
-// down, then is cancelled; amounts under the minimum or above the cash are
-// refused before anything is sent; a withheld reply times out once, the
-// popup stays until then, and the cash is asked again; the layout switches
-// at 764 pixels; the history's keys and sort order.
+// down, then is cancelled; a non-digit typed last never stays in the
+// amount; amounts under the minimum or above the cash are refused before
+// anything is sent; a withheld reply times out once, the popup stays until
+// then, and the cash is asked again, once more when the connection is back
+// if that ask was lost; a late reply for the account or status left is not
+// shown; the layout switches at 764 pixels; the history's keys and sort order.
 #include "core/base/global_variables.h"
 #include "core/text/string_formatters.h"
 #include "exchange/account_desk.h"
+#include "exchange/exchange.h"
 #include "screens/account/account_window_fixture.h"
 #include "screens/account/cash_withdraw/cash_withdrawal_main.h"
 #include "screens/account/cash_withdraw/ctrl_cash_withdrawal.h"
@@ -76,6 +79,32 @@ class CashWithdrawWindow : public AccountWindowTest {
     ASSERT_TRUE(waitUntil([&] { return (view()->history() != nullptr) == (tab == C::HistoryTab); }));
   }
   HorizontalTableWidget* table() const { return view()->history() ? view()->history()->table() : nullptr; }
+  exchange::StompServer& server() const { return terminal->exchange().stomp(); }
+  // Confirms a withdrawal of amount that the exchange makes but whose replies,
+  // from here on, it never sends.
+  void withdrawUnanswered(const QString& amount) {
+    ASSERT_NO_FATAL_FAILURE(typeAmount(amount));
+    click(view()->withdrawButton());
+    terminal->exchange().faults().replyDelayMs = -1;
+    ASSERT_NO_FATAL_FAILURE(confirm("withdrawConfirmation"));
+  }
+  // Picks a status of the history's filter with the mouse: the field, then the entry.
+  void pickStatus(int status) {
+    DropdownSelector* s = view()->history()->statusSelector();
+    click(s->field());
+    ASSERT_TRUE(waitUntil([&] { return s->isListOpen() && s->entry(status); }));
+    click(s->entry(status));
+    ASSERT_TRUE(waitUntil([&] { return !s->isListOpen(); }));
+  }
+  // Sets the history's From date through its picker (Ctrl+F, a day, OK).
+  void pickFromDate(QDate day) {
+    ASSERT_TRUE(harness::pressKey(Qt::Key_F, Qt::ControlModifier));
+    QWidget* picker = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (picker = dialog("fromDatePicker")) != nullptr; }));
+    auto* from = qobject_cast<AppDatePicker*>(picker);
+    ASSERT_TRUE(from->chooseDay(day));
+    click(from->okButton());
+  }
   // The text of a column of the history's row.
   QString cell(int row, const QString& title) const {
     HorizontalTableWidget* t = table();
@@ -167,6 +196,101 @@ TEST_F(CashWithdrawWindow, AWithdrawalWithinTheLimitsShowsInTheHistoryTakesTheCa
   EXPECT_TRUE(holdsReturnTo(before));
 }
 
+// Whatever order the field reports an edit in, a non-digit typed last is
+// dropped: the field, RTGS (from nine digits of the amount) and the total
+// follow the digits, and the amount goes out as shown.
+TEST_F(CashWithdrawWindow, ANonDigitTypedLastNeverStays) {
+  ASSERT_NO_FATAL_FAILURE(openCash());
+  ASSERT_NO_FATAL_FAILURE(unlockCash());
+  struct Case {
+    QString typed;
+    QString shown;
+    bool rtgs;
+    QString total;  // + clearing 5,000, + RTGS 25,000 when ticked
+  };
+  const std::vector<Case> cases = {
+      {"10000000a", "10,000,000", false, "RP.10,005,000"},
+      {"1000000-", "1,000,000", false, "RP.1,005,000"},
+      {"100000000x", "100,000,000", true, "RP.100,030,000"},
+      {"12 ", "12", false, "RP.5,012"},
+      {"b", "", false, "RP.5,000"},
+      {"50000000a", "50,000,000", false, "RP.50,005,000"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed.toStdString());
+    ASSERT_NO_FATAL_FAILURE(typeAmount(c.typed));
+    EXPECT_EQ(view()->amountField()->text(), c.shown);
+    EXPECT_EQ(cash()->amountText.text(), c.shown);
+    EXPECT_EQ(view()->rtgsBox()->isChecked(), c.rtgs);
+    EXPECT_EQ(view()->shown("total"), c.total);
+  }
+  // Enter, then Confirm: the 50,000,000 shown goes out.
+  ASSERT_TRUE(harness::pressKey(Qt::Key_Return));
+  ASSERT_NO_FATAL_FAILURE(confirm("withdrawConfirmation"));
+  ASSERT_TRUE(waitUntil([&] { return snackbar("Request Success").has_value(); }));
+  EXPECT_FALSE(snackbar("Withdraw Failed").has_value());
+  ASSERT_EQ(received(14).size(), 1u);
+  EXPECT_EQ(desk().withdrawals(kAccount).back().amount, 50'000'000);
+  EXPECT_EQ(desk().withdrawals(kAccount).back().rtgs, 0);
+}
+
+// A reply asked for the account left, or for the status left, comes after
+// the new request: it is not shown and does not end the new request's wait.
+TEST_F(CashWithdrawWindow, ALateReplyForTheAccountOrStatusLeftIsNotShown) {
+  ASSERT_NO_FATAL_FAILURE(openCash());
+  ASSERT_NO_FATAL_FAILURE(unlockCash());
+  auto& faults = terminal->exchange().faults();
+
+  // The information: the cash account's comes after the margin is chosen.
+  faults.heldOrderReplies = {12, 13};
+  click(view()->findChild<AnimatedRefreshIcon*>("refreshWithdraw"));
+  ASSERT_TRUE(waitUntil([&] { return server().heldCount() == 1; }));
+  ASSERT_NO_FATAL_FAILURE(pickAccount(view(), kMargin));
+  ASSERT_TRUE(waitUntil([&] { return server().heldCount() == 2; }));
+  EXPECT_EQ(received(12).back(), kMargin);
+  server().releaseHeld(1);
+  spin(200);
+  EXPECT_TRUE(cash()->infoState().isLoading);
+  EXPECT_EQ(cash()->withdrawInfo(), FundWithdrawInfoModel{});
+  EXPECT_EQ(view()->infoLoadState()->shown(), LoadStateWidget::Shown::Loading);
+  server().releaseHeld();
+  ASSERT_TRUE(waitUntil([&] { return !cash()->infoState().isLoading; }));
+  EXPECT_EQ(cash()->withdrawInfo().accountId, kMargin);
+  EXPECT_EQ(cash()->withdrawInfo().t0Cash, desk().withdrawInfo(kMargin).t0Cash);
+  EXPECT_EQ(view()->shown("cash0"), StringFormatters::formatCurrency(desk().withdrawInfo(kMargin).t0Cash));
+
+  // The history: the margin's comes after the cash account is chosen again.
+  ASSERT_NO_FATAL_FAILURE(chooseTab(C::HistoryTab));
+  ASSERT_TRUE(waitUntil([&] { return server().heldCount() == 1; }));
+  ASSERT_NO_FATAL_FAILURE(pickAccount(view(), kAccount));
+  ASSERT_TRUE(waitUntil([&] { return server().heldCount() == 2; }));
+  server().releaseHeld(1);
+  spin(200);
+  EXPECT_TRUE(cash()->historyState().isLoading);
+  EXPECT_FALSE(cash()->withdrawList().listWithdraw.has_value());
+  server().releaseHeld();
+  ASSERT_TRUE(waitUntil([&] { return !cash()->historyState().isLoading; }));
+  EXPECT_EQ(cash()->withdrawList().accountId, kAccount);
+
+  // A range with transfers of every status; then "Transferred", and
+  // "Canceled" before its answer: the late "Transferred" rows never show.
+  ASSERT_NO_FATAL_FAILURE(pickFromDate(QDate::currentDate().addMonths(-2)));
+  ASSERT_TRUE(waitUntil([&] { return server().heldCount() == 1; }));
+  server().releaseHeld();
+  ASSERT_TRUE(waitUntil([&] { return !cash()->historyState().isLoading && table()->itemCount() >= 5; }));
+  ASSERT_NO_FATAL_FAILURE(pickStatus(TransferStatus::Transferred));
+  ASSERT_NO_FATAL_FAILURE(pickStatus(TransferStatus::Canceled));
+  ASSERT_TRUE(waitUntil([&] { return server().heldCount() == 2; }));
+  server().releaseHeld(1);
+  spin(200);
+  EXPECT_TRUE(cash()->historyState().isLoading);
+  EXPECT_EQ(table()->itemCount(), 0);
+  faults.heldOrderReplies.clear();
+  server().releaseHeld();
+  ASSERT_TRUE(waitUntil([&] { return !cash()->historyState().isLoading && table()->itemCount() == 1; }));
+  EXPECT_EQ(cell(0, "Status"), "Canceled");
+}
+
 TEST_F(CashWithdrawWindow, UnderTheMinimumOrAboveTheCashIsRefusedAndNothingIsSent) {
   ASSERT_NO_FATAL_FAILURE(openCash());
   ASSERT_NO_FATAL_FAILURE(unlockCash());
@@ -215,10 +339,7 @@ TEST_F(CashWithdrawWindow, AWithheldReplyTimesOutOnceAndTheCashIsAskedAgain) {
   ASSERT_NO_FATAL_FAILURE(unlockCash());
   const qint64 cashBefore = cash()->withdrawInfo().t0Cash;
   const size_t asked = received(12).size();
-  ASSERT_NO_FATAL_FAILURE(typeAmount("1000000"));
-  click(view()->withdrawButton());
-  terminal->exchange().faults().replyDelayMs = -1;  // the order goes through, its reply never comes
-  ASSERT_NO_FATAL_FAILURE(confirm("withdrawConfirmation"));
+  ASSERT_NO_FATAL_FAILURE(withdrawUnanswered("1000000"));  // the order goes through, its reply never comes
   ASSERT_TRUE(waitUntil([&] { return received(14).size() == 1; }));
   terminal->exchange().faults().replyDelayMs = 0;
   // The popup cannot be dismissed: Escape leaves it, and the window with it.
@@ -238,6 +359,29 @@ TEST_F(CashWithdrawWindow, AWithheldReplyTimesOutOnceAndTheCashIsAskedAgain) {
   EXPECT_EQ(timeouts, 1);
   EXPECT_EQ(view()->infoLoadState()->shown(), LoadStateWidget::Shown::Content);
   EXPECT_FALSE(cash()->isOrderPending());
+}
+
+// The withdrawal's reply and the figures asked at its time-out are all lost,
+// as when the connection drops: once it is back, the figures are asked again
+// and show the transfer that went through.
+TEST_F(CashWithdrawWindow, FiguresLostWithTheConnectionAreAskedAgainWhenItIsBack) {
+  GlobalVariables::requestTimeOut = std::chrono::milliseconds(500);
+  ASSERT_NO_FATAL_FAILURE(openCash());
+  ASSERT_NO_FATAL_FAILURE(unlockCash());
+  const qint64 cashBefore = cash()->withdrawInfo().t0Cash;
+  const size_t asked = received(12).size();
+  ASSERT_NO_FATAL_FAILURE(withdrawUnanswered("1000000"));
+  ASSERT_TRUE(waitUntil([&] { return snackbar("Request Timeout").has_value(); }, 3000));
+  ASSERT_TRUE(waitUntil([&] { return received(12).size() == asked + 1; }));
+  ASSERT_TRUE(waitUntil([&] { return !cash()->infoState().isLoading; }, 3000));  // that ask timed out too
+  EXPECT_EQ(cash()->withdrawInfo().t0Cash, cashBefore);
+
+  terminal->exchange().faults().replyDelayMs = 0;
+  terminal->exchange().dropSockets();
+  ASSERT_TRUE(waitUntil([&] { return received(12).size() == asked + 2; }, 15000));
+  ASSERT_TRUE(waitUntil([&] { return cash()->withdrawInfo().t0Cash == cashBefore - 1'005'000; }));
+  EXPECT_EQ(view()->infoLoadState()->shown(), LoadStateWidget::Shown::Content);
+  EXPECT_EQ(view()->shown("cash0"), StringFormatters::formatCurrency(cashBefore - 1'005'000));
 }
 
 TEST_F(CashWithdrawWindow, TwoColumnsFrom764PixelsAndTheHistoryKeys) {
