@@ -23,6 +23,8 @@
 #include "ui/ui_events.h"
 
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTableView>
 #include <QWheelEvent>
 
@@ -153,6 +155,12 @@ TEST_F(PortfolioWindow, ABoughtHoldingShowsAfterAPullAndIsGoneOnceQuickSold) {
     return texts("quickSellPrice") == QStringList{"(P) " + StringFormatters::formatCurrency(bid) + " - (Q) 5"};
   })) << texts("quickSellPrice").join('|').toStdString();
   EXPECT_TRUE(confirmation()->findChild<ElidedLabel*>("quickSellSkipped")->isHidden());
+  // One entry shows whole, without a scroll bar beside it.
+  auto* list = confirmation()->findChild<QScrollArea*>();
+  ASSERT_NE(list, nullptr);
+  spin(50);
+  EXPECT_FALSE(list->verticalScrollBar()->isVisible());
+  EXPECT_EQ(list->verticalScrollBar()->maximum(), 0);
 
   click(confirmationButton("dialogConfirm"));
   EXPECT_EQ(confirmation(), nullptr);
