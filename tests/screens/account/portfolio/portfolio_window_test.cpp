@@ -180,6 +180,23 @@ TEST_F(PortfolioWindow, ABoughtHoldingShowsAfterAPullAndIsGoneOnceQuickSold) {
   EXPECT_TRUE(holdsReturnTo(before));
 }
 
+TEST_F(PortfolioWindow, AtTheDefaultSizeTheSettlementTableShowsWhole) {
+  ASSERT_NO_FATAL_FAILURE(open());
+  ASSERT_TRUE(portfolioView()->isWide());
+  ASSERT_EQ(codes().size(), 3);  // the users file's holdings
+  spin(100);
+  // Its last row, "Nett", inside the window's page: not cut by its bottom edge.
+  HorizontalTableWidget* settlement = portfolioView()->settlementTable();
+  ASSERT_NE(settlement, nullptr);
+  ASSERT_EQ(settlement->itemCount(), 4);
+  QTableView* left = settlement->leftView();
+  const QRect nett = left->visualRect(left->model()->index(3, 0));
+  QWidget* page = portfolioView()->page()->viewport();
+  const QRect shown(left->viewport()->mapTo(page, nett.topLeft()), nett.size());
+  EXPECT_TRUE(page->rect().contains(shown)) << shown.y() << "+" << shown.height() << " in " << page->height();
+  EXPECT_EQ(settlement->cellAt(3, 0).text, "Nett");
+}
+
 TEST_F(PortfolioWindow, ACodeWithoutABidOnTheRegularBoardIsSkippedAndNamed) {
   terminal->exchange().market().clearBids("ASII");
   ASSERT_NO_FATAL_FAILURE(open(QRectF(0, 0, 382, 499)));
