@@ -48,8 +48,9 @@ class ThemeSwitch : public AccountWindowTest, public ::testing::WithParamInterfa
   // The page opened in the theme `opened`, then shown in `shown`.
   QImage picture(const Route& r, bool opened, bool shown) {
     AppTheme::install(opened);
-    const QString tag = openPage(QString::fromLatin1(r.page), {}, r.layout,
-                                 r.layout == Layout::Desk ? std::optional<QRectF>(QRectF(0, 0, 764, 499)) : std::nullopt);
+    const std::optional<QRectF> at =
+        r.layout == Layout::Desk ? std::optional<QRectF>(QRectF(0, 0, 764, 499)) : std::nullopt;
+    const QString tag = openPage(QString::fromLatin1(r.page), {}, r.layout, at);
     EXPECT_FALSE(tag.isEmpty()) << r.page;
     if (tag.isEmpty()) return {};
     if (r.switchAtOnce) AppTheme::setDark(shown);

@@ -25,8 +25,10 @@ inline void useOffscreenScreens() {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) return;
     file.write(R"({"synchronousWindowSystemEvents": false, "windowFrameMargins": true, "screens": [
-  {"name": "tiller-desk", "x": 0, "y": 0, "width": 2560, "height": 1600, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1},
-  {"name": "tiller-small", "x": 2560, "y": 0, "width": 1100, "height": 800, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}
+  {"name": "tiller-desk", "x": 0, "y": 0, "width": 2560, "height": 1600,
+   "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1},
+  {"name": "tiller-small", "x": 2560, "y": 0, "width": 1100, "height": 800,
+   "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}
 ]}
 )");
     if (!file.commit()) return;

@@ -1,4 +1,5 @@
 #include "core/bridge/notification.h"
+#include "support/colour_contrast.h"
 #include "ui/controls/app_buttons.h"
 #include "ui/inputs/date_time_pickers.h"
 #include "ui/inputs/form_label.h"
@@ -106,16 +107,6 @@ std::map<int, QRect> dayCells(QWidget* picker, QCalendarWidget* calendar) {
   return cells;
 }
 
-// How far the text of a cell stands out from its background: the largest
-// difference of lightness between its pixels and its corner.
-int contrast(const QImage& image, const QRect& cell) {
-  const int ground = qGray(image.pixel(cell.topLeft() + QPoint(1, 1)));
-  int most = 0;
-  for (int y = cell.top(); y <= cell.bottom(); ++y)
-    for (int x = cell.left(); x <= cell.right(); ++x) most = std::max(most, std::abs(qGray(image.pixel(x, y)) - ground));
-  return most;
-}
-
 }  // namespace
 
 TEST(AppDatePicker, DaysOutsideTheRangeLookDisabledInBothThemes) {
@@ -132,7 +123,7 @@ TEST(AppDatePicker, DaysOutsideTheRangeLookDisabledInBothThemes) {
     // are dimmed like a disabled control.
     for (int day : {10, 12, 18, 20}) {
       for (int off : {9, 3, 21, 28})
-        EXPECT_GT(contrast(image, cells.at(day)), 2 * contrast(image, cells.at(off)))
+        EXPECT_GT(test::inkContrast(image, cells.at(day)), 2 * test::inkContrast(image, cells.at(off)))
             << (dark ? "dark" : "light") << " day " << day << " against " << off;
     }
     EXPECT_FALSE(picker.chooseDay(QDate(2024, 3, 21)));
@@ -143,7 +134,8 @@ TEST(AppDatePicker, DaysOutsideTheRangeLookDisabledInBothThemes) {
     ASSERT_EQ(next.size(), 30u);
     picker.calendar()->setCurrentPage(2024, 3);
     const QImage march = picker.grab().toImage();
-    EXPECT_GT(contrast(march, cells.at(12)), 2 * contrast(april, next.at(12))) << (dark ? "dark" : "light");
+    EXPECT_GT(test::inkContrast(march, cells.at(12)), 2 * test::inkContrast(april, next.at(12)))
+        << (dark ? "dark" : "light");
   }
 }
 

@@ -105,7 +105,8 @@ TEST(WholeColumns, TheColumnsShownAtTheStartEndAtTheEdge) {
   // be cut at 69 pixels: the two shown widen to fill the 289.
   const HorizontalTableDataClass panel(cells, true, 372, true);
   const double s = 289.0 / 220;
-  EXPECT_THAT(widths(panel.rightCells()), Pointwise(DoubleNear(1e-9), std::vector<double>{120 * s, 100 * s, 100 * s, 60 * s}));
+  EXPECT_THAT(widths(panel.rightCells()),
+              Pointwise(DoubleNear(1e-9), std::vector<double>{120 * s, 100 * s, 100 * s, 60 * s}));
   EXPECT_THAT(widths(panel.leftCells()), Pointwise(DoubleNear(1e-9), std::vector<double>{80}));
   EXPECT_NEAR(panel.getRightWidth(), 380 * s, 1e-9);
   // Without the flag the edge cuts the third.
