@@ -6,7 +6,7 @@
 // refused before it, the list windows that follow what the order windows
 // place and cancel, a list lost with the connection asked again once it is
 // back, a reconnection with three windows open, the saved layout that opens
-// them, and the holds they give back.
+// them, the holds they give back, and the information mark of the expiry row.
 #include "core/service/template_controller.h"
 #include "core/text/string_formatters.h"
 #include "exchange/exchange.h"
@@ -33,11 +33,14 @@
 #include "ui/selectors/dropdown_selector.h"
 #include "ui/tables/horizontal_table_widget.h"
 #include "ui/ui_events.h"
+#include "ui/ui_keys.h"
+#include "ui/window/pointer.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollArea>
 #include <QTableView>
 
 #include <gtest/gtest.h>
@@ -535,6 +538,41 @@ TEST_F(AdvancedWindows, WithThreeWindowsOpenEachSendsItsRequestsOnceAcrossARecon
   EXPECT_EQ(count(27), balances);
   for (const auto& [page, tag] : tags) closePage(tag);
   EXPECT_TRUE(holdsReturnTo(before));
+}
+
+TEST_F(AdvancedWindows, TheExpiryRowsInformationMarkShowsItsNote) {
+  ASSERT_TRUE(showActive(terminal->deskWindow()));
+  const QString note =
+      "Expiry can only choose up to 30 days ahead. The left form represents the effective date, and the right form "
+      "represents the due date. If no date is selected in the popup form, it will be set to the current date";
+  for (const QString page : {CtrlBreakOrder::kPage, TrailingOrderCtrl::kPage}) {
+    ASSERT_NE(openUnlocked<AdvancedOrderController>(page), nullptr);
+    spin(300);  // the form as it stands once the quote is in
+    AdvancedOrderForm* f = form(page);
+    ASSERT_NE(f, nullptr);
+    QWidget* dates = f->findChild<QWidget*>("effectiveDateBox");
+    ASSERT_NE(dates, nullptr);
+    // The mark beside "Expiry", in the row of the two date boxes; no tool tip in its place.
+    QWidget* row = dates;
+    while (row && !row->findChild<AppGenerateButton*>("infoMark")) row = row->parentWidget();
+    ASSERT_NE(row, nullptr) << page.toStdString();
+    auto* mark = row->findChild<AppGenerateButton*>("infoMark");
+    for (QWidget* w = dates; w != row; w = w->parentWidget()) EXPECT_TRUE(w->toolTip().isEmpty());
+    // Scrolled into view, the user presses it.
+    for (QWidget* w = mark; w; w = w->parentWidget())
+      if (auto* area = qobject_cast<QScrollArea*>(w)) area->ensureWidgetVisible(mark);
+    NotificationPopup::clearRecorded();
+    QWidget* top = mark->window();
+    const QPoint at = mark->mapTo(top, mark->rect().center());
+    QWidget* hit = top->childAt(at);
+    ASSERT_TRUE(hit == mark || mark->isAncestorOf(hit)) << page.toStdString();
+    Pointer().click(top, at);
+    ASSERT_EQ(NotificationPopup::recorded().size(), 1u) << page.toStdString();
+    EXPECT_EQ(NotificationPopup::recorded()[0].type, SnackbarType::INFO);
+    EXPECT_EQ(NotificationPopup::recorded()[0].title, "Expiry");
+    EXPECT_EQ(NotificationPopup::recorded()[0].message, note);
+    closePage(tags.at(page));
+  }
 }
 
 TEST_F(AdvancedWindows, TheDemoUsersSavedLayoutOpensTheAdvancedWindows) {

@@ -1,15 +1,18 @@
 // The "Account Info" window with its real widgets against the exchange: the
 // information of the account shown after the PIN, fees from the rate in
 // ten-thousandths, another account chosen in the title bar, a reply for the
-// account left behind dropped, the time-out panel and its "Reload", and
-// folded cards that stay folded.
+// account left behind dropped, the time-out panel and its "Reload", folded
+// cards that stay folded, and the page pulled down asking again.
 #include "core/base/global_variables.h"
 #include "screens/account/account_info/account_info_main.h"
 #include "screens/account/account_info/ctrl_account_info.h"
 #include "screens/account/account_window_fixture.h"
 #include "ui/controls/app_buttons.h"
 #include "ui/controls/load_state_widget.h"
+#include "ui/controls/pull_refresh_area.h"
 #include "ui/controls/small_controls.h"
+#include "ui/window/pointer.h"
+
 
 #include <gtest/gtest.h>
 
@@ -40,6 +43,31 @@ class AccountInfoWindow : public AccountWindowTest {
 
   QString infoTag;
 };
+
+TEST_F(AccountInfoWindow, PullingThePageDownAsksAgain) {
+  ASSERT_TRUE(showActive(terminal->deskWindow()));
+  ASSERT_FALSE(openInfo().isEmpty());
+  ASSERT_NO_FATAL_FAILURE(unlockInfo());
+  ASSERT_EQ(received(6).size(), 1u);
+  // The page at its top, dragged down by its first value: not far enough yet.
+  QWidget* value = infoView()->findChild<QWidget*>("infoValue");
+  ASSERT_NE(value, nullptr);
+  QWidget* top = value->window();
+  const QPoint at = value->mapTo(top, value->rect().center());
+  Pointer pointer;
+  pointer.press(top, at);
+  for (int i = 0; i < 4; ++i) pointer.moveBy(QPoint(0, PullRefreshArea::kDragPull / 8));
+  pointer.release();
+  spin(200);
+  EXPECT_EQ(received(6).size(), 1u);
+  // Far enough: the information is asked again and shown.
+  pointer.press(top, at);
+  for (int i = 0; i < 6; ++i) pointer.moveBy(QPoint(0, PullRefreshArea::kDragPull / 4));
+  pointer.release();
+  ASSERT_TRUE(waitUntil([&] { return received(6).size() == 2; }));
+  EXPECT_EQ(received(6).back(), kAccount);
+  ASSERT_TRUE(shows("Account Id", kAccount));
+}
 
 TEST_F(AccountInfoWindow, AsksOnlyOnceThePinIsGivenAndShowsEveryValueOfTheAccount) {
   const auto before = heldKeys();
