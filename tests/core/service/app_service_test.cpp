@@ -170,7 +170,7 @@ TEST_F(AppServiceTest, UnusableSettingsStopStartUpNamingTheSetting) {
   };
   const Case cases[] = {
       {"empty", "", true, "The setting HOST in " + file + " is missing: it names the server as host:port"},
-      {"binary", QByteArray("\x7f" "ELF\x02\x01\x01\0\0\0=\xff\xfe", 16), true,
+      {"binary", QByteArrayLiteral("\x7f" "ELF\x02\x01\x01\0\0\0=\xff\xfe"), true,
        "The setting HOST in " + file + " is missing: it names the server as host:port"},
       {"no HOST", "HTTP_PORT=9001\n", false,
        "The setting HOST in " + file + " is missing: it names the server as host:port"},
