@@ -10,6 +10,7 @@
 #include "shell/routes/terminal_start.h"
 
 #include <QApplication>
+#include <QMessageBox>
 #include <QTextStream>
 #include <QWindow>
 
@@ -65,9 +66,15 @@ int main(int argc, char** argv) {
   QCoreApplication::setApplicationName(QStringLiteral("Tiller"));
   QCoreApplication::setApplicationVersion(QStringLiteral(TILLER_VERSION));
 
+  if (qEnvironmentVariableIsSet("TILLER_EXIT_WHEN_SHOWN")) app.installEventFilter(new ExitWhenShown(&app));
   QString error;
   if (!tiller::startTerminal(&error)) {
+    // Said on stderr and on screen: a settings file that cannot be used names its setting.
     QTextStream(stderr) << error << "\n";
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("An error occurred"), error, QMessageBox::Ok);
+    QObject::connect(&box, &QMessageBox::finished, &app, &QCoreApplication::quit);
+    box.show();
+    app.exec();
     return 1;
   }
   tiller::provideMarketPages();
@@ -78,7 +85,6 @@ int main(int argc, char** argv) {
   QObject::connect(&app, &QCoreApplication::aboutToQuit, &root, [&root] { root.stop(); });
   // SIGTERM (the updater's) and SIGINT end the run as closing the window does.
   tiller::QuitOnSignals endSignals;
-  if (qEnvironmentVariableIsSet("TILLER_EXIT_WHEN_SHOWN")) app.installEventFilter(new ExitWhenShown(&app));
   root.start();
   const int status = app.exec();
   tiller::LocalStorage::flush();

@@ -114,6 +114,11 @@ Result<AppService*> AppService::init() {
   for (const auto& step : kSteps) {
     try {
       (s.*step.run)();
+    } catch (const StartupError& e) {
+      // The settings file's own problem: the user can mend it, so it is said.
+      const QString why = QString::fromUtf8(e.what());
+      reportError(why, QStringLiteral("AppService.init / ") + QLatin1String(step.name));
+      return Failed{why};
     } catch (const std::exception& e) {
       reportError(QString::fromUtf8(e.what()), QStringLiteral("AppService.init / ") + QLatin1String(step.name));
       return Failed{kStartFailed};
@@ -178,6 +183,9 @@ void AppService::_initErrorHandler() {
 void AppService::_initAppEnv() {
   QString error;
   if (!AppEnv::init(&error)) throw StartupError(error.toStdString());
+  // Settings that cannot work stop here, named, rather than as a refused
+  // connection or a login that never ends.
+  if (const QString why = AppEnv::unusable(); !why.isEmpty()) throw StartupError(why.toStdString());
   MessageCipher::resetShared();  // the key comes from the settings just read
 }
 

@@ -58,7 +58,9 @@ class AppService {
 
   // Runs the start-up steps in order; a failing step stops the sequence, is
   // passed to the error hook and written to stderr, and gives Failed
-  // "An error occurred". On success the instance is registered permanently.
+  // "An error occurred", or the reason when the settings file cannot be read
+  // or used (it names the file and the setting). On success the instance is
+  // registered permanently.
   static Result<AppService*> init();
 
   // The message server to use: the configured HOST (an empty value counts as

@@ -36,7 +36,12 @@ struct TableCell {
 
   bool isEmpty() const { return text.isEmpty() && trailing.isEmpty() && !badge; }
   QColor textColor() const;
+  // Painted in rect: nothing goes beyond it (a text too wide shrinks, then
+  // is cut with an ellipsis at its end).
   void paint(QPainter& p, const QRect& rect) const;
+  // The text drawn in a cell `width` pixels wide (the cell's text itself
+  // when a painter draws it).
+  QString shownText(int width) const;
   // Shows the cell's tool tip at a screen position (nothing when it has none).
   void showToolTip(const QPoint& globalPos, QWidget* over) const;
 };

@@ -58,7 +58,8 @@ QString TableCashWithdrawHistory::statusText(int status) {
     case 2: return QStringLiteral("Transfering;");
     case 3: return QStringLiteral("Transferred");
     case 4: return QStringLiteral("Canceled");
-    default: return {};
+    // A status this terminal does not know still says what the server sent.
+    default: return QString::number(status);
   }
 }
 

@@ -27,7 +27,7 @@ class TableCashWithdrawHistory {
   // The 14 columns over rows; the Action cell of an open transfer runs onCancel.
   static std::vector<HorizontalTableCellData> dataCell(Rows rows,
                                                        std::function<void(const ArrayFundWithdrawList&)> onCancel);
-  // The status as the table words it, typos included; empty for an unknown one.
+  // The status as the table words it, typos included; the code itself for an unknown one.
   static QString statusText(int status);
   // The message up to its first "By".
   static QString messageShown(const QString& message);

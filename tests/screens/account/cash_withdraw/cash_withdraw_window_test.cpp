@@ -25,12 +25,15 @@
 #include "ui/window/width_switched_body.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QHelpEvent>
 #include <QLineEdit>
 #include <QTableView>
 #include <QToolTip>
 
 #include <gtest/gtest.h>
+
+#include <limits>
 
 namespace tiller::test {
 namespace {
@@ -451,7 +454,7 @@ TEST_F(CashWithdrawWindow, TwoColumnsFrom764PixelsAndTheHistoryKeys) {
   // "Canceled by ANDI" shows the part before "By".
   EXPECT_EQ(TableCashWithdrawHistory::messageShown("Canceled by ANDI"), "Canceled by ANDI");
   EXPECT_EQ(TableCashWithdrawHistory::messageShown("Rejected By RMS"), "Rejected");
-  EXPECT_EQ(TableCashWithdrawHistory::statusText(7), "");
+  EXPECT_EQ(TableCashWithdrawHistory::statusText(7), "7");  // an unknown status shows its code
 }
 
 // Hovering the history's date boxes tells their keys in the panel's own words.
@@ -482,6 +485,75 @@ TEST_F(CashWithdrawWindow, ACancelWithoutATransferIdIsRefused) {
   EXPECT_TRUE(received(15).empty());
   ASSERT_TRUE(snackbar("Transaction Id Empty").has_value());
   EXPECT_EQ(snackbar("Transaction Id Empty")->message, "Please refresh page and retry");
+}
+
+// The history as a hostile server can send it: an amount at the 64-bit
+// limit, a status this terminal does not know, a message of 65,535
+// characters (the longest a text field carries). Package 13 is answered
+// with that one row.
+class CashWithdrawExtremes : public CashWithdrawWindow {
+ protected:
+  static constexpr qint64 kId = 990001;
+  harness::LiveTerminalOptions terminalOptions() const override {
+    harness::LiveTerminalOptions o = CashWithdrawWindow::terminalOptions();
+    const auto recording = o.onExchangeStarted;
+    o.onExchangeStarted = [recording](exchange::Exchange& ex) {
+      ex.handlers().add(exchange::Channel::Order, 13, [&ex](exchange::RequestContext& ctx, const exchange::Request& r) {
+        const exchange::OrderRequestFields f = exchange::SessionHandlers::readPrefix(r.package);
+        if (!ex.sessionHandlers().authorize(ctx, r.packageId, f)) return;
+        ArrayFundWithdrawList row;
+        row.transferId = kId;
+        row.subsDate = row.transferDate = row.executedDate =
+            StringFormatters::formatDateyyyymmddtoInt(QDateTime::currentDateTime());
+        row.subsTime = 101500;
+        row.amount = std::numeric_limits<qint64>::max();
+        row.fee = 5000;
+        row.status = 99;
+        row.bankName = QStringLiteral("Bank Central Asia");
+        row.message = QString(65535, QLatin1Char('m'));
+        using E = EncoderMessage;
+        ex.sessionHandlers().reply(ctx, r.packageId,
+                                   exchange::AccountDesk::head(f.accountId) + E::encode1byte(TransferStatus::All) +
+                                       E::set32(row.subsDate) + E::set32(row.subsDate) + E::set32(1) +
+                                       exchange::AccountDesk::encodeWithdrawal(row));
+      });
+      recording(ex);  // and counted like every request of the fixture
+    };
+    return o;
+  }
+  // What a cell of the row shows at its column's width.
+  QString shownIn(int row, const QString& title) const {
+    HorizontalTableWidget* t = table();
+    for (int i = t->leftCellCount(); i < t->cellCount(); ++i) {
+      const HorizontalTableCellData& column = t->options().dataCells[size_t(t->layoutCell(i).first)];
+      if (column.title != title) continue;
+      const QMargins pad = column.cellPadding();
+      return t->cellAt(row, i).shownText(t->rightView()->columnWidth(i - t->leftCellCount()) - pad.left() - pad.right());
+    }
+    return {};
+  }
+};
+
+// A figure too wide for its column keeps its leading digits and ends with an
+// ellipsis, never drawn over the next column; an unknown status shows its
+// code; the long message costs no more than a short one.
+TEST_F(CashWithdrawExtremes, FiguresAtTheLimitAndUnknownStatusesShowWhatTheServerSent) {
+  ASSERT_NO_FATAL_FAILURE(openCash());
+  ASSERT_NO_FATAL_FAILURE(unlockCash());
+  ASSERT_NO_FATAL_FAILURE(chooseTab(C::HistoryTab));
+  ASSERT_TRUE(waitUntil([&] { return rowOf(kId) == 0 && table()->itemCount() == 1; }));
+  table()->grab();  // laid out and painted
+  EXPECT_EQ(cell(0, "Status"), "99");
+  EXPECT_EQ(cell(0, "Amount"), "9,223,372,036,854,775,807");
+  const QString amount = shownIn(0, "Amount");
+  EXPECT_TRUE(amount.startsWith("9,2")) << amount.toStdString();
+  EXPECT_TRUE(amount.endsWith(QChar(0x2026))) << amount.toStdString();
+  EXPECT_TRUE(cell(0, "Amount").startsWith(amount.chopped(1))) << amount.toStdString();
+  EXPECT_EQ(shownIn(0, "Fee"), "5,000");
+  const QString message = shownIn(0, "Message");
+  EXPECT_LT(message.size(), 1000);
+  EXPECT_TRUE(message.endsWith(QChar(0x2026)));
+  closePage(cashTag);
 }
 
 }  // namespace

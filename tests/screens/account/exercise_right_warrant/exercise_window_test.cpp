@@ -294,7 +294,7 @@ TEST_F(ExerciseWindow, OnTheListTabAReloadAsksTheListWhenTheInformationArrives) 
 TEST_F(ExerciseWindow, TableTextsFollowTheirRules) {
   EXPECT_EQ(TableExerciseList::statusText(2), "Transfering;");
   EXPECT_EQ(TableExerciseList::statusText(0), "Rejected;");
-  EXPECT_EQ(TableExerciseList::statusText(9), "");
+  EXPECT_EQ(TableExerciseList::statusText(9), "9");  // an unknown status shows its code
   EXPECT_EQ(TableExerciseList::messageShown("Exercised by the registrar"), "Exercised");
   EXPECT_EQ(TableExerciseList::messageShown(""), "");
   std::vector<QString> titles;

@@ -484,7 +484,7 @@ TEST_F(GtcWindow, TheRowsShowTheirStatusesAndKeysReturnAfterClose) {
     const char* text;
   };
   const Case cases[] = {{0, "U", "Rejected"}, {-1, "All", ""}, {2, "D", "Matched"}, {3, "", "Amending"},
-                        {4, "", "Withdrawing"}, {5, "W", "Withdrawn"}, {6, "", "Amended"}, {9, "", ""}};
+                        {4, "", "Withdrawing"}, {5, "W", "Withdrawn"}, {6, "", "Amended"}, {9, "", "9"}};
   std::vector<ArrayGTCOrderListModel> rows;
   for (const Case& k : cases) {
     ArrayGTCOrderListModel r;
