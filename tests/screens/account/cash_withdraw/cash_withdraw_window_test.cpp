@@ -521,21 +521,24 @@ class CashWithdrawExtremes : public CashWithdrawWindow {
     };
     return o;
   }
-  // What a cell of the row shows at its column's width.
-  QString shownIn(int row, const QString& title) const {
+  // What a cell of the row shows at its column's width (or at its natural
+  // width, the narrowest the table gives it).
+  QString shownIn(int row, const QString& title, bool natural = false) const {
     HorizontalTableWidget* t = table();
     for (int i = t->leftCellCount(); i < t->cellCount(); ++i) {
       const HorizontalTableCellData& column = t->options().dataCells[size_t(t->layoutCell(i).first)];
       if (column.title != title) continue;
       const QMargins pad = column.cellPadding();
-      return t->cellAt(row, i).shownText(t->rightView()->columnWidth(i - t->leftCellCount()) - pad.left() - pad.right());
+      const int width = natural ? int(column.width) : t->rightView()->columnWidth(i - t->leftCellCount());
+      return t->cellAt(row, i).shownText(width - pad.left() - pad.right());
     }
     return {};
   }
 };
 
 // A figure too wide for its column keeps its leading digits and ends with an
-// ellipsis, never drawn over the next column; an unknown status shows its
+// ellipsis (or shows whole where the column was widened to hold it), never
+// drawn over the next column; an unknown status shows its
 // code; the long message costs no more than a short one.
 TEST_F(CashWithdrawExtremes, FiguresAtTheLimitAndUnknownStatusesShowWhatTheServerSent) {
   ASSERT_NO_FATAL_FAILURE(openCash());
@@ -546,9 +549,16 @@ TEST_F(CashWithdrawExtremes, FiguresAtTheLimitAndUnknownStatusesShowWhatTheServe
   EXPECT_EQ(cell(0, "Status"), "99");
   EXPECT_EQ(cell(0, "Amount"), "9,223,372,036,854,775,807");
   const QString amount = shownIn(0, "Amount");
+  // Whole where the column holds it; otherwise its start and an ellipsis.
   EXPECT_TRUE(amount.startsWith("9,2")) << amount.toStdString();
-  EXPECT_TRUE(amount.endsWith(QChar(0x2026))) << amount.toStdString();
-  EXPECT_TRUE(cell(0, "Amount").startsWith(amount.chopped(1))) << amount.toStdString();
+  if (amount != cell(0, "Amount")) {
+    EXPECT_TRUE(amount.endsWith(QChar(0x2026))) << amount.toStdString();
+    EXPECT_TRUE(cell(0, "Amount").startsWith(amount.chopped(1))) << amount.toStdString();
+  }
+  const QString narrow = shownIn(0, "Amount", true);
+  EXPECT_TRUE(narrow.startsWith("9,2")) << narrow.toStdString();
+  EXPECT_TRUE(narrow.endsWith(QChar(0x2026))) << narrow.toStdString();
+  EXPECT_TRUE(cell(0, "Amount").startsWith(narrow.chopped(1))) << narrow.toStdString();
   EXPECT_EQ(shownIn(0, "Fee"), "5,000");
   const QString message = shownIn(0, "Message");
   EXPECT_LT(message.size(), 1000);
