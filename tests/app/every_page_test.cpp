@@ -304,8 +304,8 @@ class EveryPage : public ScreenFixture, public ::testing::WithParamInterface<Pag
   void setLayout(Layout layout) {
     const bool desktop = layout == Layout::Desk;
     window()->resize(desktop ? QSize(1600, 1000) : QSize(480, 900));
-    ASSERT_TRUE(waitUntil([&] { return screen()->isDesktopShown() == desktop && main()->isDesktopMode() == desktop; }))
-        << "the layout did not switch";
+    const auto switched = [&] { return screen()->isDesktopShown() == desktop && main()->isDesktopMode() == desktop; };
+    ASSERT_TRUE(waitUntil(switched)) << "the layout did not switch";
     spin(20);
   }
 
@@ -543,7 +543,8 @@ TEST_P(EveryPage, OpensShowsItsDataAndClosesWithoutHoldingKeys) {
   const auto before = settledHeldKeys();
   if (c.layout == Layout::SinglePage && c.page != CusNavController::kRootPage) {
     pages().to();
-    ASSERT_TRUE(waitUntil([&] { return pages().isTopPage(CusPage::generateTag(CusNavController::kRootPage, CusPage::kPrimary)); }));
+    const QString home = CusPage::generateTag(CusNavController::kRootPage, CusPage::kPrimary);
+    ASSERT_TRUE(waitUntil([&] { return pages().isTopPage(home); }));
     spin(200);
   }
 

@@ -115,7 +115,8 @@ std::set<QString> declaredHooks(const std::vector<SourceFile>& files) {
 // classes of core/bridge, and every abstract class the registry looks up.
 std::set<QString> bridgeInterfaces(const std::vector<SourceFile>& files) {
   static const QRegularExpression lookup(QStringLiteral(R"(\b(?:find|findShared|isRegistered)<([A-Za-z_]\w*)>)"));
-  static const QRegularExpression klass(QStringLiteral(R"(\n(?:class|struct) ([A-Za-z_]\w*)(?: final)?(?:\s*:[^{;]*)?\s*\{)"));
+  static const QRegularExpression klass(
+      QStringLiteral(R"(\n(?:class|struct) ([A-Za-z_]\w*)(?: final)?(?:\s*:[^{;]*)?\s*\{)"));
   static const QRegularExpression pure(QStringLiteral(R"(\)\s*(?:const\s*)?(?:override\s*)?=\s*0\s*;)"));
   std::set<QString> lookedUp;
   for (const SourceFile& f : files)

@@ -26,7 +26,6 @@ class HookBase {
 
   const char* name() const { return name_; }
   virtual bool isInstalled() const = 0;
-  virtual bool hasDefault() const = 0;
   // Back to the default; a hook without one is then not installed.
   virtual void reset() = 0;
 
@@ -64,7 +63,6 @@ class Hook<R(Args...)> final : public HookBase {
   const Function& function() const { return function_; }
 
   bool isInstalled() const override { return bool(function_); }
-  bool hasDefault() const override { return bool(default_); }
   void reset() override { function_ = default_; }
 
  private:
