@@ -1,13 +1,10 @@
 // The trading terminal.
+#include "terminal_app.h"
+
 #include "core/service/app_service.h"
 #include "core/service/quit_on_signals.h"
 #include "core/store/local_storage.h"
-#include "screens/account/account_screens.h"
-#include "screens/advanced/advanced_screens.h"
-#include "screens/market/market_pages.h"
-#include "screens/orders/order_screens.h"
 #include "shell/routes/root_application.h"
-#include "shell/routes/terminal_start.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -66,9 +63,12 @@ int main(int argc, char** argv) {
   QCoreApplication::setApplicationName(QStringLiteral("Tiller"));
   QCoreApplication::setApplicationVersion(QStringLiteral(TILLER_VERSION));
 
+  // SIGTERM (the updater's) and SIGINT end the run as closing the window does.
+  tiller::QuitOnSignals endSignals;
   if (qEnvironmentVariableIsSet("TILLER_EXIT_WHEN_SHOWN")) app.installEventFilter(new ExitWhenShown(&app));
   QString error;
-  if (!tiller::startTerminal(&error)) {
+  std::unique_ptr<tiller::RootApplication> root = tiller::startTerminalApp(&error);
+  if (!root) {
     // Said on stderr and on screen: a settings file that cannot be used names its setting.
     QTextStream(stderr) << error << "\n";
     QMessageBox box(QMessageBox::Critical, QStringLiteral("An error occurred"), error, QMessageBox::Ok);
@@ -77,15 +77,7 @@ int main(int argc, char** argv) {
     app.exec();
     return 1;
   }
-  tiller::provideMarketPages();
-  tiller::provideOrderScreens();
-  tiller::provideAccountScreens();
-  tiller::provideAdvancedScreens();
-  tiller::RootApplication root;
-  QObject::connect(&app, &QCoreApplication::aboutToQuit, &root, [&root] { root.stop(); });
-  // SIGTERM (the updater's) and SIGINT end the run as closing the window does.
-  tiller::QuitOnSignals endSignals;
-  root.start();
+  QObject::connect(&app, &QCoreApplication::aboutToQuit, root.get(), [&root] { root->stop(); });
   const int status = app.exec();
   tiller::LocalStorage::flush();
   return status;

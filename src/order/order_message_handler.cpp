@@ -55,13 +55,11 @@ void OrderMessageHandler::send(int packageId, const std::function<QByteArray()>&
   publish(frame);
 }
 
-void OrderMessageHandler::publish(const QByteArray& frame) {
-  if (publisher) {
-    publisher(frame);
-    return;
-  }
+void OrderMessageHandler::publishOnConnection(const QByteArray& frame) {
   if (auto* connection = registry().find<StompConnection>()) connection->publisherOrder(frame);
 }
+
+void OrderMessageHandler::publish(const QByteArray& frame) { publisher(frame); }
 
 void OrderMessageHandler::loginOrder(const QString& password, const QString& loginId) {
   send(1, [&] { return createLoginMessage(clientTag(), password, loginId); });

@@ -15,6 +15,7 @@
 //   }
 
 #include "core/base/enums.h"
+#include "core/base/hook.h"
 #include "order/advanced/advanced_packages.h"
 #include "order/balances/speed_order_packages.h"
 #include "order/order_packages.h"
@@ -123,8 +124,10 @@ class OrderMessageHandler {
   static void reqhistoricalListMessage(const QString& accountId, qint64 fromDate, const QString& loginId,
                                        const QString& pin, qint64 toDate, int kind);
 
-  // Receives frames instead of the connection when set (tests).
-  inline static std::function<void(const QByteArray&)> publisher;
+  // Where a built frame goes: the registered connection's order channel
+  // (tests put a recorder here).
+  static void publishOnConnection(const QByteArray& frame);
+  inline static Hook<void(const QByteArray&)> publisher{"OrderMessageHandler::publisher", publishOnConnection};
 };
 
 }  // namespace tiller

@@ -92,7 +92,7 @@ void AppService::reset() {
   }
 }
 
-Result<AppService*> AppService::init() {
+Result<AppService*> AppService::init(std::unique_ptr<PlatformUtils> platformUtils) {
   // In order; each step waits for the one before.
   static constexpr struct {
     const char* name;
@@ -111,6 +111,7 @@ Result<AppService*> AppService::init() {
       {"_setPlatformSourceTag", &AppService::_setPlatformSourceTag},
   };
   AppService& s = instance();
+  s.givenPlatformUtils_ = std::move(platformUtils);
   for (const auto& step : kSteps) {
     try {
       (s.*step.run)();
@@ -159,7 +160,8 @@ void AppService::_initPackageInfo() {
 // 3.
 void AppService::_initPlatformUtils() {
   if (platformUtils_) throw std::logic_error("AppService.platformUtils set twice");
-  platformUtils_ = PlatformUtils::create();
+  if (!givenPlatformUtils_) throw std::logic_error("AppService.platformUtils not given");
+  platformUtils_ = std::move(givenPlatformUtils_);
 }
 
 // 4. The encrypted local store, then the log on it, then the stored tables.

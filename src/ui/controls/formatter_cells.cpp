@@ -339,12 +339,17 @@ void TableCell::showToolTip(const QPoint& globalPos, QWidget* over) const {
 
 // ------------------------------------------------------------------- the cells
 
+std::optional<std::vector<SourceIdModel>> StringFormatterCells::storedSourceList() {
+  if (!LocalStorage::sourceTagDB) return std::nullopt;
+  return LocalStorage::sourceTagDB->sources;
+}
+
+bool StringFormatterCells::isListedStock(const QString& code) {
+  return LocalStorage::stockListDB && LocalStorage::stockListDB->isStockExist(code);
+}
+
 TableCell StringFormatterCells::formatSourceIdWidget(std::optional<int> index) {
-  std::vector<SourceIdModel> list;
-  if (sourceList)
-    list = sourceList().value_or(std::vector<SourceIdModel>{});
-  else if (LocalStorage::sourceTagDB && LocalStorage::sourceTagDB->sources)
-    list = *LocalStorage::sourceTagDB->sources;
+  const std::vector<SourceIdModel> list = sourceList().value_or(std::vector<SourceIdModel>{});
   if (!index || *index < 0 || size_t(*index) >= list.size()) return {};
   // The index is a position in the list, not a source id.
   const SourceIdModel& s = list[size_t(*index)];
@@ -379,10 +384,7 @@ TableCell StringFormatterCells::codeFormatportfolioTable1(const std::optional<QS
   }
   cell.text = *stockCode;
   cell.elide = true;
-  const bool listed = isStockExist ? isStockExist(*stockCode)
-                                   : LocalStorage::stockListDB && LocalStorage::stockListDB->isStockExist(*stockCode);
-  if (listed) {
-    cell.trailing = specialNotation ? specialNotation(*stockCode) : QString();
+  if (isStockExist(*stockCode)) {
     cell.toolTip = toolTip;
     cell.onPress = [onBuy = std::move(onBuy), onSell = std::move(onSell)](const QPoint& at) {
       showBuySellMenu(at, onBuy, onSell);

@@ -49,7 +49,6 @@ class AppServiceTest : public ::testing::Test {
     registry().reset();
     AppEnv::clear();
     GlobalVariables::reset();
-    PlatformUtils::factory = nullptr;
     LocalStorage::storeFolder.clear();
     qputenv("TILLER_CONFIG", savedConfig_);
   }
@@ -78,6 +77,15 @@ class AppServiceTest : public ::testing::Test {
   QByteArray savedConfig_;
   QString shippedConfig_;
 };
+
+// Keeps what it was asked to save.
+class RecordingPlatform : public PlatformUtils {
+ public:
+  void saveLogFile(const QString& text) override { savedLogs.append(text); }
+  QStringList savedLogs;
+};
+
+std::unique_ptr<PlatformUtils> recorder() { return std::make_unique<RecordingPlatform>(); }
 
 // Answers every HTTP request with one fixed reply, counting the requests.
 class EchoServer {
@@ -130,9 +138,8 @@ TEST(HostChoice, Table) {
 
 TEST_F(AppServiceTest, StartUpRunsEveryStep) {
   useSettings("HOST = cfg.example:9000\r\nMESSAGE_KEY=ABCDEF0123456789\r\n");
-  auto* platform = new RecordingPlatformUtils;
-  PlatformUtils::factory = [platform] { return std::unique_ptr<PlatformUtils>(platform); };
-  const auto r = AppService::init();
+  auto* platform = new RecordingPlatform;
+  const auto r = AppService::init(std::unique_ptr<PlatformUtils>(platform));
   ASSERT_TRUE(r.isSuccess()) << r.message().toStdString();
   AppService& s = **r.value();
   EXPECT_EQ(&s, &AppService::instance());
@@ -199,7 +206,7 @@ TEST_F(AppServiceTest, UnusableSettingsStopStartUpNamingTheSetting) {
     else
       useSettings(c.settings);
     testing::internal::CaptureStderr();
-    const auto r = AppService::init();
+    const auto r = AppService::init(recorder());
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_FALSE(r.isSuccess()) << c.what;
     EXPECT_EQ(r.message(), c.message) << c.what;
@@ -212,7 +219,7 @@ TEST_F(AppServiceTest, UnusableSettingsStopStartUpNamingTheSetting) {
     AppService::reset();
     registry().reset();
     useSettings(host + "\nHTTP_PORT=9001\nCHART_PORT=3000\n");
-    const auto r = AppService::init();
+    const auto r = AppService::init(recorder());
     EXPECT_TRUE(r.isSuccess()) << host.toStdString() << ": " << r.message().toStdString();
   }
 }
@@ -220,7 +227,7 @@ TEST_F(AppServiceTest, UnusableSettingsStopStartUpNamingTheSetting) {
 TEST_F(AppServiceTest, MissingSettingsFileStopsStartUp) {
   qputenv("TILLER_CONFIG", dir_.filePath("absent/config").toLocal8Bit());
   testing::internal::CaptureStderr();
-  const auto r = AppService::init();
+  const auto r = AppService::init(recorder());
   const std::string err = testing::internal::GetCapturedStderr();
   EXPECT_FALSE(r.isSuccess());
   // Said as it is: the user can put the file back.
@@ -237,9 +244,9 @@ TEST_F(AppServiceTest, MissingSettingsFileStopsStartUp) {
 
 TEST_F(AppServiceTest, FieldsAreSetOnce) {
   useSettings("HOST=a:1\n");
-  ASSERT_TRUE(AppService::init().isSuccess());
+  ASSERT_TRUE(AppService::init(recorder()).isSuccess());
   testing::internal::CaptureStderr();
-  EXPECT_FALSE(AppService::init().isSuccess());
+  EXPECT_FALSE(AppService::init(recorder()).isSuccess());
   EXPECT_NE(testing::internal::GetCapturedStderr().find("set twice"), std::string::npos);
   EXPECT_THROW(AppService::instance().parametersController.set(nullptr), std::logic_error);
 }
@@ -248,7 +255,7 @@ TEST_F(AppServiceTest, ToolkitErrorsAreLoggedWithTheirStack) {
   useSettings("HOST=a:1\n");
   qCritical("before start-up");
   EXPECT_TRUE(WLog::lines().isEmpty());
-  ASSERT_TRUE(AppService::init().isSuccess());
+  ASSERT_TRUE(AppService::init(recorder()).isSuccess());
   qCritical("widget failed");
   ASSERT_EQ(WLog::lines().size(), 2);
   EXPECT_TRUE(WLog::lines()[0].startsWith("EXCEPTION,ERROR,"));
@@ -271,7 +278,7 @@ TEST_F(AppServiceTest, AFatalErrorReachesTheStoredLog) {
   useSettings("HOST=a:1\n");
   EXPECT_DEATH(
       {
-        if (AppService::init().isSuccess()) qFatal("the terminal gave up");
+        if (AppService::init(recorder()).isSuccess()) qFatal("the terminal gave up");
       },
       "the terminal gave up");
   qunsetenv(kFolderVar);
@@ -287,7 +294,7 @@ TEST_F(AppServiceTest, AFatalErrorReachesTheStoredLog) {
 
 TEST_F(AppServiceTest, ErrorsAndLinesFromAnotherThreadAreAddedOnTheLogsThread) {
   useSettings("HOST=a:1\n");
-  ASSERT_TRUE(AppService::init().isSuccess());
+  ASSERT_TRUE(AppService::init(recorder()).isSuccess());
   WLog::reset();
   constexpr int kRounds = 100;
   std::unique_ptr<QThread> worker(QThread::create([] {
@@ -325,7 +332,7 @@ TEST_F(AppServiceTest, ConnectionIsRegisteredAndAsksThePublicAddressOnce) {
   const QString local = QHostAddress(QHostAddress::LocalHost).toString();
   EchoServer echo(200, local.toUtf8());
   useSettings("HOST=a:1\nIP_ECHO_URL=" + echo.url().toUtf8() + "\n");
-  ASSERT_TRUE(AppService::init().isSuccess());
+  ASSERT_TRUE(AppService::init(recorder()).isSuccess());
   AppService& s = AppService::instance();
   ASSERT_TRUE(s.connection);
   EXPECT_EQ(s.connection.get(), registry().find<StompConnection>());
@@ -342,9 +349,8 @@ TEST_F(AppServiceTest, ConnectionIsRegisteredAndAsksThePublicAddressOnce) {
 
 TEST_F(AppServiceTest, StartUpOpensTheStoreTheLogAndTheKeyboard) {
   useSettings("HOST=a:1\n");
-  auto* platform = new RecordingPlatformUtils;
-  PlatformUtils::factory = [platform] { return std::unique_ptr<PlatformUtils>(platform); };
-  ASSERT_TRUE(AppService::init().isSuccess());
+  auto* platform = new RecordingPlatform;
+  ASSERT_TRUE(AppService::init(std::unique_ptr<PlatformUtils>(platform)).isSuccess());
   ASSERT_TRUE(LocalStorage::localStore);
   EXPECT_EQ(registry().find<LocalStoreService>(), LocalStorage::localStore.get());
   EXPECT_TRUE(LocalStorage::localStore->filePath().startsWith(dir_.filePath("data")));
@@ -376,7 +382,7 @@ TEST_F(AppServiceTest, StoredCustomHostChoosesTheServerAndTheServiceAddresses) {
   LocalStorage::reset();
   AppEnv::clear();
 
-  ASSERT_TRUE(AppService::init().isSuccess());
+  ASSERT_TRUE(AppService::init(recorder()).isSuccess());
   EXPECT_EQ(currentHost(), "mine.example:7000");
   EXPECT_EQ(ServiceAddress::rest, "mine.example:9001");
   EXPECT_EQ(ServiceAddress::chart, "mine.example:3000");

@@ -24,12 +24,10 @@ struct Hooks {
           {7, QStringLiteral("WEB"), QStringLiteral("Web terminal")}, {3, QStringLiteral("MOB"), std::nullopt}});
     };
     Cells::isStockExist = [](const QString& code) { return code == "BBCA"; };
-    Cells::specialNotation = [](const QString& code) { return code == "BBCA" ? QStringLiteral("E") : QString(); };
   }
   ~Hooks() {
     Cells::sourceList = nullptr;
     Cells::isStockExist = nullptr;
-    Cells::specialNotation = nullptr;
   }
 };
 
@@ -69,7 +67,7 @@ TEST(FormatterCells, PortfolioCodeListedOrDelisted) {
   const TableCell listed =
       Cells::codeFormatportfolioTable1(QStringLiteral("BBCA"), "Bank Central Asia", [&] { ++buys; }, [&] { ++sells; });
   EXPECT_EQ(listed.text, "BBCA");
-  EXPECT_EQ(listed.trailing, "E");
+  EXPECT_TRUE(listed.trailing.isEmpty());  // the notation marks are the portfolio's
   EXPECT_EQ(listed.toolTip, "Bank Central Asia");
   EXPECT_FALSE(listed.badge.has_value());
   ASSERT_TRUE(bool(listed.onPress));

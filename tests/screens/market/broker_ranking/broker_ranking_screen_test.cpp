@@ -66,7 +66,7 @@ class BrokerRankingScreen : public ScreenFixture {
     return o;
   }
   void TearDown() override {
-    PeriodSetting::clock = [] { return QDateTime::currentDateTime(); };
+    PeriodSetting::clock.reset();
     ScreenFixture::TearDown();
   }
   static bool press(int k) {
