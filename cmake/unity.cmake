@@ -20,7 +20,7 @@ set(_alone
   tests/market/ranking_packages_test.cpp
   tests/screens/account/exercise_right_warrant/exercise_window_test.cpp
   src/screens/account/password_pin_change/password_and_pin_change_main.cpp
-  src/screens/orders/order/tables/order_tables.cpp
+  src/screens/common/tables/order_tables.cpp
   tests/market/requests_test.cpp
   tests/market/stock_group_packages_test.cpp
   tests/market/trade_chart_packages_test.cpp

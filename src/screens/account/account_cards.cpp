@@ -1,6 +1,6 @@
 #include "screens/account/account_cards.h"
 
-#include "screens/orders/order/view_support.h"
+#include "screens/common/view_support.h"
 #include "ui/controls/app_buttons.h"
 #include "ui/controls/elided_label.h"
 #include "ui/theme/global_style.h"

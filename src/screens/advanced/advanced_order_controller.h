@@ -15,7 +15,7 @@
 // that the panel shows what was just done, and again once the connection is
 // back when that list never came (askListOwed).
 
-#include "screens/orders/order_frame/kept_order_controller.h"
+#include "screens/common/order_frame/kept_order_controller.h"
 
 #include <QString>
 

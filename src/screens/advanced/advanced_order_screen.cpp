@@ -1,7 +1,7 @@
 #include "screens/advanced/advanced_order_screen.h"
 
 #include "screens/advanced/tables/advanced_order_cancel.h"
-#include "screens/orders/order/order_window_parts.h"
+#include "screens/common/order_frame/order_window_parts.h"
 #include "ui/dialogs/dialog_widgets.h"
 
 #include <algorithm>

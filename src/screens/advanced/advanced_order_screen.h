@@ -5,7 +5,7 @@
 
 #include "core/base/enums.h"
 #include "screens/advanced/advanced_order_controller.h"
-#include "screens/orders/order_frame/kept_order_screen.h"
+#include "screens/common/order_frame/kept_order_screen.h"
 
 namespace tiller {
 

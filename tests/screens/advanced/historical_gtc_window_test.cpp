@@ -16,7 +16,7 @@
 #include "screens/advanced/advanced_window_fixture.h"
 #include "screens/advanced/historical_gtc/ctrl_historical_gtc.h"
 #include "screens/advanced/historical_gtc/historical_gtc_main.h"
-#include "screens/orders/gtc_order/gtc_cancel_confirmation.h"
+#include "screens/common/tables/gtc_cancel_confirmation.h"
 #include "screens/orders/gtc_order/gtc_order_controller.h"
 #include "screens/orders/gtc_order/gtc_order_form.h"
 #include "screens/orders/gtc_order/gtc_order_screen.h"

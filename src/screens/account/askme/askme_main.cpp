@@ -1,7 +1,7 @@
 #include "screens/account/askme/askme_main.h"
 
-#include "screens/market/pin_gate/pin_gate.h"
-#include "screens/orders/account_list_view.h"
+#include "screens/common/account_list_view.h"
+#include "screens/common/pin_gate.h"
 #include "ui/controls/app_buttons.h"
 #include "ui/controls/progress_indicator.h"
 #include "ui/inputs/text_area.h"

@@ -2,7 +2,7 @@
 
 #include "core/text/string_formatters.h"
 #include "screens/account/cash_withdraw/ctrl_cash_withdrawal.h"
-#include "screens/orders/order/view_support.h"
+#include "screens/common/view_support.h"
 #include "ui/controls/load_state_widget.h"
 #include "ui/controls/pull_refresh_area.h"
 #include "ui/inputs/date_box.h"

@@ -1,6 +1,6 @@
 #include "screens/account/password_pin_change/password_and_pin_change_main.h"
 
-#include "screens/orders/order/form_rows.h"
+#include "screens/common/order_form/form_rows.h"
 #include "shell/frame/widgets/frame_widgets.h"
 #include "ui/controls/app_buttons.h"
 #include "ui/controls/layout_helpers.h"

@@ -1,6 +1,6 @@
 #include "screens/advanced/advanced_list/historical_list_screen.h"
 
-#include "screens/orders/order/view_support.h"
+#include "screens/common/view_support.h"
 #include "shell/pickers/stock_search.h"
 #include "ui/controls/elided_label.h"
 #include "ui/inputs/date_box.h"

@@ -4,7 +4,7 @@
 // in-window dialogs set before the content is built, and its table, named
 // "listTable".
 
-#include "screens/orders/account_list_view.h"
+#include "screens/common/account_list_view.h"
 #include "ui/tables/horizontal_table_widget.h"
 
 namespace tiller {

@@ -1,7 +1,7 @@
 #include "screens/advanced/historical_gtc/historical_gtc_main.h"
 
 #include "screens/advanced/advanced_list/board_key_chip.h"
-#include "screens/orders/gtc_order/gtc_cancel_confirmation.h"
+#include "screens/common/tables/gtc_cancel_confirmation.h"
 #include "shell/pickers/stock_search.h"
 #include "ui/controls/elided_label.h"
 #include "ui/selectors/dropdown_selector.h"

@@ -1,7 +1,7 @@
 #include "screens/advanced/historical_gtc/table_historical_gtc.h"
 
 #include "core/text/string_formatters.h"
-#include "screens/orders/gtc_order/gtc_order_table.h"
+#include "screens/common/tables/gtc_order_table.h"
 #include "ui/tables/live_table.h"
 #include "ui/tables/table_cells.h"
 #include "ui/theme/color_formatters.h"

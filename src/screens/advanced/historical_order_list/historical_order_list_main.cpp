@@ -1,6 +1,6 @@
 #include "screens/advanced/historical_order_list/historical_order_list_main.h"
 
-#include "screens/orders/order/tables/order_tables.h"
+#include "screens/common/tables/order_tables.h"
 #include "ui/inputs/date_box.h"
 
 namespace tiller {

@@ -1,6 +1,6 @@
 #include "screens/advanced/historical_trade_list/historical_trade_list_main.h"
 
-#include "screens/orders/order/tables/order_tables.h"
+#include "screens/common/tables/order_tables.h"
 #include "ui/tables/live_table.h"
 
 namespace tiller {

@@ -4,7 +4,7 @@
 #include "core/text/string_formatters.h"
 #include "screens/advanced/tables/advanced_order_tables.h"
 #include "screens/advanced/trailing_order/trailing_order_controller.h"
-#include "screens/orders/order/form_rows.h"
+#include "screens/common/order_form/form_rows.h"
 #include "ui/inputs/quantity_fields.h"
 #include "ui/selectors/dropdown_selector.h"
 #include "ui/tables/horizontal_table_widget.h"

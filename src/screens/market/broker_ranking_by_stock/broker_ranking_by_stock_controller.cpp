@@ -4,7 +4,7 @@
 #include "core/store/local_storage.h"
 #include "core/text/string_formatters.h"
 #include "market/market_info_message_handler.h"
-#include "screens/market/quote/stock_notation_dialog.h"
+#include "screens/common/stock_notation_dialog.h"
 
 #include <QKeyEvent>
 

@@ -1,7 +1,7 @@
 #include "screens/market/index/index_tables.h"
 
 #include "core/text/string_formatters.h"
-#include "screens/market/quote/change_price_widget.h"
+#include "screens/common/change_price_widget.h"
 #include "ui/tables/table_cells.h"
 #include "ui/theme/color_formatters.h"
 #include "ui/theme/fitted_font.h"

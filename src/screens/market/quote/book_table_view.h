@@ -3,7 +3,7 @@
 // (frozen left column, widths scaled up to fill), a double-click on a cell
 // handed to its column.
 
-#include "screens/market/quote/quote_book_panels.h"
+#include "screens/common/tables/quote_book_panels.h"
 
 #include <QWidget>
 

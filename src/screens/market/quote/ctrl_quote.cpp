@@ -5,7 +5,7 @@
 #include "core/service/stream_data_service.h"
 #include "core/store/local_storage.h"
 #include "market/market_info_message_handler.h"
-#include "screens/market/quote/stock_notation_dialog.h"
+#include "screens/common/stock_notation_dialog.h"
 #include "shell/desk/mdi_controller_wrapper.h"
 #include "shell/main/main_controller.h"
 

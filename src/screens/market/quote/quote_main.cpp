@@ -1,10 +1,10 @@
 #include "screens/market/quote/quote_main.h"
 
 #include "core/base/service_registry.h"
+#include "screens/common/change_price_widget.h"
+#include "screens/common/order_form/order_widgets.h"
 #include "screens/market/chart/trading_view_chart_widget.h"
-#include "screens/market/order_form/order_widgets.h"
 #include "screens/market/quote/book_table_view.h"
-#include "screens/market/quote/change_price_widget.h"
 #include "shell/pickers/appbar_pickers.h"
 #include "ui/controls/small_controls.h"
 

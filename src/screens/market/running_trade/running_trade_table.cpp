@@ -2,7 +2,7 @@
 
 #include "core/service/stream_data_service.h"
 #include "core/text/string_formatters.h"
-#include "screens/market/quote/change_price_widget.h"
+#include "screens/common/change_price_widget.h"
 #include "ui/tables/horizontal_table_widget.h"
 #include "ui/tables/table_cells.h"
 #include "ui/theme/color_formatters.h"

@@ -3,7 +3,7 @@
 #include "core/service/stream_data_service.h"
 #include "core/store/local_storage.h"
 #include "core/text/string_formatters.h"
-#include "screens/market/quote/change_price_widget.h"
+#include "screens/common/change_price_widget.h"
 #include "screens/market/stock_ranking/table_stock_ranking.h"
 #include "shell/pickers/stock_marks.h"
 #include "ui/controls/app_buttons.h"

@@ -2,7 +2,7 @@
 
 #include "core/model/market_models.h"
 #include "core/text/string_formatters.h"
-#include "screens/market/quote/change_price_widget.h"
+#include "screens/common/change_price_widget.h"
 #include "screens/market/stock_ranking/ctrl_stock_ranking.h"
 #include "ui/tables/table_cells.h"
 #include "ui/theme/color_formatters.h"

@@ -1,7 +1,7 @@
 #include "screens/market/stock_sector/stock_sector_controller.h"
 
 #include "core/store/local_storage.h"
-#include "screens/market/quote/stock_notation_dialog.h"
+#include "screens/common/stock_notation_dialog.h"
 #include "shell/main/main_controller.h"
 #include "shell/menu/menu_group_data.h"
 

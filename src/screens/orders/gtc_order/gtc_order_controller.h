@@ -21,7 +21,7 @@
 #include "core/base/rx.h"
 #include "core/model/advanced_order_models.h"
 #include "order/window_handlers.h"
-#include "screens/orders/order_frame/kept_order_controller.h"
+#include "screens/common/order_frame/kept_order_controller.h"
 
 #include <QDate>
 #include <QStringList>

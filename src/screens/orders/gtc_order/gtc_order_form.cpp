@@ -2,20 +2,20 @@
 
 #include "core/service/order_service.h"
 #include "core/text/string_formatters.h"
-#include "screens/market/order_form/order_widgets.h"
-#include "screens/market/order_form/stock_balance_table.h"
+#include "screens/common/order_form/form_rows.h"
+#include "screens/common/order_form/order_widgets.h"
+#include "screens/common/order_form/stock_balance_table.h"
+#include "screens/common/order_frame/kept_order_parts.h"
+#include "screens/common/view_support.h"
+#include "screens/market/quote/ctrl_quote.h"
+#include "screens/orders/gtc_order/gtc_live_table.h"
 #include "screens/orders/gtc_order/gtc_order_controller.h"
-#include "screens/orders/gtc_order/gtc_order_table.h"
-#include "screens/orders/order/form_rows.h"
-#include "screens/orders/order/view_support.h"
-#include "screens/orders/order_frame/kept_order_parts.h"
 #include "ui/controls/app_buttons.h"
 #include "ui/dialogs/dialog_widgets.h"
 #include "ui/inputs/date_time_pickers.h"
 #include "ui/inputs/quantity_fields.h"
 #include "ui/theme/global_style.h"
 #include "ui/theme/theme_follow.h"
-#include "screens/market/quote/ctrl_quote.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -94,7 +94,7 @@ QWidget* GtcOrderFormWidget::showDialogGTCOrderList(GtcOrderController* c, const
       [self, dialogId] {
         if (self) self->closeWidgetDialogId(dialogId);
       },
-      GtcOrderTable::widget(c, 4), QStringLiteral("GTC Order List"));
+      gtcLiveTable(c, 4), QStringLiteral("GTC Order List"));
   w->setObjectName(QStringLiteral("gtcListDialog"));
   return w;
 }

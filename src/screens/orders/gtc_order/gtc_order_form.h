@@ -7,7 +7,7 @@
 #include "core/base/enums.h"
 #include "core/base/rx.h"
 #include "core/model/advanced_order_models.h"
-#include "screens/orders/gtc_order/gtc_cancel_confirmation.h"
+#include "screens/common/tables/gtc_cancel_confirmation.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -1,8 +1,8 @@
 #include "screens/orders/gtc_order/gtc_order_screen.h"
 
+#include "screens/common/order_frame/order_window_parts.h"
+#include "screens/orders/gtc_order/gtc_live_table.h"
 #include "screens/orders/gtc_order/gtc_order_form.h"
-#include "screens/orders/gtc_order/gtc_order_table.h"
-#include "screens/orders/order/order_window_parts.h"
 #include "ui/dialogs/dialog_widgets.h"
 #include "ui/selectors/dropdown_selector.h"
 
@@ -44,7 +44,7 @@ QWidget* GtcOrderScreen::makeListPanel() {
   }));
   return order_view::listPanel(
       QStringLiteral("GTC Order List"), filter_, [self] { if (self) self->requestGTCOrderList(); },
-      GtcOrderTable::widget(c, 0), c->isListExpanded, layoutSubs_);
+      gtcLiveTable(c, 0), c->isListExpanded, layoutSubs_);
 }
 
 // ------------------------------------------------------------------ dialogs

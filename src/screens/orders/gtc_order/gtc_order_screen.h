@@ -3,8 +3,8 @@
 // (kept_order_screen.h) with the GTC forms, and in the wide layout the "GTC
 // Order List" panel with its Buy/Sell filter.
 
+#include "screens/common/order_frame/kept_order_screen.h"
 #include "screens/orders/gtc_order/gtc_order_controller.h"
-#include "screens/orders/order_frame/kept_order_screen.h"
 
 namespace tiller {
 

@@ -1,10 +1,11 @@
 #include "screens/orders/order/amend_withdraw_form.h"
 
 #include "core/text/string_formatters.h"
-#include "screens/market/order_form/order_widgets.h"
+#include "screens/common/order_form/form_rows.h"
+#include "screens/common/order_form/order_widgets.h"
+#include "screens/common/view_support.h"
 #include "screens/orders/order/order_controller.h"
-#include "screens/orders/order/form_rows.h"
-#include "screens/orders/order/view_support.h"
+#include "screens/orders/order/order_form_rows.h"
 #include "ui/controls/app_buttons.h"
 #include "ui/inputs/quantity_fields.h"
 

@@ -9,7 +9,7 @@
 #include "core/store/local_storage.h"
 #include "core/text/string_formatters.h"
 #include "order/order_message_handler.h"
-#include "screens/market/order_form/order_checks.h"
+#include "screens/common/order_form/order_checks.h"
 #include "screens/market/quote/ctrl_quote.h"
 
 #include <QKeyEvent>

@@ -24,7 +24,7 @@
 #include "core/model/stock_model.h"
 #include "order/order_packages.h"
 #include "order/window_handlers.h"
-#include "screens/orders/order_frame/order_frame_controller.h"
+#include "screens/common/order_frame/order_frame_controller.h"
 #include "ui/inputs/focus_node.h"
 #include "ui/inputs/text_controller.h"
 

@@ -2,19 +2,20 @@
 
 #include "core/base/service_registry.h"
 #include "core/model/parameter_window.h"
-#include "screens/orders/order/order_window_parts.h"
-#include "screens/market/order_form/order_title_bar.h"
-#include "screens/market/order_form/order_widgets.h"
-#include "screens/market/order_form/stock_balance_table.h"
-#include "screens/market/pin_gate/pin_gate.h"
-#include "screens/market/quote/change_price_widget.h"
+#include "screens/common/change_price_widget.h"
+#include "screens/common/order_form/form_rows.h"
+#include "screens/common/order_form/order_widgets.h"
+#include "screens/common/order_form/stock_balance_table.h"
+#include "screens/common/order_frame/order_title_bar.h"
+#include "screens/common/order_frame/order_window_parts.h"
+#include "screens/common/pin_gate.h"
+#include "screens/common/stock_notation_dialog.h"
+#include "screens/common/view_support.h"
 #include "screens/market/quote/quote_main.h"
-#include "screens/market/quote/stock_notation_dialog.h"
 #include "screens/orders/order/amend_withdraw_form.h"
-#include "screens/orders/order/form_rows.h"
 #include "screens/orders/order/order_form.h"
-#include "screens/orders/order/tables/order_tables.h"
-#include "screens/orders/order/view_support.h"
+#include "screens/orders/order/order_form_rows.h"
+#include "screens/orders/order/order_window_tables.h"
 #include "shell/pickers/appbar_pickers.h"
 #include "ui/controls/app_buttons.h"
 #include "ui/controls/card_container.h"
@@ -264,8 +265,8 @@ QWidget* OrderScreen::tradeOrderListExpansionWidget() {
 
   auto* tables = new QStackedWidget;
   tables->setObjectName(QStringLiteral("listTables"));
-  tables->addWidget(OrderHistoryTable::widget(c));
-  tables->addWidget(TradeListTable::widget(c));
+  tables->addWidget(order_view::dayOrderTable(c));
+  tables->addWidget(order_view::dayTradeTable(c));
   col->addWidget(tables, 1);
   QPointer<QStackedWidget> tp = tables;
   QPointer<IconView> ap = arrow;
@@ -313,8 +314,8 @@ void OrderScreen::installDialogs() {
       return w;
     };
   };
-  d.orderList = table(OrderHistoryTable::showDialog);
-  d.tradeList = table(TradeListTable::showDialog);
+  d.orderList = table(order_view::dayOrderDialog);
+  d.tradeList = table(order_view::dayTradeDialog);
   d.stockBalance = table([](OrderController* c, const QString& id) {
     QPointer<OrderController> self = c;
     return StockBalanceTable::showDialog(

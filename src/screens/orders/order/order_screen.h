@@ -6,8 +6,8 @@
 // day's order and trade lists on the right.
 
 #include "core/base/rx.h"
+#include "screens/common/order_frame/order_window_parts.h"
 #include "screens/orders/order/order_controller.h"
-#include "screens/orders/order/order_window_parts.h"
 #include "ui/window/app_widget_view.h"
 
 #include <QPointer>

@@ -1,6 +1,6 @@
 #include "screens/orders/order_list/order_list_can_select_table.h"
 
-#include "screens/orders/order/tables/order_tables.h"
+#include "screens/common/tables/order_tables.h"
 #include "ui/tables/table_cells.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "screens/orders/order_list/order_list_widgets.h"
 
-#include "screens/orders/order/view_support.h"
+#include "screens/common/view_support.h"
 #include "screens/orders/order_list/order_list_can_select_table.h"
 #include "ui/controls/app_buttons.h"
 #include "ui/dialogs/dialog_widgets.h"

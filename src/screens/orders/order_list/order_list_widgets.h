@@ -5,7 +5,7 @@
 // whose Open rows carry a tick box. The withdraw confirmation lists the
 // ticked orders.
 
-#include "screens/orders/account_list_view.h"
+#include "screens/common/account_list_view.h"
 #include "screens/orders/order_list/ctrl_order_list_widget.h"
 
 namespace tiller {

@@ -6,7 +6,7 @@
 #include "core/service/order_service.h"
 #include "core/text/string_formatters.h"
 #include "order/order_message_handler.h"
-#include "screens/market/order_form/order_checks.h"
+#include "screens/common/order_form/order_checks.h"
 #include "screens/market/quote/ctrl_quote.h"
 
 #include <QKeyEvent>

@@ -1,7 +1,7 @@
 #include "screens/orders/trade_list/trade_list_widget.h"
 
 #include "core/service/order_service.h"
-#include "screens/orders/order/tables/order_tables.h"
+#include "screens/common/tables/order_tables.h"
 #include "ui/tables/horizontal_table_widget.h"
 
 #include <QPointer>

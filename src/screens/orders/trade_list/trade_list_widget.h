@@ -3,7 +3,7 @@
 // with the account selector and the refresh icon, and the day's trades of
 // the account in the order window's trade columns.
 
-#include "screens/orders/account_list_view.h"
+#include "screens/common/account_list_view.h"
 #include "screens/orders/trade_list/ctrl_trade_list_widget.h"
 
 namespace tiller {

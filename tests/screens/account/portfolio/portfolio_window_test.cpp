@@ -9,7 +9,7 @@
 #include "order/order_message_handler.h"
 #include "screens/account/account_screens.h"
 #include "screens/account/portfolio/portfolio_main.h"
-#include "screens/market/quote/change_price_widget.h"
+#include "screens/common/change_price_widget.h"
 #include "screens/orders/order/order_window_fixture.h"
 #include "shell/desk/mdi_controller_wrapper.h"
 #include "shell/pages/cus_page.h"

@@ -9,7 +9,7 @@
 #include "exchange/accounts.h"
 #include "exchange/market_feed.h"
 #include "exchange/market_universe.h"
-#include "screens/market/pin_gate/pin_gate.h"
+#include "screens/common/pin_gate.h"
 #include "screens/orders/order/order_controller.h"
 #include "screens/orders/order/order_screen.h"
 #include "screens/orders/order_screens.h"

@@ -1,7 +1,7 @@
 // The order list's columns: the order window's 21, with tick boxes in the
 // action cells of Open rows that write the tick and report the row, the id
 // columns wide and centred, the date and time centred.
-#include "screens/orders/order/tables/order_tables.h"
+#include "screens/common/tables/order_tables.h"
 #include "screens/orders/order_list/order_list_can_select_table.h"
 #include "ui/tables/table_cells.h"
 

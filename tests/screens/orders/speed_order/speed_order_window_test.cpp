@@ -2,6 +2,7 @@
 // requests around the PIN, one-click orders on the ladder, drag to amend,
 // double-click to withdraw, stock and board switches while the quote is
 // still on its way, a reconnection, and two windows on one book.
+#include "core/service/keyboard_service.h"
 #include "core/store/local_storage.h"
 #include "core/text/string_formatters.h"
 #include "core/wire/byte_to_object.h"
@@ -9,8 +10,7 @@
 #include "exchange/handlers.h"
 #include "exchange/session_handlers.h"
 #include "exchange/trading/speed_orders.h"
-#include "core/service/keyboard_service.h"
-#include "screens/market/order_form/order_widgets.h"
+#include "screens/common/order_form/order_widgets.h"
 #include "screens/market/quote/ctrl_quote.h"
 #include "screens/orders/order/order_window_fixture.h"
 #include "screens/orders/speed_order/speed_order_controller.h"

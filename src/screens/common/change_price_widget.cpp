@@ -1,0 +1,124 @@
+#include "screens/common/change_price_widget.h"
+
+#include "core/text/string_formatters.h"
+#include "ui/theme/color_formatters.h"
+#include "ui/theme/fitted_font.h"
+#include "ui/theme/global_style.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <cmath>
+#include <cstdlib>
+
+namespace tiller {
+
+namespace {
+
+// Texts are drawn at their baseline: a point needs no text layout, which a
+// rectangle does (the chip is drawn in every row of the live tables).
+double baselineIn(const QFontMetricsF& fm, const QRectF& box) {
+  return box.top() + (box.height() - fm.ascent() - fm.descent()) / 2 + fm.ascent();
+}
+
+void drawCentredIn(QPainter& p, const QRectF& box, const QString& text) {
+  const QFontMetricsF fm(p.font());
+  p.drawText(QPointF(box.center().x() - fm.horizontalAdvance(text) / 2, baselineIn(fm, box)), text);
+}
+
+}  // namespace
+
+ChangePriceWidget::ChangePriceWidget(Values values, QWidget* parent) : QWidget(parent), v_(values) {
+  setObjectName(QStringLiteral("changePrice"));
+  setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+}
+
+void ChangePriceWidget::setValues(Values values) {
+  v_ = values;
+  updateGeometry();
+  update();
+}
+
+QString ChangePriceWidget::hundredthsText(qint64 hundredths) {
+  // Exact in integers: the whole part, then one or two decimals.
+  const bool negative = hundredths < 0;
+  const quint64 magnitude = negative ? quint64(0) - quint64(hundredths) : quint64(hundredths);
+  const quint64 whole = magnitude / 100, cents = magnitude % 100;
+  QString text = QString::number(whole) + QLatin1Char('.');
+  text += cents % 10 == 0 ? QString::number(cents / 10) : QStringLiteral("%1").arg(cents, 2, 10, QLatin1Char('0'));
+  return negative ? QLatin1Char('-') + text : text;
+}
+
+QString ChangePriceWidget::percentText(qint64 hundredths) { return hundredthsText(hundredths) + QLatin1Char('%'); }
+
+QString ChangePriceWidget::changeText() const { return StringFormatters::formatCurrency(v_.change); }
+
+QColor ChangePriceWidget::color() const { return ColorFormatters::compareToZero(v_.change); }
+
+void ChangePriceWidget::paint(QPainter& p, const QRectF& rect, const Values& v) {
+  p.save();
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setRenderHint(QPainter::TextAntialiasing);
+  const double s = v.scale;
+  const QColor color = ColorFormatters::compareToZero(v.change);
+  const double badgeW = kBadgeWidth * s;
+  const double gap = 4 * s;
+  // The badge at the right edge.
+  const double badgeH = std::min(rect.height(), 20 * s);
+  const QRectF badge(rect.right() - badgeW, rect.center().y() - badgeH / 2, badgeW, badgeH);
+  p.setPen(Qt::NoPen);
+  p.setBrush(withOpacity(color, 10));
+  p.drawRoundedRect(badge, 4 * s, 4 * s);
+  const QString percent = percentText(v.changePercent);
+  const double percentSize = (v.fontSize ? *v.fontSize - 2 : 13) * s;
+  p.setPen(color);
+  p.setFont(fittedFont(percent, percentSize, 10 * s, 500, badgeW - 4 * s));
+  drawCentredIn(p, badge, percent);
+  // The change, right-aligned before the badge.
+  const IconGlyph arrow = v.showArrow ? IconFormatters::compareToZero(v.change, (v.fontSize ? *v.fontSize : 16) * s)
+                                      : IconGlyph{};
+  const double arrowW = arrow.footprint().width();
+  const double textRight = badge.left() - gap;
+  const double room = std::max(0.0, textRight - rect.left() - (arrowW > 0 ? arrowW + 2 * s : 0));
+  const QString change = StringFormatters::formatCurrency(v.change);
+  const QFont f = fittedFont(change, (v.fontSize ? *v.fontSize : 15) * s, 8 * s, 700, room);
+  p.setFont(f);
+  const QFontMetricsF fm(f);
+  const double textW = std::min(room, fm.horizontalAdvance(change));
+  p.drawText(QPointF(textRight - textW, baselineIn(fm, rect)), change);
+  if (!arrow.isEmpty())
+    arrow.paint(p, QPointF(textRight - textW - 2 * s - arrowW, rect.center().y() - arrowW / 2));
+  p.restore();
+}
+
+TableCell ChangePriceWidget::tableCell(qint64 change, qint64 changePercent, double fontSize) {
+  TableCell c;
+  c.text = StringFormatters::formatCurrency(change) + QStringLiteral(" (") + percentText(changePercent) +
+           QLatin1Char(')');
+  c.color = ColorFormatters::compareToZero(change);
+  c.alignment = Qt::AlignRight | Qt::AlignVCenter;
+  const Values v{change, changePercent, fontSize, false, 1};
+  c.painter = [v](QPainter& p, const QRect& rect) { paint(p, QRectF(rect), v); };
+  return c;
+}
+
+QSize ChangePriceWidget::sizeHint() const {
+  const double s = v_.scale;
+  const QFont f = TextStyle{std::nullopt, (v_.fontSize ? *v_.fontSize : 15) * s, 700}.font();
+  double w = QFontMetricsF(f).horizontalAdvance(changeText()) + (kBadgeWidth + 4) * s;
+  if (v_.showArrow && v_.change != 0) w += ((v_.fontSize ? *v_.fontSize : 16) + 2) * s;
+  return QSize(int(std::ceil(w)) + 2, int(std::ceil(24 * s)));
+}
+
+QSize ChangePriceWidget::minimumSizeHint() const {
+  const double s = v_.scale;
+  return QSize(int(std::ceil((kBadgeWidth + 40) * s)), int(std::ceil(24 * s)));
+}
+
+void ChangePriceWidget::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  paint(p, QRectF(rect()), v_);
+}
+
+}  // namespace tiller
