@@ -7,6 +7,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <algorithm>
+
 namespace tiller {
 
 LayerStack::LayerStack(QWidget* parent) : QWidget(parent) {}
@@ -41,11 +43,22 @@ QImage BlurCover::blurred(const QImage& image, double sigma) {
   QImage source = image;
   const qreal ratio = image.devicePixelRatio();
   source.setDevicePixelRatio(1);
+  const double deviceSigma = sigma * ratio;
+  // A wide blur keeps no detail finer than its sigma: blurred on a copy
+  // shrunk by up to a quarter (at least two of its pixels per sigma) and
+  // scaled back smoothly, it looks the same for a small part of the cost
+  // (the window's cover is blurred before its first frame).
+  const int shrink = std::clamp(int(deviceSigma / 2), 1, 4);
+  const QSize full = source.size();
+  if (shrink > 1)
+    source = source.scaled(std::max(1, full.width() / shrink), std::max(1, full.height() / shrink),
+                           Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  const double scale = double(source.width()) / full.width();
   QGraphicsScene scene;
   QGraphicsPixmapItem* item = scene.addPixmap(QPixmap::fromImage(source));
   auto* blur = new QGraphicsBlurEffect;
   // The effect's radius spans about two and a half sigmas.
-  blur->setBlurRadius(2.5 * sigma * ratio);
+  blur->setBlurRadius(2.5 * deviceSigma * scale);
   blur->setBlurHints(QGraphicsBlurEffect::QualityHint);
   item->setGraphicsEffect(blur);
   QImage out(source.size(), QImage::Format_ARGB32_Premultiplied);
@@ -55,6 +68,7 @@ QImage BlurCover::blurred(const QImage& image, double sigma) {
     const QRectF all(QPointF(0, 0), QSizeF(source.size()));
     scene.render(&p, all, all);
   }
+  if (out.size() != full) out = out.scaled(full, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
   out.setDevicePixelRatio(ratio);
   return out;
 }
