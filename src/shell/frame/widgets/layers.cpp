@@ -68,32 +68,53 @@ QImage BlurCover::blurred(const QImage& image, double sigma) {
     const QRectF all(QPointF(0, 0), QSizeF(source.size()));
     scene.render(&p, all, all);
   }
-  if (out.size() != full) out = out.scaled(full, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  if (out.size() != full) {
+    // Scaled back by the painter's own (vectorised) smooth transform.
+    QImage whole(full, QImage::Format_ARGB32_Premultiplied);
+    whole.fill(Qt::transparent);
+    QPainter p(&whole);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    p.drawImage(QRectF(QPointF(0, 0), QSizeF(full)), out);
+    p.end();
+    out = whole;
+  }
   out.setDevicePixelRatio(ratio);
   return out;
 }
 
 void BlurCover::refresh() {
-  if (!source_ || source_->size().isEmpty()) {
-    backdrop_ = QImage();
-  } else {
-    backdrop_ = blurred(source_->grab().toImage(), sigma_);
-  }
+  takePicture();
   update();
 }
 
+void BlurCover::takePicture() {
+  due_ = false;
+  if (!source_ || source_->size().isEmpty())
+    backdrop_ = QImage();
+  else
+    backdrop_ = blurred(source_->grab().toImage(), sigma_);
+}
+
+const QImage& BlurCover::backdrop() const {
+  if (due_) const_cast<BlurCover*>(this)->takePicture();
+  return backdrop_;
+}
+
 void BlurCover::paintEvent(QPaintEvent*) {
+  if (due_) takePicture();
   QPainter p(this);
   if (!backdrop_.isNull()) p.drawImage(rect(), backdrop_);
   if (tint_) p.fillRect(rect(), tint_());
 }
 
 void BlurCover::resizeEvent(QResizeEvent*) {
-  if (isVisible()) refresh();
+  if (isVisible()) due_ = true;
 }
 
 void BlurCover::showEvent(QShowEvent*) {
-  refresh();
+  due_ = true;
+  update();
   // The cover takes the keys while it stands; the field under it gets them back.
   QWidget* before = window()->focusWidget();
   if (before && before != this && !isAncestorOf(before)) handBack_ = before;
