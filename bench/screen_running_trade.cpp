@@ -127,6 +127,7 @@ void BM_RunningTradeTableRepaint(benchmark::State& state) {
   const bool whole = state.range(0) != 0;
   for (auto _ : state) {
     w.push(HandleStreamDataController::maxRunningTrades);
+    w.view->tradeTable()->trades();  // the copy the table takes before it repaints
     if (whole) {
       w.view->repaint();
     } else {
