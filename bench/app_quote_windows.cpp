@@ -171,6 +171,7 @@ void BM_QuoteWindowsUnderFeed(benchmark::State& state) {
   loopMsPerSecond(feed, 500);
   pushing = false;
   const double idle = loopMsPerSecond(feed, 1000);
+  packages = 0;
   pushing = true;
   int repaintsBefore = 0;
   for (BookTableView* b : books) repaintsBefore += b->table()->repaints();

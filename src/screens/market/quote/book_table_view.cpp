@@ -4,6 +4,8 @@
 #include "ui/theme/global_style.h"
 
 #include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -129,7 +131,15 @@ void BookTableView::apply(BookPanel panel) {
   cells_ = std::move(cells);
 }
 
+void BookTableView::setBackdrop(std::function<QColor()> colour) {
+  backdrop_ = std::move(colour);
+  for (QTableView* side : {table_->leftView(), table_->rightView()})
+    side->viewport()->setAttribute(Qt::WA_OpaquePaintEvent, bool(backdrop_));
+}
+
 bool BookTableView::eventFilter(QObject* o, QEvent* e) {
+  if (e->type() == QEvent::Paint && backdrop_)
+    QPainter(static_cast<QWidget*>(o)).fillRect(static_cast<QPaintEvent*>(e)->rect(), backdrop_());
   if (e->type() != QEvent::MouseButtonDblClick) return QWidget::eventFilter(o, e);
   auto* me = static_cast<QMouseEvent*>(e);
   for (QTableView* side : {table_->leftView(), table_->rightView()}) {

@@ -12,6 +12,7 @@
 #include "core/base/rx.h"
 #include "screens/market/quote/quote_book_panels.h"
 
+#include <QColor>
 #include <QWidget>
 
 #include <functional>
@@ -40,6 +41,11 @@ class BookTableView : public QWidget {
   // How many times the panel was made again from its source.
   int rebuilds() const { return rebuilds_; }
 
+  // The colour the table stands on, when its owner knows it: the rows are
+  // then painted over it, so a repainted cell does not repaint the window
+  // under it.
+  void setBackdrop(std::function<QColor()> colour);
+
   // What a double-click on a cell does (tests and the table's own clicks).
   void doubleTap(int row, int column) const;
 
@@ -57,6 +63,7 @@ class BookTableView : public QWidget {
   // The cells shown, column by column, as of the last record (the theme's colours in them).
   std::vector<TableCell> cells_;
   std::function<BookPanel()> source_;
+  std::function<QColor()> backdrop_;
   bool stale_ = false;
   int rebuilds_ = 0;
   HorizontalTableWidget* table_;

@@ -7,6 +7,7 @@
 #include "screens/market/quote/change_price_widget.h"
 #include "shell/pickers/appbar_pickers.h"
 #include "ui/controls/small_controls.h"
+#include "ui/theme/global_style.h"
 
 #include <QPointer>
 #include <QStackedWidget>
@@ -79,6 +80,12 @@ QuoteBody::QuoteBody(CtrlQuote& c, QWidget* parent) : QWidget(parent), c_(&c) {
   pages_->addWidget(brokerSummary_);
   col->addWidget(pages_, 1);
 
+  // The tables stand on the body's own background where it fills one (in a
+  // scrolling order window), else on the window's surface.
+  for (BookTableView* t : {orderBook_, tradeBook_, brokerSummary_})
+    t->setBackdrop([this] {
+      return autoFillBackground() ? palette().color(backgroundRole()) : GlobalStyle::themeColors().surface;
+    });
   // Each table follows its record and the quote's previous price. The books
   // are read once per repaint of their table, however often they change.
   QPointer<CtrlQuote> k = c_;
