@@ -99,13 +99,15 @@ void BM_RunningTradeWindowBurst(benchmark::State& state) {
     feedNs += bench::loopThreadCpuNs() - start;
   });
   const int repaintsBefore = w.table()->repaints();
+  const int copiesBefore = w.view->tradeTable()->copies();
   const double busy = bench::busyMsPerSecond(state, feed);
   const double seconds = double(state.iterations());
   state.counters["busy_ms_per_s"] = busy;
-  // Of that, the receiving path and the window's copy of the list (the rest is mostly painting).
+  // Of that, the receiving path up to the window's notice (the rest is mostly the copies of the list and painting).
   state.counters["feed_ms_per_s"] = double(feedNs) / 1e6 / seconds;
   state.counters["trades_per_s"] = double(trades) / seconds;
   state.counters["repaints_per_s"] = double(w.table()->repaints() - repaintsBefore) / seconds;
+  state.counters["list_copies_per_s"] = double(w.view->tradeTable()->copies() - copiesBefore) / seconds;
   state.counters["rows"] = w.table()->itemCount();
   state.counters["stored"] = double(w.store->listRunningTrades.size());
 }
@@ -125,6 +127,7 @@ void BM_RunningTradeTableRepaint(benchmark::State& state) {
   const bool whole = state.range(0) != 0;
   for (auto _ : state) {
     w.push(HandleStreamDataController::maxRunningTrades);
+    w.view->tradeTable()->trades();  // the copy the table takes before it repaints
     if (whole) {
       w.view->repaint();
     } else {

@@ -14,29 +14,18 @@
 
 namespace tiller {
 
-namespace {
-
-// Texts are drawn at their baseline: a point needs no text layout, which a
-// rectangle does (the chip is drawn in every row of the live tables).
-double baselineIn(const QFontMetricsF& fm, const QRectF& box) {
-  return box.top() + (box.height() - fm.ascent() - fm.descent()) / 2 + fm.ascent();
-}
-
-void drawCentredIn(QPainter& p, const QRectF& box, const QString& text) {
-  const QFontMetricsF fm(p.font());
-  p.drawText(QPointF(box.center().x() - fm.horizontalAdvance(text) / 2, baselineIn(fm, box)), text);
-}
-
-}  // namespace
-
 ChangePriceWidget::ChangePriceWidget(Values values, QWidget* parent) : QWidget(parent), v_(values) {
   setObjectName(QStringLiteral("changePrice"));
   setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
 
 void ChangePriceWidget::setValues(Values values) {
+  // A quote comes many times a second, mostly with the same change: only a
+  // new change repaints, and only a new width lays the title bar out again.
+  if (values == v_) return;
+  const QSize hint = sizeHint();
   v_ = values;
-  updateGeometry();
+  if (sizeHint() != hint) updateGeometry();
   update();
 }
 
@@ -70,23 +59,21 @@ void ChangePriceWidget::paint(QPainter& p, const QRectF& rect, const Values& v) 
   p.setPen(Qt::NoPen);
   p.setBrush(withOpacity(color, 10));
   p.drawRoundedRect(badge, 4 * s, 4 * s);
-  const QString percent = percentText(v.changePercent);
+  // The texts are fitted and laid out once per value and room (the chip is
+  // drawn in every row of the live tables).
   const double percentSize = (v.fontSize ? *v.fontSize - 2 : 13) * s;
   p.setPen(color);
-  p.setFont(fittedFont(percent, percentSize, 10 * s, 500, badgeW - 4 * s));
-  drawCentredIn(p, badge, percent);
+  drawRun(p, badge, Qt::AlignCenter, fittedRun(percentText(v.changePercent), percentSize, 10 * s, 500, badgeW - 4 * s));
   // The change, right-aligned before the badge.
   const IconGlyph arrow = v.showArrow ? IconFormatters::compareToZero(v.change, (v.fontSize ? *v.fontSize : 16) * s)
                                       : IconGlyph{};
   const double arrowW = arrow.footprint().width();
   const double textRight = badge.left() - gap;
   const double room = std::max(0.0, textRight - rect.left() - (arrowW > 0 ? arrowW + 2 * s : 0));
-  const QString change = StringFormatters::formatCurrency(v.change);
-  const QFont f = fittedFont(change, (v.fontSize ? *v.fontSize : 15) * s, 8 * s, 700, room);
-  p.setFont(f);
-  const QFontMetricsF fm(f);
-  const double textW = std::min(room, fm.horizontalAdvance(change));
-  p.drawText(QPointF(textRight - textW, baselineIn(fm, rect)), change);
+  const FittedRun& change =
+      fittedRun(StringFormatters::formatCurrency(v.change), (v.fontSize ? *v.fontSize : 15) * s, 8 * s, 700, room);
+  const double textW = std::min(room, change.width);
+  drawRun(p, QRectF(textRight - textW, rect.top(), textW, rect.height()), Qt::AlignLeft | Qt::AlignVCenter, change);
   if (!arrow.isEmpty())
     arrow.paint(p, QPointF(textRight - textW - 2 * s - arrowW, rect.center().y() - arrowW / 2));
   p.restore();
@@ -105,8 +92,7 @@ TableCell ChangePriceWidget::tableCell(qint64 change, qint64 changePercent, doub
 
 QSize ChangePriceWidget::sizeHint() const {
   const double s = v_.scale;
-  const QFont f = TextStyle{std::nullopt, (v_.fontSize ? *v_.fontSize : 15) * s, 700}.font();
-  double w = QFontMetricsF(f).horizontalAdvance(changeText()) + (kBadgeWidth + 4) * s;
+  double w = laidOutRun(changeText(), (v_.fontSize ? *v_.fontSize : 15) * s, 700).width + (kBadgeWidth + 4) * s;
   if (v_.showArrow && v_.change != 0) w += ((v_.fontSize ? *v_.fontSize : 16) + 2) * s;
   return QSize(int(std::ceil(w)) + 2, int(std::ceil(24 * s)));
 }

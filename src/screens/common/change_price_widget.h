@@ -24,6 +24,7 @@ class ChangePriceWidget : public QWidget {
     std::optional<double> fontSize;
     bool showArrow = false;
     double scale = 1;  // drawn at this share of its size
+    bool operator==(const Values&) const = default;
   };
 
   explicit ChangePriceWidget(Values values, QWidget* parent = nullptr);

@@ -4,14 +4,12 @@
 #include "core/text/shown_text.h"
 #include "core/text/string_formatters.h"
 #include "ui/controls/app_buttons.h"
+#include "ui/theme/figure_setter.h"
 #include "ui/theme/global_style.h"
 
 #include <QCache>
 #include <QCoreApplication>
 #include <QGlyphRun>
-#include <QHash>
-#include <QRawFont>
-#include <QTextLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QStaticText>
@@ -19,9 +17,7 @@
 #include <QToolTip>
 #include <QVBoxLayout>
 
-#include <array>
 #include <cmath>
-#include <limits>
 
 namespace tiller {
 
@@ -78,112 +74,6 @@ QCache<ShapedKey, ShapedText>* shapedCache() {
   return cache;
 }
 
-// A live table shows new figures all the time (volumes, values), each seen
-// once: shaping every one of them costs more than the rest of its painting.
-// Figures use a few characters only, so each font learns from the text
-// layout, once, the glyph and the advance of each of them and the spacing of
-// each pair (the font's kerning), and sets a figure from those: the same
-// glyphs at the same places as the layout would put them. Anything else, or
-// a character the font lacks, goes through the text layout.
-class FigureSetter {
- public:
-  static constexpr char16_t kChars[] = u"0123456789.,-+%";
-  static constexpr int kCount = int(sizeof(kChars) / sizeof(kChars[0])) - 1;
-
-  explicit FigureSetter(const QFont& font) : font_(font), ascent_(QFontMetricsF(font).ascent()) {
-    glyph_.fill(0);
-    for (int i = 0; i < kCount; ++i) {
-      QTextLayout layout(QString(QChar(kChars[i])), font_);
-      layout.beginLayout();
-      QTextLine line = layout.createLine();
-      layout.endLayout();
-      const QList<QGlyphRun> runs = layout.glyphRuns();
-      if (runs.size() != 1 || runs[0].glyphIndexes().size() != 1) continue;  // a fallback font: not set here
-      if (!raw_.isValid()) raw_ = runs[0].rawFont();
-      if (runs[0].rawFont() != raw_) continue;
-      glyph_[size_t(i)] = runs[0].glyphIndexes()[0];
-      advance_[size_t(i)] = line.naturalTextWidth();
-    }
-    pair_.fill(std::numeric_limits<double>::quiet_NaN());
-  }
-
-  std::optional<QGlyphRun> set(const QString& text, double* width) {
-    if (text.isEmpty() || !raw_.isValid()) return std::nullopt;
-    QList<quint32> glyphs;
-    QList<QPointF> positions;
-    glyphs.reserve(text.size());
-    positions.reserve(text.size());
-    double x = 0;
-    int previous = -1;
-    for (QChar ch : text) {
-      const int i = indexOf(ch.unicode());
-      if (i < 0 || glyph_[size_t(i)] == 0) return std::nullopt;
-      if (previous >= 0) {
-        const double step = pairAdvance(previous, i);
-        if (std::isinf(step)) return std::nullopt;
-        x += step;
-      }
-      glyphs.append(glyph_[size_t(i)]);
-      positions.append(QPointF(x, ascent_));
-      previous = i;
-    }
-    *width = x + advance_[size_t(previous)];
-    QGlyphRun run;
-    run.setRawFont(raw_);
-    run.setGlyphIndexes(glyphs);
-    run.setPositions(positions);
-    return run;
-  }
-
- private:
-  static int indexOf(char16_t u) {
-    for (int i = 0; i < kCount; ++i)
-      if (kChars[i] == u) return i;
-    return -1;
-  }
-
-  // Where the second of a pair starts after the first, kerning included;
-  // infinite when the font draws the pair otherwise than its two glyphs (a
-  // contextual form, such as a minus or a colon between digits).
-  double pairAdvance(int first, int second) {
-    double& d = pair_[size_t(first * kCount + second)];
-    if (std::isnan(d)) {
-      QTextLayout layout(QString(QChar(kChars[first])) + QChar(kChars[second]), font_);
-      layout.beginLayout();
-      layout.createLine();
-      layout.endLayout();
-      const QList<QGlyphRun> runs = layout.glyphRuns();
-      const bool plain = runs.size() == 1 && runs[0].rawFont() == raw_ &&
-                         runs[0].glyphIndexes() == QList<quint32>{glyph_[size_t(first)], glyph_[size_t(second)]} &&
-                         runs[0].positions()[0].x() == 0;
-      d = plain ? runs[0].positions()[1].x() : std::numeric_limits<double>::infinity();
-    }
-    return d;
-  }
-
-  QFont font_;
-  double ascent_;
-  QRawFont raw_;
-  std::array<quint32, kCount> glyph_{};
-  std::array<double, kCount> advance_{};
-  std::array<double, kCount * kCount> pair_{};
-};
-
-FigureSetter& figureSetterOf(const QFont& font, int size, int weight) {
-  static QHash<QPair<int, int>, FigureSetter*>* setters = nullptr;
-  if (!setters) {
-    setters = new QHash<QPair<int, int>, FigureSetter*>;
-    qAddPostRoutine([] {
-      qDeleteAll(*setters);
-      delete setters;
-      setters = nullptr;
-    });
-  }
-  FigureSetter*& setter = (*setters)[{size, weight}];
-  if (!setter) setter = new FigureSetter(font);
-  return *setter;
-}
-
 const ShapedText& shaped(const QString& whole, double size, int weight, Fit fit, double room) {
   // Only what the cell could show is shaped: a server's text can be of any length.
   const QString text = ShownText::cut(whole, fit == Fit::AsIs ? ShownText::kMaxLoose : ShownText::perLine(room));
@@ -193,15 +83,27 @@ const ShapedText& shaped(const QString& whole, double size, int weight, Fit fit,
   auto* s = new ShapedText;
   s->font = TextStyle{std::nullopt, size, weight}.font();
   {
-    const QFontMetricsF fm(s->font);
-    double width = 0;
-    s->figure = figureSetterOf(s->font, key.size, weight).set(text, &width);
-    if (s->figure && (fit == Fit::AsIs || width <= room)) {
-      s->width = width;
-      s->text = text;
-      s->height = fm.ascent() + fm.descent();
-      cache->insert(key, s);
-      return *s;
+    // A figure that shrinks to fit is set at each smaller size the same way,
+    // without shaping (volumes in narrow book columns, new at every change).
+    QFont font = s->font;
+    int px2 = key.size;
+    for (double px = size;;) {
+      double width = 0;
+      s->figure = figureSetterOf(font, px2, weight).set(text, &width);
+      if (!s->figure) break;
+      if (fit == Fit::AsIs || width <= room) {
+        const QFontMetricsF fm(font);
+        s->font = font;
+        s->width = width;
+        s->text = text;
+        s->height = fm.ascent() + fm.descent();
+        cache->insert(key, s);
+        return *s;
+      }
+      if (fit != Fit::Shrink || px <= kMinShrinkPx) break;
+      px -= 0.5;
+      font.setPixelSize(int(px));
+      px2 = 2 * int(px);
     }
     s->figure.reset();
   }

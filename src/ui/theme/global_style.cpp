@@ -54,15 +54,33 @@ QString cssColor(const QColor& c) {
 }
 
 void BoxDecoration::paint(QPainter& p, const QRectF& rect) const {
-  // A repaint of a part clear of the corners and the border (a table cell
-  // over its window, many times a second) is a plain fill of that part.
+  // A repaint of parts clear of the corners and the border (table cells
+  // over their window, many times a second) is a plain fill of those parts.
   const QPaintEngine* engine = p.paintEngine();
   const QTransform& toDevice = p.deviceTransform();
   if (engine && toDevice.type() <= QTransform::TxTranslate && !engine->systemClip().isEmpty()) {
     const double inset = std::max(radius, border.none ? 0.0 : border.width) + 1;
-    const QRect dirty = toDevice.inverted().mapRect(engine->systemClip().boundingRect());
-    if (rect.adjusted(inset, inset, -inset, -inset).contains(QRectF(dirty))) {
-      if (color.alpha() > 0) p.fillRect(dirty, color);
+    const QRectF inner = rect.adjusted(inset, inset, -inset, -inset);
+    const bool bordered = !border.none && border.width > 0;
+    const QRectF corners[] = {{rect.left(), rect.top(), inset, inset},
+                              {rect.right() - inset, rect.top(), inset, inset},
+                              {rect.left(), rect.bottom() - inset, inset, inset},
+                              {rect.right() - inset, rect.bottom() - inset, inset, inset}};
+    // Without a border only the rounded corners need the path.
+    auto clear = [&](const QRectF& part) {
+      if (inner.contains(part)) return true;
+      if (bordered) return false;
+      for (const QRectF& corner : corners)
+        if (corner.intersects(part)) return false;
+      return true;
+    };
+    const QRegion dirty = engine->systemClip().translated(-int(toDevice.dx()), -int(toDevice.dy())) &
+                          rect.toAlignedRect();
+    bool plain = true;
+    for (const QRect& part : dirty) plain = plain && clear(QRectF(part));
+    if (plain) {
+      if (color.alpha() > 0)
+        for (const QRect& part : dirty) p.fillRect(part, color);
       return;
     }
   }

@@ -6,11 +6,13 @@
 #include "screens/common/change_price_widget.h"
 #include "screens/market/quote/ctrl_quote.h"
 #include "ui/selectors/dropdown_selector.h"
+#include "ui/tables/table_paint.h"
 #include "ui/theme/color_formatters.h"
 #include "ui/theme/fitted_font.h"
 #include "ui/theme/global_style.h"
 
 #include <QFontMetricsF>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPointer>
 
@@ -51,8 +53,7 @@ class FigurePanel : public QWidget {
   // A figure's value right-aligned in box, shrunk to fit.
   static void drawValue(QPainter& p, const QRectF& box, const FormFigure& f) {
     p.setPen(f.color);
-    p.setFont(fittedFont(f.text, 13, 8, 600, box.width()));
-    p.drawText(box, Qt::AlignRight | Qt::AlignVCenter, f.text);
+    drawRun(p, box, Qt::AlignRight | Qt::AlignVCenter, fittedRun(f.text, 13, 8, 600, box.width()));
   }
   std::vector<FormFigure> figures_;
 };
@@ -111,22 +112,33 @@ class EstimationTable : public FigurePanel {
   }
 };
 
-// The quote information panel over a quote controller, redrawn with every quote.
+// The quote information panel over a quote controller. A live quote moves a
+// few of its figures at a time, many times a second: only the figures that
+// changed are repainted, at most ten times a second, from texts fitted and
+// laid out once per value and width.
 class QuoteInfoPanel : public QWidget {
  public:
   static constexpr int kRowHeight = 20;
+  static constexpr int kRepaintIntervalMs = 100;
 
-  explicit QuoteInfoPanel(CtrlQuote& controller) {
+  explicit QuoteInfoPanel(CtrlQuote& controller) : throttle_(new RepaintThrottle(this, kRepaintIntervalMs)) {
     setObjectName(QStringLiteral("quoteInfo"));
     setFixedHeight(heightFor(false));
+    throttle_->addTarget(this);
+    // The quote is read once per repaint, however often it came since.
+    throttle_->setPrepare([this] {
+      if (stale_) refigure(false);
+    });
     QPointer<QuoteInfoPanel> self(this);
     sub_ = controller.quote.listen([self](const QuoteModel& q) {
       if (!self) return;
       self->quote_ = q;
-      self->refigure();
+      self->stale_ = true;
+      self->throttle_->prepareLater();
     });
     quote_ = controller.quote();
-    followTheme(this, "figures", [this] { refigure(); });
+    // The figures carry the theme's colours: all of them again.
+    followTheme(this, "figures", [this] { refigure(true); });
   }
 
   // From the wide layout on, the five pairs stand side by side in two rows.
@@ -134,6 +146,7 @@ class QuoteInfoPanel : public QWidget {
   static int heightFor(bool wide) { return (wide ? 2 : 5) * kRowHeight + 8; }
   bool isWide() const { return width() >= kWideFrom; }
   std::vector<FormFigure> shown() const {
+    if (stale_) const_cast<QuoteInfoPanel*>(this)->refigure(false);
     std::vector<FormFigure> out;
     for (const auto& [left, right] : rows_) {
       out.push_back(left);
@@ -147,50 +160,68 @@ class QuoteInfoPanel : public QWidget {
     if (height() != heightFor(isWide())) setFixedHeight(heightFor(isWide()));
   }
 
-  void refigure() {
-    rows_ = OrderWidgets::quoteInfoRows(quote_);
-    update();
+  void refigure(bool whole) {
+    stale_ = false;
+    auto rows = OrderWidgets::quoteInfoRows(quote_);
+    if (whole || rows.size() != rows_.size()) {
+      rows_ = std::move(rows);
+      throttle_->request();
+      return;
+    }
+    for (size_t row = 0; row < rows.size(); ++row) {
+      const auto& [left, right] = rows[row];
+      const auto& [oldLeft, oldRight] = rows_[row];
+      if (left.text != oldLeft.text || left.color != oldLeft.color) throttle_->request(box(row, 0).toAlignedRect());
+      if (right.text != oldRight.text || right.color != oldRight.color)
+        throttle_->request(box(row, 1).toAlignedRect());
+    }
+    rows_ = std::move(rows);
   }
 
-  void paintEvent(QPaintEvent*) override {
+  // The columns of the panel: two, or one per pair when wide.
+  std::vector<QRectF> columns() const {
+    const int count = isWide() ? int(rows_.size()) : 2;
+    return shares(QRectF(10, 4, width() - 20, height() - 8), std::vector<double>(size_t(std::max(count, 1)), 1.0));
+  }
+  // Figure side (0 left, 1 right) of row: the rows stand one under the other, or by columns when wide.
+  QRectF box(size_t row, int side) const { return box(row, side, columns()); }
+  QRectF box(size_t row, int side, const std::vector<QRectF>& cols) const {
+    const bool wide = isWide();
+    const int column = wide ? int(row) : side;
+    const int line = wide ? side : int(row);
+    if (column >= int(cols.size())) return {};
+    const bool first = column == 0, last = column == int(cols.size()) - 1;
+    return QRectF(cols[size_t(column)].left(), 4 + line * kRowHeight, cols[size_t(column)].width(), kRowHeight)
+        .adjusted(first ? 0 : 10, 0, last ? 0 : -10, 0);
+  }
+
+  void paintEvent(QPaintEvent* e) override {
     QPainter p(this);
     p.setRenderHint(QPainter::TextAntialiasing);
     const ThemeColors c = GlobalStyle::themeColors();
-    const bool wide = isWide();
-    const int columns = wide ? int(rows_.size()) : 2;
-    std::vector<double> parts(size_t(columns), 1.0);
-    const auto cols = shares(QRectF(10, 4, width() - 20, height() - 8), parts);
-    // Figure k of the panel: row k / 2, left or right; laid out by columns when wide.
-    auto place = [&](size_t row, int side) {
-      const int column = wide ? int(row) : side;
-      const int line = wide ? side : int(row);
-      const bool first = column == 0, last = column == columns - 1;
-      return QRectF(cols[size_t(column)].left(), 4 + line * kRowHeight, cols[size_t(column)].width(), kRowHeight)
-          .adjusted(first ? 0 : 10, 0, last ? 0 : -10, 0);
-    };
+    const auto cols = columns();
     for (size_t row = 0; row < rows_.size(); ++row) {
       int side = 0;
       for (const FormFigure* f : {&rows_[row].first, &rows_[row].second}) {
-        const QRectF box = place(row, side++);
+        const QRectF b = box(row, side++, cols);
+        if (!e->region().intersects(b.toAlignedRect())) continue;
+        const FittedRun& label = laidOutRun(f->label, 12, 400);
         p.setPen(c.textSecondary);
-        p.setFont(labelFont());
-        const double labelW = QFontMetricsF(labelFont()).horizontalAdvance(f->label) + 8;
-        p.drawText(box, Qt::AlignLeft | Qt::AlignVCenter, f->label);
-        const QRectF value = box.adjusted(labelW, 0, 0, 0);
+        drawRun(p, b, Qt::AlignLeft | Qt::AlignVCenter, label);
+        const QRectF value = b.adjusted(label.width + 8, 0, 0, 0);
         p.setPen(f->color);
-        p.setFont(fittedFont(f->text, 13, 8, 600, value.width()));
-        p.drawText(value, Qt::AlignRight | Qt::AlignVCenter, f->text);
+        drawRun(p, value, Qt::AlignRight | Qt::AlignVCenter, fittedRun(f->text, 13, 8, 600, value.width()));
       }
     }
-    for (int i = 1; i < columns; ++i)
-      p.fillRect(QRectF(cols[size_t(i)].left() - 0.5, 6, 1, height() - 12), withOpacity(c.border, 60));
+    for (size_t i = 1; i < cols.size(); ++i)
+      p.fillRect(QRectF(cols[i].left() - 0.5, 6, 1, height() - 12), withOpacity(c.border, 60));
   }
 
  private:
-  static QFont labelFont() { return TextStyle{std::nullopt, 12, 400}.font(); }
-
   QuoteModel quote_;
+  bool stale_ = false;
   std::vector<std::pair<FormFigure, FormFigure>> rows_;
+  RepaintThrottle* throttle_;
   Subscription sub_;
 };
 

@@ -7,6 +7,7 @@
 #include "screens/market/quote/book_table_view.h"
 #include "shell/pickers/appbar_pickers.h"
 #include "ui/controls/small_controls.h"
+#include "ui/theme/global_style.h"
 
 #include <QPointer>
 #include <QStackedWidget>
@@ -79,33 +80,35 @@ QuoteBody::QuoteBody(CtrlQuote& c, QWidget* parent) : QWidget(parent), c_(&c) {
   pages_->addWidget(brokerSummary_);
   col->addWidget(pages_, 1);
 
-  // Each table follows its record and the quote's previous price.
-  auto refreshOrderBook = [this] {
-    if (!c_) return;
-    QPointer<CtrlQuote> k = c_;
-    orderBook_->setPanel(NewOrderBookWidget::widget(
-        c_->orderBook(), [k](qint64 price) { if (k) k->onDoubleTapBid(price); },
-        [k](qint64 price) { if (k) k->onDoubleTapOffer(price); }, c_->quote().prevPrice));
-  };
-  auto refreshTradeBook = [this] {
-    if (c_) tradeBook_->setPanel(OrderWidgets::quoteTradeBook(c_->tradeBook(), c_->quote().prevPrice));
-  };
-  subs_ += c.orderBook.listen([refreshOrderBook](const OrderBookModel&) { refreshOrderBook(); });
-  subs_ += c.tradeBook.listen([refreshTradeBook](const TradeBookModel&) { refreshTradeBook(); });
-  subs_ += c.quote.listen([refreshOrderBook, refreshTradeBook, last = std::make_shared<qint64>(c.quote().prevPrice)](
-                              const QuoteModel& q) {
+  // The tables stand on the body's own background where it fills one (in a
+  // scrolling order window), else on the window's surface.
+  for (BookTableView* t : {orderBook_, tradeBook_, brokerSummary_})
+    t->setBackdrop([this] {
+      return autoFillBackground() ? palette().color(backgroundRole()) : GlobalStyle::themeColors().surface;
+    });
+  // Each table follows its record and the quote's previous price. The books
+  // are read once per repaint of their table, however often they change.
+  QPointer<CtrlQuote> k = c_;
+  orderBook_->setSource([k] {
+    if (!k) return BookPanel{};
+    return NewOrderBookWidget::widget(
+        k->orderBook(), [k](qint64 price) { if (k) k->onDoubleTapBid(price); },
+        [k](qint64 price) { if (k) k->onDoubleTapOffer(price); }, k->quote().prevPrice);
+  });
+  tradeBook_->setSource([k] {
+    return k ? OrderWidgets::quoteTradeBook(k->tradeBook(), k->quote().prevPrice) : BookPanel{};
+  });
+  subs_ += c.orderBook.listen([this](const OrderBookModel&) { orderBook_->markStale(); });
+  subs_ += c.tradeBook.listen([this](const TradeBookModel&) { tradeBook_->markStale(); });
+  subs_ += c.quote.listen([this, last = std::make_shared<qint64>(c.quote().prevPrice)](const QuoteModel& q) {
     if (q.prevPrice == *last) return;  // the colours only change with the reference
     *last = q.prevPrice;
-    refreshOrderBook();
-    refreshTradeBook();
+    orderBook_->markStale();
+    tradeBook_->markStale();
   });
-  subs_ += c.brokerSummary.listen([this](const BrokerSummaryModel& s) {
-    brokerSummary_->setPanel(BrokerSummaryWidget::widget(s));
-  });
+  brokerSummary_->setSource([k] { return k ? BrokerSummaryWidget::widget(k->brokerSummary()) : BookPanel{}; });
+  subs_ += c.brokerSummary.listen([this](const BrokerSummaryModel&) { brokerSummary_->markStale(); });
   subs_ += c.selectedTab.listen([this](int index) { showTab(index); });
-  refreshOrderBook();
-  refreshTradeBook();
-  brokerSummary_->setPanel(BrokerSummaryWidget::widget(c.brokerSummary()));
   showTab(c.selectedTab());
 }
 

@@ -77,7 +77,8 @@ std::vector<HorizontalTableCellData> RunningTradeTable::dataCell(
   };
 }
 
-RunningTradeTable::RunningTradeTable(HandleStreamDataController* store, QWidget* parent) : QWidget(parent) {
+RunningTradeTable::RunningTradeTable(HandleStreamDataController* store, QWidget* parent)
+    : QWidget(parent), store_(store) {
   setObjectName(QStringLiteral("runningTradeTable"));
   auto* l = new QVBoxLayout(this);
   l->setContentsMargins(0, 0, 0, 0);
@@ -89,13 +90,31 @@ RunningTradeTable::RunningTradeTable(HandleStreamDataController* store, QWidget*
   o.dataCells = dataCell([this](int row) -> const RunningTradesModel& { return trades_[size_t(row)]; });
   table_ = new HorizontalTableWidget(std::move(o));
   l->addWidget(table_);
-  if (store) listSub_ = store->listRunningTrades.listen([this](const auto& list) { showTrades(list); });
+  // The list is read once per repaint, however many trades came since.
+  table_->setBeforeRepaint([this] {
+    if (stale_) showTrades();
+  });
+  if (store_) {
+    listSub_ = store_->listRunningTrades.listen([this](const auto&) {
+      stale_ = true;
+      table_->markStale();
+    });
+    showTrades();
+  }
 }
 
 RunningTradeTable::~RunningTradeTable() = default;
 
-void RunningTradeTable::showTrades(std::span<const RunningTradesModel> trades) {
-  trades_.assign(trades.begin(), trades.end());
+const std::vector<RunningTradesModel>& RunningTradeTable::trades() const {
+  if (stale_) const_cast<RunningTradeTable*>(this)->showTrades();
+  return trades_;
+}
+
+void RunningTradeTable::showTrades() {
+  stale_ = false;
+  ++copies_;
+  const auto list = store_->listRunningTrades();
+  trades_.assign(list.begin(), list.end());
   if (table_->itemCount() != int(trades_.size()))
     table_->setItemCount(int(trades_.size()));
   else

@@ -1,9 +1,9 @@
 #pragma once
 // The table of the running-trade window: one row per trade of the store's
 // list, newest first, in five columns (Time frozen at the left, Code, Last,
-// Change, Vol). It copies the list (at most 39 trades) on every change and
-// repaints at most ten times a second, so a burst of trades costs a copy
-// each and a few repaints, not a rebuild per trade.
+// Change, Vol). It repaints at most ten times a second and copies the list
+// (at most 39 trades) just before it repaints, not on every change: a burst
+// of trades costs a few copies and repaints, nothing per trade.
 
 #include "core/base/rx.h"
 #include "core/model/market_models.h"
@@ -12,7 +12,6 @@
 #include <QWidget>
 
 #include <functional>
-#include <span>
 #include <vector>
 
 namespace tiller {
@@ -33,13 +32,18 @@ class RunningTradeTable : public QWidget {
   static std::vector<HorizontalTableCellData> dataCell(std::function<const RunningTradesModel&(int row)> trade);
 
   HorizontalTableWidget* table() const { return table_; }
-  // The trades shown, newest first.
-  const std::vector<RunningTradesModel>& trades() const { return trades_; }
+  // The trades shown, newest first (as of the store's latest change).
+  const std::vector<RunningTradesModel>& trades() const;
+  // How many times the list was copied.
+  int copies() const { return copies_; }
 
  private:
-  void showTrades(std::span<const RunningTradesModel> trades);
+  void showTrades();
 
+  HandleStreamDataController* store_;
   std::vector<RunningTradesModel> trades_;
+  bool stale_ = false;
+  int copies_ = 0;
   HorizontalTableWidget* table_;
   Subscription listSub_;
 };

@@ -7,6 +7,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <algorithm>
+
 namespace tiller {
 
 LayerStack::LayerStack(QWidget* parent) : QWidget(parent) {}
@@ -41,11 +43,22 @@ QImage BlurCover::blurred(const QImage& image, double sigma) {
   QImage source = image;
   const qreal ratio = image.devicePixelRatio();
   source.setDevicePixelRatio(1);
+  const double deviceSigma = sigma * ratio;
+  // A wide blur keeps no detail finer than its sigma: blurred on a copy
+  // shrunk by up to a quarter (at least two of its pixels per sigma) and
+  // scaled back smoothly, it looks the same for a small part of the cost
+  // (the window's cover is blurred before its first frame).
+  const int shrink = std::clamp(int(deviceSigma / 2), 1, 4);
+  const QSize full = source.size();
+  if (shrink > 1)
+    source = source.scaled(std::max(1, full.width() / shrink), std::max(1, full.height() / shrink),
+                           Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  const double scale = double(source.width()) / full.width();
   QGraphicsScene scene;
   QGraphicsPixmapItem* item = scene.addPixmap(QPixmap::fromImage(source));
   auto* blur = new QGraphicsBlurEffect;
   // The effect's radius spans about two and a half sigmas.
-  blur->setBlurRadius(2.5 * sigma * ratio);
+  blur->setBlurRadius(2.5 * deviceSigma * scale);
   blur->setBlurHints(QGraphicsBlurEffect::QualityHint);
   item->setGraphicsEffect(blur);
   QImage out(source.size(), QImage::Format_ARGB32_Premultiplied);
@@ -55,31 +68,53 @@ QImage BlurCover::blurred(const QImage& image, double sigma) {
     const QRectF all(QPointF(0, 0), QSizeF(source.size()));
     scene.render(&p, all, all);
   }
+  if (out.size() != full) {
+    // Scaled back by the painter's own (vectorised) smooth transform.
+    QImage whole(full, QImage::Format_ARGB32_Premultiplied);
+    whole.fill(Qt::transparent);
+    QPainter p(&whole);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    p.drawImage(QRectF(QPointF(0, 0), QSizeF(full)), out);
+    p.end();
+    out = whole;
+  }
   out.setDevicePixelRatio(ratio);
   return out;
 }
 
 void BlurCover::refresh() {
-  if (!source_ || source_->size().isEmpty()) {
-    backdrop_ = QImage();
-  } else {
-    backdrop_ = blurred(source_->grab().toImage(), sigma_);
-  }
+  takePicture();
   update();
 }
 
+void BlurCover::takePicture() {
+  due_ = false;
+  if (!source_ || source_->size().isEmpty())
+    backdrop_ = QImage();
+  else
+    backdrop_ = blurred(source_->grab().toImage(), sigma_);
+}
+
+const QImage& BlurCover::backdrop() const {
+  if (due_) const_cast<BlurCover*>(this)->takePicture();
+  return backdrop_;
+}
+
 void BlurCover::paintEvent(QPaintEvent*) {
+  if (due_) takePicture();
   QPainter p(this);
   if (!backdrop_.isNull()) p.drawImage(rect(), backdrop_);
   if (tint_) p.fillRect(rect(), tint_());
 }
 
 void BlurCover::resizeEvent(QResizeEvent*) {
-  if (isVisible()) refresh();
+  if (isVisible()) due_ = true;
 }
 
 void BlurCover::showEvent(QShowEvent*) {
-  refresh();
+  due_ = true;
+  update();
   // The cover takes the keys while it stands; the field under it gets them back.
   QWidget* before = window()->focusWidget();
   if (before && before != this && !isAncestorOf(before)) handBack_ = before;

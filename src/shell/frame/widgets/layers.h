@@ -35,7 +35,8 @@ class BlurCover : public QWidget {
 
   // Takes a new picture of the source.
   void refresh();
-  const QImage& backdrop() const { return backdrop_; }
+  // The blurred picture shown (taken now when it is due).
+  const QImage& backdrop() const;
 
   // A blurred copy of image (a Gaussian of the given sigma).
   static QImage blurred(const QImage& image, double sigma);
@@ -59,6 +60,11 @@ class BlurCover : public QWidget {
   double sigma_;
   ColorFn tint_;
   QImage backdrop_;
+  // A new picture is due: taken at the next paint, so a window shown again
+  // before its first frame (its flags set) takes it once.
+  bool due_ = false;
+
+  void takePicture();
 };
 
 }  // namespace tiller

@@ -145,6 +145,33 @@ TEST_F(RunningTradeScreen, TheWholeMarketsTradesArriveNewestFirstAndStopWhilePau
   EXPECT_TRUE(holdsReturnTo(before));
 }
 
+// A burst of trades costs the table no copy of the list each: it copies the
+// list when it repaints (at most ten times a second), and shows the newest.
+TEST_F(RunningTradeScreen, ABurstOfTradesIsCopiedWhenTheTablePaintsNotOnEveryTrade) {
+  ASSERT_FALSE(open().isEmpty());
+  trade({"BBCA"});
+  ASSERT_TRUE(waitUntil([&] { return shownCodes().value(0) == "BBCA"; }));
+  spin(300);
+  RunningTradeTable* table = view()->tradeTable();
+  const int copies = table->copies();
+  const int repaints = table->table()->repaints();
+  // Forty trades in one go, the last on TLKM; the table is not asked in between.
+  QStringList codes;
+  for (int i = 0; i < 39; ++i) codes << (i % 2 ? "ASII" : "UNVR");
+  codes << "TLKM";
+  trade(codes);
+  ASSERT_TRUE(waitUntil([&] { return terminal->session() && table->table()->repaints() > repaints; }));
+  spin(400);
+  const int copied = table->copies() - copies;
+  EXPECT_GE(copied, 1);
+  EXPECT_LE(copied, table->table()->repaints() - repaints + 1);
+  EXPECT_LE(copied, 6);
+  EXPECT_EQ(table->table()->cellAt(0, 1).text, "TLKM");
+  EXPECT_EQ(shownCodes().value(0), "TLKM");
+  EXPECT_EQ(table->table()->itemCount(), HandleStreamDataController::maxRunningTrades);
+  closePage(tag);
+}
+
 TEST_F(RunningTradeScreen, AFilterSwapsTheKeysAndOnlyItsStocksArrive) {
   const Keys before = heldKeys();
   open();

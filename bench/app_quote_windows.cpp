@@ -1,0 +1,212 @@
+// Quote windows under a live feed: 1, 5 or 10 "Quote" windows side by side
+// on the desk (offscreen, signed in against the in-process exchange, whose
+// own market is kept still), each on a stock of its own, on the Order Book
+// tab. Every window's stock gets 100 packages a second through the receive
+// path (STOMP MESSAGE frames through the parser, the market reader, the
+// decoder and the store): every 10 ms a quote or an order book, in turn. A
+// quote moves its day figures (frequency, volume, value) and now and then
+// its last price; a book moves the volumes of two levels, and every tenth
+// book the prices shift a step.
+//
+// Each iteration runs the event loop for one second. busy_ms_per_s is the
+// CPU time of the loop's thread in that second; idle_ms_per_s is the same
+// loop with the same feed timer and no packages, measured just before (what
+// waking the terminal 100 times a second costs by itself on the machine).
+// ms_per_s_per_window = (busy - idle) / windows: a window's share, its
+// packages' receiving included. Goal: under 5 ms of each second per window,
+// the same at 1, 5 and 10 windows (linear in the number of windows).
+//
+//   build/bin/bench_app_quote_windows
+#include "bench_support.h"
+#include "market_frames.h"
+#include "core/stomp/stomp_connection.h"
+#include "core/stomp/stomp_parser.h"
+#include "exchange/market_detail.h"
+#include "exchange/market_feed.h"
+#include "harness/live_terminal.h"
+#include "harness/offscreen_screens.h"
+#include "harness/web_engine_env.h"
+#include "market/read_header_market_info.h"
+#include "screens/market/market_pages.h"
+#include "screens/market/quote/book_table_view.h"
+#include "screens/market/quote/ctrl_quote.h"
+#include "screens/market/quote/quote_main.h"
+#include "shell/navigation/navigation_helper.h"
+#include "ui/tables/horizontal_table_widget.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QTimer>
+
+#include <random>
+
+using namespace tiller;
+using bench::MarketDetail;
+using bench::MarketFeed;
+using bench::MarketUniverse;
+using harness::LiveTerminal;
+
+namespace {
+
+constexpr int kTickMs = 10;  // one package per window per tick: 100 a second
+constexpr int kRounds = 300;  // quotes and books per stock before the stream starts again
+
+// The packages of one stock: a quote and a book in turn.
+std::vector<std::pair<QString, QByteArray>> stockStream(const exchange::StockInfo& info, std::mt19937& rng) {
+  const qint64 step = MarketUniverse::priceFraction(info.prevClose);
+  QuoteModel q;
+  q.stockCode = info.code;
+  q.board = QStringLiteral("RG");
+  q.prevPrice = info.prevClose;
+  q.lastPrice = q.openPrice = q.highPrice = q.lowPrice = info.prevClose;
+  q.frequency = 1000;
+  q.volume = 100LL * 50000;
+  q.value = q.volume * q.lastPrice;
+  OrderBookModel b;
+  b.stockCode = info.code;
+  b.board = QStringLiteral("RG");
+  for (int i = 0; i < 10; ++i) {
+    b.bids.push_back(Bid{info.prevClose - (i + 1) * step, 100 * (100 + qint64(rng() % 20000)), 1 + qint64(rng() % 80)});
+    b.offers.push_back(Bid{info.prevClose + i * step, 100 * (100 + qint64(rng() % 20000)), 1 + qint64(rng() % 80)});
+  }
+  std::vector<std::pair<QString, QByteArray>> out;
+  for (int r = 0; r < kRounds; ++r) {
+    const qint64 lots = 1 + rng() % 50;
+    q.frequency += 1 + rng() % 3;
+    q.volume += 100 * lots;
+    q.value += 100 * lots * q.lastPrice;
+    if (r % 10 == 0) {
+      q.lastPrice = MarketUniverse::onFraction(info.prevClose + (qint64(rng() % 7) - 3) * step);
+      q.highPrice = std::max(q.highPrice, q.lastPrice);
+      q.lowPrice = std::min(q.lowPrice, q.lastPrice);
+    }
+    q.change = q.lastPrice - q.prevPrice;
+    q.changePercent = q.change * 10000 / q.prevPrice;
+    q.bidPrice = b.bids.front().price;
+    q.offerPrice = b.offers.front().price;
+    out.emplace_back(QStringLiteral("QT.%1.RG").arg(info.code), MarketFeed::wrapAs(bench::PackageForm::Plain, 9,
+                                                                                  MarketFeed::encodeQuote(q)));
+    for (int k = 0; k < 2; ++k) {
+      auto& side = rng() % 2 ? b.bids : b.offers;
+      Bid& level = side[rng() % side.size()];
+      level.volume = std::max<qint64>(100, level.volume + 100 * (qint64(rng() % 201) - 100));
+      level.orderCount = std::max<qint64>(1, level.orderCount + qint64(rng() % 3) - 1);
+    }
+    if (r % 10 == 5) {
+      const qint64 shift = rng() % 2 ? step : -step;
+      for (auto* side : {&b.bids, &b.offers})
+        for (Bid& level : *side) level.price += shift;
+    }
+    out.emplace_back(QStringLiteral("OB.%1.RG").arg(info.code),
+                     MarketFeed::wrapAs(bench::PackageForm::Plain, 10, MarketDetail::encodeOrderBook(b)));
+  }
+  return out;
+}
+
+// CPU time of the loop's thread per second of wall time while the feed runs for ms.
+double loopMsPerSecond(QTimer& feed, int ms) {
+  QEventLoop loop;
+  const qint64 cpu = bench::loopThreadCpuNs();
+  QElapsedTimer wall;
+  wall.start();
+  feed.start();
+  QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+  loop.exec();
+  feed.stop();
+  return double(bench::loopThreadCpuNs() - cpu) / double(wall.nsecsElapsed()) * 1000.0;
+}
+
+void BM_QuoteWindowsUnderFeed(benchmark::State& state) {
+  const int windows = int(state.range(0));
+  harness::LiveTerminalOptions options;
+  options.deskSize = QSize(2000, 1100);  // ten windows side by side, none covered
+  LiveTerminal t(options);
+  QString error;
+  if (!t.start(&error)) {
+    state.SkipWithError(error.toStdString().c_str());
+    return;
+  }
+  bench::setUpKey();
+  std::mt19937 rng(11);
+  std::vector<std::vector<QByteArray>> streams;
+  std::vector<QString> tags;
+  std::vector<BookTableView*> books;
+  for (int i = 0; i < windows; ++i) {
+    // Stocks from the middle of the list: well inside the store's cap, none of another window.
+    const auto& info = bench::stockAt(20 + i);
+    streams.push_back(bench::messageFrames(stockStream(info, rng)));
+    const QRectF at(390.0 * (i % 5), 505.0 * (i / 5), 382, 499);
+    const QString tag = t.openPage(CtrlQuote::kPage, {{"stockCode", info.code}}, harness::Layout::Desk, at);
+    auto* view = dynamic_cast<QuoteMain*>(t.pageView(tag));
+    auto* c = dynamic_cast<CtrlQuote*>(findWindowController(tag));
+    if (!view || !c || !LiveTerminal::waitUntil([&] { return c->quote().lastPrice > 0; }, 5000)) {
+      state.SkipWithError("a quote window did not open or fill");
+      return;
+    }
+    tags.push_back(tag);
+    books.push_back(view->quoteBody()->table(CtrlQuote::OrderBookTab));
+  }
+  LiveTerminal::spin(300);
+
+  StompParser parser([](const StompFrame& frame) {
+    if (auto package = StompConnection::packageOf(frame)) readHeaderMarketInfo(*package);
+  });
+  parser.escapeHeaders = true;
+  bool pushing = false;
+  size_t next = 0;
+  qint64 packages = 0;
+  QTimer feed;
+  feed.setTimerType(Qt::PreciseTimer);
+  feed.setInterval(kTickMs);
+  QObject::connect(&feed, &QTimer::timeout, [&] {
+    if (!pushing) return;
+    for (const auto& s : streams) parser.parseData(s[next % s.size()]);
+    ++next;
+    packages += windows;
+  });
+
+  // Half a second of the feed first: the fonts and texts the windows use are made by then.
+  pushing = true;
+  loopMsPerSecond(feed, 500);
+  pushing = false;
+  const double idle = loopMsPerSecond(feed, 1000);
+  packages = 0;
+  pushing = true;
+  int repaintsBefore = 0;
+  for (BookTableView* b : books) repaintsBefore += b->table()->repaints();
+  const double busy = bench::busyMsPerSecond(state, feed);
+  const double seconds = double(state.iterations());
+  int repaints = -repaintsBefore;
+  for (BookTableView* b : books) repaints += b->table()->repaints();
+  state.counters["windows"] = windows;
+  state.counters["busy_ms_per_s"] = busy;
+  state.counters["idle_ms_per_s"] = idle;
+  state.counters["ms_per_s_per_window"] = (busy - idle) / windows;
+  state.counters["goal_ms_per_s_per_window"] = 5;
+  state.counters["packages_per_s_per_window"] = double(packages) / seconds / windows;
+  state.counters["book_repaints_per_s_per_window"] = double(repaints) / seconds / windows;
+  for (const QString& tag : tags) t.closePage(tag);
+}
+BENCHMARK(BM_QuoteWindowsUnderFeed)
+    ->ArgName("windows")
+    ->Arg(1)
+    ->Arg(5)
+    ->Arg(10)
+    ->Iterations(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  harness::useOffscreenScreens();
+  harness::prepareWebEngine();
+  QApplication app(argc, argv);
+  provideMarketPages();
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,216 @@
+// What a "Quote" window repaints while its stock's records change, on a
+// market that stands still otherwise: a changed book level repaints its own
+// cells, a changed quote figure its own box; a book that changes a hundred
+// times a second repaints at most ten times a second, and the changes that
+// come between two repaints all show at the next one; after a theme switch
+// or a resize the window looks as one opened that way.
+#include "core/text/string_formatters.h"
+#include "screens/common/change_price_widget.h"
+#include "screens/common/order_form/order_widgets.h"
+#include "screens/market/quote/book_table_view.h"
+#include "screens/market/quote/ctrl_quote.h"
+#include "screens/market/quote/quote_main.h"
+#include "shell/pages/cus_nav_route.h"
+#include "support/screen_fixture.h"
+#include "ui/tables/horizontal_table_widget.h"
+#include "ui/theme/global_style.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QPaintEvent>
+#include <QTableView>
+
+#include <gtest/gtest.h>
+
+namespace tiller::test {
+namespace {
+
+// The regions that the watched widgets paint.
+class PaintLog : public QObject {
+ public:
+  void watch(QWidget* w) { w->installEventFilter(this); }
+  void clear() { painted.clear(); }
+  QRegion of(const QWidget* w) const { return painted.value(w); }
+  bool any() const { return !painted.isEmpty(); }
+
+  QHash<const QObject*, QRegion> painted;
+
+ protected:
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (e->type() == QEvent::Paint) painted[o] += static_cast<QPaintEvent*>(e)->region();
+    return false;
+  }
+};
+
+// Column indexes of the order book (NewOrderBookWidget).
+enum { kBidCount, kBidVolume, kBidPrice, kOfferPrice, kOfferVolume, kOfferCount };
+
+class QuoteLivePaint : public ScreenFixture {
+ protected:
+  // The exchange's market stands still: only the test changes the records.
+  harness::LiveTerminalOptions terminalOptions() const override { return {}; }
+
+  void TearDown() override {
+    AppTheme::install(true);
+    ScreenFixture::TearDown();
+  }
+
+  // A quote window on BBCA with its quote and ten levels each side.
+  QString open(QRectF at = QRectF(0, 0, 382, 499)) {
+    const QString tag = openPage(CtrlQuote::kPage, {{"stockCode", "BBCA"}}, Layout::Desk, at);
+    EXPECT_FALSE(tag.isEmpty());
+    CtrlQuote* c = quote(tag);
+    EXPECT_TRUE(waitUntil([&] {
+      return c && c->quote().lastPrice > 0 && c->orderBook().bids.size() >= 10 && c->orderBook().offers.size() >= 10;
+    }));
+    spin(300);  // everything painted
+    return tag;
+  }
+  CtrlQuote* quote(const QString& tag) const { return dynamic_cast<CtrlQuote*>(findWindowController(tag)); }
+  QuoteMain* view(const QString& tag) const { return dynamic_cast<QuoteMain*>(terminal->pageView(tag)); }
+  BookTableView* book(const QString& tag) const { return view(tag)->quoteBody()->table(CtrlQuote::OrderBookTab); }
+  // Where a cell of the order book lies in its side's viewport.
+  static QRect cellRect(BookTableView* b, int row, int column) {
+    HorizontalTableWidget* t = b->table();
+    QTableView* side = column < t->leftCellCount() ? t->leftView() : t->rightView();
+    return side->visualRect(side->model()->index(row, column));
+  }
+  static QWidget* sideOf(BookTableView* b, int column) {
+    HorizontalTableWidget* t = b->table();
+    return (column < t->leftCellCount() ? t->leftView() : t->rightView())->viewport();
+  }
+  // The book with level `row` of the bids moved by `lots` lots.
+  static OrderBookModel withBidVolume(OrderBookModel b, int row, qint64 lots) {
+    b.bids[size_t(row)].volume += 100 * lots;
+    return b;
+  }
+
+  ScopedPageFactory quotePage{CtrlQuote::kPage, PageFactory::of<CtrlQuote, QuoteMain>()};
+};
+
+TEST_F(QuoteLivePaint, AChangedLevelRepaintsOnlyItsCellsAndAChangedFigureOnlyItsBox) {
+  const QString tag = open();
+  CtrlQuote* c = quote(tag);
+  BookTableView* b = book(tag);
+  QWidget* info = view(tag)->quoteBody()->infoPanel();
+  PaintLog log;
+  for (QWidget* w : {sideOf(b, 0), sideOf(b, 1), info}) log.watch(w);
+
+  // One bid volume: its cell only, on its side only.
+  c->orderBook = withBidVolume(c->orderBook(), 3, 7);
+  ASSERT_TRUE(waitUntil([&] { return log.any(); }));
+  spin(250);
+  const QRect cell = cellRect(b, 3, kBidVolume);
+  EXPECT_FALSE(log.of(sideOf(b, kBidVolume)).isEmpty());
+  EXPECT_EQ(log.of(sideOf(b, kBidVolume)), QRegion(cell));
+  EXPECT_TRUE(log.of(sideOf(b, kBidCount)).isEmpty());
+  EXPECT_TRUE(log.of(info).isEmpty());
+  EXPECT_EQ(b->panel().columns[kBidVolume].cell(3).text,
+            StringFormatters::formatCurrency(c->orderBook().bids[3].volume));
+
+  // The day's volume of the quote: its figure only, a small part of the panel.
+  log.clear();
+  QuoteModel q = c->quote();
+  q.volume += 12300;
+  c->quote = q;
+  ASSERT_TRUE(waitUntil([&] { return log.any(); }));
+  spin(250);
+  const QRegion panel = log.of(info);
+  ASSERT_FALSE(panel.isEmpty());
+  EXPECT_LT(panel.boundingRect().width() * panel.boundingRect().height(), info->width() * info->height() / 5)
+      << panel.boundingRect().width() << " x " << panel.boundingRect().height();
+  EXPECT_TRUE(log.of(sideOf(b, 0)).isEmpty());
+  EXPECT_TRUE(log.of(sideOf(b, 1)).isEmpty());
+  bool shown = false;
+  for (const FormFigure& f : OrderWidgets::figuresShown(info))
+    shown = shown || (f.label == "Vol" && f.text == StringFormatters::formatCurrency(q.volume));
+  EXPECT_TRUE(shown);
+  closePage(tag);
+}
+
+TEST_F(QuoteLivePaint, ABookChangingAHundredTimesASecondRepaintsAtMostTenTimesAndLosesNoChange) {
+  const QString tag = open();
+  CtrlQuote* c = quote(tag);
+  BookTableView* b = book(tag);
+  const int before = b->table()->repaints();
+  // A second of changes, one every 10 ms, each on another level.
+  QElapsedTimer clock;
+  clock.start();
+  int changes = 0;
+  while (clock.elapsed() < 1000) {
+    c->orderBook = withBidVolume(c->orderBook(), changes % 10, 1 + changes % 5);
+    ++changes;
+    spin(10);
+  }
+  const int repaints = b->table()->repaints() - before;
+  EXPECT_GE(changes, 50);
+  EXPECT_LE(repaints, 12) << changes << " changes";
+  EXPECT_GE(repaints, 3);
+
+  // Three changes inside one interval, right after a repaint: all of them on
+  // screen at the next one.
+  spin(300);
+  PaintLog log;
+  for (QWidget* w : {sideOf(b, 0), sideOf(b, 1)}) log.watch(w);
+  c->orderBook = withBidVolume(c->orderBook(), 0, 3);
+  ASSERT_TRUE(waitUntil([&] { return log.any(); }));
+  log.clear();
+  OrderBookModel next = withBidVolume(c->orderBook(), 4, 2);
+  c->orderBook = next;
+  next.offers[6].price += 25;
+  c->orderBook = next;
+  next.offers[6].orderCount += 1;
+  next = withBidVolume(next, 4, 5);
+  c->orderBook = next;
+  spin(300);
+  const QRegion volumes = log.of(sideOf(b, kBidVolume));
+  const QRegion offers = log.of(sideOf(b, kOfferPrice));
+  EXPECT_TRUE(volumes.contains(cellRect(b, 4, kBidVolume)));
+  EXPECT_TRUE(offers.contains(cellRect(b, 6, kOfferPrice)));
+  EXPECT_TRUE(offers.contains(cellRect(b, 6, kOfferCount)));
+  // What is painted there is the last of them.
+  HorizontalTableWidget* t = b->table();
+  EXPECT_EQ(t->cellAt(4, kBidVolume).text, StringFormatters::formatCurrency(next.bids[4].volume));
+  EXPECT_EQ(t->cellAt(6, kOfferPrice).text, StringFormatters::formatCurrency(next.offers[6].price));
+  EXPECT_EQ(t->cellAt(6, kOfferCount).text, StringFormatters::formatCurrency(next.offers[6].orderCount));
+  closePage(tag);
+}
+
+// Two windows on the same records: one changed after it opened, one opened
+// that way. Their bodies (figures, chip, book) must be the same picture.
+TEST_F(QuoteLivePaint, AfterAThemeSwitchOrAResizeAWindowLooksAsOneOpenedThatWay) {
+  struct Case {
+    const char* what;
+    bool switchTheme;
+    QRectF opened, shown;
+  };
+  for (const Case& k : {Case{"theme switch", true, QRectF(0, 0, 382, 499), QRectF(0, 0, 382, 499)},
+                        Case{"narrower", false, QRectF(0, 0, 520, 499), QRectF(0, 0, 400, 499)},
+                        Case{"wider, the figures in two rows", false, QRectF(0, 0, 400, 499),
+                             QRectF(0, 0, 800, 499)}}) {
+    AppTheme::install(true);
+    const QString changed = open(k.opened);
+    // Its texts are fitted and its cells made in the theme and at the width it opened with.
+    const QuoteModel q = quote(changed)->quote();
+    if (k.switchTheme) AppTheme::setDark(false);
+    const QString fresh = open(k.shown.translated(820, 0));
+    ASSERT_TRUE(quote(fresh)->quote() == q);
+    terminal->pageWindow(changed)->resize(k.shown.size().toSize());
+    spin(300);
+    QuoteBody* a = view(changed)->quoteBody();
+    QuoteBody* b = view(fresh)->quoteBody();
+    ASSERT_EQ(a->size(), b->size()) << k.what;
+    const QImage one = a->grab().toImage(), other = b->grab().toImage();
+    int differing = 0;
+    for (int y = 0; y < one.height(); ++y)
+      for (int x = 0; x < one.width(); ++x) differing += one.pixel(x, y) != other.pixel(x, y);
+    EXPECT_EQ(differing, 0) << k.what;
+    EXPECT_EQ(view(changed)->changeChip()->grab().toImage(), view(fresh)->changeChip()->grab().toImage()) << k.what;
+    closePage(changed);
+    closePage(fresh);
+    spin(50);
+  }
+}
+
+}  // namespace
+}  // namespace tiller::test
