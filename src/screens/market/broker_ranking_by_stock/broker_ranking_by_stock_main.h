@@ -17,6 +17,8 @@ class PeriodCard;
 class BrokerRankingByStockMain : public AppWidgetViewOf<BrokerRankingByStockController> {
   Q_OBJECT
  public:
+  bool showTitle() const override { return true; }
+  double titleWidth() const override { return 120; }
   using AppWidgetViewOf::AppWidgetViewOf;
 
   AppbarSearchStock* picker() const { return picker_; }
