@@ -1,15 +1,13 @@
 // The trading terminal.
+#include "terminal_app.h"
+
 #include "core/service/app_service.h"
 #include "core/service/quit_on_signals.h"
 #include "core/store/local_storage.h"
-#include "screens/account/account_screens.h"
-#include "screens/advanced/advanced_screens.h"
-#include "screens/market/market_pages.h"
-#include "screens/orders/order_screens.h"
 #include "shell/routes/root_application.h"
-#include "shell/routes/terminal_start.h"
 
 #include <QApplication>
+#include <QMessageBox>
 #include <QTextStream>
 #include <QWindow>
 
@@ -65,21 +63,21 @@ int main(int argc, char** argv) {
   QCoreApplication::setApplicationName(QStringLiteral("Tiller"));
   QCoreApplication::setApplicationVersion(QStringLiteral(TILLER_VERSION));
 
-  QString error;
-  if (!tiller::startTerminal(&error)) {
-    QTextStream(stderr) << error << "\n";
-    return 1;
-  }
-  tiller::provideMarketPages();
-  tiller::provideOrderScreens();
-  tiller::provideAccountScreens();
-  tiller::provideAdvancedScreens();
-  tiller::RootApplication root;
-  QObject::connect(&app, &QCoreApplication::aboutToQuit, &root, [&root] { root.stop(); });
   // SIGTERM (the updater's) and SIGINT end the run as closing the window does.
   tiller::QuitOnSignals endSignals;
   if (qEnvironmentVariableIsSet("TILLER_EXIT_WHEN_SHOWN")) app.installEventFilter(new ExitWhenShown(&app));
-  root.start();
+  QString error;
+  std::unique_ptr<tiller::RootApplication> root = tiller::startTerminalApp(&error);
+  if (!root) {
+    // Said on stderr and on screen: a settings file that cannot be used names its setting.
+    QTextStream(stderr) << error << "\n";
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("An error occurred"), error, QMessageBox::Ok);
+    QObject::connect(&box, &QMessageBox::finished, &app, &QCoreApplication::quit);
+    box.show();
+    app.exec();
+    return 1;
+  }
+  QObject::connect(&app, &QCoreApplication::aboutToQuit, root.get(), [&root] { root->stop(); });
   const int status = app.exec();
   tiller::LocalStorage::flush();
   return status;

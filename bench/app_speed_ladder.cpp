@@ -17,6 +17,7 @@
 #include "exchange/accounts.h"
 #include "exchange/exchange.h"
 #include "harness/live_terminal.h"
+#include "harness/offscreen_screens.h"
 #include "harness/web_engine_env.h"
 #include "screens/market/quote/ctrl_quote.h"
 #include "screens/orders/order_screens.h"
@@ -107,6 +108,7 @@ BENCHMARK(BM_LadderUnderLiveBook)->ArgName("changes")->Arg(0)->Arg(1)->Iteration
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  harness::useOffscreenScreens();
   harness::prepareWebEngine();
   QApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);

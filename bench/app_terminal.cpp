@@ -21,6 +21,7 @@
 #include "core/service/app_service.h"
 #include "core/update/update_service.h"
 #include "harness/live_app.h"
+#include "harness/offscreen_screens.h"
 #include "harness/web_engine_env.h"
 #include "screens/market/market_pages.h"
 #include "screens/orders/order_screens.h"
@@ -152,6 +153,7 @@ BENCHMARK(BM_SignedInIdle)
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  harness::useOffscreenScreens();
   harness::prepareWebEngine();
   QApplication app(argc, argv);
   provideMarketPages();

@@ -45,20 +45,21 @@ void OrderMessageHandler::send(int packageId, const std::function<QByteArray()>&
   try {
     frame = build();
   } catch (const std::exception& e) {
-    // The reason only: the values may be private.
-    WLog::warn(QStringLiteral("Order request %1 not sent: %2").arg(packageId).arg(QString::fromUtf8(e.what())));
+    // The reason only: the values may be private. The user is told, so that
+    // an order is never dropped without a word.
+    const QString reason = QString::fromUtf8(e.what());
+    WLog::warn(QStringLiteral("Order request %1 not sent: %2").arg(packageId).arg(reason));
+    NotificationPopup::snackbarFailed(kNotSent + reason, QStringLiteral("Failed"));
     return;
   }
   publish(frame);
 }
 
-void OrderMessageHandler::publish(const QByteArray& frame) {
-  if (publisher) {
-    publisher(frame);
-    return;
-  }
+void OrderMessageHandler::publishOnConnection(const QByteArray& frame) {
   if (auto* connection = registry().find<StompConnection>()) connection->publisherOrder(frame);
 }
+
+void OrderMessageHandler::publish(const QByteArray& frame) { publisher(frame); }
 
 void OrderMessageHandler::loginOrder(const QString& password, const QString& loginId) {
   send(1, [&] { return createLoginMessage(clientTag(), password, loginId); });

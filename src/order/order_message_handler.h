@@ -15,6 +15,7 @@
 //   }
 
 #include "core/base/enums.h"
+#include "core/base/hook.h"
 #include "order/advanced/advanced_packages.h"
 #include "order/balances/speed_order_packages.h"
 #include "order/order_packages.h"
@@ -31,6 +32,8 @@ class OrderMessageHandler {
  public:
   inline static const QString kMissingPin = QStringLiteral("Missing PIN");
   inline static const QString kMissingLoginId = QStringLiteral("Missing LoginId");
+  // Opens the failure snack bar of a request that could not be built, before its reason.
+  inline static const QString kNotSent = QStringLiteral("Request not sent: ");
 
   // Session requests; none passes the guard.
   static void loginOrder(const QString& password, const QString& loginId);
@@ -86,7 +89,8 @@ class OrderMessageHandler {
   static bool _checkCompleteVariable(const std::function<void()>& send);
 
   // Builds and publishes one frame. A builder that refuses its input (a
-  // number field given text, no message key) sends nothing.
+  // number field given text, a value outside its wire field, no message
+  // key) sends nothing, and a failure snack bar titled "Failed" says why.
   static void send(int packageId, const std::function<QByteArray()>& build);
   // To the connection's order destination; dropped when there is none.
   static void publish(const QByteArray& frame);
@@ -120,8 +124,10 @@ class OrderMessageHandler {
   static void reqhistoricalListMessage(const QString& accountId, qint64 fromDate, const QString& loginId,
                                        const QString& pin, qint64 toDate, int kind);
 
-  // Receives frames instead of the connection when set (tests).
-  inline static std::function<void(const QByteArray&)> publisher;
+  // Where a built frame goes: the registered connection's order channel
+  // (tests put a recorder here).
+  static void publishOnConnection(const QByteArray& frame);
+  inline static Hook<void(const QByteArray&)> publisher{"OrderMessageHandler::publisher", publishOnConnection};
 };
 
 }  // namespace tiller

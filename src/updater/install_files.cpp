@@ -17,10 +17,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Beside each target while an update is put in place.
-const QString kStagedSuffix = QStringLiteral(".update-new");
-const QString kBackupSuffix = QStringLiteral(".update-old");
-
 QString text(const std::error_code& ec) { return QString::fromLocal8Bit(ec.message()); }
 
 bool writable(const fs::path& p) {
@@ -166,6 +162,46 @@ QString linkOutside(const QString& root, const QString& relative) {
     if (!isWithin(real, rootReal)) return QStringLiteral("%1 is a link that leads outside the installation").arg(sofar);
   }
   return {};
+}
+
+namespace {
+
+// Each part of relative below root that exists, in order, with its status.
+template <class Visit>
+QString walk(const QString& root, const QString& relative, Visit visit) {
+  fs::path p = fsPath(root);
+  QString sofar;
+  for (const QString& part : relative.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+    p /= fsPath(part);
+    sofar += (sofar.isEmpty() ? QString() : QStringLiteral("/")) + part;
+    std::error_code ec;
+    const fs::file_status st = fs::symlink_status(p, ec);
+    if (st.type() == fs::file_type::not_found) return {};
+    if (ec) return QStringLiteral("%1: %2").arg(sofar, text(ec));
+    if (const QString why = visit(p, st, sofar); !why.isEmpty()) return why;
+  }
+  return {};
+}
+
+bool isLink(const fs::path& p, const fs::file_status& st) {
+  return fs::is_symlink(st) || QFileInfo(fromFsPath(p)).isJunction();
+}
+
+}  // namespace
+
+QString removeLinks(const QString& root, const QString& relative) {
+  return walk(root, relative, [](const fs::path& p, const fs::file_status& st, const QString& sofar) -> QString {
+    if (!isLink(p, st)) return {};
+    std::error_code ec;
+    fs::remove(p, ec);  // the link itself
+    return ec ? QStringLiteral("%1 is a link that cannot be removed: %2").arg(sofar, text(ec)) : QString();
+  });
+}
+
+bool hasLink(const QString& root, const QString& relative) {
+  return !walk(root, relative, [](const fs::path& p, const fs::file_status& st, const QString&) {
+            return isLink(p, st) ? QStringLiteral("link") : QString();
+          }).isEmpty();
 }
 
 QString removeTree(const QString& folder) {

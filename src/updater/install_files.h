@@ -19,6 +19,12 @@ namespace tiller::updater {
 // failing update again by itself.
 inline const QString kFailureMarker = QStringLiteral("update.failed");
 
+// Beside each target while an update is put in place: the new file before its
+// rename, the old one until every rename is done. A run killed after its last
+// rename leaves the old copies behind.
+inline const QString kStagedSuffix = QStringLiteral(".update-new");
+inline const QString kBackupSuffix = QStringLiteral(".update-old");
+
 std::filesystem::path fsPath(const QString& path);
 QString fromFsPath(const std::filesystem::path& path);
 
@@ -29,6 +35,14 @@ bool isWithin(const std::filesystem::path& path, const std::filesystem::path& ro
 // empty: a part of it on disk is a link that leads outside root or nowhere.
 // Parts that do not exist yet are fine.
 QString linkOutside(const QString& root, const QString& relative);
+
+// Removes every link on the way to `relative` below root (the parts that
+// exist; root itself is not looked at): a link is removed, never what it
+// leads to. Empty on success, else the reason.
+QString removeLinks(const QString& root, const QString& relative);
+
+// Whether a part of `relative` below root is a link.
+bool hasLink(const QString& root, const QString& relative);
 
 // Removes folder with everything below it. Links inside are removed, never
 // followed; a folder that is itself a link is refused. Empty on success,

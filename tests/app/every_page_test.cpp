@@ -1,51 +1,64 @@
 // Every page of the registry, reached the way a user reaches it, on the desk
-// and as the single page, against the exchange: it shows the exchange's
-// data, closes, and the real-time keys the exchange holds for the session
-// come back to where they were. One case per page and layout, so a failure
-// names the page; the cases share one signed-in desk.
+// and as the single page, in the whole terminal started as its main starts
+// it and signed in through its login window, against the exchange: it shows
+// the exchange's data, closes, and the real-time keys the exchange holds for
+// the session come back to where they were. One case per page and layout,
+// so a failure names the page; the cases share one signed-in terminal.
 //
-// How a page is reached:
-//   desk         its main-menu entry; "Status Bar" is started by the main
-//                window (initStatusBar) and drawn under the desk; a page
-//                without an entry opens from a window layout the user stored
-//                that names it (the demo users' "Advanced Orders"; for a page
-//                none names, a layout the user saved with just that window).
-//   single page  its menu entry (the drawer's); "Home" is the start page
-//                that every page goes back to; a page without an entry opens
-//                by name through the navigation, as a layout's window does.
-//                "Status Bar" is not part of this layout.
+// How a page is reached, with clicks at points of the window, where Qt
+// finds the widget under them:
+//   desk         its entry in the menu bar of the title bar; "Status Bar" is
+//                drawn by the main window under the desk; a page without an
+//                entry opens from a window layout the user stored that names
+//                it, loaded from the Template menu (the demo users'
+//                "Advanced Orders"; for a page none names, a layout the user
+//                saved with just that window).
+//   single page  its entry in the drawer that the app bar's menu button
+//                opens; "Home" is the start page that every page goes back
+//                to; a page without an entry opens by name through the
+//                navigation, as a layout's window does. "Status Bar" is not
+//                part of this layout.
 //
 // A page whose screen is not built yet is listed as skipped, until
 // kEveryPageBuilt says that every page of the registry has one.
-#include "core/service/template_controller.h"
+#include "terminal_app.h"
+
 #include "core/service/auth_service.h"
+#include "core/service/template_controller.h"
 #include "exchange/accounts.h"
 #include "exchange/market_feed.h"
 #include "exchange/order_desk.h"
 #include "exchange/template_store.h"
 #include "market/template_packages.h"
 #include "order/order_message_handler.h"
-#include "screens/account/account_screens.h"
-#include "screens/advanced/advanced_screens.h"
 #include "screens/market/chart/chart_view.h"
-#include "screens/market/market_pages.h"
 #include "screens/market/pin_gate/pin_gate.h"
-#include "screens/orders/order_screens.h"
 #include "shell/desk/mdi_controller_wrapper.h"
+#include "shell/desk/resizable_window.h"
+#include "shell/frame/drawer/app_drawer.h"
+#include "shell/frame/main/main_screen.h"
+#include "shell/frame/menu_bar/app_menu_bar.h"
+#include "shell/frame/menu_bar/template_menu.h"
 #include "shell/main/main_controller.h"
 #include "shell/menu/menu_group_data.h"
+#include "shell/navigation/cus_nav.h"
 #include "shell/navigation/cus_nav_controller.h"
 #include "shell/navigation/navigation_helper.h"
 #include "shell/pages/cus_nav_route.h"
-#include "shell/pages/shell_pages.h"
+#include "shell/routes/root_application.h"
+#include "shell/routes/route_navigator.h"
 #include "support/screen_fixture.h"
 #include "ui/inputs/pin_input.h"
+#include "ui/menu/sidebar_scroller_menu.h"
+#include "ui/window/pointer.h"
 
-#include <QPaintEngine>
-#include <QRegularExpression>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLoggingCategory>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPaintEngine>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -62,15 +75,6 @@ struct PageCase {
 };
 
 void PrintTo(const PageCase& c, std::ostream* os) { *os << c.page.toStdString() << " " << harness::layoutName(c.layout).toStdString(); }
-
-// The screens the terminal provides at its start.
-void provideTerminalPages() {
-  provideShellPages();
-  provideMarketPages();
-  provideOrderScreens();
-  provideAccountScreens();
-  provideAdvancedScreens();
-}
 
 // Every page of the registry (not only those built), in both layouts.
 std::vector<PageCase> everyPage() {
@@ -234,6 +238,8 @@ bool listsOwnOrders(const QString& page) {
 
 class EveryPage : public ScreenFixture, public ::testing::WithParamInterface<PageCase> {
  protected:
+  Start start() const override { return Start::MainWindow; }
+  harness::LiveApp::Program program() const override { return startTerminalApp; }
   bool shareRun() const override { return true; }
   // A moving market: trades for the running trade and the rankings.
   harness::LiveTerminalOptions terminalOptions() const override {
@@ -245,17 +251,17 @@ class EveryPage : public ScreenFixture, public ::testing::WithParamInterface<Pag
   // The user's day so far: a lot bought at the best offer, traded at once
   // (the PIN given as the order form asks for it).
   void placeTradedOrder() {
-    AuthService& auth = terminal->auth();
+    AuthService& auth = *AuthService::find();
     if (!auth.isPinValid()) auth.validatePin(0, pin());
     ASSERT_TRUE(waitUntil([&] { return auth.isPinValid(); }));
     const QString account = auth.selectedAccount().accountId.value_or(QString());
     const auto traded = [&] {
-      for (const auto& r : terminal->exchange().orders().orderList(account))
+      for (const auto& r : run().exchange().orders().orderList(account))
         if (r.stockCode == QLatin1String("BBRI") && !r.isOpen()) return true;
       return false;
     };
     if (traded()) return;
-    const qint64 offer = terminal->exchange().market().quote(QStringLiteral("BBRI"))->offerPrice;
+    const qint64 offer = run().exchange().market().quote(QStringLiteral("BBRI"))->offerPrice;
     OrderMessageHandler::reqOrderMessage(account, BoardEnum::RG, TypeTransaction::BUY, 0, offer, QStringLiteral("BBRI"), 1);
     ASSERT_TRUE(waitUntil(traded)) << "the order did not trade";
   }
@@ -264,32 +270,56 @@ class EveryPage : public ScreenFixture, public ::testing::WithParamInterface<Pag
     // The chart windows load the browser engine as the terminal does; run as root, without its sandbox.
     if (qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX")) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false"));
-    provideTerminalPages();
     ScreenFixture::SetUp();
+    if (HasFatalFailure()) return;
+    ASSERT_NE(wrapper(), nullptr) << "not at the main window";
+    // The desk's first show opens the user's layout: it is in before a case begins.
+    setLayout(Layout::Desk);
+    ASSERT_TRUE(waitUntil([&] { return !templates().templates.empty(); }, 5000)) << "no window layouts";
+    desk().deleteAllWindows();
+    spin(20);
   }
-  // Back to the desk with nothing open, as the next case expects it.
+  // Back to the desk with no window open but the status bar, as the next case expects it.
   void TearDown() override {
-    if (terminal) {
-      terminal->setLayout(Layout::Desk);
-      terminal->desk().deleteAllWindows();
-      if (!terminal->main().statusBarTag().isEmpty()) {
-        terminal->desk().deleteWindow(terminal->main().statusBarTag());
-        terminal->main().statusBarTag = QString();
-      }
-      terminal->navigation().cusNav->onClose();
+    if (app && main()) {
+      closeDrawer();
+      setLayout(Layout::Desk);
+      desk().deleteAllWindows();
+      pages().onClose();
       spin(20);
     }
     ScreenFixture::TearDown();
   }
 
-  MenuGroupData& menu() { return *terminal->main().menuGroupData; }
-  bool hasMenuEntry(const QString& page) { return menu().getMenu(page).has_value(); }
-  CusNavController& pages() { return *terminal->navigation().cusNav; }
-  QString pin() const { return terminal->exchange().accounts().find(terminal->loginId())->pin; }
+  MainScreenWrapper* wrapper() const { return qobject_cast<MainScreenWrapper*>(app->navigator().currentPage()); }
+  MainScreen* screen() const { return wrapper() ? wrapper()->screen() : nullptr; }
+  MainController* main() const { return MainController::find(); }
+  MdiControllerWrapper& desk() { return *main()->navigationHelper->mdiNav; }
+  CusNavController& pages() { return *main()->navigationHelper->cusNav; }
+  TemplateController& templates() { return *main()->templateController; }
+  QWidget* window() const { return app->window(); }
+  QString pin() { return run().exchange().accounts().find(run().loginId())->pin; }
+
+  // The desk from 1200 pixels of width, the single page below.
+  void setLayout(Layout layout) {
+    const bool desktop = layout == Layout::Desk;
+    window()->resize(desktop ? QSize(1600, 1000) : QSize(480, 900));
+    const auto switched = [&] { return screen()->isDesktopShown() == desktop && main()->isDesktopMode() == desktop; };
+    ASSERT_TRUE(waitUntil(switched)) << "the layout did not switch";
+    spin(20);
+  }
+
+  // The group of the menu that holds the page's entry, or empty.
+  QString menuGroupOf(const QString& page) {
+    for (const GroupMenu& g : main()->menuGroupData->menuData())
+      for (const MenuEntity& e : g.menus)
+        if (e.name == page) return g.name;
+    return {};
+  }
 
   QStringList deskTags() {
     QStringList out;
-    for (const QString& tag : terminal->desk().windowsByTag().keys()) out << tag;
+    for (const QString& tag : desk().windowsByTag().keys()) out << tag;
     return out;
   }
   // The window a step opened: the one tag that was not there before.
@@ -299,28 +329,91 @@ class EveryPage : public ScreenFixture, public ::testing::WithParamInterface<Pag
     return {};
   }
 
+  // A click at a point of `top`: the widget Qt finds there gets it. False
+  // when that is not `expected` (covered, or not there).
+  ::testing::AssertionResult clickAt(QWidget* top, QWidget* expected, QPoint inExpected) {
+    const QPoint at = expected->mapTo(top, inExpected);
+    QWidget* under = top->childAt(at);
+    if (!under) under = top;
+    if (under != expected && !expected->isAncestorOf(under))
+      return ::testing::AssertionFailure() << "a " << under->metaObject()->className() << " is where "
+                                           << expected->metaObject()->className() << " should be";
+    Pointer().click(top, at);
+    return ::testing::AssertionSuccess();
+  }
+
+  // Follows a path of the menu bar with clicks: the menu of the first title,
+  // then in each menu the entry of the next (a submenu opens by a click too).
+  ::testing::AssertionResult clickMenuBar(const QStringList& path) {
+    AppMenuBar* bar = wrapper()->menuBar();
+    QMenuBar* menus = bar ? bar->findChild<QMenuBar*>() : nullptr;
+    if (!menus) return ::testing::AssertionFailure() << "no menu bar";
+    QAction* title = nullptr;
+    for (QAction* a : menus->actions())
+      if (a->menu() && a->text() == path.first()) title = a;
+    if (!title) return ::testing::AssertionFailure() << "no menu " << path.first().toStdString();
+    if (auto r = clickAt(window(), menus, menus->actionGeometry(title).center()); !r) return r;
+    QMenu* open = title->menu();
+    for (const QString& step : path.mid(1)) {
+      if (!waitUntil([&] { return open->isVisible(); }, 2000))
+        return ::testing::AssertionFailure() << "the menu before " << step.toStdString() << " did not open";
+      QAction* entry = nullptr;
+      for (QAction* a : open->actions())
+        if (a->text() == step) entry = a;
+      if (!entry) return ::testing::AssertionFailure() << "no entry " << step.toStdString();
+      if (!entry->isEnabled()) return ::testing::AssertionFailure() << step.toStdString() << " is disabled";
+      Pointer().click(open, open->actionGeometry(entry).center());
+      open = entry->menu();
+      if (!open) break;
+    }
+    return ::testing::AssertionSuccess();
+  }
+
+  // Opens the drawer with the app bar's menu button and picks the entry:
+  // its group in the column on the left, then its row in the list.
+  ::testing::AssertionResult pickFromDrawer(const QString& page) {
+    PhoneLayout* phone = screen()->phone();
+    auto* button = phone->findChild<QWidget*>(QStringLiteral("drawerButton"));
+    if (!button || !button->isVisible()) return ::testing::AssertionFailure() << "no menu button in the app bar";
+    if (auto r = clickAt(window(), button, button->rect().center()); !r) return r;
+    if (!waitUntil([&] { return phone->isDrawerOpen(); }, 2000)) return ::testing::AssertionFailure() << "no drawer";
+    auto* list = qobject_cast<SidebarScrollerMenu*>(phone->drawer()->menuArea());
+    if (!list) return ::testing::AssertionFailure() << "the drawer shows no list";
+    int group = -1;
+    for (int i = 0; i < int(list->groups().size()); ++i)
+      for (const MenuEntity& e : list->groups()[size_t(i)].menus)
+        if (e.name == page) group = i;
+    if (group < 0) return ::testing::AssertionFailure() << "no entry in the drawer";
+    const QRect button_(0, group * (SidebarScrollerMenu::kGroupButtonHeight + 1),
+                        SidebarScrollerMenu::kGroupColumnWidth, SidebarScrollerMenu::kGroupButtonHeight);
+    if (auto r = clickAt(window(), list->groupColumn(), button_.center()); !r) return r;
+    waitUntil([&] { return !list->isScrolling(); }, 2000);
+    return clickAt(window(), list->entryList(), list->entryRect(page).center());
+  }
+  void closeDrawer() {
+    if (screen() && screen()->phone()->isDrawerOpen()) screen()->phone()->closeDrawer();
+  }
+
   // Reads the user's layouts from the server, as the desk does when it first
-  // shows. The reply also opens the user's current layout (here the built-in
-  // one: seven windows with live data, "Index" and "Index Detail" among
-  // them) whenever it comes: not waited for, it opened those windows in the
-  // middle of this case or of a later one, whose holds then counted theirs.
-  // So the read is over, and what it opened closed, before holds are counted.
+  // shows. The reply also opens the user's current layout whenever it comes:
+  // not waited for, it opened those windows in the middle of this case or of
+  // a later one, whose holds then counted theirs. So the read is over, and
+  // what it opened closed, before holds are counted.
   bool readLayouts() {
     int replies = 0;
-    Subscription read = terminal->templates().templates.listen([&](const auto&) { ++replies; });
-    terminal->templates().requestTemplateGroupNames();
+    Subscription read = templates().templates.listen([&](const auto&) { ++replies; });
+    templates().requestTemplateGroupNames();
     const bool done = waitUntil([&] { return replies > 0; }, 5000);
-    terminal->desk().deleteAllWindows();
+    desk().deleteAllWindows();
     return done;
   }
 
   // A stored layout of the user that names the page: the demo users' own, or
   // one the user saved with just that window.
   QString layoutWith(const QString& page) {
-    TemplateController& templates = terminal->templates();
     if (!readLayouts()) return {};
-    for (const QString& name : templates.templates.keys())
-      for (const ParameterWindow& w : *templates.templates.find(name))
+    for (const QString& name : templates().templates.keys())
+      for (const ParameterWindow& w : *templates().templates.find(name))
         if (w.title == page) return name;
     exchange::TemplateStore::Layout saved;
     saved.name = page + kTemplateMarker;
@@ -329,9 +422,9 @@ class EveryPage : public ScreenFixture, public ::testing::WithParamInterface<Pag
                                                        ParameterWindow::kCellWidth * 2, ParameterWindow::kCellHeight,
                                                        0, 0));
     saved.windowCount = 1;
-    terminal->exchange().templates().put(terminal->loginId(), saved);
+    run().exchange().templates().put(run().loginId(), saved);
     if (!readLayouts()) return {};
-    return templates.templates.contains(page) ? page : QString();
+    return templates().templates.contains(page) ? page : QString();
   }
 
   // Opens the page on the desk as a user reaches it; its window's tag and how.
@@ -339,17 +432,17 @@ class EveryPage : public ScreenFixture, public ::testing::WithParamInterface<Pag
   QString openOnDesk(const QString& page, const QString& layout, std::string* how) {
     const QStringList before = deskTags();
     if (page == MainController::kStatusBar) {
-      *how = "started by the main window";
-      terminal->main().initStatusBar();
-      return terminal->main().statusBarTag();
+      *how = "drawn by the main window";
+      return main()->statusBarTag();
     }
-    if (hasMenuEntry(page)) {
-      *how = "main-menu entry";
-      menu().clickMenu(page);
+    const QString group = menuGroupOf(page);
+    if (!group.isEmpty()) {
+      *how = "menu bar " + group.toStdString() + " > " + page.toStdString();
+      EXPECT_TRUE(clickMenuBar({group, page}));
     } else {
-      *how = "stored layout \"" + layout.toStdString() + "\"";
+      *how = "Template > " + TemplateMenu::kSelect.toStdString() + " > " + layout.toStdString() + " > Load";
       if (layout.isEmpty()) return {};
-      terminal->templates().loadTemplateFromName(layout);
+      EXPECT_TRUE(clickMenuBar({TemplateMenu::kTitle, TemplateMenu::kSelect, layout, QStringLiteral("Load")}));
     }
     QString tag;
     waitUntil([&] { return !(tag = newWindow(before, page)).isEmpty(); }, 3000);
@@ -368,26 +461,42 @@ class EveryPage : public ScreenFixture, public ::testing::WithParamInterface<Pag
       pages().to();
       return pages().isTopPage(tag) ? tag : QString();
     }
-    if (hasMenuEntry(page)) {
-      *how = "menu entry";
-      menu().clickMenu(page);
+    if (!menuGroupOf(page).isEmpty()) {
+      *how = "drawer entry";
+      EXPECT_TRUE(pickFromDrawer(page));
+      waitUntil([&] { return pages().isTopPage(tag); }, 3000);
+      // The drawer stays over the page until a tap beside it.
+      PhoneLayout* phone = screen()->phone();
+      if (phone->isDrawerOpen()) Pointer().click(window(), QPoint(window()->width() - 20, window()->height() / 2));
+      EXPECT_FALSE(phone->isDrawerOpen());
     } else {
       *how = "by name through the navigation";
-      terminal->navigation().openWidget(
+      main()->navigationHelper->openWidget(
           ParameterWindow(CusPage::kPrimary, page, std::make_shared<WindowArguments>(), 382, 250, 382, 499));
     }
     waitUntil([&] { return pages().isTopPage(tag); }, 3000);
     return pages().isTopPage(tag) ? tag : QString();
   }
 
+  // The view of an open page: the desk window's content, or the single page.
+  QWidget* pageView(const QString& tag) {
+    if (const auto* data = desk().windowsByTag().find(tag)) {
+      auto* w = static_cast<ResizableWindow*>(desk().mdiCtrl()->window((*data)->key));
+      return w ? w->content() : nullptr;
+    }
+    return screen()->phone()->pages()->pageView(tag);
+  }
   // The status bar has no window: its view is what the main window draws under the desk.
   QWidget* viewOf(const QString& page, const QString& tag) {
-    if (page == MainController::kStatusBar) {
-      if (!statusBarView_) statusBarView_.reset(CusNavRoute::getCusPage(page)->viewBuilder(tag));
-      if (statusBarView_) statusBarView_->show();
-      return statusBarView_.get();
-    }
-    return terminal->pageView(tag);
+    if (page == MainController::kStatusBar) return screen()->statusBar();
+    return pageView(tag);
+  }
+  void closePage(const QString& tag) {
+    if (desk().windowsByTag().contains(tag)) return desk().deleteWindow(tag);
+    if (!pages().isTopPage(tag)) return;
+    pages().back();
+    // Without a home page to go back to, the page is simply taken off.
+    if (pages().isTopPage(tag)) pages().onClose();
   }
 
   // Types the user's PIN when the page's gate asks for it, as the user does.
@@ -405,7 +514,6 @@ class EveryPage : public ScreenFixture, public ::testing::WithParamInterface<Pag
     ASSERT_TRUE(waitUntil([&] { return gate->state() == PinGateState::Open; })) << "the PIN gate did not open";
   }
 
-  std::unique_ptr<QWidget> statusBarView_;
   QStringList opened_;
 };
 
@@ -421,21 +529,23 @@ TEST_P(EveryPage, OpensShowsItsDataAndClosesWithoutHoldingKeys) {
   // The single page starts from an empty stack: the start page shows
   // first (for every page but itself), and both close at the end, so that the
   // start page's own holds (its ranking follows the market) take no part.
-  terminal->setLayout(c.layout);
+  ASSERT_NO_FATAL_FAILURE(setLayout(c.layout));
   if (c.layout == Layout::SinglePage) {
     pages().onClose();
     spin(50);
   }
   // A page that only a stored layout opens: the layouts are read first (see readLayouts).
   QString layout;
-  if (c.layout == Layout::Desk && c.page != MainController::kStatusBar && !hasMenuEntry(c.page))
+  if (c.layout == Layout::Desk && c.page != MainController::kStatusBar && menuGroupOf(c.page).isEmpty())
     layout = layoutWith(c.page);
   // Counted once the exchange has read all that the terminal sent: a bind
   // or release of the case before, still on its way, would count here.
   const auto before = settledHeldKeys();
   if (c.layout == Layout::SinglePage && c.page != CusNavController::kRootPage) {
     pages().to();
-    ASSERT_TRUE(waitForLiveData());
+    const QString home = CusPage::generateTag(CusNavController::kRootPage, CusPage::kPrimary);
+    ASSERT_TRUE(waitUntil([&] { return pages().isTopPage(home); }));
+    spin(200);
   }
 
   // From 17:00 the broker ranking's period is today alone, whose figures are
@@ -463,10 +573,9 @@ TEST_P(EveryPage, OpensShowsItsDataAndClosesWithoutHoldingKeys) {
   std::cout << "[ page    ] " << c.page.toStdString() << " " << harness::layoutName(c.layout).toStdString() << " ("
             << how << "): " << shown.describe() << std::endl;
 
-  statusBarView_.reset();
-  closePage(tag);
+  // The status bar stays: it is the main window's.
+  if (c.page != MainController::kStatusBar) closePage(tag);
   for (const QString& other : opened_) closePage(other);
-  if (c.page == MainController::kStatusBar) terminal->main().statusBarTag = QString();
   if (c.layout == Layout::SinglePage) pages().onClose();
   EXPECT_TRUE(holdsReturnTo(before)) << "the holds did not come back after it closed: "
                                      << holdsDifference(before, heldKeys());

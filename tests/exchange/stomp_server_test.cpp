@@ -252,5 +252,46 @@ TEST_F(StompServerTest, FaultSwitches) {
   EXPECT_TRUE(waitUntil([&] { return c.closed && d.closed; }));
 }
 
+TEST_F(StompServerTest, HeldOrderRepliesComeLateInTheirOrder) {
+  int asked = 0;
+  for (quint16 id : {12, 13})
+    ex->handlers().add(Channel::Order, id, [&asked, id](RequestContext& ctx, const Request&) {
+      ctx.reply(Channel::Order, package(id, QByteArray::number(++asked)));
+    });
+  RawClient c(ex->hostPort());
+  ASSERT_TRUE(c.open() && c.stompConnect());
+  const QString tag = c.handshake("alice");
+  c.send("SUBSCRIBE", {{"destination", "/topic/ORDER/" + tag}, {"id", "o"}});
+  auto replies = [&] {
+    std::vector<QByteArray> out;
+    for (const StompFrame& f : c.frames)
+      if (f.command == "MESSAGE" && f.binaryBody) out.push_back(*f.binaryBody);
+    return out;
+  };
+
+  // Package 12's replies wait; 13's and the request channel's pass.
+  ex->faults().heldOrderReplies = {12};
+  c.send("SEND", {{"destination", "/app/ORDER/" + tag}}, package(12));
+  c.send("SEND", {{"destination", "/app/ORDER/" + tag}}, package(13));
+  c.send("SEND", {{"destination", "/app/ORDER/" + tag}}, package(12));
+  ASSERT_TRUE(waitUntil([&] { return replies().size() == 1; }));
+  EXPECT_EQ(replies()[0], package(13, "2"));
+  ASSERT_TRUE(waitUntil([&] { return ex->stomp().heldCount() == 2; }));
+  spin(100);
+  EXPECT_EQ(replies().size(), 1u);
+
+  // The oldest first, then the rest; later replies no longer wait.
+  ex->stomp().releaseHeld(1);
+  ASSERT_TRUE(waitUntil([&] { return replies().size() == 2; }));
+  EXPECT_EQ(replies()[1], package(12, "1"));
+  ex->faults().heldOrderReplies.clear();
+  ex->stomp().releaseHeld();
+  c.send("SEND", {{"destination", "/app/ORDER/" + tag}}, package(12));
+  ASSERT_TRUE(waitUntil([&] { return replies().size() == 4; }));
+  EXPECT_EQ(replies()[2], package(12, "3"));
+  EXPECT_EQ(replies()[3], package(12, "4"));
+  EXPECT_EQ(ex->stomp().heldCount(), 0u);
+}
+
 }  // namespace
 }  // namespace tiller::exchange

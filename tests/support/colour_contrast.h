@@ -27,6 +27,17 @@ inline QColor over(const QColor& fg, const QColor& bg) {
                           float(fg.blueF() * a + bg.blueF() * (1 - a)));
 }
 
+// How far the ink of an area stands out from the colour at its corner: the
+// largest contrast of any of its pixels against it.
+inline double inkContrast(const QImage& image, const QRect& area) {
+  const QColor ground = image.pixelColor(area.topLeft() + QPoint(1, 1));
+  double most = 1;
+  for (int y = area.top(); y <= area.bottom(); ++y)
+    for (int x = area.left(); x <= area.right(); ++x)
+      most = std::max(most, contrast(image.pixelColor(x, y), ground));
+  return most;
+}
+
 // The leftmost and rightmost pixel columns of area whose colour stands out
 // from the one at its top-left corner (the ground): where its text is drawn.
 // {-1, -1} when nothing does.

@@ -1,17 +1,20 @@
 #pragma once
 // A small HTTP server on 127.0.0.1 that answers the way a test scripts it:
-// redirects elsewhere, a body without end, headers and then silence, a drip.
+// redirects elsewhere, a body without end at full speed, headers and then
+// silence, a drip.
 // It records every request it reads (path, query and headers) and how many
 // body bytes it managed to send. Header-only; runs on the test's event loop.
 
 #include <QByteArray>
 #include <QHostAddress>
 #include <QPointer>
+#include <QThread>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
 #include <QUrl>
 
+#include <atomic>
 #include <functional>
 #include <map>
 #include <memory>
@@ -78,23 +81,30 @@ class HostileHttpServer {
       *sent += prefix.size();
     };
   }
-  // An octet-stream body that never ends, at up to 64 KiB a millisecond
-  // (64 MB/s, a fast link). Written from bytesWritten instead, at memory
-  // speed from this same process, it now and then kept Qt's network thread
-  // reading the connection (up to GBs) after the client had aborted it, and
-  // the client's next request waited behind that.
+  // An octet-stream body that never ends, written as fast as the connection
+  // takes it: the connection moves to a thread of the server's own, so only
+  // the client's reading slows it down, never this test's event loop. It
+  // ends when the client closes the connection.
   Behaviour endless() {
     auto sent = sent_;
-    return [sent](QTcpSocket* s, const Request&) {
+    return [this, sent](QTcpSocket* s, const Request&) {
       s->write(head(200, "OK", "Content-Type: application/octet-stream\r\nConnection: close\r\n"));
-      const QByteArray chunk(64 * 1024, 'x');
-      auto* pace = new QTimer(s);
-      QObject::connect(pace, &QTimer::timeout, s, [s, sent, chunk] {
-        if (s->state() != QAbstractSocket::ConnectedState || s->bytesToWrite() >= chunk.size()) return;
-        s->write(chunk);
-        *sent += chunk.size();
+      QObject::disconnect(s, &QTcpSocket::readyRead, nullptr, nullptr);  // nothing more is read
+      QObject* holder = fullSpeedHolder();
+      s->setParent(nullptr);
+      s->moveToThread(holder->thread());
+      QMetaObject::invokeMethod(holder, [holder, s, sent] {
+        s->setParent(holder);
+        const QByteArray chunk(256 * 1024, 'x');
+        const auto topUp = [s, sent, chunk] {
+          while (s->state() == QAbstractSocket::ConnectedState && s->bytesToWrite() < 2 * chunk.size()) {
+            s->write(chunk);
+            *sent += chunk.size();
+          }
+        };
+        QObject::connect(s, &QTcpSocket::bytesWritten, s, topUp);
+        topUp();
       });
-      pace->start(1);
     };
   }
   // One byte every `everyMs`, for ever.
@@ -135,10 +145,30 @@ class HostileHttpServer {
     });
   }
 
+  // The thread of endless() and, in it, the parent of its connections.
+  struct FullSpeed {
+    QThread thread;
+    QObject* holder = new QObject;
+    FullSpeed() {
+      holder->moveToThread(&thread);
+      thread.start();
+    }
+    ~FullSpeed() {
+      QMetaObject::invokeMethod(holder, [h = holder] { delete h; }, Qt::BlockingQueuedConnection);
+      thread.quit();
+      thread.wait();
+    }
+  };
+  QObject* fullSpeedHolder() {
+    if (!fullSpeed_) fullSpeed_ = std::make_unique<FullSpeed>();
+    return fullSpeed_->holder;
+  }
+
   QTcpServer server_;
   Behaviour behaviour_;
   std::vector<Request> requests_;
-  std::shared_ptr<qint64> sent_ = std::make_shared<qint64>(0);
+  std::shared_ptr<std::atomic<qint64>> sent_ = std::make_shared<std::atomic<qint64>>(0);
+  std::unique_ptr<FullSpeed> fullSpeed_;  // last: its connections go before the rest
 };
 
 }  // namespace tiller::test

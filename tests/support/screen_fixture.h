@@ -60,13 +60,18 @@ class ScreenFixture : public ::testing::Test {
     MainWindow,
   };
   virtual Start start() const { return Start::Desk; }
-  // The cases of a suite that says so share one signed-in desk: the first
-  // case starts it and the suite's end stops it. Each case leaves the desk as
-  // it found it.
+  // The cases of a suite that says so share one signed-in desk (or whole
+  // terminal): the first case starts it and the suite's end stops it. Each
+  // case leaves it as it found it.
   virtual bool shareRun() const { return false; }
-  static void TearDownTestSuite() { sharedTerminal_.reset(); }
+  static void TearDownTestSuite() {
+    sharedTerminal_.reset();
+    sharedApp_.reset();
+  }
   // Override to change the market's pace, the user or the desk size.
   virtual harness::LiveTerminalOptions terminalOptions() const { return {}; }
+  // The whole terminal's start (LiveApp::Program); the shell's pages only by default.
+  virtual harness::LiveApp::Program program() const { return {}; }
 
   void SetUp() override {
     QString error;
@@ -74,12 +79,16 @@ class ScreenFixture : public ::testing::Test {
       terminal = std::move(sharedTerminal_);
       return;
     }
+    if (start() == Start::MainWindow && shareRun() && sharedApp_) {
+      app = std::move(sharedApp_);
+      return;
+    }
     if (start() == Start::Desk) {
       terminal = std::make_unique<harness::LiveTerminal>(terminalOptions());
       ASSERT_TRUE(terminal->start(&error)) << error.toStdString();
       return;
     }
-    app = std::make_unique<harness::LiveApp>(terminalOptions());
+    app = std::make_unique<harness::LiveApp>(terminalOptions(), program());
     ASSERT_TRUE(app->start(&error)) << error.toStdString();
     if (start() == Start::MainWindow) {
       ASSERT_TRUE(reachMainWindow());
@@ -87,6 +96,7 @@ class ScreenFixture : public ::testing::Test {
   }
   void TearDown() override {
     if (shareRun() && terminal) sharedTerminal_ = std::move(terminal);
+    if (shareRun() && app && start() == Start::MainWindow) sharedApp_ = std::move(app);
     terminal.reset();
     app.reset();
   }
@@ -158,6 +168,7 @@ class ScreenFixture : public ::testing::Test {
 
  private:
   inline static std::unique_ptr<harness::LiveTerminal> sharedTerminal_;
+  inline static std::unique_ptr<harness::LiveApp> sharedApp_;
 };
 
 }  // namespace tiller::test

@@ -1,4 +1,6 @@
 // Test entry point: a Qt application object so timers, sockets and widgets work.
+#include "harness/offscreen_screens.h"
+
 #include <gtest/gtest.h>
 
 #ifdef TILLER_TEST_WEBENGINE
@@ -16,6 +18,7 @@ int main(int argc, char** argv) {
   // No screen needed, and none may exist (ctest's test discovery, CI): an
   // explicit choice in the environment still wins.
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  tiller::harness::useOffscreenScreens();
   ::testing::InitGoogleTest(&argc, argv);
 #ifdef TILLER_TEST_WEBENGINE
   tiller::harness::prepareWebEngine();

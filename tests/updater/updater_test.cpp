@@ -316,6 +316,13 @@ TEST_F(UpdaterTest, AFailedCopyLeavesEveryOldFileInPlace) {
          QFile::link(outside.filePath("secret.txt"), path("temp/m/secret.txt"));
        },
        "m/secret.txt: is a link in the download folder"},
+      // Leading inside changes nothing: the updater's own file is never written through it.
+      {"a link in the download folder that leads inside",
+       [&] {
+         writeFile(path("update"), "installed updater");
+         QFile::link("../../update", path("temp/m/f01.txt"));
+       },
+       "m/f01.txt: is a link in the download folder"},
   };
   for (const Case& c : cases) {
     QDir(dir.path()).removeRecursively();
@@ -338,6 +345,7 @@ TEST_F(UpdaterTest, AFailedCopyLeavesEveryOldFileInPlace) {
     EXPECT_EQ(readFile(outside.filePath("target.txt")), QFile::exists(outside.filePath("target.txt")) ? "outside" : "");
     EXPECT_FALSE(QFileInfo::exists(outside.filePath("dir/evil.txt"))) << c.what;
     EXPECT_FALSE(QFileInfo::exists(path("m/secret.txt"))) << c.what;
+    EXPECT_EQ(readFile(path("update")), QFile::exists(path("update")) ? "installed updater" : "") << c.what;
   }
 }
 

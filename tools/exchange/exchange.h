@@ -9,6 +9,8 @@
 //     c.reply(Channel::Request, answer(r));  // or c.push("QT.BBCA.RG", update)
 //   });
 //   ex.faults().replyDelayMs = -1;           // withhold replies from now on
+//   ex.faults().heldOrderReplies = {12};     // keep package 12's replies back...
+//   ex.stomp().releaseHeld(1);               // ...and answer the oldest late
 //   ex.dropSockets();
 
 #include "exchange/accounts.h"

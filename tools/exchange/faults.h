@@ -2,6 +2,10 @@
 // Switches that make the exchange misbehave on purpose, for tests. Read at
 // the moment each thing would happen, so flipping one takes effect at once.
 
+#include <QtGlobal>
+
+#include <set>
+
 namespace tiller::exchange {
 
 enum class ReplyForm {
@@ -22,6 +26,10 @@ struct Faults {
   // Every new socket is closed as soon as it is accepted.
   bool refuseSockets = false;
   ReplyForm replyForm = ReplyForm::Binary;
+  // Order-channel replies of these package ids are kept back, in the order
+  // they were made, until StompServer::releaseHeld sends them: an answer
+  // that comes late, after a later request's.
+  std::set<quint16> heldOrderReplies;
 };
 
 }  // namespace tiller::exchange

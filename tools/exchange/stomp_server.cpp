@@ -505,12 +505,28 @@ void StompServer::pushRealtime(const QString& key, const QByteArray& package) {
 
 void StompServer::reply(Session* session, Channel channel, const QByteArray& package) {
   QPointer<Session> target(session);
-  afterDelay(this, faults_.replyDelayMs, [this, target, channel, package] {
-    if (!target || target->clientTag().isEmpty()) return;
-    const Encoded e = encode(faults_.replyForm, package);
-    target->deliver(QStringLiteral("/topic/%1/%2").arg(channelName(channel), target->clientTag()), e.body, e.binary,
-                    e.contentType);
-  });
+  if (channel == Channel::Order && !faults_.heldOrderReplies.empty()) {
+    const auto header = PackageHeader::read(package);
+    if (header && faults_.heldOrderReplies.count(header->packageId)) {
+      held_.push_back({target, channel, package});
+      return;
+    }
+  }
+  afterDelay(this, faults_.replyDelayMs, [this, target, channel, package] { deliverReply(target, channel, package); });
+}
+
+void StompServer::deliverReply(Session* session, Channel channel, const QByteArray& package) {
+  if (!session || session->clientTag().isEmpty()) return;
+  const Encoded e = encode(faults_.replyForm, package);
+  session->deliver(QStringLiteral("/topic/%1/%2").arg(channelName(channel), session->clientTag()), e.body, e.binary,
+                   e.contentType);
+}
+
+void StompServer::releaseHeld(int count) {
+  const size_t n = count < 0 ? held_.size() : std::min(held_.size(), size_t(count));
+  std::vector<HeldReply> due(held_.begin(), held_.begin() + qsizetype(n));
+  held_.erase(held_.begin(), held_.begin() + qsizetype(n));
+  for (const HeldReply& h : due) deliverReply(h.session, h.channel, h.package);
 }
 
 void StompServer::dropSockets() {

@@ -102,6 +102,10 @@ class StompServer : public QObject {
   // subject to the reply faults.
   void reply(Session* session, Channel channel, const QByteArray& package);
   void dropSockets();
+  // Sends the oldest `count` replies kept back by Faults::heldOrderReplies
+  // (count < 0: all of them) at once; those for a session that has gone are dropped.
+  void releaseHeld(int count = -1);
+  size_t heldCount() const { return held_.size(); }
 
   std::vector<Session*> sessions() const;
   Session* sessionByTag(const QString& tag) const;
@@ -125,6 +129,13 @@ class StompServer : public QObject {
   void onWebSocket();
   void forget(Session* session);
   QString newClientTag() const;
+  void deliverReply(Session* session, Channel channel, const QByteArray& package);
+
+  struct HeldReply {
+    QPointer<Session> session;
+    Channel channel;
+    QByteArray package;
+  };
 
   QString token_;
   Faults& faults_;
@@ -132,6 +143,7 @@ class StompServer : public QObject {
   QTcpServer* tcp_ = nullptr;
   QWebSocketServer* ws_ = nullptr;
   std::vector<QPointer<Session>> sessions_;
+  std::vector<HeldReply> held_;
   quint64 nextSessionId_ = 1;
 };
 

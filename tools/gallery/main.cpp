@@ -124,7 +124,6 @@ class CellsView : public QWidget {
           std::vector<SourceIdModel>{{0, QStringLiteral("WEB"), QStringLiteral("Web terminal")}});
     };
     StringFormatterCells::isStockExist = [](const QString& code) { return code == "BBCA"; };
-    StringFormatterCells::specialNotation = [](const QString&) { return QStringLiteral("E"); };
     auto plain = [](const QString& text) {
       TableCell c;
       c.text = text;

@@ -23,7 +23,16 @@
 
 namespace tiller::harness {
 
-LiveApp::LiveApp(LiveTerminalOptions options) : LiveRun(std::move(options)) {}
+LiveApp::LiveApp(LiveTerminalOptions options, Program program)
+    : LiveRun(std::move(options)), program_(std::move(program)) {
+  if (!program_)
+    program_ = [](QString* error) -> std::unique_ptr<RootApplication> {
+      if (!startTerminal(error)) return nullptr;
+      auto root = std::make_unique<RootApplication>();
+      root->start();
+      return root;
+    };
+}
 
 LiveApp::~LiveApp() {
   if (root_) root_->stop();
@@ -83,7 +92,8 @@ bool LiveApp::start(QString* error) {
   if (!startExchange(exchangeOptions, error) || !writeSettings(error)) return false;
 
   LocalStorage::storeFolder = storeFolder();
-  if (!startTerminal(error)) return false;
+  root_ = program_(error);
+  if (!root_) return false;
   StompConnection& stomp = connection();
   stomp.timings.reconnectDelay = std::chrono::milliseconds(100);
   stomp.timings.connectionTimeout = std::chrono::milliseconds(3000);
@@ -95,8 +105,6 @@ bool LiveApp::start(QString* error) {
     update->installFolder = dir_.filePath(QStringLiteral("install")) + QLatin1Char('/');
   }
 
-  root_ = std::make_unique<RootApplication>();
-  root_->start();
   if (!waitUntil([&] { return stomp.state() == StompState::CONNECTED; }, options_.timeoutMs))
     return fail(error, QStringLiteral("the login window did not connect to the exchange"));
   return true;

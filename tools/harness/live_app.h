@@ -20,6 +20,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class QWidget;
@@ -35,7 +36,13 @@ namespace tiller::harness {
 
 class LiveApp : public LiveRun {
  public:
-  explicit LiveApp(LiveTerminalOptions options = {});
+  // What starts the terminal once the exchange is up: its services, the
+  // protocols and the root application on "/login"; nullptr with a reason
+  // when it cannot. By default the shell's own pages only (startTerminal and
+  // the root application); the program's whole start is startTerminalApp.
+  using Program = std::function<std::unique_ptr<RootApplication>(QString* error)>;
+
+  explicit LiveApp(LiveTerminalOptions options = {}, Program program = {});
   ~LiveApp();
 
   // The exchange, the terminal's start and its window on "/login", connected.
@@ -62,6 +69,7 @@ class LiveApp : public LiveRun {
   QByteArray savedConfigEnv_;
   bool hadConfigEnv_ = false;
   bool settingsWritten_ = false;
+  Program program_;
   std::unique_ptr<RootApplication> root_;
 };
 

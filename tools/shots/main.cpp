@@ -6,9 +6,12 @@
 //
 //   build/bin/tiller-shots OUT_DIR [--page NAME]...
 //   build/bin/tiller-shots OUT_DIR --desk      only the desk, desk-<theme>-desktop.png, 1200 wide
+//   build/bin/tiller-shots OUT_DIR --switched  each page opened in the other theme, then switched
+//   build/bin/tiller-shots OUT_DIR --still     a market that does not move (to compare two runs)
 
 #include "core/base/global_variables.h"
 #include "harness/live_terminal.h"
+#include "harness/offscreen_screens.h"
 #include "harness/web_engine_env.h"
 #include "screens/account/account_screens.h"
 #include "screens/advanced/advanced_screens.h"
@@ -165,6 +168,7 @@ class Shots {
       fail(name + QStringLiteral(" has no view"));
     } else {
       // As it stands on the desk, margins and border included.
+      shots::beforePicture();
       QWidget* window = t_.pageWindow(tag);
       save(t_.deskWindow().grab(QRect(window->mapTo(&t_.deskWindow(), QPoint(0, 0)), window->size())).toImage(), shot);
     }
@@ -200,6 +204,7 @@ class Shots {
 }  // namespace
 
 int main(int argc, char** argv) {
+  harness::useOffscreenScreens();
   harness::prepareWebEngine();
   QApplication app(argc, argv);
   QCoreApplication::setApplicationName(QStringLiteral("tiller-shots"));
@@ -213,6 +218,13 @@ int main(int argc, char** argv) {
   QCommandLineOption deskOnly(QStringLiteral("desk"),
                               QStringLiteral("Only the desk with several live windows, 1200 pixels wide (the README's)."));
   parser.addOption(deskOnly);
+  QCommandLineOption switched(
+      QStringLiteral("switched"),
+      QStringLiteral("Each page opened in the other theme and switched to its own just before it is pictured."));
+  parser.addOption(switched);
+  QCommandLineOption still(QStringLiteral("still"),
+                           QStringLiteral("A market that does not move, so that two runs picture the same figures."));
+  parser.addOption(still);
   parser.process(app);
   if (parser.positionalArguments().size() != 1) parser.showHelp(2);
   const QString dir = parser.positionalArguments().front();
@@ -237,7 +249,7 @@ int main(int argc, char** argv) {
   }
 
   harness::LiveTerminalOptions options;
-  options.marketTick = std::chrono::milliseconds(250);
+  options.marketTick = std::chrono::milliseconds(parser.isSet(still) ? 0 : 250);
   options.deskSize = QSize(1536, 1000);
   LiveTerminal terminal(options);
   QString error;
@@ -275,11 +287,18 @@ int main(int argc, char** argv) {
     if (!parser.isSet(only)) shots.desk(theme, parser.isSet(deskOnly) ? 1200 : 0);
     if (parser.isSet(deskOnly)) continue;
     for (Layout layout : layouts)
-      for (const QString& page : pages) {
-        shots.page(page, theme, layout);
-        // The single page fills the main window whatever the width asked.
-        if (layout == Layout::Desk) shots.page(page, theme, layout, true);
-      }
+      for (const QString& page : pages)
+        for (bool narrow : {false, true}) {
+          // The single page fills the main window whatever the width asked.
+          if (narrow && layout != Layout::Desk) continue;
+          if (parser.isSet(switched)) {
+            AppTheme::setDark(!dark);
+            shots::switchedTarget() = dark;
+          }
+          shots.page(page, theme, layout, narrow);
+          shots::switchedTarget().reset();
+          AppTheme::setDark(dark);
+        }
   }
   snackbars.uninstall();
   if (shots.failures) {

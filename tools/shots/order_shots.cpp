@@ -17,6 +17,7 @@
 #include "screens/orders/speed_order/speed_order_screen.h"
 #include "screens/orders/speed_order/speed_order_table.h"
 #include "ui/tables/horizontal_table_widget.h"
+#include "ui/theme/global_style.h"
 
 #include <QWidget>
 
@@ -81,7 +82,20 @@ bool unlock(LiveTerminal& t) {
   return LiveTerminal::waitUntil([&] { return auth.isPinValid(); }, 5000);
 }
 
+std::optional<bool>& switchedTarget() {
+  static std::optional<bool> target;
+  return target;
+}
+
+void beforePicture() {
+  const std::optional<bool> dark = switchedTarget();
+  if (!dark || AppTheme::isDark() == *dark) return;
+  AppTheme::setDark(*dark);
+  LiveTerminal::spin(300);  // the colour changes run their course
+}
+
 QImage grabWindow(LiveTerminal& t, const QString& tag) {
+  beforePicture();
   LiveTerminal::spin(300);
   QWidget* window = t.pageWindow(tag);
   return t.deskWindow().grab(QRect(window->mapTo(&t.deskWindow(), QPoint(0, 0)), window->size())).toImage();

@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 namespace tiller::shots {
 
@@ -22,6 +23,12 @@ void ensureOrders(harness::LiveTerminal& terminal, const QString& account);
 bool unlock(harness::LiveTerminal& terminal);
 // The window of an open page as it stands on the desk (or the single page), after a short wait.
 QImage grabWindow(harness::LiveTerminal& terminal, const QString& tag);
+
+// "--switched" runs: the theme the pictures are for. The pages open in the
+// other theme, and beforePicture() switches to this one just before a page
+// is pictured, so that the pictures show the page after a switch of theme.
+std::optional<bool>& switchedTarget();
+void beforePicture();
 
 // Pictures "order-<theme>-<layout>" (Buy) and "order-sell-<theme>-<layout>";
 // save returns false when a picture shows nothing. False when the window

@@ -3,7 +3,9 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 
+#include <algorithm>
 #include <cmath>
 
 namespace tiller {
@@ -34,12 +36,38 @@ bool AppEnv::initFromFile(const QString& path, QString* error) {
     return false;
   }
   initFromText(QString::fromUtf8(f.readAll()));
+  source_ = path;
   return true;
 }
 
 void AppEnv::initFromText(const QString& text) {
   env_ = convertToMap(text);
   loaded_ = true;
+  source_ = QStringLiteral("the settings");
+}
+
+QString AppEnv::unusable() {
+  const auto named = [](const char* key, const QString& what) {
+    return QStringLiteral("The setting %1 in %2 %3").arg(QLatin1String(key), source_, what);
+  };
+  const QString host = valueOr(QString::fromLatin1(Setting::Host), {});
+  static const QRegularExpression hostPort(QStringLiteral("^[A-Za-z0-9_.-]+(?::([0-9]{1,5}))?$"));
+  const QRegularExpressionMatch m = hostPort.match(host);
+  if (host.isEmpty()) return named(Setting::Host, QStringLiteral("is missing: it names the server as host:port"));
+  if (!m.hasMatch() || (m.hasCaptured(1) && (m.captured(1).toInt() < 1 || m.captured(1).toInt() > 65535)))
+    return named(Setting::Host, QStringLiteral("is not a server address of the form host:port"));
+  const QString key = valueOr(QString::fromLatin1(Setting::MessageKey), {});
+  if (key.size() != 16)
+    return named(Setting::MessageKey, QStringLiteral("must be 16 characters long, not %1").arg(key.size()));
+  if (std::any_of(key.begin(), key.end(), [](QChar c) { return c.unicode() > 0x7F; }))
+    return named(Setting::MessageKey, QStringLiteral("must be 16 ASCII characters"));
+  for (const char* port : {Setting::HttpPort, Setting::ChartPort}) {
+    const std::optional<QString> v = value(QString::fromLatin1(port));
+    bool ok = false;
+    const int n = v ? v->toInt(&ok) : 0;
+    if (v && (!ok || n < 1 || n > 65535)) return named(port, QStringLiteral("is not a port number (1 to 65535)"));
+  }
+  return {};
 }
 
 std::optional<QString> AppEnv::read() { return value(QString::fromLatin1(Setting::Host)); }

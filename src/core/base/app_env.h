@@ -43,12 +43,19 @@ class AppEnv {
   static bool isLoaded();
   static void clear();
 
+  // Why the settings read cannot run the terminal, naming the setting and the
+  // file, or empty: HOST must be a host or host:port (letters, digits, ".",
+  // "-" and "_"), MESSAGE_KEY 16 ASCII characters, HTTP_PORT and CHART_PORT,
+  // where given, ports. No value is quoted: some are secrets.
+  static QString unusable();
+
   // One entry per line with exactly one "=", both sides trimmed; later lines win.
   static std::map<QString, QString> convertToMap(const QString& text);
 
  private:
   inline static std::map<QString, QString> env_;
   inline static bool loaded_ = false;
+  inline static QString source_;  // the file read, for messages
 };
 
 }  // namespace tiller

@@ -1,12 +1,8 @@
 #pragma once
-// Platform services the core asks for. The widget side installs its
-// implementation before start-up; without one, requests are recorded.
+// Platform services the core asks for. The terminal's start hands the
+// desktop's implementation to the start-up service (startTerminal).
 
 #include <QString>
-#include <QStringList>
-
-#include <functional>
-#include <memory>
 
 namespace tiller {
 
@@ -17,17 +13,6 @@ class PlatformUtils {
   // Offers a save dialog on the Downloads folder ("Tiller_Log-<unix seconds>.log")
   // and writes the text to the chosen file; nothing when the user cancels.
   virtual void saveLogFile(const QString& text) = 0;
-
-  // What start-up creates: the installed factory's object, else a recorder.
-  static std::unique_ptr<PlatformUtils> create();
-  inline static std::function<std::unique_ptr<PlatformUtils>()> factory;
-};
-
-// Keeps what it was asked to save (headless runs and tests).
-class RecordingPlatformUtils : public PlatformUtils {
- public:
-  void saveLogFile(const QString& text) override { savedLogs.append(text); }
-  QStringList savedLogs;
 };
 
 }  // namespace tiller

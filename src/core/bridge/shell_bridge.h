@@ -2,13 +2,12 @@
 // What the core needs of the windows above it. The shell installs these at
 // start-up; without them (headless tests) calls do nothing but are recorded.
 
+#include "core/base/hook.h"
 #include "core/model/parameter_window.h"
 
 #include <QObject>
 #include <QString>
 #include <QStringList>
-
-#include <functional>
 
 namespace tiller {
 
@@ -44,9 +43,9 @@ class MainWindowState {
 class ShellBridge {
  public:
   // Replace the whole route stack (log-out goes to "/login").
-  inline static std::function<void(const QString&)> replaceRoute;
+  inline static Hook<void(const QString&)> replaceRoute{"ShellBridge::replaceRoute"};
   // Close the topmost dialog on screen.
-  inline static std::function<void()> closeTopDialog;
+  inline static Hook<void()> closeTopDialog{"ShellBridge::closeTopDialog"};
 
   static void goTo(const QString& route);
   static void closeDialog();

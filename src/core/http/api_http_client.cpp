@@ -15,6 +15,7 @@
 #include <QUrl>
 #include <QUrlQuery>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 
@@ -85,6 +86,12 @@ void ApiHttpClient::send(const ApiRequest& call, QObject* context, Done done, Pr
   ApiHttpInterceptor::onRequest(request, call, base);
 
   QNetworkReply* reply = manager_->sendCustomRequest(request, call.method, call.body);
+  // Qt's network thread otherwise reads as fast as the server sends, however
+  // slowly this loop takes the body in: an endless reply would fill memory.
+  // The bound reaches that thread only once the reply has started there, on
+  // the next turn of this loop: set now it would be lost, and set once the
+  // body flows it would let through all that came before it.
+  QMetaObject::invokeMethod(reply, [reply] { reply->setReadBufferSize(kReadBufferBytes); }, Qt::QueuedConnection);
 
   struct State {
     std::optional<HttpFailure> cutBy;  // a time-out of ours
@@ -145,7 +152,12 @@ void ApiHttpClient::send(const ApiRequest& call, QObject* context, Done done, Pr
       return;
     }
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (!sink || status < 200 || status > 299) {
+    if (status < 200 || status > 299) {
+      // Only its message is read: the start of it is all that is kept.
+      state->body += piece.left(std::max<qint64>(0, kFailureBodyBytes - state->body.size()));
+      return;
+    }
+    if (!sink) {
       state->body += piece;
       return;
     }

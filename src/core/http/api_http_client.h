@@ -59,6 +59,11 @@ class ApiHttpClient : public QObject {
   // stops, or drips. HTTP_RECEIVE_TIMEOUT (seconds) of the settings, 30 by default.
   std::chrono::milliseconds receiveTimeOut;
   static constexpr qint64 kStallBytes = 1024;
+  // What Qt buffers of a reply ahead of this loop: the server waits for the
+  // rest, so memory stays bounded whatever its speed.
+  static constexpr qint64 kReadBufferBytes = 256 * 1024;
+  // Of a reply outside success only its start is kept (its "message").
+  static constexpr qint64 kFailureBodyBytes = 64 * 1024;
 
   // "http://" + host:port + "/": ServiceAddress::rest once the store or the
   // connection settings have set it, else the message server's host with the

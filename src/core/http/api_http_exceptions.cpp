@@ -27,6 +27,9 @@ QString ApiHttpExceptions::message(HttpFailure failure, int status, const QByteA
     case HttpFailure::BadCertificate: return QStringLiteral("Something went wrong");
     case HttpFailure::Cancelled: return QStringLiteral("Request to API server was cancelled");
     case HttpFailure::ConnectionError: return QStringLiteral("The server refused the network connection");
+    case HttpFailure::Truncated: return QStringLiteral("The reply of the API server ended before it was complete");
+    case HttpFailure::RefusedRedirect:
+      return QStringLiteral("The API server redirected the request to another host; it was not sent there");
     case HttpFailure::SocketError: return QStringLiteral("Check your internet connection");
     case HttpFailure::Other: return QStringLiteral("Unexpected error occurred") + detail;
     case HttpFailure::BadResponse: break;
@@ -40,17 +43,20 @@ QString ApiHttpExceptions::message(HttpFailure failure, int status, const QByteA
 
 HttpFailure ApiHttpExceptions::classify(QNetworkReply::NetworkError error, int status) {
   using E = QNetworkReply::NetworkError;
+  // A redirect to another host, refused so the token stays with ours; its
+  // 3xx status comes with it.
+  if (error == E::InsecureRedirectError) return HttpFailure::RefusedRedirect;
   // A status outside success arrives as one of the content or server errors.
   if (status > 0 && (status < 200 || status > 299)) return HttpFailure::BadResponse;
   switch (error) {
     case E::ConnectionRefusedError:
-    case E::RemoteHostClosedError:
       return HttpFailure::ConnectionError;
+    // Closed after the reply's status had come: the body stopped short.
+    case E::RemoteHostClosedError:
+      return status > 0 ? HttpFailure::Truncated : HttpFailure::ConnectionError;
     case E::OperationCanceledError:
       return HttpFailure::Cancelled;
-    // A redirect to another host (refused: the token stays with ours) or in a
-    // circle: a reply outside success.
-    case E::InsecureRedirectError:
+    // Redirects in a circle: a reply outside success.
     case E::TooManyRedirectsError:
       return HttpFailure::BadResponse;
     case E::SslHandshakeFailedError:

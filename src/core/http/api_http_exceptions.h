@@ -15,6 +15,8 @@ enum class HttpFailure {
   BadResponse,  // the server answered with a status outside success
   Cancelled,
   ConnectionError,  // refused or broken
+  Truncated,        // the connection closed before the announced reply was whole
+  RefusedRedirect,  // a redirect to another host, scheme or port, not followed
   SocketError,      // any other network failure
   Other,
 };

@@ -106,6 +106,8 @@ inline constexpr int All = 5;
 
 // Package 12: the cash that can be withdrawn, the fees and the bank account.
 struct FundWithdrawInfoModel {
+  // The account the figures are for (the reply's head names it).
+  QString accountId;
   qint64 t0Date = 0;
   qint64 t0Cash = 0;  // the most that can be withdrawn
   qint64 t1Date = 0;  // the first transfer date offered
@@ -143,6 +145,8 @@ struct ArrayFundWithdrawList {
 
 // Package 13: the withdrawal history, newest submission first.
 struct FundWithdrawList {
+  // The account the history is for (the reply's head names it).
+  QString accountId;
   std::optional<std::vector<ArrayFundWithdrawList>> listWithdraw;
   bool operator==(const FundWithdrawList&) const = default;
 };
@@ -162,6 +166,8 @@ struct ArrayExerciseRightWarrantInfo {
 // Package 17: the cash of the coming days and what can be exercised; the
 // second and third day are the dates an exercise may ask for.
 struct ExerciseRightWarrantInfo {
+  // The account the figures are for (the reply's head names it).
+  QString accountId;
   qint64 cashDate1 = 0;
   qint64 cashAmount1 = 0;
   qint64 cashDate2 = 0;
@@ -192,6 +198,8 @@ struct ArrayExerciseRightWarrantList {
 
 // Package 18: the exercise requests made.
 struct ExerciseRightWarrantList {
+  // The account the requests are of (the reply's head names it).
+  QString accountId;
   std::optional<std::vector<ArrayExerciseRightWarrantList>> list;
   bool operator==(const ExerciseRightWarrantList&) const = default;
 };

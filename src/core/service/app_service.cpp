@@ -92,7 +92,7 @@ void AppService::reset() {
   }
 }
 
-Result<AppService*> AppService::init() {
+Result<AppService*> AppService::init(std::unique_ptr<PlatformUtils> platformUtils) {
   // In order; each step waits for the one before.
   static constexpr struct {
     const char* name;
@@ -111,9 +111,15 @@ Result<AppService*> AppService::init() {
       {"_setPlatformSourceTag", &AppService::_setPlatformSourceTag},
   };
   AppService& s = instance();
+  s.givenPlatformUtils_ = std::move(platformUtils);
   for (const auto& step : kSteps) {
     try {
       (s.*step.run)();
+    } catch (const StartupError& e) {
+      // The settings file's own problem: the user can mend it, so it is said.
+      const QString why = QString::fromUtf8(e.what());
+      reportError(why, QStringLiteral("AppService.init / ") + QLatin1String(step.name));
+      return Failed{why};
     } catch (const std::exception& e) {
       reportError(QString::fromUtf8(e.what()), QStringLiteral("AppService.init / ") + QLatin1String(step.name));
       return Failed{kStartFailed};
@@ -154,7 +160,8 @@ void AppService::_initPackageInfo() {
 // 3.
 void AppService::_initPlatformUtils() {
   if (platformUtils_) throw std::logic_error("AppService.platformUtils set twice");
-  platformUtils_ = PlatformUtils::create();
+  if (!givenPlatformUtils_) throw std::logic_error("AppService.platformUtils not given");
+  platformUtils_ = std::move(givenPlatformUtils_);
 }
 
 // 4. The encrypted local store, then the log on it, then the stored tables.
@@ -178,6 +185,9 @@ void AppService::_initErrorHandler() {
 void AppService::_initAppEnv() {
   QString error;
   if (!AppEnv::init(&error)) throw StartupError(error.toStdString());
+  // Settings that cannot work stop here, named, rather than as a refused
+  // connection or a login that never ends.
+  if (const QString why = AppEnv::unusable(); !why.isEmpty()) throw StartupError(why.toStdString());
   MessageCipher::resetShared();  // the key comes from the settings just read
 }
 

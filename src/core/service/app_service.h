@@ -56,10 +56,12 @@ class AppService {
 
   static AppService& instance();
 
-  // Runs the start-up steps in order; a failing step stops the sequence, is
-  // passed to the error hook and written to stderr, and gives Failed
-  // "An error occurred". On success the instance is registered permanently.
-  static Result<AppService*> init();
+  // Runs the start-up steps in order, keeping the platform services given; a
+  // failing step stops the sequence, is passed to the error hook and written
+  // to stderr, and gives Failed "An error occurred", or the reason when the
+  // settings file cannot be read or used (it names the file and the setting).
+  // On success the instance is registered permanently.
+  static Result<AppService*> init(std::unique_ptr<PlatformUtils> platformUtils);
 
   // The message server to use: the configured HOST (an empty value counts as
   // absent), else CurrentHost::kDefault; the custom host instead when the
@@ -110,6 +112,7 @@ class AppService {
   void _setPlatformSourceTag();
 
   std::optional<PackageInfo> packageInfo_;
+  std::unique_ptr<PlatformUtils> givenPlatformUtils_;
   std::unique_ptr<PlatformUtils> platformUtils_;
 };
 

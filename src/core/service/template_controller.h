@@ -11,6 +11,7 @@
 // Registered without a tag by the main window; it reaches the desk through
 // DeskLayout and the server through TemplateRequests.
 
+#include "core/base/hook.h"
 #include "core/base/rx.h"
 #include "core/model/window_templates.h"
 
@@ -38,7 +39,8 @@ class TemplateController {
   };
   // Shows a name dialog bound to templateName and isSetDefault; the shell
   // installs it. Without one the request is kept in lastDialog.
-  inline static std::function<void(TemplateController&, const NameDialog&)> dialogPresenter;
+  inline static Hook<void(TemplateController&, const NameDialog&)> dialogPresenter{
+      "TemplateController::dialogPresenter"};
 
   TemplateController();
   ~TemplateController();

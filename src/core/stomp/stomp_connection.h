@@ -43,6 +43,8 @@ class StompConnection : public QObject {
   // replies to the order reader. Packages arriving without one are dropped.
   void setMarketReader(PackageReader reader) { marketReader_ = std::move(reader); }
   void setOrderReader(PackageReader reader) { orderReader_ = std::move(reader); }
+  // Both channels have their reader (the protocol libraries install them).
+  bool hasReaders() const { return marketReader_ && orderReader_; }
 
   // The login id sent with the client-tag request; empty while nobody is
   // signed in. The sign-in service installs it.

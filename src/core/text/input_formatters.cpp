@@ -65,6 +65,59 @@ TextEditValue CurrencyTextInputFormatter::formatEditUpdate(const TextEditValue& 
   return {lastText_, int(lastText_.size())};
 }
 
+namespace {
+
+bool isSeparator(QChar c) { return c == u'.' || c == u','; }
+
+// The digits standing right before position at (stopping at anything else).
+int digitsBefore(const QString& text, int at) {
+  int n = 0;
+  while (at - n - 1 >= 0 && text[at - n - 1].isDigit()) ++n;
+  return n;
+}
+
+}  // namespace
+
+TextEditValue PriceTextInputFormatter::formatEditUpdate(const TextEditValue& oldValue,
+                                                        const TextEditValue& newValue) {
+  const QString& oldText = oldValue.text;
+  const QString& newText = newValue.text;
+  // What the edit inserted: it ends at the caret; the text after the caret
+  // is the old text's end, and the text before it what the old text began with.
+  int end = std::clamp(newValue.cursor, 0, int(newText.size()));
+  const int kept = int(newText.size()) - end;
+  if (kept > oldText.size() || newText.mid(end) != oldText.right(kept)) end = int(newText.size());
+  const int keptAfter = int(newText.size()) - end;
+  int begin = 0;
+  const int limit = std::min(end, int(oldText.size()) - keptAfter);
+  while (begin < limit && newText[begin] == oldText[begin]) ++begin;
+
+  // The last separator that the edit brought in.
+  int mark = -1;
+  for (int i = end - 1; i >= begin && mark < 0; --i)
+    if (isSeparator(newText[i])) mark = i;
+  if (mark < 0) return CurrencyTextInputFormatter::formatEditUpdate(oldValue, newValue);
+
+  int tailEnd = mark + 1;
+  while (tailEnd < newText.size() && newText[tailEnd].isDigit()) ++tailEnd;
+  const QString tail = newText.mid(mark + 1, tailEnd - mark - 1);
+  bool otherKindBefore = false;
+  for (int i = begin; i < mark; ++i)
+    if (isSeparator(newText[i]) && newText[i] != newText[mark]) otherKindBefore = true;
+  // Three digits after it, one to three before it and no other kind of
+  // separator before it: a thousands separator ("1.250", "12,500").
+  const int before = digitsBefore(newText, mark);
+  const bool grouping = tail.size() == 3 && before >= 1 && before <= 3 && !otherKindBefore;
+  if (grouping) return CurrencyTextInputFormatter::formatEditUpdate(oldValue, newValue);
+
+  // A decimal mark: a whole price only when its fraction is nothing but zeros.
+  for (QChar c : tail)
+    if (c != u'0') return oldValue;
+  QString whole = newText;
+  whole.remove(mark, tailEnd - mark);
+  return CurrencyTextInputFormatter::formatEditUpdate(oldValue, {whole, std::max(0, end - (tailEnd - mark))});
+}
+
 namespace InputFilters {
 TextInputFormatter& notAllowSymbols() {
   static AllowListInputFormatter f(QStringLiteral("[0-9a-zA-Z]"));
@@ -80,6 +133,10 @@ TextInputFormatter& password() {
 }
 TextInputFormatter& onlyNumber() {
   static CurrencyTextInputFormatter f(0);
+  return f;
+}
+TextInputFormatter& price() {
+  static PriceTextInputFormatter f;
   return f;
 }
 TextInputFormatter& url() {

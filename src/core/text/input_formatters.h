@@ -62,12 +62,24 @@ class CurrencyTextInputFormatter : public TextInputFormatter {
   bool isNegative_ = false;
 };
 
+// The grouped whole numbers of a price field. Prices are whole rupiah, so a
+// decimal fraction in pasted text ("4650.50", "4.650,00") is never taken for
+// more digits: a fraction of zeros is dropped, any other refuses the edit (the
+// field keeps its text). A dot or comma before exactly three digits still
+// groups thousands ("Rp 1.250.000").
+class PriceTextInputFormatter : public CurrencyTextInputFormatter {
+ public:
+  PriceTextInputFormatter() : CurrencyTextInputFormatter(0) {}
+  TextEditValue formatEditUpdate(const TextEditValue& oldValue, const TextEditValue& newValue) override;
+};
+
 // The shared filters of the text fields, created on first use and kept for the run.
 namespace InputFilters {
 TextInputFormatter& notAllowSymbols();  // letters and digits
 TextInputFormatter& onlyNumberPin();    // digits
 TextInputFormatter& password();         // letters, digits and @!#$?&*
 TextInputFormatter& onlyNumber();       // grouped whole numbers, negatives allowed
+TextInputFormatter& price();            // onlyNumber, refusing a pasted decimal fraction
 TextInputFormatter& url();              // the characters of a URL, or nothing
 TextInputFormatter& singleLine();       // all but tab, line feed and carriage return
 TextInputFormatter& noCommaOrSpace();   // all but commas and white space

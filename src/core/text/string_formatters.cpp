@@ -1,6 +1,7 @@
 #include "core/text/string_formatters.h"
 
 #include "core/base/enums.h"
+#include "core/service/auth_service.h"
 #include "core/store/local_storage.h"
 #include "core/text/number_text.h"
 #include "core/service/parameters_controller.h"
@@ -166,8 +167,18 @@ QString StringFormatters::formatCurrencyForLot2(qint64 shares) {
   return lotsText(shares, lot, 2);
 }
 
+StringFormatters::LoginLot StringFormatters::signedInLot() {
+  const AuthService* auth = AuthService::find();
+  if (!auth) return {};
+  const LoginOrder& login = auth->currentLogin();
+  LoginLot out;
+  out.signedIn = login.isSignedIn();
+  if (login.lot) out.lot = int(*login.lot);
+  return out;
+}
+
 QString StringFormatters::formatCurrencyBAGILOT(qint64 shares) {
-  const LoginLot login = loginLot ? loginLot() : LoginLot{};
+  const LoginLot login = loginLot();
   if (!login.signedIn) return {};
   const int lot = login.lot.value_or(100);
   if (lot <= 0) return QStringLiteral("0.00");
@@ -272,11 +283,12 @@ QString StringFormatters::initialName(const QString& name) {
   return out;
 }
 
-QString StringFormatters::getStockSubtitle(const QString& code) {
-  if (stockName) return stockName(code);
+QString StringFormatters::listedStockName(const QString& code) {
   if (!LocalStorage::stockListDB) return {};
   const StockModel* s = LocalStorage::stockListDB->findStock(code);
   return s ? s->name.value_or(QString()) : QString();
 }
+
+QString StringFormatters::getStockSubtitle(const QString& code) { return stockName(code); }
 
 }  // namespace tiller

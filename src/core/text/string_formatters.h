@@ -5,6 +5,7 @@
 // are whole rupiah; volumes arrive in shares and are shown in lots.
 
 #include "core/base/enums.h"
+#include "core/base/hook.h"
 
 #include <QDateTime>
 #include <QString>
@@ -26,16 +27,18 @@ class StringFormatters {
   // "ALL" -1, "RG" 0, "TN" 1, "NG" 2 (any case); any other text -1.
   static int formatAllBoardBoardtoInt(const QString& board);
 
-  // ---- What the formatters read of the rest of the terminal. An unset
-  // loginLot means nobody is signed in; an unset stockName reads the stock
-  // list that LocalStorage holds.
+  // ---- What the formatters read of the rest of the terminal (tests put
+  // other values in): the sign-in service's login reply and the stock list
+  // that LocalStorage holds.
   struct LoginLot {
     bool signedIn = false;      // the login reply carries a login id
     std::optional<int> lot;     // the reply's lot, when it has one
   };
-  inline static std::function<LoginLot()> loginLot;
+  static LoginLot signedInLot();
+  inline static Hook<LoginLot()> loginLot{"StringFormatters::loginLot", signedInLot};
   // The name of a stock; empty when unknown.
-  inline static std::function<QString(const QString& code)> stockName;
+  static QString listedStockName(const QString& code);
+  inline static Hook<QString(const QString& code)> stockName{"StringFormatters::stockName", listedStockName};
 
   // ---- Selector item lists (their order is the order of the indices reported).
   inline static const QStringList typeOrder{"Limit Order", "Market Order"};

@@ -1,5 +1,7 @@
 #include "core/update/release_files.h"
 
+#include "updater/install_files.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
@@ -63,7 +65,7 @@ std::vector<AppFileHash> hashFolder(const QString& folder) {
   return out;
 }
 
-std::vector<AppFileHash> hashListed(const QString& folder, const QStringList& names) {
+std::vector<AppFileHash> hashListed(const QString& folder, const QStringList& names, Links links) {
   std::vector<AppFileHash> out;
   const QDir root(folder);
   if (folder.isEmpty() || !root.exists()) return out;
@@ -72,6 +74,7 @@ std::vector<AppFileHash> hashListed(const QString& folder, const QStringList& na
   sorted.removeDuplicates();
   for (const QString& name : sorted) {
     if (!isSafeName(name)) continue;
+    if (links == Links::Skip && updater::hasLink(root.absolutePath(), name)) continue;
     const QFileInfo info(root.filePath(name));
     if (!info.isFile()) continue;
     if (const auto digest = md5OfFile(info.filePath())) out.push_back({name, *digest});

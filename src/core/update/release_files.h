@@ -32,7 +32,9 @@ std::vector<AppFileHash> hashFolder(const QString& folder);
 
 // The same for only the given names (a release's list) that are files below
 // folder; names that could leave the folder are skipped. Reads nothing else
-// of the folder, however much it holds.
-std::vector<AppFileHash> hashListed(const QString& folder, const QStringList& names);
+// of the folder, however much it holds. With Links::Skip a name reached
+// through a link (the file or a folder on its way) counts as absent.
+enum class Links { Follow, Skip };
+std::vector<AppFileHash> hashListed(const QString& folder, const QStringList& names, Links links = Links::Follow);
 
 }  // namespace tiller::ReleaseFiles

@@ -125,7 +125,10 @@ struct LocalDigests {
 // Only the files the release names are read: an installation (or a build
 // folder) holds far more, and reading all of it took seconds.
 LocalDigests hashListedFiles(const QString& install, const QString& download, const QStringList& names) {
-  return {ReleaseFiles::hashListed(install, names), ReleaseFiles::hashListed(download, names)};
+  // A file of the download folder reached through a link is not a download:
+  // the updater refuses links there, so it is fetched (and the link removed).
+  return {ReleaseFiles::hashListed(install, names),
+          ReleaseFiles::hashListed(download, names, ReleaseFiles::Links::Skip)};
 }
 
 }  // namespace
@@ -177,12 +180,33 @@ void UpdateService::compareWithRelease(std::vector<AppFileHash> installed, std::
   if (changedFiles.empty()) {
     QFile::remove(failureMarkerPath());
     installError.set({});
+    removeInstallLeftovers();
   } else {
     installError.set(readFailureMarker());
   }
   isDownloading.set(false);
   isDownloadFailed.set(false);
   isDownloadComplete.set(false);
+}
+
+void UpdateService::removeInstallLeftovers() {
+  // An updater killed after its last rename leaves the old copies and the
+  // download folder: the installation is the release, nothing needs them.
+  const QString root = QDir(installFolder).absolutePath();
+  std::error_code ec;
+  for (const AppFileHash& f : serverFiles) {
+    if (!updater::linkOutside(root, f.fileName).isEmpty()) continue;  // nothing outside is touched
+    for (const QString& suffix : {updater::kBackupSuffix, updater::kStagedSuffix}) {
+      const std::filesystem::path leftover = updater::fsPath(QDir(root).filePath(f.fileName + suffix));
+      if (std::filesystem::remove(leftover, ec))
+        WLog::info(QStringLiteral("Removed %1%2, left by an interrupted update").arg(f.fileName, suffix),
+                   QStringLiteral("UPDATE"));
+    }
+  }
+  const QString download = QDir(root).filePath(updateFolder);
+  if (!QFileInfo::exists(download) && !QFileInfo(download).isSymLink()) return;
+  if (const QString why = updater::removeTree(download); !why.isEmpty())
+    WLog::error(QStringLiteral("Cannot remove %1: %2").arg(download, why), QStringLiteral("UPDATE"));
 }
 
 QString UpdateService::failureMarkerPath() const { return QDir(installFolder).filePath(updater::kFailureMarker); }
@@ -302,6 +326,14 @@ QString UpdateService::unsafeTarget(const QString& fileName) const {
 
 QString UpdateService::openTarget(Download& download) const {
   if (const QString why = unsafeTarget(download.file.fileName); !why.isEmpty()) return why;
+  // A download never goes through a link, not even one that stays inside:
+  // a link where it goes is removed (the link, not what it leads to).
+  const QString root = QDir(installFolder).absolutePath();
+  const bool isUpdater = download.file.fileName.compare(updaterFile, kFileNameCase) == 0;
+  const QString folder = isUpdater ? root : QDir(root).filePath(updateFolder);
+  if (const QString why = updater::removeLinks(folder, isUpdater ? updaterFile : download.file.fileName);
+      !why.isEmpty())
+    return QStringLiteral("Cannot write %1: %2").arg(download.target, why);
   std::error_code ec;
   std::filesystem::create_directories(updater::fsPath(QFileInfo(download.target).absolutePath()), ec);
   if (ec) return QStringLiteral("Cannot write %1: %2").arg(download.target, QString::fromLocal8Bit(ec.message()));

@@ -107,6 +107,9 @@ class UpdateService : public QObject {
   void setProgress(const QString& fileName, double value);
   // A list the service cannot work with: its failure text, or empty.
   static QString refusedList(const std::vector<AppFileHash>& files);
+  // Once the installation matches the release: the old copies an
+  // interrupted updater left beside the listed files, and the download folder.
+  void removeInstallLeftovers();
   // The marker's reason, or empty when there is none.
   QString readFailureMarker() const;
   void clearInstallFailure();

@@ -14,7 +14,7 @@ namespace tiller {
 
 namespace AccountWire {
 
-// The three texts that open every reply; none is used.
+// The three texts that open every reply, where the account is not needed.
 void skipHead(ByteToObject& r);
 // The same three texts; the last names the account the reply is for.
 QString readHeadAccount(ByteToObject& r);

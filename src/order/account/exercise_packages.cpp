@@ -83,8 +83,8 @@ QByteArray createRequestExerciseRightWarrantCancelMessage(const QString& account
 
 ExerciseRightWarrantInfo ExerciseRightWarrantInfoPKG::_decodeData(const QByteArray& package) {
   ByteToObject r(package, E::kHeaderSize);
-  skipHead(r);
   ExerciseRightWarrantInfo info;
+  info.accountId = readHeadAccount(r);
   info.cashDate1 = r.encrypt4();
   info.cashAmount1 = r.encrypt8();
   info.cashDate2 = r.encrypt4();
@@ -99,8 +99,10 @@ ExerciseRightWarrantInfo ExerciseRightWarrantInfoPKG::_decodeData(const QByteArr
 
 ExerciseRightWarrantList ExerciseRightWarrantListPKG::_decodeData(const QByteArray& package) {
   ByteToObject r(package, E::kHeaderSize);
-  skipHead(r);
-  return ExerciseRightWarrantList{ReplyRows::readRows<ArrayExerciseRightWarrantList>(r, readRequest)};
+  ExerciseRightWarrantList list;
+  list.accountId = readHeadAccount(r);
+  list.list = ReplyRows::readRows<ArrayExerciseRightWarrantList>(r, readRequest);
+  return list;
 }
 
 qint64 ExerciseRightWarrantOrderPKG::_decodeData(const QByteArray& package) { return readId(package); }

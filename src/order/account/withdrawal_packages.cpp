@@ -71,8 +71,8 @@ void FundWithdrawInfoPKG::onGetController(const std::function<void(CashWithdrawW
 
 FundWithdrawInfoModel FundWithdrawInfoPKG::_decodeData(const QByteArray& package) {
   ByteToObject r(package, E::kHeaderSize);
-  skipHead(r);
   FundWithdrawInfoModel m;
+  m.accountId = readHeadAccount(r);
   m.t0Date = r.encrypt4();
   m.t0Cash = r.encrypt8();
   m.t1Date = r.encrypt4();
@@ -103,11 +103,13 @@ void FundWithdrawInfoPKG::onFailed(int errorCode, const QString& message) {
 
 FundWithdrawList FundWithdrawListPKG::_decodeData(const QByteArray& package) {
   ByteToObject r(package, E::kHeaderSize);
-  skipHead(r);
+  FundWithdrawList list;
+  list.accountId = readHeadAccount(r);
   r.encrypt1();  // not used
   r.encrypt4();
   r.encrypt4();
-  return FundWithdrawList{ReplyRows::readRows<ArrayFundWithdrawList>(r, readWithdrawal)};
+  list.listWithdraw = ReplyRows::readRows<ArrayFundWithdrawList>(r, readWithdrawal);
+  return list;
 }
 
 void sortWithdrawHistory(std::vector<ArrayFundWithdrawList>& rows) {

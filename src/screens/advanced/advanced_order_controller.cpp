@@ -32,6 +32,7 @@ void AdvancedOrderController::onInit() {
   pinNode.requestFocus();
   GlobalVariables::isShowDialogTNC = GlobalVariables::termsApprovalRequired();
   listenPin([this] { onPinValidated(); });
+  followList();
   AppWidgetController::onInit();
 }
 
@@ -41,6 +42,7 @@ void AdvancedOrderController::onReady() {
 }
 
 void AdvancedOrderController::onClose() {
+  stopSettling();
   closeFrame();
   AppWidgetController::onClose();
 }
@@ -98,7 +100,10 @@ void AdvancedOrderController::setAutoOrder(bool on) {
 
 // ------------------------------------------------------------------ confirmation and sending
 
+bool AdvancedOrderController::validateOrder() { return checkPrice(formPrice()) && checkLots(orderLots()); }
+
 void AdvancedOrderController::showOrderConfirmationDialog() {
+  if (!validateOrder()) return;
   fillPending(pending);
   takeSnapshot();
   confirmDialogId = openDialog(dialogBuilders.orderConfirmation);
@@ -108,7 +113,7 @@ void AdvancedOrderController::confirmOrder() {
   if (!canConfirm()) return;
   closeDialogId(confirmDialogId);
   sendSnapshot();
-  requestOrderList();
+  askListOwed();
 }
 
 void AdvancedOrderController::showCancelDialog(const QString& orderId) {
@@ -118,7 +123,7 @@ void AdvancedOrderController::showCancelDialog(const QString& orderId) {
 
 void AdvancedOrderController::cancelListedOrder(const QString& orderId) {
   closeDialogId(cancelDialogId);
-  if (sendCancel(orderId)) requestOrderList();
+  if (sendCancel(orderId)) askListOwed();
 }
 
 // ------------------------------------------------------------------ keys

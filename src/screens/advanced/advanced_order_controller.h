@@ -8,10 +8,12 @@
 // Sending: the confirmation shows a snapshot of the order (account, stock,
 // board, side and the window's own values) and Confirm sends exactly that
 // snapshot, once the quote of its stock has arrived. The board follows the
-// right-issue check, as the GTC window's does. These requests have no
-// time-out and no waiting dialog: the order channel's snack bar answers them.
-// The list is asked for again after each send and cancel, so that the panel
-// shows what was just done.
+// right-issue check, as the GTC window's does. Fewer than 1 lot, or a price
+// of 0 or below, is refused before the confirmation opens. These requests
+// have no time-out and no waiting dialog: the order channel's snack bar
+// answers them. The list is asked for again after each send and cancel, so
+// that the panel shows what was just done, and again once the connection is
+// back when that list never came (askListOwed).
 
 #include "screens/orders/order_frame/kept_order_controller.h"
 
@@ -46,8 +48,10 @@ class AdvancedOrderController : public KeptOrderController {
   void onSwitchQuote(const QString& code) override;
   void requestSingleStockBalance();
   void setAutoOrder(bool on) override;
-  // The BUY/SELL button: the confirmation of a snapshot of the form.
+  // The BUY/SELL button: the checks, then the confirmation of a snapshot of the form.
   void showOrderConfirmationDialog();
+  // The window's price (formPrice) and its lots must exceed zero.
+  virtual bool validateOrder();
   // The Confirm of the confirmation: sends the snapshot, then asks for the list.
   void confirmOrder();
   // The cancel button of an Open row, and the Confirm of its confirmation.
@@ -66,6 +70,8 @@ class AdvancedOrderController : public KeptOrderController {
   // Sends the snapshot; the cancel of a listed row; both return whether they sent.
   virtual void sendSnapshot() = 0;
   virtual bool sendCancel(const QString& orderId) = 0;
+  // settleListOn with the window's list in the order service.
+  virtual void followList() = 0;
 
  private:
   void onPinValidated();

@@ -78,10 +78,12 @@ void AdvancedOrderForm::addAutoOrderRow() {
 
 void AdvancedOrderForm::addExpiryRow() {
   QWidget* dates = order_view::keptExpiryDates(c_, subs_);
-  dates->setToolTip(QStringLiteral(
-      "Expiry can only choose up to 30 days ahead. The left form represents the effective date, and the right "
-      "form represents the due date. If no date is selected in the popup form, it will be set to the current date"));
-  addRow(QStringLiteral("Expiry"), dates);
+  column_->addWidget(order_view::formRow(
+      QStringLiteral("Expiry"), dates,
+      order_view::InfoNote{QStringLiteral("Expiry"),
+                           QStringLiteral("Expiry can only choose up to 30 days ahead. The left form represents the "
+                                          "effective date, and the right form represents the due date. If no date "
+                                          "is selected in the popup form, it will be set to the current date")}));
 }
 
 void AdvancedOrderForm::addActionPanel(const QString& listLabel, std::function<qint64()> price,
@@ -92,8 +94,20 @@ void AdvancedOrderForm::addActionPanel(const QString& listLabel, std::function<q
         if (self) self->showOrderConfirmationDialog();
       });
   orderButton_ = panel.orderButton;
-  column_->addWidget(panel.card);
+  if (!withListPanel_) {
+    column_->addWidget(panel.card);
+    column_->addStretch(1);
+    return;
+  }
+  // Beside the quote the rows outgrow the window's default height: the
+  // estimate and the order button stay in view under them, the rows scroll.
   column_->addStretch(1);
+  auto* pinned = new QWidget;
+  pinned->setObjectName(QStringLiteral("actionPanel"));
+  auto* l = new QVBoxLayout(pinned);
+  l->setContentsMargins(10, 4, 10, 8);
+  l->addWidget(panel.card);
+  layout()->addWidget(pinned);
 }
 
 // ------------------------------------------------------------ confirmation

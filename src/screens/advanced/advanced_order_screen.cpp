@@ -41,8 +41,7 @@ void AdvancedOrderScreen::installDialogs() {
           orderId, [self, orderId] { if (self) self->cancelListedOrder(orderId); },
           [self, id] { if (self) self->closeWidgetDialogId(id); });
     });
-    w.width = [](double) { return std::optional<double>(360); };
-    w.height = [](double) { return std::optional<double>(200); };
+    w.width = &AdvancedOrderCancel::dialogWidth;  // as wide as its question, as high as its content
     return w;
   };
   d.orderList = [self, view] {

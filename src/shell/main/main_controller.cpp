@@ -46,6 +46,11 @@ TermsApprovalDialog* MainController::termsDialog() const { return termsDialog_; 
 
 MainController* MainController::find() { return registry().find<MainController>(); }
 
+void MainController::clickMenu(const QString& name, std::optional<WindowArguments> argument) {
+  MainController* main = find();
+  if (main && main->menuGroupData) main->menuGroupData->clickMenu(name, std::move(argument));
+}
+
 StompConnection* MainController::connection() {
   if (!connection_) connection_ = registry().find<StompConnection>();
   return connection_;

@@ -14,10 +14,11 @@
 //   isDesktopMode, statusBarTag, isDarkTheme   observables to draw from
 //   windowShown()                       the OS window is on screen
 //   onScreenWidth(width)                the main screen's width changed
-//   menuGroupData->clickMenu(name, args), menuController, navigationHelper
+//   clickMenu(name, args), menuController, navigationHelper
 
 #include "core/base/rx.h"
 #include "core/bridge/shell_bridge.h"
+#include "core/model/parameter_window.h"
 #include "core/stomp/stomp_connection.h"
 
 #include <QPointer>
@@ -27,6 +28,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 
 class QTimer;
 class QWidget;
@@ -60,6 +62,9 @@ class MainController : public MainWindowState {
   static void unbind();
   // The registered instance, or nullptr.
   static MainController* find();
+  // Opens an entry of the main window's menu, as its click does (on the desk
+  // its window, in the single-page layout the page); nothing outside "/main".
+  static void clickMenu(const QString& name, std::optional<WindowArguments> argument = std::nullopt);
 
   std::shared_ptr<ShellNavigation> navigationHelper;
   std::shared_ptr<MenuGroupData> menuGroupData;

@@ -61,7 +61,8 @@ CardContainer* pickerCard(QWidget* content, std::function<void()> onTap) {
   CardContainer::Options o;
   o.radius = 4;
   o.colorRole = [] { return GlobalStyle::themeColors().inputFill; };
-  o.border = GlobalStyle::borderDefault();
+  // The theme's own outline, also after a switch of theme.
+  o.borderRole = [] { return GlobalStyle::borderDefault(); };
   o.padding = QMargins(8, 2, 8, 2);
   o.onTap = std::move(onTap);
   auto* card = new CardContainer(content, o);

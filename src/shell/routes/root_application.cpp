@@ -12,7 +12,9 @@
 #include "ui/notify/snackbar.h"
 #include "ui/theme/global_style.h"
 
-#include <QGuiApplication>
+#include <QApplication>
+#include <QDialog>
+#include <QFileDialog>
 #include <QLocale>
 #include <QPointer>
 #include <QScreen>
@@ -27,6 +29,12 @@ RootApplication::RootApplication() = default;
 RootApplication::~RootApplication() { stop(); }
 
 double RootApplication::clampTextScale(double scale) { return std::clamp(scale, 0.95, 1.2); }
+
+void RootApplication::closeTopDialog() {
+  auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+  if (!dialog || !dialog->isVisible() || qobject_cast<QFileDialog*>(dialog)) return;
+  dialog->reject();
+}
 
 void RootApplication::start() {
   if (started_) return;
@@ -57,6 +65,7 @@ void RootApplication::start() {
   ShellBridge::replaceRoute = [nav](const QString& route) {
     if (nav) nav->offAllNamed(route);
   };
+  ShellBridge::closeTopDialog = &RootApplication::closeTopDialog;
   navigator_->offAllNamedNow(AppRoutes::kLogin);
 }
 
@@ -64,6 +73,7 @@ void RootApplication::stop() {
   if (!started_) return;
   started_ = false;
   ShellBridge::replaceRoute = nullptr;
+  ShellBridge::closeTopDialog = nullptr;
   TemplateController::dialogPresenter = nullptr;
   if (navigator_) navigator_->clear();
   if (snackbars_) snackbars_->uninstall();

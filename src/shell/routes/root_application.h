@@ -25,9 +25,13 @@ class RootApplication : public QObject {
 
   // The platform's text scale held to 0.95 .. 1.2.
   static double clampTextScale(double scale);
+  // Closes the dialog on top of the others, as its Escape does (one that the
+  // user may not dismiss stays); the platform's file dialog is the user's.
+  static void closeTopDialog();
 
   // Installs the theme of the preferences, the en_US locale, the text scale,
-  // the snack bars, the shell's pages and route changes, then shows "/login".
+  // the snack bars, the shell's pages, the route changes and the closing of
+  // the top dialog, then shows "/login".
   void start();
   // Closes the route shown (its controller first) before the services go.
   void stop();

@@ -8,11 +8,12 @@
 #include "market/stock_group_packages.h"
 #include "market/template_packages.h"
 #include "order/order_channel.h"
+#include "shell/platform/desktop_platform_utils.h"
 
 namespace tiller {
 
 bool startTerminal(QString* error) {
-  const auto started = AppService::init();
+  const auto started = AppService::init(std::make_unique<DesktopPlatformUtils>());
   if (!started.isSuccess()) {
     if (error) *error = started.message();
     return false;

@@ -1,9 +1,9 @@
 #pragma once
 // The whole start of the terminal before its window: the start-up service
-// (keyboard, store and log, error hook, settings, connection, the permanent
-// services, the platform source id), then the readers and request services
-// of the two protocols. The program's main and the end-to-end tests start
-// the same way.
+// (keyboard, the desktop's platform services, store and log, error hook,
+// settings, connection, the permanent services, the platform source id),
+// then the readers and request services of the two protocols. The program's
+// main and the end-to-end tests start the same way.
 
 #include <QString>
 

@@ -1,8 +1,8 @@
 #include "shell/testpage/test_controller.h"
 
-#include "core/bridge/desk_layout.h"
-#include "core/model/parameter_window.h"
+#include "core/model/stock_model.h"
 #include "market/market_info_message_handler.h"
+#include "shell/main/main_controller.h"
 
 namespace tiller {
 
@@ -19,13 +19,15 @@ void TestController::sendStockQuote() {
   bindQuote();
 }
 
+WindowArguments TestController::holidayArgument() {
+  const StockModel sample = StockModel::make(QStringLiteral("ANTM"), QStringLiteral("ANTAM EMAS"), std::nullopt,
+                                             std::nullopt, std::nullopt);
+  return WindowArguments{{QStringLiteral("stock"), QVariant::fromValue(sample)}};
+}
+
 void TestController::openHoliday() {
   // The holiday entry opens its own default window; the argument is not passed on.
-  DeskLayout* desk = DeskLayout::find();
-  if (!desk) return;
-  desk->openWindow(ParameterWindow(QStringLiteral("Primary"), QStringLiteral("Holiday"),
-                                   std::make_shared<WindowArguments>(), ParameterWindow::kCellWidth, 250,
-                                   ParameterWindow::kCellWidth, ParameterWindow::kCellHeight));
+  MainController::clickMenu(QStringLiteral("Holiday"), holidayArgument());
 }
 
 void TestController::bindQuote() {

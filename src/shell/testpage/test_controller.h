@@ -9,6 +9,7 @@
 // the key asks for the quote again without binding twice.
 
 #include "core/model/array_stock_code.h"
+#include "core/model/parameter_window.h"
 #include "ui/window/app_widget_controller.h"
 
 namespace tiller {
@@ -24,8 +25,10 @@ class TestController : public AppWidgetController {
 
   void sendStockRanking();
   void sendStockQuote();
-  // Opens the holiday window as its menu entry does.
+  // Opens the "Holiday" menu entry with a sample stock as its argument, which
+  // the entry does not pass on: the holiday window opens as from the menu.
   void openHoliday();
+  static WindowArguments holidayArgument();
 
   bool holdsQuote() const { return held_; }
 

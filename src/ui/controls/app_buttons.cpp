@@ -231,7 +231,8 @@ void setTextColor(QWidget* w, const QColor& color) {
 
 void setTextColor(QWidget* w, ThemedColor color) {
   if (!w || !color) return;
-  followTheme(w, kTextColorKey, [w, color = std::move(color)] { applyTextColor(w, color()); });
+  followTheme(w, kTextColorKey, [w, color = std::move(color)] { applyTextColor(w, color()); },
+              FollowWhen::SwitchAndRepolish);
 }
 
 QLabel* AppButtons::label(const QString& text, std::optional<QColor> color) {
@@ -382,14 +383,18 @@ void FillBox::paintEvent(QPaintEvent*) {
 // ---------------------------------------------------------------- BasicButton
 
 AppGenerateButton* BasicButton::ghostButton(const QColor& color, std::function<void()> onTap, const QString& text) {
-  auto* l = AppButtons::label(text, withOpacity(color, 80));
+  return ghostButton(ThemedColor([color] { return color; }), std::move(onTap), text);
+}
+
+AppGenerateButton* BasicButton::ghostButton(ThemedColor color, std::function<void()> onTap, const QString& text) {
+  auto* l = AppButtons::label(text, ThemedColor([color] { return withOpacity(color(), 80); }));
   QFont f = l->font();
   f.setWeight(QFont::Bold);
   f.setPixelSize(12);
   l->setFont(f);
   auto* b = new AppGenerateButton(l, std::move(onTap));
-  b->setFill(withOpacity(color, 15));
-  b->setSplashColor(withOpacity(color, 10));
+  b->setFill(AppGenerateButton::ColorFn([color] { return withOpacity(color(), 15); }));
+  b->setSplashColor(AppGenerateButton::ColorFn([color] { return withOpacity(color(), 10); }));
   b->setRadius(4);
   b->setInnerPadding(QMargins(10, 4, 10, 4));
   return b;

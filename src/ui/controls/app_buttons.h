@@ -173,6 +173,8 @@ class BasicButton {
  public:
   // A small flat label button tinted by one colour.
   static AppGenerateButton* ghostButton(const QColor& color, std::function<void()> onTap, const QString& label);
+  // The same in a colour of the theme in force, also after a switch.
+  static AppGenerateButton* ghostButton(ThemedColor color, std::function<void()> onTap, const QString& label);
   static AppCheckBox* checkBox(std::function<void(bool)> onChanged, bool value);
 };
 

@@ -64,6 +64,7 @@ QColor CardContainer::highlightColor() const {
 }
 
 Border CardContainer::border() const {
+  if (o_.borderRole && !o_.border) return o_.borderRole();
   if (o_.border) return *o_.border;
   return Border{GlobalStyle::theme().divider, 1.0, false};
 }

@@ -25,6 +25,7 @@ class CardContainer : public QWidget {
     std::function<QColor()> colorRole;     // instead of color: resolved from the theme in force
     std::optional<QColor> highlightColor;  // default: the primary colour at 5 %
     std::optional<Border> border;          // default: 1 pixel in the divider colour
+    std::function<Border()> borderRole;    // instead of border: resolved from the theme in force
     std::optional<Qt::Alignment> alignment;
     std::optional<QMargins> padding;
     QMargins margin;

@@ -1,5 +1,6 @@
 #include "ui/controls/elided_label.h"
 
+#include "core/text/shown_text.h"
 #include "ui/theme/global_style.h"
 
 #include <QPainter>
@@ -24,21 +25,24 @@ void ElidedLabel::setText(const QString& text) {
 
 QString ElidedLabel::shownText() const {
   const QFontMetrics fm(font_());
-  QStringList lines = text_.split(QLatin1Char('\n'));
-  for (QString& line : lines) line = fm.elidedText(line, Qt::ElideRight, width());
+  // Only what a line of this width can show is elided (a text from outside can be of any length).
+  const qsizetype most = ShownText::perLine(width());
+  QStringList lines = ShownText::cut(text_, ShownText::kMaxLoose).split(QLatin1Char('\n'));
+  for (QString& line : lines) line = fm.elidedText(ShownText::cut(line, most), Qt::ElideRight, width());
   return lines.join(QLatin1Char('\n'));
 }
 
 QSize ElidedLabel::sizeHint() const {
   const QFontMetrics fm(font_());
-  const QStringList lines = text_.split(QLatin1Char('\n'));
+  const QStringList lines = ShownText::cut(text_, ShownText::kMaxLoose).split(QLatin1Char('\n'));
   int widest = 0;
   for (const QString& line : lines) widest = std::max(widest, fm.horizontalAdvance(line));
   return QSize(widest + 1, fm.height() * int(lines.size()));
 }
 
 QSize ElidedLabel::minimumSizeHint() const {
-  return QSize(16, QFontMetrics(font_()).height() * int(text_.count(QLatin1Char('\n')) + 1));
+  const QString shown = ShownText::cut(text_, ShownText::kMaxLoose);
+  return QSize(16, QFontMetrics(font_()).height() * int(shown.count(QLatin1Char('\n')) + 1));
 }
 
 void ElidedLabel::paintEvent(QPaintEvent*) {

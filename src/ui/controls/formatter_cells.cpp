@@ -1,6 +1,7 @@
 #include "ui/controls/formatter_cells.h"
 
 #include "core/store/local_storage.h"
+#include "core/text/shown_text.h"
 #include "core/text/string_formatters.h"
 #include "ui/controls/app_buttons.h"
 #include "ui/theme/global_style.h"
@@ -42,6 +43,7 @@ struct ShapedText {
   QStaticText shown;
   // A figure is set from the font's own glyphs, without shaping (see figureRun).
   std::optional<QGlyphRun> figure;
+  QString text;  // what is drawn
   double width = 0;
   double height = 0;  // ascent + descent: the line drawText centres
 };
@@ -182,7 +184,9 @@ FigureSetter& figureSetterOf(const QFont& font, int size, int weight) {
   return *setter;
 }
 
-const ShapedText& shaped(const QString& text, double size, int weight, Fit fit, double room) {
+const ShapedText& shaped(const QString& whole, double size, int weight, Fit fit, double room) {
+  // Only what the cell could show is shaped: a server's text can be of any length.
+  const QString text = ShownText::cut(whole, fit == Fit::AsIs ? ShownText::kMaxLoose : ShownText::perLine(room));
   QCache<ShapedKey, ShapedText>* cache = shapedCache();
   ShapedKey key{text, int(std::lround(size * 2)), weight, fit, fit == Fit::AsIs ? 0 : int(std::floor(room * 64))};
   if (ShapedText* hit = cache->object(key)) return *hit;
@@ -194,6 +198,7 @@ const ShapedText& shaped(const QString& text, double size, int weight, Fit fit, 
     s->figure = figureSetterOf(s->font, key.size, weight).set(text, &width);
     if (s->figure && (fit == Fit::AsIs || width <= room)) {
       s->width = width;
+      s->text = text;
       s->height = fm.ascent() + fm.descent();
       cache->insert(key, s);
       return *s;
@@ -213,6 +218,7 @@ const ShapedText& shaped(const QString& text, double size, int weight, Fit fit, 
   if (fit != Fit::AsIs && fm.horizontalAdvance(text) > room) shown = fm.elidedText(text, Qt::ElideRight, room);
   s->width = fm.horizontalAdvance(shown);
   s->height = fm.ascent() + fm.descent();
+  s->text = shown;
   s->shown.setTextFormat(Qt::PlainText);
   s->shown.setText(shown);
   s->shown.prepare(QTransform(), s->font);
@@ -230,6 +236,32 @@ void drawShaped(QPainter& p, const QPointF& at, const ShapedText& t) {
 
 }  // namespace
 
+namespace {
+
+// The text of a cell as it fits in `room` pixels. Nothing is drawn beyond its
+// cell: a text or figure too wide for it shrinks, then ends with an ellipsis,
+// its start (a figure's leading digits) always shown.
+const ShapedText& fitted(const TableCell& cell, double room) {
+  const Fit fit = cell.shrinkToFit ? Fit::Shrink : cell.elide ? Fit::Elide : Fit::AsIs;
+  const ShapedText& t = shaped(cell.text, cell.size, cell.weight, fit, room);
+  if (fit == Fit::AsIs && t.width > room) return shaped(cell.text, cell.size, cell.weight, Fit::Shrink, room);
+  return t;
+}
+
+double trailingWidth(const TableCell& cell) {
+  return cell.trailing.isEmpty() ? 0 : 4 + shaped(cell.trailing, cell.size, cell.weight, Fit::AsIs, 0).width;
+}
+
+constexpr int kBadgeWidth = 18 + 4;
+
+}  // namespace
+
+QString TableCell::shownText(int width) const {
+  if (painter) return text;
+  const double room = std::max(0.0, width - (badge ? kBadgeWidth : 0) - trailingWidth(*this));
+  return fitted(*this, room).text;
+}
+
 void TableCell::paint(QPainter& p, const QRect& rect) const {
   if (isEmpty()) return;
   if (painter) return painter(p, rect);
@@ -241,11 +273,10 @@ void TableCell::paint(QPainter& p, const QRect& rect) const {
   if (badge) p.save();
   p.setRenderHint(QPainter::Antialiasing);
   const QColor c = textColor();
-  const int badgeW = badge ? 18 + 4 : 0;
-  const double trailW = trailing.isEmpty() ? 0 : 4 + shaped(trailing, size, weight, Fit::AsIs, 0).width;
+  const int badgeW = badge ? kBadgeWidth : 0;
+  const double trailW = trailingWidth(*this);
   const double room = std::max(0.0, rect.width() - badgeW - trailW);
-  const Fit fit = shrinkToFit ? Fit::Shrink : elide ? Fit::Elide : Fit::AsIs;
-  const ShapedText& t = shaped(text, size, weight, fit, room);
+  const ShapedText& t = fitted(*this, room);
   const double textW = t.width;
   const double total = textW + trailW + badgeW;
   double x = rect.left();
@@ -283,8 +314,10 @@ void TableCell::paint(QPainter& p, const QRect& rect) const {
 
 void TableCell::showToolTip(const QPoint& globalPos, QWidget* over) const {
   if (toolTip.isEmpty()) return;
+  // A whole message, however long, would be laid out at every hover.
+  const QString shown = ShownText::cut(toolTip, ShownText::kMaxLoose);
   if (!boxedToolTip) {
-    QToolTip::showText(globalPos, toolTip, over);
+    QToolTip::showText(globalPos, shown, over);
     return;
   }
   // The boxed tip: bold text on the header colour, bordered in the shadow colour.
@@ -298,7 +331,7 @@ void TableCell::showToolTip(const QPoint& globalPos, QWidget* over) const {
   tip->setStyleSheet(QStringLiteral("QLabel { background: %1; color: %2; border: 1px solid %3; font-size: 12px;"
                                     " font-weight: 700; }")
                          .arg(cssColor(c.header), cssColor(c.textPrimary), cssColor(QColor(Qt::black))));
-  tip->setText(toolTip);
+  tip->setText(shown);
   tip->adjustSize();
   tip->move(globalPos + QPoint(0, 16));
   tip->show();
@@ -306,12 +339,17 @@ void TableCell::showToolTip(const QPoint& globalPos, QWidget* over) const {
 
 // ------------------------------------------------------------------- the cells
 
+std::optional<std::vector<SourceIdModel>> StringFormatterCells::storedSourceList() {
+  if (!LocalStorage::sourceTagDB) return std::nullopt;
+  return LocalStorage::sourceTagDB->sources;
+}
+
+bool StringFormatterCells::isListedStock(const QString& code) {
+  return LocalStorage::stockListDB && LocalStorage::stockListDB->isStockExist(code);
+}
+
 TableCell StringFormatterCells::formatSourceIdWidget(std::optional<int> index) {
-  std::vector<SourceIdModel> list;
-  if (sourceList)
-    list = sourceList().value_or(std::vector<SourceIdModel>{});
-  else if (LocalStorage::sourceTagDB && LocalStorage::sourceTagDB->sources)
-    list = *LocalStorage::sourceTagDB->sources;
+  const std::vector<SourceIdModel> list = sourceList().value_or(std::vector<SourceIdModel>{});
   if (!index || *index < 0 || size_t(*index) >= list.size()) return {};
   // The index is a position in the list, not a source id.
   const SourceIdModel& s = list[size_t(*index)];
@@ -346,10 +384,7 @@ TableCell StringFormatterCells::codeFormatportfolioTable1(const std::optional<QS
   }
   cell.text = *stockCode;
   cell.elide = true;
-  const bool listed = isStockExist ? isStockExist(*stockCode)
-                                   : LocalStorage::stockListDB && LocalStorage::stockListDB->isStockExist(*stockCode);
-  if (listed) {
-    cell.trailing = specialNotation ? specialNotation(*stockCode) : QString();
+  if (isStockExist(*stockCode)) {
     cell.toolTip = toolTip;
     cell.onPress = [onBuy = std::move(onBuy), onSell = std::move(onSell)](const QPoint& at) {
       showBuySellMenu(at, onBuy, onSell);

@@ -2,6 +2,7 @@
 // The table cells of the formatters. A cell is a description that the table
 // delegates paint: no widget per cell, so live lists stay fast.
 
+#include "core/base/hook.h"
 #include "core/model/parameter_models.h"
 
 #include <QColor>
@@ -36,26 +37,33 @@ struct TableCell {
 
   bool isEmpty() const { return text.isEmpty() && trailing.isEmpty() && !badge; }
   QColor textColor() const;
+  // Painted in rect: nothing goes beyond it (a text too wide shrinks, then
+  // is cut with an ellipsis at its end).
   void paint(QPainter& p, const QRect& rect) const;
+  // The text drawn in a cell `width` pixels wide (the cell's text itself
+  // when a painter draws it).
+  QString shownText(int width) const;
   // Shows the cell's tool tip at a screen position (nothing when it has none).
   void showToolTip(const QPoint& globalPos, QWidget* over) const;
 };
 
 class StringFormatterCells {
  public:
-  // The order-source list ("sourceDBkey"); nothing when there is none. Unset: the
-  // copy that LocalStorage holds in memory (read at start-up, replaced by each load),
-  // so that painting a cell never reads the encrypted store.
-  inline static std::function<std::optional<std::vector<SourceIdModel>>()> sourceList;
-  // Whether a code is in the stock list. Unset: the list that LocalStorage holds.
-  inline static std::function<bool(const QString& code)> isStockExist;
-  // The special-notation marks of a stock ("" for none). Unset: none.
-  inline static std::function<QString(const QString& code)> specialNotation;
+  // The order-source list ("sourceDBkey"); nothing when there is none: the
+  // copy that LocalStorage holds in memory (read at start-up, replaced by each
+  // load), so that painting a cell never reads the encrypted store.
+  static std::optional<std::vector<SourceIdModel>> storedSourceList();
+  inline static Hook<std::optional<std::vector<SourceIdModel>>()> sourceList{"StringFormatterCells::sourceList",
+                                                                             storedSourceList};
+  // Whether a code is in the stock list that LocalStorage holds.
+  static bool isListedStock(const QString& code);
+  inline static Hook<bool(const QString& code)> isStockExist{"StringFormatterCells::isStockExist", isListedStock};
 
   static TableCell formatSourceIdWidget(std::optional<int> index);
   static TableCell rejectNoteInfo(const std::optional<QString>& note);
   // The stock-code cell of the portfolio: a press opens the Buy / Sell menu, which
-  // calls the caller's actions (bound to the row).
+  // calls the caller's actions (bound to the row). The caller adds a listed
+  // stock's special-notation marks (the quote's notation, above this kit).
   static TableCell codeFormatportfolioTable1(const std::optional<QString>& stockCode, const QString& toolTip,
                                              std::function<void()> onBuy, std::function<void()> onSell);
   static TableCell volFormat(std::optional<qint64> shares);

@@ -173,8 +173,10 @@ DialogContainer* DialogWidgets::listConfirmation(const QString& title, QWidget* 
   ActionBar* actions = action2Button(onClose, std::move(onConfirm), QStringLiteral("Cancel"), confirmText);
   actions->cancelButton()->setObjectName(QStringLiteral("dialogCancel"));
   actions->confirmButton()->setObjectName(QStringLiteral("dialogConfirm"));
-  DialogContainer* d = container(std::move(onClose), new AppSingleChildScrollView(body), title, actions,
-                                 QMargins(0, 0, 0, 0));
+  auto* scroll = new AppSingleChildScrollView(body);
+  // A list of one or two entries shows no scroll bar; a long one still scrolls.
+  scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  DialogContainer* d = container(std::move(onClose), scroll, title, actions, QMargins(0, 0, 0, 0));
   d->closeButton()->setObjectName(QStringLiteral("dialogClose"));
   return d;
 }

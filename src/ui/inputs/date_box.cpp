@@ -9,7 +9,21 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
+#include <cmath>
+
 namespace tiller {
+
+namespace {
+
+constexpr double kIcon = 16;
+constexpr double kTextLeft = 8 + kIcon + 6;
+constexpr double kTextRight = 7;  // the border and the gap before it
+
+QFont labelFont() { return TextStyle{std::nullopt, 9.5, 500}.font(); }
+QFont dateFont() { return TextStyle{std::nullopt, 11.5, 600}.font(); }
+
+}  // namespace
 
 DatePickerWidget::DatePickerWidget(const TextController* controller, QString label, std::function<void()> onTap,
                                    QWidget* parent)
@@ -21,12 +35,19 @@ DatePickerWidget::DatePickerWidget(const TextController* controller, QString lab
   shown_ = controller_ ? controller_->text() : QString();
 }
 
+QSize DatePickerWidget::sizeHint() const { return QSize(std::max(kWidth, minimumSizeHint().width()), kHeight); }
+
+QSize DatePickerWidget::minimumSizeHint() const {
+  const double date = QFontMetricsF(dateFont()).horizontalAdvance(QStringLiteral("0000/00/00"));
+  return QSize(int(std::ceil(kTextLeft + date + kTextRight)), kHeight);
+}
+
 void DatePickerWidget::tap() {
   if (onTap_) onTap_();
 }
 
 void DatePickerWidget::paintEvent(QPaintEvent*) {
-  shown_ = controller_ ? controller_->text() : QString();
+  const QString text = controller_ ? controller_->text() : QString();
   const ThemeColors c = GlobalStyle::themeColors();
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
@@ -37,19 +58,17 @@ void DatePickerWidget::paintEvent(QPaintEvent*) {
   p.setPen(QPen(hovered_ ? withOpacity(c.information, 70) : c.inputBorder, 1));
   p.drawPath(outline);
 
-  const double icon = 16;
-  Icons::paint(p, QRectF(8, (height() - icon) / 2, icon, icon), IconKind::Calendar, c.information);
-  const double left = 8 + icon + 6, width = std::max(0.0, box.right() - 6 - left);
-  const QFont labelFont = TextStyle{std::nullopt, 9.5, 500}.font();
-  const QFont dateFont = TextStyle{std::nullopt, 11.5, 600}.font();
-  p.setFont(labelFont);
+  Icons::paint(p, QRectF(8, (height() - kIcon) / 2, kIcon, kIcon), IconKind::Calendar, c.information);
+  const double left = kTextLeft, width = std::max(0.0, double(this->width()) - kTextRight - left);
+  const QFont label = labelFont(), date = dateFont();
+  p.setFont(label);
   p.setPen(c.information);
   p.drawText(QRectF(left, 3, width, 14), Qt::AlignLeft | Qt::AlignVCenter,
-             QFontMetricsF(labelFont).elidedText(label_, Qt::ElideRight, width));
-  p.setFont(dateFont);
+             QFontMetricsF(label).elidedText(label_, Qt::ElideRight, width));
+  p.setFont(date);
   p.setPen(c.textPrimary);
-  p.drawText(QRectF(left, 17, width, height() - 20), Qt::AlignLeft | Qt::AlignVCenter,
-             QFontMetricsF(dateFont).elidedText(shown_, Qt::ElideRight, width));
+  shown_ = QFontMetricsF(date).elidedText(text, Qt::ElideRight, width);
+  p.drawText(QRectF(left, 17, width, height() - 20), Qt::AlignLeft | Qt::AlignVCenter, shown_);
 }
 
 void DatePickerWidget::mouseReleaseEvent(QMouseEvent* e) {

@@ -26,13 +26,14 @@ class DatePickerWidget : public QWidget {
                    QWidget* parent = nullptr);
 
   QString label() const { return label_; }
-  // The text as the box last drew it.
+  // The text as the box last drew it, cut with an ellipsis when it did not fit.
   QString shownText() const { return shown_; }
   // Clicks it like the user (tests, key shortcuts of the owner).
   void tap();
 
-  QSize sizeHint() const override { return QSize(kWidth, kHeight); }
-  QSize minimumSizeHint() const override { return QSize(84, kHeight); }
+  QSize sizeHint() const override;
+  // Wide enough for a whole "yyyy/MM/dd" date.
+  QSize minimumSizeHint() const override;
 
  protected:
   void paintEvent(QPaintEvent*) override;

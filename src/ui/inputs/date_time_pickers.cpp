@@ -101,11 +101,16 @@ AppDatePicker::AppDatePicker(const QString& title, std::function<void(QDate)> on
     header.setForeground(withOpacity(arrow, 60));
     calendar_->setHeaderTextFormat(header);
   };
-  restyle();
-  themeSub_ = AppTheme::onChanged(restyle);
   QTextCharFormat weekend = calendar_->weekdayTextFormat(Qt::Monday);
   calendar_->setWeekdayTextFormat(Qt::Saturday, weekend);
   calendar_->setWeekdayTextFormat(Qt::Sunday, weekend);
+  restyle();
+  markDaysOutOfRange();
+  themeSub_ = AppTheme::onChanged([this, restyle] {
+    restyle();
+    markDaysOutOfRange();
+  });
+  connect(calendar_, &QCalendarWidget::currentPageChanged, this, [this](int, int) { markDaysOutOfRange(); });
   connect(calendar_, &QCalendarWidget::clicked, this, [this](QDate d) { chooseDay(d); });
   connect(calendar_, &QCalendarWidget::activated, this, [this](QDate d) { chooseDay(d); });
   col->addWidget(calendar_);
@@ -137,6 +142,18 @@ AppDatePicker::AppDatePicker(const QString& title, std::function<void(QDate)> on
   row->addWidget(buttons);
   fl->addLayout(row);
   col->addWidget(foot);
+}
+
+void AppDatePicker::markDaysOutOfRange() {
+  // The calendar refuses the days outside the range but draws them like the
+  // others: dimmed like a disabled control, they no longer look selectable.
+  calendar_->setDateTextFormat(QDate(), QTextCharFormat());
+  QTextCharFormat dim;
+  dim.setForeground(withOpacity(GlobalStyle::themeColors().textPrimary, 30));
+  // The page shows up to six weeks, from the week of the 1st on.
+  const QDate month(calendar_->yearShown(), calendar_->monthShown(), 1);
+  for (QDate d = month.addDays(-7); d <= month.addDays(6 * 7 + 7); d = d.addDays(1))
+    if (d < first_ || d > last_) calendar_->setDateTextFormat(d, dim);
 }
 
 QString AppDatePicker::selectedText() const { return selected_.toString(QStringLiteral("dd/MM/yyyy")); }

@@ -44,6 +44,7 @@ class AppDatePicker : public QWidget {
   void paintEvent(QPaintEvent*) override;
 
  private:
+  void markDaysOutOfRange();
   QDate selected_;
   QDate first_, last_;
   QCalendarWidget* calendar_;

@@ -11,6 +11,15 @@
 
 namespace tiller {
 
+AppGenerateButton* FormLabel::infoMark(const QString& title, const QString& message) {
+  auto* icon = new IconView(IconKind::Info, 18);
+  icon->setColor(GlobalStyle::theme().primary);
+  auto* mark = AppButtons::circleButton(icon, [title, message] { NotificationPopup::snackbarInfo(message, title); },
+                                        22, std::nullopt, 22);
+  mark->setObjectName(QStringLiteral("infoMark"));
+  return mark;
+}
+
 FormLabel::FormLabel(const QString& label, QWidget* field, Options options, QWidget* parent)
     : QWidget(parent), field_(field) {
   auto* outer = new QVBoxLayout(this);
@@ -32,11 +41,7 @@ FormLabel::FormLabel(const QString& label, QWidget* field, Options options, QWid
   if (style.color) setTextColor(label_, *style.color);
   lp->addWidget(label_, 1);
   if (!options.infoTitle.isEmpty() && !options.infoMessage.isEmpty()) {
-    auto* icon = new IconView(IconKind::Info, 18);
-    icon->setColor(GlobalStyle::theme().primary);
-    info_ = AppButtons::circleButton(icon, [title = options.infoTitle, message = options.infoMessage] {
-      NotificationPopup::snackbarInfo(message, title);
-    }, 22, std::nullopt, 22);
+    info_ = infoMark(options.infoTitle, options.infoMessage);
     lp->addWidget(info_);
   }
   if (options.labelWidth) {

@@ -28,6 +28,9 @@ class FormLabel : public QWidget {
   using Options = FormLabelOptions;
 
   FormLabel(const QString& label, QWidget* field, Options options = {}, QWidget* parent = nullptr);
+  // The information mark alone, for rows laid out otherwise: the "i" in a
+  // circle that shows title and message in an information snack bar.
+  static AppGenerateButton* infoMark(const QString& title, const QString& message);
 
   QLabel* label() const { return label_; }
   QWidget* labelPart() const { return labelPart_; }

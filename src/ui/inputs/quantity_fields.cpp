@@ -124,7 +124,8 @@ QuantityTextField::QuantityTextField(TextController* controller, FocusNode* focu
   row->addWidget(plus_);
 
   // Typing past the digit limit is refused; the separators do not count.
-  auto* validator = applyInputFormatter(edit_, InputFilters::onlyNumber());
+  auto* validator = applyInputFormatter(
+      edit_, options_.type == TextFormFieldType::price ? InputFilters::price() : InputFilters::onlyNumber());
   validator->setAccept([this](const QString& shown) { return digitCount(shown) <= maxLength(); });
   new LineEditBinding(edit_, controller_);
   focus_->attach(edit_);

@@ -17,7 +17,7 @@ namespace tiller {
 
 namespace {
 
-// Control+Enter submits; a plain Enter starts a new line.
+// Enter submits; Shift+Enter starts a new line.
 class AreaEdit : public QPlainTextEdit {
  public:
   AreaEdit(std::function<void()> onSubmit, QWidget* parent)
@@ -26,7 +26,13 @@ class AreaEdit : public QPlainTextEdit {
  protected:
   void keyPressEvent(QKeyEvent* e) override {
     const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
-    if (enter && e->modifiers().testFlag(Qt::ControlModifier)) {
+    if (enter && e->modifiers().testFlag(Qt::ShiftModifier)) {
+      // The edit would make a line separator of it; the note keeps plain lines.
+      insertPlainText(QStringLiteral("\n"));
+      e->accept();
+      return;
+    }
+    if (enter) {
       onSubmit_();
       e->accept();
       return;

@@ -2,7 +2,7 @@
 // A multi-line text field: a label above it, a hint inside, at most a given
 // number of characters, and a counter of the typed characters against that
 // limit under it. Like the single-line fields it shows a caller's
-// TextController. Enter starts a new line; Control+Enter submits.
+// TextController. Enter submits; Shift+Enter starts a new line.
 
 #include <QPlainTextEdit>
 #include <QWidget>

@@ -67,7 +67,7 @@ FieldRules FieldRules::of(TextFormFieldType type) {
     case TextFormFieldType::volume:
       return {8, &InputFilters::notAllowSymbols(), K::number, Qt::AlignRight, true};
     case TextFormFieldType::price:
-      return {7, &InputFilters::onlyNumber(), K::number, Qt::AlignRight, true};
+      return {7, &InputFilters::price(), K::number, Qt::AlignRight, true};
     case TextFormFieldType::twoLen:
       return {2, &InputFilters::onlyNumber(), K::number, Qt::AlignRight, true};
     case TextFormFieldType::threeLen:
@@ -185,6 +185,7 @@ TextFieldForOrder::TextFieldForOrder(TextFormFieldType type, TextController* con
 TextInputFormatter& TextFieldForOrder::inputformatter(TextFormFieldType type) {
   switch (type) {
     case TextFormFieldType::price:
+      return InputFilters::price();
     case TextFormFieldType::pin:
       return InputFilters::onlyNumber();
     case TextFormFieldType::all:

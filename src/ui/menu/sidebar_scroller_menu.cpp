@@ -192,8 +192,14 @@ SidebarScrollerMenu::SidebarScrollerMenu(ColorFn groupColor, std::shared_ptr<Men
   scroll_ = new QVariantAnimation(this);
   scroll_->setDuration(kScrollMs);
   scroll_->setEasingCurve(QEasingCurve::InOutCubic);
-  connect(scroll_, &QVariantAnimation::valueChanged, this,
-          [this](const QVariant& v) { list_->verticalScrollBar()->setValue(v.toInt()); });
+  connect(scroll_, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
+    // The group pressed stays highlighted, also when its section cannot
+    // reach the top and the list stops at its end.
+    const bool was = pressedScroll_;
+    pressedScroll_ = true;
+    list_->verticalScrollBar()->setValue(v.toInt());
+    pressedScroll_ = was;
+  });
   connect(list_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int v) { onScroll(v); });
 
   themeSub_ = AppTheme::onChanged([this] { update(); });
@@ -234,7 +240,7 @@ bool SidebarScrollerMenu::isScrolling() const { return scroll_->state() == QAbst
 
 void SidebarScrollerMenu::onScroll(int offset) {
   const int last = int(groups_.size()) - 1;
-  if (last < 0) return;
+  if (last < 0 || pressedScroll_) return;
   int next = selected_;
   if (offset >= list_->verticalScrollBar()->maximum()) {
     next = last;

@@ -1,9 +1,9 @@
 #pragma once
 // The list view of the menu: the groups in a column on the left, and on the
 // right every group's section (a header, then one row per entry) in one
-// scrolled list. Pressing a group scrolls the list to its section; scrolling
-// the list highlights the group whose section is at the top (the last group
-// at the very end). A row opens its entry; the row of an entry whose page
+// scrolled list. Pressing a group highlights it and scrolls the list to its
+// section; scrolling the list highlights the group whose section is at the
+// top (the last group at the very end). A row opens its entry; the row of an entry whose page
 // has no screen yet is drawn disabled and takes no press.
 
 #include "core/base/rx.h"
@@ -56,6 +56,7 @@ class SidebarScrollerMenu : public QWidget {
   std::function<void()> onSelected_;
   std::vector<GroupMenu> groups_;
   int selected_ = 0;
+  bool pressedScroll_ = false;  // the list scrolls to a pressed group
   GroupColumn* column_;
   QScrollArea* list_;
   EntryList* entries_;

@@ -1,5 +1,6 @@
 #include "ui/notify/notification_dialog.h"
 
+#include "core/text/shown_text.h"
 #include "ui/theme/animation.h"
 #include "ui/controls/app_buttons.h"
 #include "ui/theme/global_style.h"
@@ -58,6 +59,14 @@ class NoticeBox : public QWidget {
 
 }  // namespace
 
+namespace {
+
+// A message from a server can be of any length; the notice shows the first
+// screenful of it.
+constexpr qsizetype kMostShown = 1024;
+
+}  // namespace
+
 NotificationDialog::NotificationDialog(Content content, QWidget* parent)
     : BarrierDialog(parent), content_(std::move(content)) {
   auto* card = new NoticeBox;
@@ -72,14 +81,14 @@ NotificationDialog::NotificationDialog(Content content, QWidget* parent)
   if (content_.icon) col->addWidget(content_.icon, 0, Qt::AlignHCenter);
   col->addSpacing(10);
   if (!content_.title.isEmpty()) {
-    title_ = new QLabel(content_.title, card);
+    title_ = new QLabel(ShownText::cut(content_.title, kMostShown), card);
     title_->setFont(TextStyle{std::nullopt, 13, 500}.font());
     title_->setAlignment(Qt::AlignCenter);
     title_->setWordWrap(true);
     col->addWidget(title_);
   }
   if (!content_.subtitle.isEmpty()) {
-    subtitle_ = new QLabel(content_.subtitle, card);
+    subtitle_ = new QLabel(ShownText::cut(content_.subtitle, kMostShown), card);
     subtitle_->setFont(TextStyle{std::nullopt, 11, 400}.font());
     subtitle_->setAlignment(Qt::AlignCenter);
     subtitle_->setWordWrap(true);

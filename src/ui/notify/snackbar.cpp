@@ -1,6 +1,7 @@
 #include "ui/notify/snackbar.h"
 
 #include "core/base/global_variables.h"
+#include "core/text/shown_text.h"
 #include "ui/theme/animation.h"
 #include "ui/theme/global_style.h"
 #include "ui/theme/icons.h"
@@ -38,7 +39,9 @@ QFont messageFont() { return TextStyle{std::nullopt, 12, 400}.font(); }
 QStringList wrapLines(const QString& text, const QFont& font, int width, int maxLines) {
   QStringList out;
   if (text.isEmpty() || width <= 0) return out;
-  QTextLayout layout(text, font);
+  // Only what the lines can hold is laid out: a server's message can be of any length.
+  const QString shown = ShownText::cut(text, qsizetype(maxLines + 1) * ShownText::perLine(width));
+  QTextLayout layout(shown, font);
   QTextOption opt;
   opt.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
   layout.setTextOption(opt);
@@ -49,11 +52,11 @@ QStringList wrapLines(const QString& text, const QFont& font, int width, int max
     if (!line.isValid()) break;
     line.setLineWidth(width);
     if (out.size() == maxLines - 1) {
-      const QString rest = text.mid(line.textStart()).simplified();
+      const QString rest = shown.mid(line.textStart()).simplified();
       out << fm.elidedText(rest, Qt::ElideRight, width);
       break;
     }
-    out << text.mid(line.textStart(), line.textLength()).trimmed();
+    out << shown.mid(line.textStart(), line.textLength()).trimmed();
   }
   layout.endLayout();
   return out;

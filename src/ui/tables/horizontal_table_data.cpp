@@ -50,12 +50,13 @@ HorizontalTableCellData HorizontalTableCellData::withFooter(std::function<TableC
 }
 
 HorizontalTableDataClass::HorizontalTableDataClass(const std::vector<HorizontalTableCellData>& dataCells,
-                                                   bool pairedRows, double availableWidth)
+                                                   bool pairedRows, double availableWidth, bool wholeColumns)
     : pairedRows(pairedRows), availableWidth(availableWidth), cells_(dataCells) {
   for (int i = 0; i < int(dataCells.size()); ++i) (dataCells[size_t(i)].frozen ? dataLeft_ : dataRight_).push_back(i);
   total_ = naturalWidth(dataLeft_) + naturalWidth(dataRight_);
+  if (wholeColumns) edgeStretch_ = wholeColumnsStretch();
   left_ = generateRow(dataLeft_);
-  right_ = generateRow(dataRight_);
+  right_ = generateRow(dataRight_, edgeStretch_);
 }
 
 // The walk that pairs neighbours: a paired column whose right neighbour on the
@@ -93,13 +94,33 @@ double HorizontalTableDataClass::getCorrectWidth(double width) const {
   return width / total_ * (availableWidth - kWidthSlack);
 }
 
-std::vector<HorizontalLayoutCell> HorizontalTableDataClass::generateRow(const std::vector<int>& side) const {
+std::vector<HorizontalLayoutCell> HorizontalTableDataClass::generateRow(const std::vector<int>& side,
+                                                                        double stretch) const {
   std::vector<HorizontalLayoutCell> row;
   walkPairs(cells_, side, pairedRows, [&](int a, int b) {
     const double natural = b < 0 ? cells_[size_t(a)].width : std::max(cells_[size_t(a)].width, cells_[size_t(b)].width);
-    row.push_back({a, b, getCorrectWidth(natural)});
+    row.push_back({a, b, getCorrectWidth(natural) * stretch});
   });
   return row;
+}
+
+double HorizontalTableDataClass::wholeColumnsStretch() const {
+  if (isStretched()) return 1;  // everything shows already
+  const double room = availableWidth - kWidthSlack - naturalWidth(dataLeft_);
+  // The scrolling columns that fit whole, up to the first that the edge cuts.
+  double whole = 0;
+  bool cut = false;
+  walkPairs(cells_, dataRight_, pairedRows, [&](int a, int b) {
+    if (cut) return;
+    const double w = b < 0 ? cells_[size_t(a)].width : std::max(cells_[size_t(a)].width, cells_[size_t(b)].width);
+    if (whole + w <= room)
+      whole += w;
+    else
+      cut = true;
+  });
+  if (!cut || whole <= 0 || room <= whole) return 1;
+  const double stretch = room / whole;
+  return stretch <= kMaxEdgeStretch ? stretch : 1;
 }
 
 std::vector<double> HorizontalTableDataClass::leftWidths() const {

@@ -74,10 +74,16 @@ class HorizontalTableDataClass {
   // What the width rule leaves free of the available width.
   static constexpr double kWidthSlack = 3;
 
+  // The most a scrolling column is widened to end at the table's edge.
+  static constexpr double kMaxEdgeStretch = 1.4;
+
   // Keeps a reference to dataCells: the caller's list must outlive the layout.
+  // With wholeColumns, scrolling columns that overflow the table are widened
+  // (by at most kMaxEdgeStretch) so that the last one shown at the start ends
+  // at the table's edge instead of being cut by it.
   HorizontalTableDataClass(const std::vector<HorizontalTableCellData>& dataCells, bool pairedRows,
-                           double availableWidth);
-  HorizontalTableDataClass(std::vector<HorizontalTableCellData>&&, bool, double) = delete;
+                           double availableWidth, bool wholeColumns = false);
+  HorizontalTableDataClass(std::vector<HorizontalTableCellData>&&, bool, double, bool = false) = delete;
 
   const double rowHeight = kRowHeight;
   const bool pairedRows;
@@ -92,7 +98,7 @@ class HorizontalTableDataClass {
   // narrower than the available width less the slack, otherwise unchanged.
   double getCorrectWidth(double width) const;
   double getLeftWidth() const { return getCorrectWidth(naturalWidth(dataLeft_)); }
-  double getRightWidth() const { return getCorrectWidth(naturalWidth(dataRight_)); }
+  double getRightWidth() const { return getCorrectWidth(naturalWidth(dataRight_)) * edgeStretch_; }
   // Whether the columns are stretched (the right side then never scrolls).
   bool isStretched() const;
 
@@ -108,11 +114,13 @@ class HorizontalTableDataClass {
   const std::vector<int>& dataRight() const { return dataRight_; }
 
  private:
-  std::vector<HorizontalLayoutCell> generateRow(const std::vector<int>& side) const;
+  std::vector<HorizontalLayoutCell> generateRow(const std::vector<int>& side, double stretch = 1) const;
+  double wholeColumnsStretch() const;
 
   const std::vector<HorizontalTableCellData>& cells_;
   std::vector<int> dataLeft_, dataRight_;
   double total_ = 0;
+  double edgeStretch_ = 1;
   std::vector<HorizontalLayoutCell> left_, right_;
 };
 

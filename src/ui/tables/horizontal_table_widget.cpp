@@ -409,7 +409,7 @@ QWidget* HorizontalTableWidget::footerRight() const { return customRight_ ? cust
 int HorizontalTableWidget::repaints() const { return throttle_->repaints(); }
 
 HorizontalTableDataClass HorizontalTableWidget::layout() const {
-  return HorizontalTableDataClass(o_.dataCells, o_.pairedRows, width());
+  return HorizontalTableDataClass(o_.dataCells, o_.pairedRows, width(), o_.wholeColumns);
 }
 
 int HorizontalTableWidget::rowHeight() const {

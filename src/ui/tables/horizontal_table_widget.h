@@ -15,8 +15,9 @@
 //
 // Columns narrower together than the table are stretched in proportion to
 // fill it (HorizontalTableDataClass); wider ones keep their widths and the
-// right side scrolls. A column's alignment places every cell of it (centred
-// when unset): give numbers TableCells::kEnd.
+// right side scrolls, its columns shown at the start widened a little to end
+// at the table's edge rather than be cut by it. A column's alignment places
+// every cell of it (centred when unset): give numbers TableCells::kEnd.
 
 #include "core/base/rx.h"
 #include "ui/tables/horizontal_table_data.h"
@@ -60,6 +61,9 @@ class HorizontalTableWidget : public QWidget {
     // The shortest time between two repaints of changed values (a table
     // whose every row changes at every repaint may take a longer one).
     int repaintIntervalMs = RepaintThrottle::kIntervalMs;
+    // Overflowing columns widened so that the table's edge cuts none of
+    // those shown at the start (HorizontalTableDataClass's wholeColumns).
+    bool wholeColumns = true;
   };
 
   explicit HorizontalTableWidget(Options options, QWidget* parent = nullptr);

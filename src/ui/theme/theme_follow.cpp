@@ -2,6 +2,7 @@
 
 #include "ui/theme/global_style.h"
 
+#include <QEvent>
 #include <QObject>
 
 namespace tiller {
@@ -12,7 +13,7 @@ QString watcherName(const char* key) { return QStringLiteral("themeFollow:") + Q
 
 class ThemeWatcher : public QObject {
  public:
-  ThemeWatcher(QObject* owner, const QString& name, std::function<void()> apply)
+  ThemeWatcher(QObject* owner, const QString& name, std::function<void()> apply, FollowWhen when)
       : QObject(owner), apply_(std::move(apply)) {
     setObjectName(name);
     sub_ = AppTheme::onChanged([this] {
@@ -20,6 +21,17 @@ class ThemeWatcher : public QObject {
       const auto apply = apply_;
       apply();
     });
+    if (when == FollowWhen::SwitchAndRepolish) owner->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject*, QEvent* e) override {
+    // Sent once the owner is polished again (after its style sheet palette).
+    if (e->type() == QEvent::StyleChange) {
+      const auto apply = apply_;
+      apply();
+    }
+    return false;
   }
 
  private:
@@ -46,11 +58,11 @@ ThemedColor themed(QColor Theme::*color, double percent) {
   return [color, percent] { return atPercent(GlobalStyle::theme().*color, percent); };
 }
 
-void followTheme(QObject* owner, const char* key, std::function<void()> apply) {
+void followTheme(QObject* owner, const char* key, std::function<void()> apply, FollowWhen when) {
   if (!owner || !apply) return;
   unfollowTheme(owner, key);
   apply();
-  new ThemeWatcher(owner, watcherName(key), std::move(apply));
+  new ThemeWatcher(owner, watcherName(key), std::move(apply), when);
 }
 
 void unfollowTheme(QObject* owner, const char* key) {

@@ -24,10 +24,17 @@ using ThemedColor = std::function<QColor()>;
 ThemedColor themed(QColor ThemeColors::*role, double percent = 100);
 ThemedColor themed(QColor Theme::*color, double percent = 100);
 
+// When else the step runs: a step that sets a palette also runs each time
+// the owner is polished anew (re-parented, or its style sheet changed): the
+// application's style sheet then puts back the palette the owner had when it
+// was first polished, which may be the other theme's.
+enum class FollowWhen { Switch, SwitchAndRepolish };
+
 // Runs apply now and after every theme switch while owner lives. A later call
 // for the same owner and key replaces the earlier one (a label whose colour
 // changes with its state keeps only the last).
-void followTheme(QObject* owner, const char* key, std::function<void()> apply);
+void followTheme(QObject* owner, const char* key, std::function<void()> apply,
+                 FollowWhen when = FollowWhen::Switch);
 // Stops what followTheme(owner, key, ...) started; nothing when none runs.
 void unfollowTheme(QObject* owner, const char* key);
 // Whether owner follows the switch under key (tests).

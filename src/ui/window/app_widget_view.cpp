@@ -94,6 +94,9 @@ class DialogPanel : public QWidget {
     l->setContentsMargins(0, 0, 0, 0);
     content_ = dialog_.builder ? dialog_.builder(id_) : nullptr;
     if (content_) l->addWidget(content_);
+    // Content that shows or hides a part, or changes its size otherwise,
+    // asks the box for a new layout: the box follows its new height.
+    box_->installEventFilter(this);
   }
   QRect boxRect() const { return box_->geometry(); }
 
@@ -107,7 +110,14 @@ class DialogPanel : public QWidget {
     if (!box_->geometry().contains(e->position().toPoint()) && dialog_.isDismissable && controller_)
       controller_->closeWidgetDialogId(id_);
   }
-  void resizeEvent(QResizeEvent*) override {
+  void resizeEvent(QResizeEvent*) override { placeBox(); }
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (o == box_ && e->type() == QEvent::LayoutRequest) placeBox();
+    return QWidget::eventFilter(o, e);
+  }
+
+ private:
+  void placeBox() {
     const double wMax = width(), hMax = height();
     const double availW = std::max(0.0, wMax - 2 * kMargin), availH = std::max(0.0, hMax - 2 * kMargin);
     std::optional<double> w = dialog_.width ? dialog_.width(wMax) : std::nullopt;
@@ -124,7 +134,6 @@ class DialogPanel : public QWidget {
     box_->setGeometry(QRect(int((wMax - bw) / 2), int((hMax - bh) / 2), int(bw), int(bh)));
   }
 
- private:
   QPointer<AppWidgetController> controller_;
   QString id_;
   WidgetDialog dialog_;

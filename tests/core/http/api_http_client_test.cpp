@@ -277,7 +277,9 @@ TEST_F(ApiHttpTest, ForgottenPasswordForm) {
 
 TEST_F(ApiHttpTest, ForgottenPinForm) {
   const QString path = QStringLiteral("online/forget-PIN-online-user");
-  const QJsonObject good{{"LoginId", "SITI"}, {"Password", "Siti-77pass"}, {"Email", "siti.rahmawati@mail.example.co.id"}};
+  const QJsonObject good{{"LoginId", "SITI"},
+                         {"Password", exchange->accounts().find("SITI")->password},
+                         {"Email", "siti.rahmawati@mail.example.co.id"}};
   auto ok = sendForm(path, good);
   ASSERT_TRUE(ok.isSuccess()) << ok.message().toStdString();
   EXPECT_EQ(*ok.value(), "A new PIN has been sent to s***@mail.example.co.id");

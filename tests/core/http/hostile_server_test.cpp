@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QThread>
+
+#include <algorithm>
 #include <optional>
 
 namespace tiller {
@@ -20,6 +23,9 @@ using test::waitUntil;
 const QString kListPath = QStringLiteral("auto-update/get-list-hash-binary-file");
 const QString kFilePath = QStringLiteral("auto-update/get-binary-file");
 const QString kReceiveTimeout = QStringLiteral("Receive timeout in connection with API server");
+const QString kRefusedRedirect =
+    QStringLiteral("The API server redirected the request to another host; it was not sent there");
+const QString kTruncated = QStringLiteral("The reply of the API server ended before it was complete");
 
 class HostileServerTest : public ::testing::Test {
  protected:
@@ -63,7 +69,7 @@ TEST_F(HostileServerTest, TheTokenNeverFollowsARedirectToAnotherHost) {
         QStringLiteral("http://127.0.0.1:%1/%2").arg(other.port()).arg(file.isEmpty() ? kListPath : kFilePath).toUtf8()));
     const auto r = call(file);
     EXPECT_FALSE(r.isSuccess()) << file.toStdString();
-    EXPECT_EQ(r.message(), "Something went wrong") << file.toStdString();
+    EXPECT_EQ(r.message(), kRefusedRedirect) << file.toStdString();
   }
   EXPECT_TRUE(other.requests().empty()) << "the other host was asked, with " << other.requests()[0].header("Authorization").toStdString();
   ASSERT_EQ(server.requests().size(), 2u);
@@ -160,6 +166,62 @@ TEST_F(HostileServerTest, AFileGoesToTheSinkAsItArrivesNotIntoMemory) {
   EXPECT_TRUE(whole.value()->isEmpty());
   EXPECT_EQ(taken, half.size());
   EXPECT_EQ(call("f", 1024 * 1024, [](const QByteArray&) { return QStringLiteral("Disk full"); }).message(), "Disk full");
+}
+
+// Qt's network thread reads as fast as the server sends; what it has read
+// and this loop has not yet taken stays in memory. A sink slower than the
+// link (64 MB/s, a slow disk) against an endless body at full local speed:
+// what was sent but not yet taken stays within the socket buffers of the
+// system and the client's small read buffer, however long it runs.
+TEST_F(HostileServerTest, AnEndlessBodyAtFullSpeedIsHeldBackNotBuffered) {
+  server.setBehaviour(server.endless());
+  const qint64 enough = 96 * 1024 * 1024;
+  const qint64 allowed = 24 * 1024 * 1024;  // the system's socket buffers (a few MiB here) and ours
+  qint64 taken = 0;
+  qint64 mostHeld = 0;
+  const auto r = call("tiller", 512 * 1024 * 1024, [&](const QByteArray& piece) {
+    QThread::usleep(static_cast<unsigned long>(piece.size() / 64));  // 64 bytes a microsecond
+    taken += piece.size();
+    mostHeld = std::max(mostHeld, server.bodyBytesSent() - taken);
+    if (mostHeld > allowed) return QStringLiteral("held %1 bytes").arg(mostHeld);  // ends a run that would fill memory
+    return taken >= enough ? QStringLiteral("enough") : QString();
+  });
+  EXPECT_EQ(r.message(), "enough");
+  EXPECT_LE(mostHeld, allowed);
+}
+
+// A body that stops short of its length and a redirect to another host each
+// say what happened, not "refused" or "went wrong".
+TEST_F(HostileServerTest, ATruncatedBodyAndARefusedRedirectSayWhatHappened) {
+  struct Case {
+    const char* what;
+    HostileHttpServer::Behaviour behaviour;
+    QString file;
+    QString message;
+  };
+  const auto truncated = [](const QByteArray& type) {
+    return [type](QTcpSocket* s, const HostileHttpServer::Request&) {
+      s->write(HostileHttpServer::head(200, "OK", "Content-Type: " + type + "\r\nContent-Length: 100000\r\n") +
+               QByteArray(5000, 'x'));
+      s->disconnectFromHost();
+    };
+  };
+  HostileHttpServer other(HostileHttpServer::reply(200, R"({"data":[]})"));
+  const QByteArray elsewhere = QStringLiteral("http://localhost:%1/x").arg(other.port()).toUtf8();
+  const Case cases[] = {
+      {"list cut short", truncated("application/json"), {}, kTruncated},
+      {"file cut short", truncated("application/octet-stream"), "tiller", kTruncated},
+      {"list sent to another host", HostileHttpServer::redirect(elsewhere), {}, kRefusedRedirect},
+      {"file sent to another port", HostileHttpServer::redirect(
+           QStringLiteral("http://127.0.0.1:%1/x").arg(other.port()).toUtf8()), "tiller", kRefusedRedirect},
+  };
+  for (const Case& c : cases) {
+    server.setBehaviour(c.behaviour);
+    const auto r = call(c.file, 1024 * 1024, {}, 10000);
+    EXPECT_FALSE(r.isSuccess()) << c.what;
+    EXPECT_EQ(r.message(), c.message) << c.what;
+  }
+  EXPECT_TRUE(other.requests().empty());
 }
 
 TEST_F(HostileServerTest, AReplyThatStopsOrDripsEndsWithTheReceiveTimeout) {

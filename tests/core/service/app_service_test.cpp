@@ -49,21 +49,27 @@ class AppServiceTest : public ::testing::Test {
     registry().reset();
     AppEnv::clear();
     GlobalVariables::reset();
-    PlatformUtils::factory = nullptr;
     LocalStorage::storeFolder.clear();
     qputenv("TILLER_CONFIG", savedConfig_);
   }
-  // The test's settings, with the store key and IV of the shipped ones.
+  // The test's settings, with the store key and IV of the shipped ones (and
+  // their message key, unless the test gives its own).
   void useSettings(const QByteArray& text) {
     ASSERT_TRUE(AppEnv::initFromFile(shippedConfig_));
-    QByteArray all = text + "\n";
-    for (const char* key : {Setting::StoreKey, Setting::StoreIv})
-      all += QByteArray(key) + "=" + AppEnv::value(QString::fromLatin1(key)).value_or(QString()).toUtf8() + "\n";
+    const auto shipped = [](const char* key) {
+      return QByteArray(key) + "=" + AppEnv::value(QString::fromLatin1(key)).value_or(QString()).toUtf8() + "\n";
+    };
+    QByteArray all = shipped(Setting::MessageKey) + text + "\n";
+    for (const char* key : {Setting::StoreKey, Setting::StoreIv}) all += shipped(key);
     AppEnv::clear();
+    writeSettings(all);
+  }
+  // Exactly these bytes as the settings file.
+  void writeSettings(const QByteArray& bytes) {
     const QString path = dir_.filePath("config");
     QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(all);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
     f.close();
     qputenv("TILLER_CONFIG", path.toLocal8Bit());
   }
@@ -71,6 +77,15 @@ class AppServiceTest : public ::testing::Test {
   QByteArray savedConfig_;
   QString shippedConfig_;
 };
+
+// Keeps what it was asked to save.
+class RecordingPlatform : public PlatformUtils {
+ public:
+  void saveLogFile(const QString& text) override { savedLogs.append(text); }
+  QStringList savedLogs;
+};
+
+std::unique_ptr<PlatformUtils> recorder() { return std::make_unique<RecordingPlatform>(); }
 
 // Answers every HTTP request with one fixed reply, counting the requests.
 class EchoServer {
@@ -123,9 +138,8 @@ TEST(HostChoice, Table) {
 
 TEST_F(AppServiceTest, StartUpRunsEveryStep) {
   useSettings("HOST = cfg.example:9000\r\nMESSAGE_KEY=ABCDEF0123456789\r\n");
-  auto* platform = new RecordingPlatformUtils;
-  PlatformUtils::factory = [platform] { return std::unique_ptr<PlatformUtils>(platform); };
-  const auto r = AppService::init();
+  auto* platform = new RecordingPlatform;
+  const auto r = AppService::init(std::unique_ptr<PlatformUtils>(platform));
   ASSERT_TRUE(r.isSuccess()) << r.message().toStdString();
   AppService& s = **r.value();
   EXPECT_EQ(&s, &AppService::instance());
@@ -150,19 +164,74 @@ TEST_F(AppServiceTest, StartUpRunsEveryStep) {
   EXPECT_NE(StockRankingDataService::find(), nullptr);
 }
 
-TEST_F(AppServiceTest, EmptyHostSettingGivesTheDefault) {
-  useSettings("HOST=\n");
-  ASSERT_TRUE(AppService::init().isSuccess());
-  EXPECT_EQ(currentHost(), CurrentHost::kDefault);
+// A settings file the terminal cannot work with stops start-up with a
+// message that names the setting (main shows it on screen too), rather than
+// a refused connection or a login that never ends.
+TEST_F(AppServiceTest, UnusableSettingsStopStartUpNamingTheSetting) {
+  const QString file = dir_.filePath("config");
+  struct Case {
+    const char* what;
+    QByteArray settings;
+    bool raw;  // the file as it stands, without the shipped keys
+    QString message;
+  };
+  const Case cases[] = {
+      {"empty", "", true, "The setting HOST in " + file + " is missing: it names the server as host:port"},
+      {"binary", QByteArrayLiteral("\x7f" "ELF\x02\x01\x01\0\0\0=\xff\xfe"), true,
+       "The setting HOST in " + file + " is missing: it names the server as host:port"},
+      {"no HOST", "HTTP_PORT=9001\n", false,
+       "The setting HOST in " + file + " is missing: it names the server as host:port"},
+      {"empty HOST", "HOST=\n", false, "The setting HOST in " + file + " is missing: it names the server as host:port"},
+      {"HOST with a path", "HOST=a.example/ws:8088\n", false,
+       "The setting HOST in " + file + " is not a server address of the form host:port"},
+      {"HOST with port 0", "HOST=a.example:0\n", false,
+       "The setting HOST in " + file + " is not a server address of the form host:port"},
+      {"short MESSAGE_KEY", "HOST=a:1\nMESSAGE_KEY=AB\n", false,
+       "The setting MESSAGE_KEY in " + file + " must be 16 characters long, not 2"},
+      {"no MESSAGE_KEY", "HOST=a:1\nMESSAGE_KEY=\n", false,
+       "The setting MESSAGE_KEY in " + file + " must be 16 characters long, not 0"},
+      {"MESSAGE_KEY beyond ASCII", "HOST=a:1\nMESSAGE_KEY=ABCDEF012345678\xc3\xa9\n", false,
+       "The setting MESSAGE_KEY in " + file + " must be 16 ASCII characters"},
+      {"HTTP_PORT not a number", "HOST=a:1\nHTTP_PORT=http\n", false,
+       "The setting HTTP_PORT in " + file + " is not a port number (1 to 65535)"},
+      {"CHART_PORT too large", "HOST=a:1\nCHART_PORT=70000\n", false,
+       "The setting CHART_PORT in " + file + " is not a port number (1 to 65535)"},
+  };
+  for (const Case& c : cases) {
+    AppService::reset();
+    registry().reset();
+    RabbitMQConstants::SourceIdPlatform = 0;
+    if (c.raw)
+      writeSettings(c.settings);
+    else
+      useSettings(c.settings);
+    testing::internal::CaptureStderr();
+    const auto r = AppService::init(recorder());
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(r.isSuccess()) << c.what;
+    EXPECT_EQ(r.message(), c.message) << c.what;
+    EXPECT_NE(err.find(c.message.toStdString()), std::string::npos) << c.what << ": " << err;
+    EXPECT_EQ(RabbitMQConstants::SourceIdPlatform, 0) << c.what;  // later steps never ran
+    EXPECT_FALSE(registry().isRegistered<AppService>()) << c.what;
+  }
+  // A usable file starts, with a host name, an address or a port.
+  for (const QByteArray host : {"HOST=broker.example.co.id:8088", "HOST=10.1.2.3:8088", "HOST=my_server"}) {
+    AppService::reset();
+    registry().reset();
+    useSettings(host + "\nHTTP_PORT=9001\nCHART_PORT=3000\n");
+    const auto r = AppService::init(recorder());
+    EXPECT_TRUE(r.isSuccess()) << host.toStdString() << ": " << r.message().toStdString();
+  }
 }
 
 TEST_F(AppServiceTest, MissingSettingsFileStopsStartUp) {
   qputenv("TILLER_CONFIG", dir_.filePath("absent/config").toLocal8Bit());
   testing::internal::CaptureStderr();
-  const auto r = AppService::init();
+  const auto r = AppService::init(recorder());
   const std::string err = testing::internal::GetCapturedStderr();
   EXPECT_FALSE(r.isSuccess());
-  EXPECT_EQ(r.message(), "An error occurred");
+  // Said as it is: the user can put the file back.
+  EXPECT_TRUE(r.message().startsWith("Cannot read settings file " + dir_.filePath("absent/config"))) << r.message().toStdString();
   EXPECT_NE(err.find("absent/config"), std::string::npos) << err;
   EXPECT_EQ(RabbitMQConstants::SourceIdPlatform, 0);  // later steps never ran
   EXPECT_FALSE(registry().isRegistered<AppService>());
@@ -175,9 +244,9 @@ TEST_F(AppServiceTest, MissingSettingsFileStopsStartUp) {
 
 TEST_F(AppServiceTest, FieldsAreSetOnce) {
   useSettings("HOST=a:1\n");
-  ASSERT_TRUE(AppService::init().isSuccess());
+  ASSERT_TRUE(AppService::init(recorder()).isSuccess());
   testing::internal::CaptureStderr();
-  EXPECT_FALSE(AppService::init().isSuccess());
+  EXPECT_FALSE(AppService::init(recorder()).isSuccess());
   EXPECT_NE(testing::internal::GetCapturedStderr().find("set twice"), std::string::npos);
   EXPECT_THROW(AppService::instance().parametersController.set(nullptr), std::logic_error);
 }
@@ -186,7 +255,7 @@ TEST_F(AppServiceTest, ToolkitErrorsAreLoggedWithTheirStack) {
   useSettings("HOST=a:1\n");
   qCritical("before start-up");
   EXPECT_TRUE(WLog::lines().isEmpty());
-  ASSERT_TRUE(AppService::init().isSuccess());
+  ASSERT_TRUE(AppService::init(recorder()).isSuccess());
   qCritical("widget failed");
   ASSERT_EQ(WLog::lines().size(), 2);
   EXPECT_TRUE(WLog::lines()[0].startsWith("EXCEPTION,ERROR,"));
@@ -209,7 +278,7 @@ TEST_F(AppServiceTest, AFatalErrorReachesTheStoredLog) {
   useSettings("HOST=a:1\n");
   EXPECT_DEATH(
       {
-        if (AppService::init().isSuccess()) qFatal("the terminal gave up");
+        if (AppService::init(recorder()).isSuccess()) qFatal("the terminal gave up");
       },
       "the terminal gave up");
   qunsetenv(kFolderVar);
@@ -225,7 +294,7 @@ TEST_F(AppServiceTest, AFatalErrorReachesTheStoredLog) {
 
 TEST_F(AppServiceTest, ErrorsAndLinesFromAnotherThreadAreAddedOnTheLogsThread) {
   useSettings("HOST=a:1\n");
-  ASSERT_TRUE(AppService::init().isSuccess());
+  ASSERT_TRUE(AppService::init(recorder()).isSuccess());
   WLog::reset();
   constexpr int kRounds = 100;
   std::unique_ptr<QThread> worker(QThread::create([] {
@@ -263,7 +332,7 @@ TEST_F(AppServiceTest, ConnectionIsRegisteredAndAsksThePublicAddressOnce) {
   const QString local = QHostAddress(QHostAddress::LocalHost).toString();
   EchoServer echo(200, local.toUtf8());
   useSettings("HOST=a:1\nIP_ECHO_URL=" + echo.url().toUtf8() + "\n");
-  ASSERT_TRUE(AppService::init().isSuccess());
+  ASSERT_TRUE(AppService::init(recorder()).isSuccess());
   AppService& s = AppService::instance();
   ASSERT_TRUE(s.connection);
   EXPECT_EQ(s.connection.get(), registry().find<StompConnection>());
@@ -280,9 +349,8 @@ TEST_F(AppServiceTest, ConnectionIsRegisteredAndAsksThePublicAddressOnce) {
 
 TEST_F(AppServiceTest, StartUpOpensTheStoreTheLogAndTheKeyboard) {
   useSettings("HOST=a:1\n");
-  auto* platform = new RecordingPlatformUtils;
-  PlatformUtils::factory = [platform] { return std::unique_ptr<PlatformUtils>(platform); };
-  ASSERT_TRUE(AppService::init().isSuccess());
+  auto* platform = new RecordingPlatform;
+  ASSERT_TRUE(AppService::init(std::unique_ptr<PlatformUtils>(platform)).isSuccess());
   ASSERT_TRUE(LocalStorage::localStore);
   EXPECT_EQ(registry().find<LocalStoreService>(), LocalStorage::localStore.get());
   EXPECT_TRUE(LocalStorage::localStore->filePath().startsWith(dir_.filePath("data")));
@@ -314,7 +382,7 @@ TEST_F(AppServiceTest, StoredCustomHostChoosesTheServerAndTheServiceAddresses) {
   LocalStorage::reset();
   AppEnv::clear();
 
-  ASSERT_TRUE(AppService::init().isSuccess());
+  ASSERT_TRUE(AppService::init(recorder()).isSuccess());
   EXPECT_EQ(currentHost(), "mine.example:7000");
   EXPECT_EQ(ServiceAddress::rest, "mine.example:9001");
   EXPECT_EQ(ServiceAddress::chart, "mine.example:3000");

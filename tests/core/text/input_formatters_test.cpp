@@ -90,3 +90,42 @@ TEST(InputFilters, AllowListsKeepTheirCharactersAndTheCaret) {
     EXPECT_EQ(got.cursor, r.keptCaret) << r.input.toStdString();
   }
 }
+
+// Prices are whole rupiah: a pasted decimal fraction is never read as more
+// digits. Each row is an edit from a field's text to the text after a paste
+// (or a key) with the caret after what came in.
+TEST(PriceTextInputFormatter, APastedFractionIsDroppedWhenZeroAndRefusedOtherwise) {
+  PriceTextInputFormatter f;
+  struct Row {
+    const char* what;
+    QString from, to;
+    int caret;  // after the edit; -1 at the end
+    QString shown;
+  };
+  const std::vector<Row> rows = {
+      {"a decimal price is refused", "", "4650.50", -1, ""},
+      {"over a price it leaves the price", "4,600", "4650.50", -1, "4,600"},
+      {"a decimal comma too", "4,600", "4650,50", -1, "4,600"},
+      {"one decimal", "", "0.5", -1, ""},
+      {"grouped with commas and a fraction", "", "1,250,000.75", -1, ""},
+      {"four decimals", "", "4650.5000", -1, ""},
+      {"a fraction of zeros goes", "", "4650.00", -1, "4,650"},
+      {"over the same price", "4,650", "4650.00", -1, "4,650"},
+      {"grouped with dots, a comma fraction", "", "Rp 4.650,00", -1, "4,650"},
+      {"grouped with commas, a dot fraction", "", "1,250,000.00", -1, "1,250,000"},
+      {"three zeros after four digits", "", "4650.000", -1, "4,650"},
+      {"dots that group thousands", "", "Rp 1.250.000", -1, "1,250,000"},
+      {"a comma that groups", "", "4,650", -1, "4,650"},
+      {"pasted after a price: its fraction", "4,650", "4,650.50", -1, "4,650"},
+      {"pasted after a price: digits", "4,650", "4,65050", -1, "465,050"},
+      {"a dot typed at the end", "4,650", "4,650.", -1, "4,650"},
+      {"a dot typed in the middle", "4,650", "4,6.50", 4, "4,650"},
+      {"a separator deleted in the middle", "4,650", "4650", 1, "4,650"},
+      {"a digit deleted", "4,650", "4,60", 3, "460"},
+      {"typed digits", "4,65", "4,650", -1, "4,650"},
+  };
+  for (const Row& r : rows) {
+    const TextEditValue got = edit(f, r.from, r.to, r.caret);
+    EXPECT_EQ(got.text, r.shown) << r.what;
+  }
+}

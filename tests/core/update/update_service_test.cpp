@@ -2,6 +2,7 @@
 #include "core/update/release_files.h"
 #include "support/live_exchange.h"
 
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTemporaryDir>
@@ -321,6 +322,91 @@ TEST_F(UpdateServiceTest, NothingIsDownloadedThroughALinkThatLeadsOutside) {
     EXPECT_EQ(QDir(outside.filePath("dir")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{}) << c.what;
     EXPECT_EQ(readFile(outside.filePath("update")), "outside program") << c.what;
   }
+}
+
+// A link where a download goes, even one that stays inside the
+// installation, is removed before writing: the download lands in its own
+// file and what the link led to stays as it was.
+TEST_F(UpdateServiceTest, ADownloadNeverGoesThroughALink) {
+  struct Case {
+    const char* what;
+    QString name;
+    std::function<void()> arrange;
+    QString spared;  // what the link led to, unchanged
+  };
+  const Case cases[] = {
+      {"a file link in the download folder to the updater", "assets/f01.txt",
+       [&] {
+         QDir().mkpath(inInstall("temp/assets"));
+         QFile::link("../../update", inInstall("temp/assets/f01.txt"));
+       },
+       "update"},
+      {"a folder link in the download folder to the installation's own", "assets/f01.txt",
+       [&] {
+         QDir().mkpath(inInstall("temp"));
+         QFile::link("../assets", inInstall("temp/assets"));
+       },
+       "assets/f01.txt"},
+      {"a link that holds what the release lists already", "assets/f01.txt",
+       [&] {
+         ASSERT_TRUE(writeFile(inInstall("copy.txt"), "server bytes"));
+         QDir().mkpath(inInstall("temp/assets"));
+         QFile::link("../../copy.txt", inInstall("temp/assets/f01.txt"));
+       },
+       "copy.txt"},
+      {"the updater a link to the terminal", "update", [&] { QFile::link("tiller", inInstall("update")); }, "tiller"},
+  };
+  for (const Case& c : cases) {
+    QDir(install.path()).removeRecursively();
+    QDir().mkpath(install.path());
+    QDir(release.path()).removeRecursively();
+    QDir().mkpath(release.path());
+    ASSERT_TRUE(writeFile(inInstall("update"), "installed updater"));
+    ASSERT_TRUE(writeFile(inInstall("tiller"), "installed terminal"));
+    ASSERT_TRUE(writeFile(inInstall("assets/f01.txt"), "installed asset"));
+    ASSERT_TRUE(writeFile(inRelease(c.name), "server bytes"));
+    c.arrange();
+    const QByteArray before = readFile(inInstall(c.spared));
+    ASSERT_TRUE(needUpdate()) << c.what;
+    EXPECT_EQ(names(service->pendingFiles), QStringList{c.name}) << c.what;  // a linked file is no download
+    download();
+    ASSERT_TRUE(service->isDownloadComplete()) << c.what << ": " << service->downloadError().toStdString();
+    EXPECT_EQ(readFile(inInstall(c.spared)), before) << c.what;
+    const QString target = service->targetPath(c.name);
+    EXPECT_FALSE(QFileInfo(target).isSymLink()) << c.what;
+    EXPECT_FALSE(QFileInfo(QFileInfo(target).path()).isSymLink()) << c.what;
+    EXPECT_EQ(readFile(target), "server bytes") << c.what;
+  }
+}
+
+// An updater killed after its last rename leaves the installation new but
+// the old copies and the download folder behind: the next check, which
+// finds nothing to update, removes them. While an update is still to
+// install, the download folder is its and stays.
+TEST_F(UpdateServiceTest, TheNextCheckRemovesWhatAKilledInstallLeft) {
+  for (const char* name : {"tiller", "lib/core.so", "assets/config"}) {
+    ASSERT_TRUE(writeFile(inRelease(name), QByteArray("new ") + name));
+    ASSERT_TRUE(writeFile(inInstall(name), QByteArray("new ") + name));
+    ASSERT_TRUE(writeFile(inInstall("temp/") + name, QByteArray("new ") + name));
+  }
+  ASSERT_TRUE(writeFile(inInstall("tiller.update-old"), "old tiller"));
+  ASSERT_TRUE(writeFile(inInstall("lib/core.so.update-old"), "old core"));
+  ASSERT_TRUE(writeFile(inInstall("assets/config.update-new"), "staged"));
+  ASSERT_TRUE(writeFile(inInstall("notes.update-old"), "not the release's: left alone"));
+  EXPECT_FALSE(needUpdate());
+  EXPECT_FALSE(QFileInfo::exists(inInstall("temp")));
+  for (const char* left : {"tiller.update-old", "lib/core.so.update-old", "assets/config.update-new"})
+    EXPECT_FALSE(QFileInfo::exists(inInstall(left))) << left;
+  EXPECT_EQ(readFile(inInstall("notes.update-old")), "not the release's: left alone");
+  for (const char* name : {"tiller", "lib/core.so", "assets/config"})
+    EXPECT_EQ(readFile(inInstall(name)), QByteArray("new ") + name);
+
+  // A release not yet installed keeps its downloads.
+  ASSERT_TRUE(writeFile(inRelease("tiller"), "newer tiller"));
+  ASSERT_TRUE(writeFile(inInstall("temp/tiller"), "newer tiller"));
+  ASSERT_TRUE(writeFile(inInstall("tiller.update-old"), "new tiller"));
+  EXPECT_TRUE(needUpdate());
+  EXPECT_EQ(readFile(inInstall("temp/tiller")), "newer tiller");
 }
 
 TEST_F(UpdateServiceTest, AFailedInstallationIsShownUntilTheUserRetries) {

@@ -179,7 +179,9 @@ TEST_F(AccountReplies, PortfolioReadsSignedValuesAndEverySkippedField) {
 TEST_F(AccountReplies, WithdrawalInformationKeepsWhatTheWindowUses) {
   readHeaderOrderInfo(package(12, withdrawInfoBody()));
   ASSERT_EQ(cash.calls, std::vector<QString>{"info"});
-  const FundWithdrawInfoModel want{.t0Date = 20260105,
+  // The account the head names comes with the figures.
+  const FundWithdrawInfoModel want{.accountId = "00A1001",
+                                   .t0Date = 20260105,
                                    .t0Cash = 101,
                                    .t1Date = 20260106,
                                    .t1Cash = 102,
@@ -204,6 +206,7 @@ TEST_F(AccountReplies, WithdrawalHistoryIsNewestFirstByDateThenTime) {
                                        withdrawalRow(13, 20251231, 235959, 4), withdrawalRow(14, 20260102, 101010, 0),
                                        withdrawalRow(15, 20260105, 80000, 2)})));
   ASSERT_EQ(cash.calls, std::vector<QString>{"history"});
+  EXPECT_EQ(cash.history.accountId, "00A1001");
   ASSERT_TRUE(cash.history.listWithdraw);
   std::vector<qint64> ids;
   for (const auto& r : *cash.history.listWithdraw) ids.push_back(r.transferId);
@@ -236,6 +239,7 @@ TEST_F(AccountReplies, ExerciseInformationAndListSkipTheirUnusedFields) {
   readHeaderOrderInfo(package(17, exerciseInfoBody(1)));
   ASSERT_EQ(exercise.calls, std::vector<QString>{"info"});
   ExerciseRightWarrantInfo want{
+      .accountId = "00A1001",
       .cashDate1 = 20260105,
       .cashAmount1 = -201,
       .cashDate2 = 20260106,
@@ -250,6 +254,7 @@ TEST_F(AccountReplies, ExerciseInformationAndListSkipTheirUnusedFields) {
   EXPECT_EQ(exercise.info, want);
 
   readHeaderOrderInfo(package(18, head() + u32(2) + exerciseRequestRow() + exerciseRequestRow()));
+  EXPECT_EQ(exercise.list.accountId, "00A1001");
   ASSERT_TRUE(exercise.list.list);
   ASSERT_EQ(exercise.list.list->size(), 2u);
   const ArrayExerciseRightWarrantList row{4'000'002, 20260105,  93015, 20260106, 20260107, "TLKM-R", 2750,

@@ -94,6 +94,13 @@ TEST_F(AccountRequests, AmountsSharesAndDatesThatDoNotFitAreNotSent) {
   OrderMessageHandler::reqExerciseRightWarrantOrder("00A1001", tooLate, 700, "ANDI", "123456", "TLKM-R");
   EXPECT_TRUE(sent.empty());
   EXPECT_TRUE(WLog::lines().last().contains("Order request 19 not sent"));
+  // Each refusal is told, with its reason only.
+  EXPECT_EQ(snackbars(), (std::vector<QString>{"Failed: Request not sent: negative quantity",
+                                               "Failed: Request not sent: date out of range",
+                                               "Failed: Request not sent: date out of range",
+                                               "Failed: Request not sent: date out of range",
+                                               "Failed: Request not sent: negative quantity",
+                                               "Failed: Request not sent: date out of range"}));
   // The largest values that fit go out whole.
   OrderMessageHandler::reqFundWithdraw("00A1001", std::numeric_limits<qint64>::max(),
                                        std::numeric_limits<quint32>::max(), false, "ANDI", "123456");

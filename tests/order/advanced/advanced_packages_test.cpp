@@ -123,6 +123,9 @@ TEST_F(AdvancedPackages, BreakAndTrailingAreSentWithoutAPinAndTheirCancelsDiffer
   t.trailingStep = -1;
   OrderMessageHandler::reqTrailingOrderMessage("A01", t);
   EXPECT_TRUE(sent.empty());
+  // ...and the user is told, never left with an order dropped in silence.
+  EXPECT_EQ(snackbars(), (std::vector<QString>{"Failed: Request not sent: price out of range",
+                                               "Failed: Request not sent: price out of range"}));
 }
 
 TEST_F(AdvancedPackages, AnswersGoToTheGtcWindowAfterTheirSnackbars) {

@@ -116,14 +116,16 @@ TEST_F(SpeedOrderPackages, MovesAndWithdrawalsOfWholeLevels) {
   EXPECT_EQ(bodyOf(sent[0]), bodyWith(u8(2) + wireText("BBCA") + u32(0) + u32(2) + u32(520) + u32(515) + u32(525) +
                                       u32(510)));
   sent.clear();
-  // A price that does not fit its field sends nothing.
+  // A price that does not fit its field sends nothing, and says so.
   OrderMessageHandler::reqAmendSpeedOrderMessage("A01", {{1000, 5'000'000'000}}, BoardEnum::RG, {}, "BBCA");
   OrderMessageHandler::reqwithdrawSpeedorderMessage("A01", {-1}, BoardEnum::RG, TypeTransaction::BUY, {}, "BBCA");
   EXPECT_TRUE(sent.empty());
 
   readHeaderOrderInfo(package(146, {}));
   readHeaderOrderInfo(package(147, {}));
-  EXPECT_EQ(snackbars(), (std::vector<QString>{"Failed: Missing PIN", "SUCCESS AMEND: Your Amending was successful",
+  EXPECT_EQ(snackbars(), (std::vector<QString>{"Failed: Missing PIN", "Failed: Request not sent: price out of range",
+                                               "Failed: Request not sent: price out of range",
+                                               "SUCCESS AMEND: Your Amending was successful",
                                                "SUCCESS WITHDRAW: Your order has been successfully withdrawn"}));
 }
 

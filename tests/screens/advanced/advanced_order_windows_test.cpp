@@ -2,8 +2,11 @@
 // their real widgets: a break buy that waits for its condition and becomes an
 // order and a trade, a trailing sell that follows the price up and fires on
 // the fall, the cancel of each kind, the confirmation that shows and sends
-// the same stock, board and account, a reconnection with three windows open,
-// the saved layout that opens them, and the holds they give back.
+// the same stock, board and account, a quantity or price not above zero
+// refused before it, the list windows that follow what the order windows
+// place and cancel, a list lost with the connection asked again once it is
+// back, a reconnection with three windows open, the saved layout that opens
+// them, the holds they give back, and the information mark of the expiry row.
 #include "core/service/template_controller.h"
 #include "core/text/string_formatters.h"
 #include "exchange/exchange.h"
@@ -16,8 +19,10 @@
 #include "screens/advanced/advanced_window_fixture.h"
 #include "screens/advanced/break_order/break_order_controller.h"
 #include "screens/advanced/break_order/break_order_screen.h"
+#include "screens/advanced/break_order_list/ctrl_break_order_list.h"
 #include "screens/advanced/trailing_order/trailing_order_controller.h"
 #include "screens/advanced/trailing_order/trailing_order_screen.h"
+#include "screens/advanced/trailing_order_list/ctrl_trailing_order_list.h"
 #include "screens/orders/gtc_order/gtc_order_controller.h"
 #include "shell/desk/mdi_controller_wrapper.h"
 #include "shell/main/main_controller.h"
@@ -25,10 +30,18 @@
 #include "ui/controls/app_buttons.h"
 #include "ui/controls/small_controls.h"
 #include "ui/dialogs/dialog_widgets.h"
+#include "ui/inputs/quantity_fields.h"
+#include "ui/selectors/dropdown_selector.h"
 #include "ui/tables/horizontal_table_widget.h"
 #include "ui/ui_events.h"
+#include "ui/ui_keys.h"
+#include "ui/window/pointer.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QLabel>
+#include <QLineEdit>
+#include <QScrollArea>
 #include <QTableView>
 
 #include <gtest/gtest.h>
@@ -47,14 +60,8 @@ class AdvancedWindows : public AdvancedWindowTest<AccountRequest> {
   // A window opened on the desk at the wide default size, unlocked, on BBCA with its quote in.
   template <class C>
   C* openUnlocked(const QString& page, QRectF geometry = QRectF(0, 0, 764, 499)) {
-    const QString opened = openPage(page, {}, Layout::Desk, geometry);
+    const QString opened = openUnlockedPage(page, geometry);
     EXPECT_FALSE(opened.isEmpty());
-    QWidget* v = opened.isEmpty() ? nullptr : terminal->pageView(opened);
-    auto* gate = v ? v->findChild<PinGate*>() : nullptr;
-    EXPECT_NE(gate, nullptr);
-    if (!gate) return nullptr;
-    if (gate->state() == PinGateState::PinEntry) typePin(gate->pinField(), pin());
-    EXPECT_TRUE(waitUntil([&] { return gate->state() == PinGateState::Open; }));
     auto* c = dynamic_cast<C*>(findWindowController(opened));
     if (!c) return nullptr;
     if (c->selectedStockCode() != "BBCA") c->onSwitchQuote("BBCA");
@@ -103,7 +110,8 @@ class AdvancedWindows : public AdvancedWindowTest<AccountRequest> {
   }
   HorizontalTableWidget* panelTable(const QString& page, AdvancedOrderController* c, const char* name) {
     c->isListExpanded = true;
-    return view(page)->listPanel()->findChild<HorizontalTableWidget*>(name);
+    QWidget* panel = view(page)->listPanel();  // none until the wide layout is laid out
+    return panel ? panel->findChild<HorizontalTableWidget*>(name) : nullptr;
   }
   static int rowOf(HorizontalTableWidget* t, const QString& status) {
     for (int i = 0; i < t->itemCount(); ++i)
@@ -131,6 +139,32 @@ class AdvancedWindows : public AdvancedWindowTest<AccountRequest> {
     return p;
   }
   exchange::AdvancedOrders& desk() const { return terminal->exchange().advancedOrders(); }
+  // A list window opened on the desk at `geometry`, unlocked, its first reply taken.
+  template <class C>
+  C* openList(const QString& page, QRectF geometry) {
+    const QString opened = openUnlockedPage(page, geometry);
+    EXPECT_FALSE(opened.isEmpty());
+    auto* c = dynamic_cast<C*>(findWindowController(opened));
+    EXPECT_TRUE(c && waitUntil([&] { return !c->isAwaitingReply(); }));
+    tags[page] = opened;
+    return c;
+  }
+  // Places a break and a trailing buy that wait far under the market, through their forms.
+  void placeWaitingOrders(CtrlBreakOrder* b, TrailingOrderCtrl* t) {
+    const qint64 last = marketQuote().lastPrice;
+    b->conditionPriceCtrl.setText(StringFormatters::formatCurrency(stepsDown(last, 20)));
+    pressOrder(CtrlBreakOrder::kPage);
+    confirm(CtrlBreakOrder::kPage);
+    t->dropPriceCtrl.setText(StringFormatters::formatCurrency(stepsDown(last, 20)));
+    pressOrder(TrailingOrderCtrl::kPage);
+    confirm(TrailingOrderCtrl::kPage);
+  }
+  template <class Row>
+  static std::vector<int> statuses(const std::vector<Row>& rows) {
+    std::vector<int> out;
+    for (const Row& r : rows) out.push_back(r.status);
+    return out;
+  }
 
   std::map<QString, QString> tags;
 };
@@ -278,14 +312,8 @@ TEST_F(AdvancedWindows, EachKindIsCancelledFromItsPanel) {
   ASSERT_NE(b, nullptr);
   auto* t = openUnlocked<TrailingOrderCtrl>(TrailingOrderCtrl::kPage, QRectF(764, 0, 764, 499));
   ASSERT_NE(t, nullptr);
-  const qint64 last = marketQuote().lastPrice;
   // A break buy that waits far under the market, a trailing buy waiting for its drop price.
-  b->conditionPriceCtrl.setText(StringFormatters::formatCurrency(stepsDown(last, 20)));
-  pressOrder(CtrlBreakOrder::kPage);
-  confirm(CtrlBreakOrder::kPage);
-  t->dropPriceCtrl.setText(StringFormatters::formatCurrency(stepsDown(last, 20)));
-  pressOrder(TrailingOrderCtrl::kPage);
-  confirm(TrailingOrderCtrl::kPage);
+  placeWaitingOrders(b, t);
   ASSERT_TRUE(waitUntil([&] { return snackbars("SUCCESS ORDER") == 2; }));
 
   struct Case {
@@ -361,11 +389,163 @@ TEST_F(AdvancedWindows, TheConfirmationShowsAndSendsTheSameStockBoardAndAccount)
   // A right issue goes to TN, shown so; its quote never comes here, and Confirm waits.
   c->onSwitchQuote("TLKM-R");
   EXPECT_EQ(c->board(), "TN");
+  c->priceInputCtrl.setText("100");  // no quote fills it; a price of 0 is refused
   pressOrder(page);
   rows = confirmationRows(page);
   EXPECT_EQ(rows.at("Stock"), "TLKM-R");
   EXPECT_EQ(rows.at("Board"), "TN");
   EXPECT_EQ(c->pendingRequest.board, BoardEnum::TN);
+}
+
+// A quantity or a price of zero or below never reaches the confirmation: the
+// order window's messages say why, and nothing is sent.
+TEST_F(AdvancedWindows, AQuantityOrPriceNotAboveZeroIsRefusedBeforeTheConfirmation) {
+  auto* b = openUnlocked<CtrlBreakOrder>(CtrlBreakOrder::kPage);
+  ASSERT_NE(b, nullptr);
+  auto* t = openUnlocked<TrailingOrderCtrl>(TrailingOrderCtrl::kPage, QRectF(764, 0, 764, 499));
+  ASSERT_NE(t, nullptr);
+  struct Case {
+    QString page;
+    AdvancedOrderController* c;
+    int tab;
+    const char* field;  // typed into, as the user does; empty: the lots go in as the controller's text
+    QString text;
+    const char* title;
+  };
+  const Case cases[] = {
+      {CtrlBreakOrder::kPage, b, AdvancedOrderController::BuyTab, "quantityField", "0", "Quantity not valid"},
+      {CtrlBreakOrder::kPage, b, AdvancedOrderController::SellTab, "", "-1", "Quantity not valid"},
+      {CtrlBreakOrder::kPage, b, AdvancedOrderController::BuyTab, "priceField", "0", "Price not valid"},
+      {TrailingOrderCtrl::kPage, t, AdvancedOrderController::BuyTab, "quantityField", "0", "Quantity not valid"},
+      {TrailingOrderCtrl::kPage, t, AdvancedOrderController::SellTab, "", "-3", "Quantity not valid"},
+      {TrailingOrderCtrl::kPage, t, AdvancedOrderController::BuyTab, "dropPriceField", "0", "Price not valid"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.page.toStdString() + " " + k.text.toStdString());
+    NotificationPopup::clearRecorded();
+    k.c->onSwitchTab(k.tab);
+    ASSERT_TRUE(waitUntil([&] { return form(k.page) && form(k.page)->side() == k.c->orderSide(); }));
+    // A valid order but for the value of the case.
+    k.c->lotInputCtrl.setText("1");
+    k.c->priceText().setText(StringFormatters::formatCurrency(marketQuote().lastPrice));
+    if (QString(k.field).isEmpty()) {
+      k.c->lotInputCtrl.setText(k.text);
+    } else {
+      auto* field = form(k.page)->findChild<QWidget*>(k.field);
+      ASSERT_NE(field, nullptr);
+      typeInto(field->findChild<QLineEdit*>(), k.text);
+    }
+    click(form(k.page)->orderButton());
+    EXPECT_EQ(snackbars(k.title), 1);
+    EXPECT_FALSE(k.c->isWidgetDialogOpen());
+  }
+  spin(200);
+  EXPECT_EQ(count(140), 0);
+  EXPECT_EQ(count(141), 0);
+  // A sell's drop price is not its own: it is not checked.
+  t->onSwitchTab(AdvancedOrderController::SellTab);
+  t->lotInputCtrl.setText("1");
+  t->dropPriceCtrl.setText("0");
+  NotificationPopup::clearRecorded();
+  pressOrder(TrailingOrderCtrl::kPage);
+  EXPECT_TRUE(t->isWidgetDialogIdOpen(t->confirmDialogId));
+  EXPECT_TRUE(NotificationPopup::recorded().empty());
+}
+
+// The list windows show every new list of their account and status, whoever
+// asked for it: what the order windows place and cancel shows there without a
+// refresh, so a withdrawn row is never offered for a second cancel.
+TEST_F(AdvancedWindows, TheListWindowsFollowWhatTheOrderWindowsPlaceAndCancel) {
+  auto* b = openUnlocked<CtrlBreakOrder>(CtrlBreakOrder::kPage);
+  ASSERT_NE(b, nullptr);
+  auto* t = openUnlocked<TrailingOrderCtrl>(TrailingOrderCtrl::kPage, QRectF(764, 0, 764, 499));
+  ASSERT_NE(t, nullptr);
+  auto* bl = openList<CtrlBreakOrderList>(CtrlBreakOrderList::kPage, QRectF(0, 499, 764, 499));
+  ASSERT_NE(bl, nullptr);
+  auto* tl = openList<CtrlTrailingOrderList>(CtrlTrailingOrderList::kPage, QRectF(764, 499, 764, 499));
+  ASSERT_NE(tl, nullptr);
+  EXPECT_TRUE(bl->filteredRows().empty());
+  EXPECT_TRUE(tl->filteredRows().empty());
+  // The trailing list shows the Open ones only.
+  terminal->pageView(tags[CtrlTrailingOrderList::kPage])
+      ->findChild<DropdownSelector*>("statusFilter")
+      ->choose(AdvancedListFilter::Open);
+  ASSERT_TRUE(waitUntil([&] { return !tl->isAwaitingReply(); }));
+  const int breakAsked = count(144), trailingAsked = count(145);
+
+  placeWaitingOrders(b, t);
+  ASSERT_TRUE(waitUntil([&] { return snackbars("SUCCESS ORDER") == 2; }));
+  // Each order window asked for its list once; the list windows show that reply.
+  ASSERT_TRUE(waitUntil([&] {
+    return statuses(bl->filteredRows()) == std::vector<int>{AdvancedOrderStatus::Open} &&
+           statuses(tl->filteredRows()) == std::vector<int>{AdvancedOrderStatus::Open};
+  }));
+  EXPECT_EQ(count(144), breakAsked + 1);
+  EXPECT_EQ(count(145), trailingAsked + 1);
+
+  // Cancelled from the order windows' panels: withdrawn in the break list
+  // (status All), gone from the trailing list (status Open).
+  struct Panel {
+    QString page;
+    AdvancedOrderController* c;
+    const char* table;
+  };
+  for (const Panel& p : {Panel{CtrlBreakOrder::kPage, b, "breakTable"}, Panel{TrailingOrderCtrl::kPage, t, "trailingTable"}}) {
+    HorizontalTableWidget* table = panelTable(p.page, p.c, p.table);
+    ASSERT_NE(table, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return rowOf(table, "Open") >= 0 && table->isVisible(); }));
+    cancelRow(p.page, table, rowOf(table, "Open"));
+  }
+  ASSERT_TRUE(waitUntil([&] {
+    return statuses(bl->filteredRows()) == std::vector<int>{AdvancedOrderStatus::Withdrawn} &&
+           tl->filteredRows().empty();
+  }));
+  EXPECT_EQ(count(144), breakAsked + 2);
+  EXPECT_EQ(count(145), trailingAsked + 2);
+  auto* listTable = terminal->pageView(tags[CtrlBreakOrderList::kPage])->findChild<HorizontalTableWidget*>("listTable");
+  ASSERT_NE(listTable, nullptr);
+  EXPECT_NE(listTable->cellAt(0, 0).text, "Cancel");
+}
+
+// A send whose answers are lost with the connection: once it is back, each
+// window asks for its list again and shows the order the server placed.
+TEST_F(AdvancedWindows, AListLostWithTheConnectionIsAskedAgainOnceItIsBack) {
+  auto* b = openUnlocked<CtrlBreakOrder>(CtrlBreakOrder::kPage);
+  ASSERT_NE(b, nullptr);
+  auto* t = openUnlocked<TrailingOrderCtrl>(TrailingOrderCtrl::kPage, QRectF(764, 0, 764, 499));
+  ASSERT_NE(t, nullptr);
+  // The Open row of each panel (-1: none, or no panel yet).
+  auto openRow = [&](AdvancedOrderController* c, const QString& page, const char* name) {
+    HorizontalTableWidget* table = panelTable(page, c, name);
+    return table ? rowOf(table, "Open") : -1;
+  };
+  spin(300);  // the lists asked at opening have arrived
+  const int breakAsked = count(144), trailingAsked = count(145);
+  terminal->exchange().faults().replyDelayMs = -1;
+  placeWaitingOrders(b, t);
+  ASSERT_TRUE(waitUntil([&] {
+    return desk().breakList(kAccount, AdvancedListFilter::Open).size() == 1 &&
+           desk().trailingList(kAccount, AdvancedListFilter::Open).size() == 1 && count(144) == breakAsked + 1 &&
+           count(145) == trailingAsked + 1;
+  }));
+  spin(300);
+  EXPECT_LT(openRow(b, CtrlBreakOrder::kPage, "breakTable"), 0);
+  EXPECT_LT(openRow(t, TrailingOrderCtrl::kPage, "trailingTable"), 0);
+  EXPECT_TRUE(b->isListOwed());
+  EXPECT_TRUE(t->isListOwed());
+
+  terminal->exchange().faults().replyDelayMs = 0;
+  terminal->exchange().dropSockets();
+  ASSERT_TRUE(waitUntil(
+      [&] {
+        return openRow(b, CtrlBreakOrder::kPage, "breakTable") >= 0 &&
+               openRow(t, TrailingOrderCtrl::kPage, "trailingTable") >= 0;
+      },
+      15000));
+  EXPECT_EQ(count(144), breakAsked + 2);
+  EXPECT_EQ(count(145), trailingAsked + 2);
+  EXPECT_FALSE(b->isListOwed());
+  EXPECT_FALSE(t->isListOwed());
 }
 
 TEST_F(AdvancedWindows, WithThreeWindowsOpenEachSendsItsRequestsOnceAcrossAReconnection) {
@@ -395,6 +575,41 @@ TEST_F(AdvancedWindows, WithThreeWindowsOpenEachSendsItsRequestsOnceAcrossARecon
   EXPECT_EQ(count(27), balances);
   for (const auto& [page, tag] : tags) closePage(tag);
   EXPECT_TRUE(holdsReturnTo(before));
+}
+
+TEST_F(AdvancedWindows, TheExpiryRowsInformationMarkShowsItsNote) {
+  ASSERT_TRUE(showActive(terminal->deskWindow()));
+  const QString note =
+      "Expiry can only choose up to 30 days ahead. The left form represents the effective date, and the right form "
+      "represents the due date. If no date is selected in the popup form, it will be set to the current date";
+  for (const QString page : {CtrlBreakOrder::kPage, TrailingOrderCtrl::kPage}) {
+    ASSERT_NE(openUnlocked<AdvancedOrderController>(page), nullptr);
+    spin(300);  // the form as it stands once the quote is in
+    AdvancedOrderForm* f = form(page);
+    ASSERT_NE(f, nullptr);
+    QWidget* dates = f->findChild<QWidget*>("effectiveDateBox");
+    ASSERT_NE(dates, nullptr);
+    // The mark beside "Expiry", in the row of the two date boxes; no tool tip in its place.
+    QWidget* row = dates;
+    while (row && !row->findChild<AppGenerateButton*>("infoMark")) row = row->parentWidget();
+    ASSERT_NE(row, nullptr) << page.toStdString();
+    auto* mark = row->findChild<AppGenerateButton*>("infoMark");
+    for (QWidget* w = dates; w != row; w = w->parentWidget()) EXPECT_TRUE(w->toolTip().isEmpty());
+    // Scrolled into view, the user presses it.
+    for (QWidget* w = mark; w; w = w->parentWidget())
+      if (auto* area = qobject_cast<QScrollArea*>(w)) area->ensureWidgetVisible(mark);
+    NotificationPopup::clearRecorded();
+    QWidget* top = mark->window();
+    const QPoint at = mark->mapTo(top, mark->rect().center());
+    QWidget* hit = top->childAt(at);
+    ASSERT_TRUE(hit == mark || mark->isAncestorOf(hit)) << page.toStdString();
+    Pointer().click(top, at);
+    ASSERT_EQ(NotificationPopup::recorded().size(), 1u) << page.toStdString();
+    EXPECT_EQ(NotificationPopup::recorded()[0].type, SnackbarType::INFO);
+    EXPECT_EQ(NotificationPopup::recorded()[0].title, "Expiry");
+    EXPECT_EQ(NotificationPopup::recorded()[0].message, note);
+    closePage(tags.at(page));
+  }
 }
 
 TEST_F(AdvancedWindows, TheDemoUsersSavedLayoutOpensTheAdvancedWindows) {
@@ -430,6 +645,49 @@ TEST_F(AdvancedWindows, TheDemoUsersSavedLayoutOpensTheAdvancedWindows) {
   for (const ParameterWindow& w : terminal->desk().getListWindow())
     controllers += dynamic_cast<AdvancedOrderController*>(findWindowController(w.tag())) != nullptr;
   EXPECT_EQ(controllers, 2);
+}
+
+// Prices are whole rupiah. A decimal price pasted into any price field of
+// the order windows leaves the field as it was, a fraction of zeros gives the
+// whole price: never a hundred times the price.
+TEST_F(AdvancedWindows, APastedDecimalPriceIsRefusedOrReadWholeInEveryPriceField) {
+  const std::vector<std::pair<QString, QStringList>> fields = {
+      {QStringLiteral("Order"), {"priceField"}},
+      {QStringLiteral("GTC Order"), {"priceField"}},
+      {QStringLiteral("Break Order"), {"priceField", "conditionPriceField"}},
+      {QStringLiteral("Trailing Order"), {"dropPriceField"}},
+  };
+  for (const auto& [page, names] : fields) {
+    const QString opened = openUnlockedPage(page);
+    ASSERT_FALSE(opened.isEmpty()) << page.toStdString();
+    QWidget* v = terminal->pageView(opened);
+    for (const QString& name : names) {
+      // The field of the form on show (the other side's form waits hidden).
+      QuantityTextField* field = nullptr;
+      waitUntil([&] {
+        for (auto* f : v->findChildren<QuantityTextField*>(name))
+          if (f->isVisible()) field = f;
+        return field != nullptr;
+      });
+      ASSERT_NE(field, nullptr) << page.toStdString() << " " << name.toStdString();
+      QLineEdit* edit = field->lineEdit();
+      // A click selects the field's text; Ctrl+V pastes over it.
+      auto paste = [&](const QString& text) {
+        click(edit);
+        // A real click also gives the field the keyboard (a sent one does not).
+        edit->setFocus(Qt::MouseFocusReason);
+        QApplication::clipboard()->setText(text);
+        harness::pressKey(Qt::Key_V, Qt::ControlModifier);
+        return edit->text();
+      };
+      const std::string where = page.toStdString() + " " + name.toStdString();
+      EXPECT_EQ(paste("1250"), "1,250") << where;
+      EXPECT_EQ(paste("4650.50"), "1,250") << where;
+      EXPECT_EQ(paste("4650.00"), "4,650") << where;
+      EXPECT_EQ(field->value(), 4650) << where;
+    }
+    closePage(opened);
+  }
 }
 
 }  // namespace

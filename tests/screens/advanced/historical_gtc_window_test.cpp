@@ -1,10 +1,12 @@
 // The "Historical GTC Order List" window against the exchange, with its real
 // widgets: the seeded GTC orders of each status by command side, two
 // accounts and two statuses whose replies never mix although they share one
-// list in the order service, the cancel of an Open row with its
+// list in the order service, an order placed in the "GTC Order" window that
+// shows without a refresh, the cancel of an Open row with its
 // confirmation, a row without an id refused, and a window that stops
 // listening when it closes and gives back what it held.
 #include "core/bridge/notification.h"
+#include "core/text/string_formatters.h"
 #include "core/wire/byte_to_object.h"
 #include "exchange/exchange.h"
 #include "exchange/handlers.h"
@@ -15,6 +17,9 @@
 #include "screens/advanced/historical_gtc/ctrl_historical_gtc.h"
 #include "screens/advanced/historical_gtc/historical_gtc_main.h"
 #include "screens/orders/gtc_order/gtc_cancel_confirmation.h"
+#include "screens/orders/gtc_order/gtc_order_controller.h"
+#include "screens/orders/gtc_order/gtc_order_form.h"
+#include "screens/orders/gtc_order/gtc_order_screen.h"
 #include "shell/pickers/stock_search.h"
 #include "ui/controls/app_buttons.h"
 #include "ui/controls/elided_label.h"
@@ -313,6 +318,48 @@ TEST_F(HistoricalGtcWindow, RepliesForAnotherAccountOrStatusAreNotShown) {
   ASSERT_EQ(shownRows(), 1);
   for (const QStringList& ids : shown)
     for (const QString& id : ids) EXPECT_TRUE(expected(kMargin, AdvancedListFilter::Open, true).contains(id));
+}
+
+// The list the "GTC Order" window asks for after its send is this window's
+// account and status too: the new order shows here without a refresh.
+TEST_F(HistoricalGtcWindow, AnOrderPlacedInTheGtcWindowShowsWithoutARefresh) {
+  openWindow();
+  ASSERT_TRUE(waitUntil([&] { return shownRows() == 4; }));
+  const QString gtcTag = openPage(GtcOrderController::kPage, {}, Layout::Desk, QRectF(764, 0, 764, 499));
+  ASSERT_FALSE(gtcTag.isEmpty());
+  auto* gtcView = qobject_cast<GtcOrderScreen*>(terminal->pageView(gtcTag));
+  ASSERT_NE(gtcView, nullptr);
+  if (gtcView->gate()->state() == PinGateState::PinEntry) typePin(gtcView->gate()->pinField(), pin());
+  ASSERT_TRUE(waitUntil([&] { return gtcView->gate()->state() == PinGateState::Open; }));
+  auto* g = dynamic_cast<GtcOrderController*>(findWindowController(gtcTag));
+  ASSERT_NE(g, nullptr);
+  if (g->selectedStockCode() != "BBCA") g->onSwitchQuote("BBCA");
+  ASSERT_TRUE(waitUntil([&] { return g->currentQuote().stockCode == "BBCA"; }));
+  spin(300);
+  const int asked = count(kList);
+  const qsizetype before = expected(kAccount, AdvancedListFilter::All, true).size();
+
+  // A buy a few steps under the bid, from tomorrow on.
+  qint64 price = marketQuote().bidPrice;
+  for (int i = 0; i < 3; ++i) price -= step(price - 1);
+  g->setEffectiveDate(g->today().addDays(1));
+  g->priceInputCtrl.setText(StringFormatters::formatCurrency(price));
+  g->lotInputCtrl.setText("1");
+  auto* form = qobject_cast<GtcOrderFormWidget*>(gtcView->currentPage());
+  ASSERT_NE(form, nullptr);
+  click(form->orderButton());
+  auto* confirmation = gtcView->dialogOverlay()->findChild<GtcOrderConfirmationDialog*>("gtcOrderConfirmation");
+  ASSERT_NE(confirmation, nullptr);
+  ASSERT_TRUE(waitUntil([&] { return confirmation->confirmButton()->enable(); }));
+  click(confirmation->confirmButton());
+  ASSERT_TRUE(waitUntil([&] { return expected(kAccount, AdvancedListFilter::All, true).size() == before + 1; }));
+  const QString placed = terminal->exchange().advancedOrders().gtcList(kAccount, AdvancedListFilter::All).front().gtcId;
+
+  ASSERT_TRUE(waitUntil([&] { return shownIds().contains(placed); }));
+  EXPECT_EQ(shownIds(), expected(kAccount, AdvancedListFilter::All, true));
+  EXPECT_EQ(totalText(), QStringLiteral("Total : %1").arg(before + 1));
+  EXPECT_EQ(count(kList), asked + 1);  // the GTC window's ask alone
+  closePage(gtcTag);
 }
 
 // An Open row's cancel button opens "Cancel Order Confirmation"; Close and

@@ -22,6 +22,7 @@
 #include "shell/desk/mdi_controller_wrapper.h"
 #include "shell/pickers/stock_search.h"
 #include "support/day_number.h"
+#include "support/qt_print.h"
 #include "ui/controls/app_buttons.h"
 #include "ui/controls/elided_label.h"
 #include "ui/inputs/date_box.h"
@@ -29,6 +30,7 @@
 #include "ui/tables/horizontal_table_widget.h"
 #include "ui/ui_events.h"
 
+#include <QFontMetricsF>
 #include <QTableView>
 
 #include <set>
@@ -345,6 +347,51 @@ TEST_F(HistoricalListWindows, TradeHistoryOverThreeDaysKeepsAccountsApartWithout
   EXPECT_TRUE(holdsReturnTo(before));
   closePage(tag);
   EXPECT_TRUE(holdsReturnTo(before));
+}
+
+// The order history has its own table: Action, Status over "Order ID" and
+// Stock over Board stay frozen; the exchange's ids come first on the
+// scrolling side, wide enough for a history id, and "O Volume" counts shares.
+TEST_F(HistoricalListWindows, TheOrderHistoryShowsItsOwnColumns) {
+  tag = openUnlocked(CtrlHistoricalOrderList::kPage, QRectF(0, 0, 764, 499));
+  ASSERT_FALSE(tag.isEmpty());
+  auto* c = dynamic_cast<CtrlHistoricalOrderList*>(findWindowController(tag));
+  ASSERT_NE(c, nullptr);
+  const auto days = threeDays();
+  chooseDate(c, true, dateOf(days[0]));
+  ASSERT_TRUE(waitUntil([&] { return !c->isAwaitingReply() && shownRows() > 0; }));
+  HorizontalTableWidget* t = table();
+  const auto& cols = t->options().dataCells;
+  auto titleOf = [&](int cell) {
+    const HorizontalLayoutCell& l = t->layoutCell(cell);
+    const QString upper = cols[size_t(l.first)].title;
+    return l.isPair() ? upper + " / " + cols[size_t(l.second)].title : upper;
+  };
+  QStringList frozen, scrolling;
+  for (int i = 0; i < t->cellCount(); ++i) (i < t->leftCellCount() ? frozen : scrolling) << titleOf(i);
+  EXPECT_EQ(frozen, (QStringList{"Action", "Status / Order ID", "Stock / Board"}));
+  EXPECT_EQ(scrolling, (QStringList{"IDX Id / Amend Id", "Order Date / Order Time", "Command / Expiry",
+                                    "Send Time / Ex Code", "Price / O Volume", "R Vol / T Vol", "Ctr Party / SID",
+                                    "Input User / Source Id"}));
+
+  auto cellOf = [&](const QString& upper) {
+    for (int i = 0; i < t->cellCount(); ++i)
+      if (cols[size_t(t->layoutCell(i).first)].title == upper) return i;
+    return -1;
+  };
+  const int ids = cellOf("IDX Id"), prices = cellOf("Price"), volumes = cellOf("R Vol");
+  ASSERT_GE(ids, 0);
+  const QFontMetricsF metrics(TextStyle{std::nullopt, 12, 400}.font());
+  const QMargins padding = cols[size_t(t->layoutCell(ids).first)].cellPadding();
+  for (int row = 0; row < t->itemCount(); ++row) {
+    const auto& r = c->filteredRows()[size_t(row)];
+    const QString id = t->cellAt(row, ids).text;
+    EXPECT_EQ(id, r.idxId);
+    EXPECT_LE(metrics.horizontalAdvance(id) + padding.left() + padding.right(), t->layoutCell(ids).width) << id;
+    EXPECT_EQ(t->cellAt(row, prices, true).text, StringFormatters::formatCurrency(r.orderVolume));
+    EXPECT_EQ(t->cellAt(row, volumes).text, StringFormatters::formatCurrencyForLot(r.remainingVolume));
+  }
+  closePage(tag);
 }
 
 // Opened in a narrow window the totals stand as a strip over the table; in a

@@ -8,8 +8,10 @@
 #include "support/qt_print.h"
 #include "support/screen_fixture.h"
 #include "ui/controls/app_buttons.h"
+#include "ui/theme/global_style.h"
 
 #include <QAction>
+#include <QImage>
 #include <QMenu>
 
 #include <gtest/gtest.h>
@@ -64,6 +66,35 @@ TEST_F(TemplateMenuTest, HeaderAndButtonsFollowTheLayoutState) {
   t.defaultTemplate.set("Morning");
   EXPECT_FALSE(menu->isDefaultBadgeShown());
   EXPECT_FALSE(menu->setDefaultButton()->isHidden());
+}
+
+TEST_F(TemplateMenuTest, SaveAndRevertLookDisabledWhileNothingChanged) {
+  TemplateController& t = terminal->templates();
+  t.isLayoutChanged.set(true);
+  menu->popup(QPoint(0, 0));
+  ASSERT_TRUE(harness::LiveTerminal::waitUntil([&] { return menu->saveButton()->isVisible(); }, 2000));
+  harness::LiveTerminal::spin(50);
+  const QImage saveOn = menu->saveButton()->grab().toImage();
+  const QImage revertOn = menu->revertButton()->grab().toImage();
+  t.isLayoutChanged.set(false);
+  harness::LiveTerminal::spin(50);
+  EXPECT_FALSE(menu->saveButton()->isEnabled());
+  EXPECT_FALSE(menu->revertButton()->isEnabled());
+  // Greyed, their marks at half strength: not the look of the buttons that act.
+  const QImage saveOff = menu->saveButton()->grab().toImage();
+  const QImage revertOff = menu->revertButton()->grab().toImage();
+  EXPECT_NE(saveOff, saveOn);
+  EXPECT_NE(revertOff, revertOn);
+  const QColor disabled = GlobalStyle::theme().disabled;
+  const QPoint corner(3, menu->saveButton()->height() / 2);
+  EXPECT_NE(saveOff.pixelColor(corner), saveOn.pixelColor(corner));
+  EXPECT_EQ(menu->saveButton()->currentFill(), disabled);
+  // Changed again, they look as before.
+  t.isLayoutChanged.set(true);
+  harness::LiveTerminal::spin(50);
+  EXPECT_EQ(menu->saveButton()->grab().toImage(), saveOn);
+  EXPECT_EQ(menu->revertButton()->grab().toImage(), revertOn);
+  menu->close();
 }
 
 TEST_F(TemplateMenuTest, EveryStoredLayoutCanBeLoadedOrDeleted) {

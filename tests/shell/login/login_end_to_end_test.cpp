@@ -8,6 +8,7 @@
 #include "core/stomp/stomp_connection.h"
 #include "core/store/local_storage.h"
 #include "core/store/wlog.h"
+#include "exchange/accounts.h"
 #include "exchange/master_data.h"
 #include "shell/frame/connection/connection_form.h"
 #include "shell/frame/connection/connection_widget.h"
@@ -333,6 +334,30 @@ TEST_F(LoginWindow, ARememberedIdStartsTheCursorInThePassword) {
   EXPECT_EQ(controller()->loginIdController()->text(), "ANDI");
   EXPECT_EQ(form->passwordField()->lineEdit()->text(), app->password());
 }
+
+// Every demo user of the exchange's users file signs in through the form:
+// the password field keeps each password whole as it is typed.
+class DemoUserLogin : public LoginWindow, public ::testing::WithParamInterface<const char*> {
+ protected:
+  harness::LiveTerminalOptions terminalOptions() const override {
+    harness::LiveTerminalOptions o;
+    o.loginId = QString::fromLatin1(GetParam());
+    return o;
+  }
+};
+
+TEST_P(DemoUserLogin, SignsInWithThePasswordOfTheUsersFile) {
+  const exchange::UserRecord* user = app->exchange().accounts().find(app->loginId());
+  ASSERT_NE(user, nullptr);
+  LoginForm* form = step<LoginForm>();
+  ASSERT_NE(form, nullptr);
+  typeInto(form->passwordField()->lineEdit(), user->password);
+  EXPECT_EQ(form->passwordField()->lineEdit()->text(), user->password);
+  ASSERT_TRUE(reachMainWindow());
+  EXPECT_EQ(AuthService::find()->loginId(), app->loginId());
+}
+
+INSTANTIATE_TEST_SUITE_P(UsersFile, DemoUserLogin, ::testing::Values("ANDI", "SITI", "BUDI"));
 
 }  // namespace
 }  // namespace tiller::test

@@ -63,5 +63,37 @@ TEST(TerminalProgram, EndsCleanlyOnSigtermAndSavesItsLog) {
   EXPECT_TRUE(log.contains(QStringLiteral("Ending on signal 15"))) << log.right(400).toStdString();
 }
 
+// A settings file the terminal cannot use stops it with a message that names
+// the setting: on stderr, and in a window on screen (TILLER_EXIT_WHEN_SHOWN
+// ends the run once that window shows), then it ends with status 1.
+TEST(TerminalProgram, UnusableSettingsAreNamedOnScreenAndOnStderr) {
+  const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/tiller");
+  if (!QFileInfo::exists(program)) GTEST_SKIP() << "tiller is not built";
+  QTemporaryDir data;
+  ASSERT_TRUE(data.isValid());
+  const QString config = data.filePath(QStringLiteral("config"));
+  QFile file(config);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("HOST=127.0.0.1:8088\nMESSAGE_KEY=AB\n");
+  file.close();
+  QProcess terminal;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("XDG_DATA_HOME"), data.path());
+  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  env.insert(QStringLiteral("TILLER_CONFIG"), config);
+  env.insert(QStringLiteral("TILLER_EXIT_WHEN_SHOWN"), QStringLiteral("1"));
+  terminal.setProcessEnvironment(env);
+  terminal.start(program, {});
+  ASSERT_TRUE(terminal.waitForStarted(10000));
+  const bool ended = terminal.waitForFinished(30000);
+  if (!ended) terminal.kill();
+  ASSERT_TRUE(ended) << "still running";
+  const QString message = QStringLiteral("The setting MESSAGE_KEY in %1 must be 16 characters long, not 2").arg(config);
+  const QString err = QString::fromLocal8Bit(terminal.readAllStandardError());
+  EXPECT_TRUE(err.contains(message)) << err.toStdString();
+  EXPECT_EQ(QString::fromLocal8Bit(terminal.readAllStandardOutput()).trimmed(), "shown");
+  EXPECT_EQ(terminal.exitCode(), 1);
+}
+
 }  // namespace
 }  // namespace tiller::test

@@ -2,7 +2,10 @@
 // given back when the window is deactivated or closes; the ranking request
 // is answered; "Holiday" opens the one holiday window.
 #include "harness/live_terminal.h"
+#include "core/model/stock_model.h"
 #include "shell/desk/mdi_controller_wrapper.h"
+#include "shell/navigation/cus_nav_controller.h"
+#include "shell/navigation/navigation_helper.h"
 #include "shell/holiday/holiday_screen.h"
 #include "shell/pages/cus_nav_route.h"
 #include "shell/testpage/test_screen.h"
@@ -92,6 +95,25 @@ TEST_F(TestPage, HolidayOpensTheOneHolidayWindow) {
   press(tag, "Holiday");
   EXPECT_EQ(holidayWindows(), 1);
   EXPECT_TRUE(terminal->desk().isWindowsOnTop("Holiday.Primary.mdi"));
+}
+
+// "Holiday" goes through the menu: in the single-page layout the holiday
+// page takes the screen, and nothing opens on the hidden desk. The entry
+// opens its own window, without the sample stock it is handed.
+TEST_F(TestPage, InTheSinglePageLayoutHolidayBecomesThePage) {
+  const QString tag = openPage("Test", {}, Layout::SinglePage);
+  ASSERT_FALSE(tag.isEmpty());
+  press(tag, "Holiday");
+  const QString holiday = CusPage::generateTag("Holiday", CusPage::kPrimary);
+  ASSERT_TRUE(LiveTerminal::waitUntil([&] { return terminal->navigation().cusNav->isTopPage(holiday); }));
+  EXPECT_EQ(terminal->navigation().argument(holiday).size(), 0u);
+  EXPECT_EQ(holidayWindows(), 0);
+
+  const WindowArguments sample = TestController::holidayArgument();
+  ASSERT_EQ(sample.size(), 1u);
+  const StockModel stock = sample.find("stock")->value<StockModel>();
+  EXPECT_EQ(stock.code.value_or(QString()).toStdString(), "ANTM");
+  EXPECT_EQ(stock.name.value_or(QString()).toStdString(), "ANTAM EMAS");
 }
 
 }  // namespace

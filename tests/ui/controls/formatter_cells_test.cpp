@@ -1,6 +1,7 @@
 #include "core/store/local_storage.h"
 #include "ui/controls/app_buttons.h"
 #include "ui/controls/formatter_cells.h"
+#include "ui/tables/table_cells.h"
 #include "ui/theme/global_style.h"
 #include "ui/ui_events.h"
 
@@ -8,6 +9,8 @@
 
 #include <QImage>
 #include <QPainter>
+
+#include <limits>
 
 using namespace tiller;
 using Cells = StringFormatterCells;
@@ -21,12 +24,10 @@ struct Hooks {
           {7, QStringLiteral("WEB"), QStringLiteral("Web terminal")}, {3, QStringLiteral("MOB"), std::nullopt}});
     };
     Cells::isStockExist = [](const QString& code) { return code == "BBCA"; };
-    Cells::specialNotation = [](const QString& code) { return code == "BBCA" ? QStringLiteral("E") : QString(); };
   }
   ~Hooks() {
     Cells::sourceList = nullptr;
     Cells::isStockExist = nullptr;
-    Cells::specialNotation = nullptr;
   }
 };
 
@@ -66,7 +67,7 @@ TEST(FormatterCells, PortfolioCodeListedOrDelisted) {
   const TableCell listed =
       Cells::codeFormatportfolioTable1(QStringLiteral("BBCA"), "Bank Central Asia", [&] { ++buys; }, [&] { ++sells; });
   EXPECT_EQ(listed.text, "BBCA");
-  EXPECT_EQ(listed.trailing, "E");
+  EXPECT_TRUE(listed.trailing.isEmpty());  // the notation marks are the portfolio's
   EXPECT_EQ(listed.toolTip, "Bank Central Asia");
   EXPECT_FALSE(listed.badge.has_value());
   ASSERT_TRUE(bool(listed.onPress));
@@ -118,6 +119,44 @@ TEST(FormatterCells, ShrinkToFitKeepsTheTextInsideItsCell) {
   p.end();
   for (int x = 41; x < 60; ++x)
     for (int y = 0; y < 20; ++y) ASSERT_EQ(qAlpha(img.pixel(x, y)), 0) << "painted outside at " << x;
+}
+
+// A figure too wide for its cell (a volume at the 64-bit limit) is neither cut
+// at its start nor drawn over the next cell: it shrinks, then ends with an
+// ellipsis, its leading digits shown.
+TEST(FormatterCells, AFigureTooWideForItsCellShrinksThenEndsWithAnEllipsis) {
+  test::ThemeScope theme(true);
+  const TableCell big = TableCells::number(std::numeric_limits<qint64>::max());
+  ASSERT_EQ(big.text, "9,223,372,036,854,775,807");
+  EXPECT_EQ(big.shownText(400), big.text);  // room enough: whole
+  for (const int width : {40, 60, 90, 120}) {
+    const QString shown = big.shownText(width);
+    EXPECT_TRUE(shown.startsWith("9,2")) << width << ": " << shown.toStdString();
+    if (shown != big.text) {
+      EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << width << ": " << shown.toStdString();
+      EXPECT_TRUE(big.text.startsWith(shown.chopped(1))) << width << ": " << shown.toStdString();
+    }
+    // Painted right-aligned in its cell: not a dot beside it.
+    QImage img(width + 40, 20, QImage::Format_ARGB32);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    big.paint(p, QRect(20, 0, width, 20));
+    p.end();
+    int ink = 0;
+    for (int x = 0; x < img.width(); ++x)
+      for (int y = 0; y < 20; ++y) {
+        if (qAlpha(img.pixel(x, y)) == 0) continue;
+        ASSERT_TRUE(x >= 20 && x < 20 + width) << width << ": painted outside at " << x;
+        ++ink;
+      }
+    EXPECT_GT(ink, 0) << width;
+  }
+  EXPECT_NE(big.shownText(40), big.text);
+  // A text of any length: only what a cell can show is shaped, cut.
+  const TableCell endless = TableCells::text(QString(100000, QLatin1Char('x')));
+  const QString shown = endless.shownText(200);
+  EXPECT_LT(shown.size(), 300);
+  EXPECT_TRUE(shown.endsWith(QChar(0x2026)));
 }
 
 // A cell's text lands where a plain drawText of the shown text lands: whole

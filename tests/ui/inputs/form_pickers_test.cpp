@@ -1,4 +1,5 @@
 #include "core/bridge/notification.h"
+#include "support/colour_contrast.h"
 #include "ui/controls/app_buttons.h"
 #include "ui/inputs/date_time_pickers.h"
 #include "ui/inputs/form_label.h"
@@ -11,6 +12,10 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QTableView>
+
+#include <algorithm>
+#include <map>
 
 using namespace tiller;
 
@@ -81,6 +86,59 @@ TEST(AppDatePicker, ReportsTheChosenDayOrTheInitialOneWithinItsRange) {
   EXPECT_EQ(cancelled, 1);
   EXPECT_EQ(picker.calendar()->minimumDate(), first);
   EXPECT_EQ(picker.calendar()->maximumDate(), last);
+}
+
+namespace {
+
+// The cells of the days of the month the calendar shows, found as a user
+// reads them: from the first "1" of the grid on.
+std::map<int, QRect> dayCells(QWidget* picker, QCalendarWidget* calendar) {
+  auto* view = calendar->findChild<QTableView*>("qt_calendar_calendarview");
+  std::map<int, QRect> cells;
+  if (!view) return cells;
+  QAbstractItemModel* m = view->model();
+  int ones = 0;  // the month runs from the first "1" to the next
+  for (int r = 1; r < m->rowCount(); ++r)
+    for (int c = 0; c < m->columnCount(); ++c) {
+      const int day = m->data(m->index(r, c)).toInt();
+      if (day == 1) ++ones;
+      if (ones != 1) continue;
+      const QRect cell = view->visualRect(m->index(r, c));
+      cells[day] = QRect(view->viewport()->mapTo(picker, cell.topLeft()), cell.size());
+    }
+  return cells;
+}
+
+}  // namespace
+
+TEST(AppDatePicker, DaysOutsideTheRangeLookDisabledInBothThemes) {
+  for (bool dark : {true, false}) {
+    test::ThemeScope theme(dark);
+    const QDate first(2024, 3, 10), last(2024, 3, 20);
+    AppDatePicker picker("Start Date", nullptr, nullptr, QDate(2024, 3, 15), first, last);
+    picker.resize(picker.sizeHint());
+    picker.show();
+    const std::map<int, QRect> cells = dayCells(&picker, picker.calendar());
+    ASSERT_EQ(cells.size(), 31u);
+    const QImage image = picker.grab().toImage();
+    // Days the picker takes stand out; the days before and after the range
+    // are dimmed like a disabled control.
+    for (int day : {10, 12, 18, 20}) {
+      for (int off : {9, 3, 21, 28})
+        EXPECT_GT(test::inkContrast(image, cells.at(day)), 2 * test::inkContrast(image, cells.at(off)))
+            << (dark ? "dark" : "light") << " day " << day << " against " << off;
+    }
+    EXPECT_FALSE(picker.chooseDay(QDate(2024, 3, 21)));
+    // On the next month's page every day is out of range.
+    picker.calendar()->setCurrentPage(2024, 4);
+    const QImage april = picker.grab().toImage();
+    const std::map<int, QRect> next = dayCells(&picker, picker.calendar());
+    ASSERT_EQ(next.size(), 30u);
+    picker.calendar()->setCurrentPage(2024, 3);
+    const QImage march = picker.grab().toImage();
+    EXPECT_GT(test::inkContrast(march, cells.at(12)), 2 * test::inkContrast(april, next.at(12)))
+        << (dark ? "dark" : "light");
+  }
 }
 
 TEST(AppTimePickerSpinner, DraggingAColumnChangesTheTime) {

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QClipboard>
 #include <QLineEdit>
 #include <QVBoxLayout>
 
@@ -190,6 +192,34 @@ TEST_F(QuantityFieldTest, AFieldThatGoesAwayLeavesNoKeyHandlerBehind) {
   window.reset();
   EXPECT_EQ(test::keyHandlers(), before);
   test::tap(Qt::Key_Up);  // nothing left to reach a deleted field
+}
+
+// A price copied with decimals is never taken for a price a hundred times
+// higher: a fraction of zeros is dropped, another one leaves the field as it was.
+TEST_F(QuantityFieldTest, APastedDecimalPriceIsRefusedOrReadWhole) {
+  QuantityTextField* field = make(TextFormFieldType::price, std::nullopt, "4,600");
+  QLineEdit* edit = field->lineEdit();
+  auto paste = [&](const QString& text) {
+    edit->selectAll();
+    QApplication::clipboard()->setText(text);
+    edit->paste();
+    return edit->text();
+  };
+  EXPECT_EQ(paste("4650.50"), "4,600");
+  EXPECT_EQ(field->value(), 4600);
+  EXPECT_EQ(paste("4650.00"), "4,650");
+  EXPECT_EQ(controller->text(), "4,650");
+  EXPECT_EQ(field->value(), 4650);
+  EXPECT_EQ(paste("Rp 1.250.000"), "1,250,000");
+  // The general price field of the forms reads it the same way.
+  AppTextFormField::Options o;
+  o.textFiledType = TextFormFieldType::price;
+  TextController text("4,600");
+  AppTextFormField form(&text, o);
+  form.lineEdit()->selectAll();
+  QApplication::clipboard()->setText("4650.50");
+  form.lineEdit()->paste();
+  EXPECT_EQ(text.text(), "4,600");
 }
 
 TEST_F(QuantityFieldTest, DisabledFieldShowsNoStepButtons) {

@@ -66,17 +66,20 @@ TEST(AppTextArea, KeepsToItsLimitWhetherTypedOrPasted) {
   }
 }
 
-TEST(AppTextArea, EnterStartsALineControlEnterSubmits) {
+TEST(AppTextArea, EnterSubmitsShiftEnterStartsALine) {
   Area a(500);
   typeChars(a.area->edit(), "Hi");
-  tap(Qt::Key_Return, Qt::NoModifier, a.area->edit());
+  tap(Qt::Key_Return, Qt::ShiftModifier, a.area->edit());
   typeChars(a.area->edit(), "there");
   EXPECT_EQ(a.text.text(), "Hi\nthere");
   EXPECT_TRUE(a.submitted.isEmpty());
-  QKeyEvent submit(QEvent::KeyPress, Qt::Key_Return, Qt::ControlModifier);
-  QApplication::sendEvent(a.area->edit(), &submit);
+  EXPECT_EQ(a.area->counterText(), "8/500");
+  tap(Qt::Key_Return, Qt::NoModifier, a.area->edit());
   EXPECT_EQ(a.submitted, QStringList{"Hi\nthere"});
   EXPECT_EQ(a.text.text(), "Hi\nthere");  // no line added
+  // The keypad's Enter submits alike.
+  tap(Qt::Key_Enter, Qt::KeypadModifier, a.area->edit());
+  EXPECT_EQ(a.submitted, (QStringList{"Hi\nthere", "Hi\nthere"}));
   EXPECT_EQ(a.area->counterText(), "8/500");
 }
 

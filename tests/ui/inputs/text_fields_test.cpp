@@ -1,6 +1,7 @@
 #include "support/qt_wait.h"
 #include "ui/inputs/focus_node.h"
 #include "ui/inputs/text_controller.h"
+#include "core/text/input_formatters.h"
 #include "ui/inputs/text_fields.h"
 #include "ui/ui_events.h"
 #include "ui/ui_keys.h"
@@ -160,8 +161,9 @@ TEST(AppTextFormField, PasswordEyeFlipsWhatIsShownAndValidatorMessagesShowUnderT
 
 TEST(TextFieldForOrder, KeepsTenCharactersOfItsKindAndLosesFocusOnAPressOutside) {
   test::ThemeScope theme;
-  EXPECT_EQ(&TextFieldForOrder::inputformatter(TextFormFieldType::pin),
-            &TextFieldForOrder::inputformatter(TextFormFieldType::price));
+  // Whole numbers both; a price also refuses a pasted decimal fraction.
+  EXPECT_EQ(&TextFieldForOrder::inputformatter(TextFormFieldType::pin), &InputFilters::onlyNumber());
+  EXPECT_EQ(&TextFieldForOrder::inputformatter(TextFormFieldType::price), &InputFilters::price());
   QWidget window;
   auto* col = new QVBoxLayout(&window);
   TextController all, price;

@@ -10,6 +10,7 @@
 #include "ui/menu/grid_menu_widget.h"
 #include "ui/menu/sidebar_scroller_menu.h"
 #include "ui/ui_events.h"
+#include "ui/window/pointer.h"
 
 #include <QScrollBar>
 
@@ -239,6 +240,27 @@ TEST_F(ListMenu, TheScrollPositionChoosesTheGroupAndTheEndChoosesTheLast) {
   // The last section is shorter than the view: only the very end reaches it.
   bar->setValue(bar->maximum());
   EXPECT_LT(bar->maximum(), list->sectionOffset(2));
+  EXPECT_EQ(list->selectedIndex(), 2);
+}
+
+TEST_F(ListMenu, APressedGroupStaysHighlightedWhenItsSectionCannotReachTheTop) {
+  // Tall enough that the list ends before "Stock" reaches the top.
+  list->resize(360, 360);
+  spin(5);
+  QScrollBar* bar = list->list()->verticalScrollBar();
+  ASSERT_LT(bar->maximum(), list->sectionOffset(1));
+  QWidget* column = list->groupColumn();
+  const QPoint stock(SidebarScrollerMenu::kGroupColumnWidth / 2,
+                     SidebarScrollerMenu::kGroupButtonHeight + 1 + SidebarScrollerMenu::kGroupButtonHeight / 2);
+  Pointer().click(list.get(), column->mapTo(list.get(), stock));
+  EXPECT_EQ(list->selectedIndex(), 1);
+  ASSERT_TRUE(waitUntil([&] { return !list->isScrolling(); }, 2000));
+  EXPECT_EQ(bar->value(), bar->maximum());
+  EXPECT_EQ(list->selectedIndex(), 1);
+  // The user's own scrolling chooses by position again.
+  bar->setValue(0);
+  EXPECT_EQ(list->selectedIndex(), 0);
+  bar->setValue(bar->maximum());
   EXPECT_EQ(list->selectedIndex(), 2);
 }
 

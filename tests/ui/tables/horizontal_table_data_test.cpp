@@ -92,6 +92,38 @@ TEST(PairedColumns, OnlyNeighboursOnOneSidePair) {
   EXPECT_EQ(plain.lineHeight(), 24);
 }
 
+TEST(WholeColumns, TheColumnsShownAtTheStartEndAtTheEdge) {
+  // The order window's list panel: "Action" frozen, then pairs of 120, 100, 100 and 60.
+  const std::vector<HorizontalTableCellData> cells{col(80, true),        col(120, false, true),
+                                                   col(120, false, true), col(100, false, true),
+                                                   col(100, false, true), col(100, false, true),
+                                                   col(60, false, true),  col(60, false, true),
+                                                   col(60, false, true)};
+  using ::testing::DoubleNear;
+  using ::testing::Pointwise;
+  // 372 wide: 289 for the scrolling side; 120 and 100 fit, the next 100 would
+  // be cut at 69 pixels: the two shown widen to fill the 289.
+  const HorizontalTableDataClass panel(cells, true, 372, true);
+  const double s = 289.0 / 220;
+  EXPECT_THAT(widths(panel.rightCells()),
+              Pointwise(DoubleNear(1e-9), std::vector<double>{120 * s, 100 * s, 100 * s, 60 * s}));
+  EXPECT_THAT(widths(panel.leftCells()), Pointwise(DoubleNear(1e-9), std::vector<double>{80}));
+  EXPECT_NEAR(panel.getRightWidth(), 380 * s, 1e-9);
+  // Without the flag the edge cuts the third.
+  const HorizontalTableDataClass plain(cells, true, 372);
+  EXPECT_EQ(widths(plain.rightCells()), (std::vector<double>{120, 100, 100, 60}));
+  // A stretch beyond the limit is not made: 120 shown in 200 of room.
+  const HorizontalTableDataClass far(cells, true, 283, true);
+  EXPECT_EQ(widths(far.rightCells()), (std::vector<double>{120, 100, 100, 60}));
+  // Every column whole already, or all of them shown: nothing changes.
+  const HorizontalTableDataClass exact(cells, true, 80 + 220 + 3, true);
+  EXPECT_EQ(widths(exact.rightCells()), (std::vector<double>{120, 100, 100, 60}));
+  const HorizontalTableDataClass wide(cells, true, 1000, true);
+  const HorizontalTableDataClass widePlain(cells, true, 1000);
+  EXPECT_EQ(widths(wide.rightCells()), widths(widePlain.rightCells()));
+  EXPECT_TRUE(wide.isStretched());
+}
+
 TEST(FrozenColumns, ATableWithoutFrozenColumnsScrollsEverything) {
   const std::vector<HorizontalTableCellData> cells{col(100), col(200)};
   const HorizontalTableDataClass layout(cells, false, 1000);

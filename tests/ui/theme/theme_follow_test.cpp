@@ -61,6 +61,35 @@ TEST(FollowTheme, RunsNowAtEverySwitchAndNoLongerThanItsOwner) {
   EXPECT_EQ(other, 2);
 }
 
+// The desk moves a window into its canvas when it shows it; the application's
+// style sheet then puts back the palette a widget had when first polished.
+TEST(FollowTheme, ATextColourStaysTheThemesWhenItsWidgetIsPolishedAgain) {
+  ThemeScope scope(false);
+  QWidget before, desk;
+  auto* window = new QWidget(&before);
+  auto* label = new QLabel(QStringLiteral("Subject"), window);
+  setTextColor(label, themed(&ThemeColors::textSecondary));
+  before.show();
+  desk.show();
+  spin(10);
+  const QColor light = GlobalStyle::themeColors().textSecondary;
+  EXPECT_EQ(textOf(label), light);
+  AppTheme::setDark(true);
+  const QColor dark = GlobalStyle::themeColors().textSecondary;
+  ASSERT_NE(dark, light);
+  EXPECT_EQ(textOf(label), dark);
+  window->setParent(&desk);
+  window->show();
+  spin(10);
+  EXPECT_EQ(textOf(label), dark);
+  // A style sheet of its own, set later, as well.
+  window->setStyleSheet(QStringLiteral("QWidget { font-weight: 500; }"));
+  spin(10);
+  EXPECT_EQ(textOf(label), dark);
+  AppTheme::setDark(false);
+  EXPECT_EQ(textOf(label), light);
+}
+
 TEST(FollowTheme, AStepMayReplaceItselfDuringASwitch) {
   ThemeScope scope(true);
   QObject owner;

@@ -23,6 +23,7 @@
 
 using namespace tiller;
 using tiller::test::contrast;
+using tiller::test::inkContrast;
 using tiller::test::over;
 
 namespace {
@@ -234,21 +235,6 @@ TEST(GridStyle, TheCurrentRowKeepsEveryFigureColourReadable) {
     EXPECT_NE(g.activeRow, g.evenRow);
   }
 }
-
-namespace {
-
-// How far the ink of an area stands out from the colour at its corner: the
-// largest contrast of any of its pixels against it.
-double inkContrast(const QImage& image, const QRect& area) {
-  const QColor ground = image.pixelColor(area.topLeft() + QPoint(1, 1));
-  double most = 1;
-  for (int y = area.top(); y <= area.bottom(); ++y)
-    for (int x = area.left(); x <= area.right(); ++x)
-      most = std::max(most, contrast(image.pixelColor(x, y), ground));
-  return most;
-}
-
-}  // namespace
 
 // A disabled menu entry (a page not built yet) reads dimmer than an enabled
 // one in both themes, yet can still be read.

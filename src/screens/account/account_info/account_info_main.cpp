@@ -9,6 +9,7 @@
 #include "ui/controls/app_buttons.h"
 #include "ui/controls/layout_helpers.h"
 #include "ui/controls/load_state_widget.h"
+#include "ui/controls/pull_refresh_area.h"
 #include "ui/controls/small_controls.h"
 #include "ui/theme/global_style.h"
 
@@ -140,8 +141,10 @@ QWidget* AccountInfoMain::body() {
   CtrlAccountInfo* c = controller();
   QPointer<CtrlAccountInfo> self = c;
   auto* page = new QWidget;
-  QVBoxLayout* col = order_view::scrollingColumn(page, QStringLiteral("accountInfoPage"));
+  page->setObjectName(QStringLiteral("accountInfoPage"));
+  auto* col = new QVBoxLayout(page);
   col->setContentsMargins(8, 8, 8, 8);
+  col->setSpacing(8);
   // Two columns from the window bodies' wide width: the account and the
   // profile at the left, the bank at the right.
   auto* columns = new QHBoxLayout;
@@ -177,9 +180,15 @@ QWidget* AccountInfoMain::body() {
     w->body()->layout()->setSpacing(0);
     cardWidgets_.push_back(w);
   }
-  const auto place = [page, columns, left, right, cards = cardWidgets_,
+  // Pulled down past its top, the page asks again.
+  const auto reload = [self] {
+    if (self) self->requestAccountInfo();
+  };
+  auto* pull = new PullRefreshArea(page, reload);
+  // By the width of the window body, whether or not a scroll bar takes a part of it.
+  const auto place = [pull, columns, left, right, cards = cardWidgets_,
                       wide = std::make_shared<std::optional<bool>>()] {
-    const bool now = page->width() >= kTwoColumnsFrom;
+    const bool now = pull->width() >= kTwoColumnsFrom;
     if (*wide == now) return;
     *wide = now;
     for (QVBoxLayout* c : {left, right}) {
@@ -195,18 +204,14 @@ QWidget* AccountInfoMain::body() {
     columns->setSpacing(now ? 8 : 0);
   };
   place();
-  onResize(page, place);
+  onResize(pull, place);
 
   const auto fill = [values](const Info& info) {
     for (const auto& [label, value] : values) label->setText(value(info));
   };
   order_view::follow(subs_, c->accountInfo, fill);
 
-  loadState_ = new LoadStateWidget(
-      [self] {
-        if (self) self->requestAccountInfo();
-      },
-      page);
+  loadState_ = new LoadStateWidget(reload, pull);
   QPointer<LoadStateWidget> panel = loadState_;
   order_view::follow(subs_, c->loadState, [panel](const StateUtils& s) {
     if (panel) panel->setState(s);

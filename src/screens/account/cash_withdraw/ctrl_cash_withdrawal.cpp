@@ -11,19 +11,13 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace tiller {
 
 namespace {
 
 bool isEnter(const QKeyEvent& e) { return e.key() == Qt::Key_Return || e.key() == Qt::Key_Enter; }
-
-qint64 digitsOf(const QString& text) {
-  QString digits = text;
-  digits.remove(QLatin1Char(','));
-  bool ok = false;
-  const qint64 v = digits.toLongLong(&ok);
-  return ok ? v : 0;
-}
 
 qint64 dateNumber(QDate d) { return d.isValid() ? d.year() * 10000LL + d.month() * 100 + d.day() : 0; }
 
@@ -56,7 +50,7 @@ qint64 CtrlCashWithdrawal::minimumAmount() const {
   return m > 0 ? m : kDefaultMinimum;
 }
 
-qint64 CtrlCashWithdrawal::amount() const { return digitsOf(amountText.text()); }
+qint64 CtrlCashWithdrawal::amount() const { return StringFormatters::cleanStringToInt(amountText.text()); }
 
 qint64 CtrlCashWithdrawal::selectedTransferDate() const {
   const auto& dates = transferDates();
@@ -101,7 +95,11 @@ void CtrlCashWithdrawal::onHistoryTimeout() {
 }
 
 void CtrlCashWithdrawal::onWithdrawInfoSuccess(const FundWithdrawInfoModel& info) {
+  // Asked for the account left (or by nobody here): neither shown nor the
+  // answer the current wait is for.
+  if (info.accountId != accountId()) return;
   infoWait_->stop();
+  figuresOwed_ = false;
   withdrawInfo.set(info);
   dateIndex.set(0);
   transferDates.set({info.t1Date, info.t2Date});
@@ -115,7 +113,18 @@ void CtrlCashWithdrawal::onWithdrawInfoFailed(int errorCode, const QString& mess
   NotificationPopup::snackbarFailed(message, QStringLiteral("Request Failed"));
 }
 
+bool CtrlCashWithdrawal::answersHistoryRequest(const FundWithdrawList& history) const {
+  if (history.accountId != accountId()) return false;
+  // The reply does not name its status filter: a row of another status
+  // answers an earlier request.
+  const int status = historyStatus();
+  if (status >= kAllStatus || !history.listWithdraw) return true;
+  return std::all_of(history.listWithdraw->begin(), history.listWithdraw->end(),
+                     [status](const ArrayFundWithdrawList& r) { return r.status == status; });
+}
+
 void CtrlCashWithdrawal::onWithdrawHistorySuccess(const FundWithdrawList& history) {
+  if (!answersHistoryRequest(history)) return;
   historyWait_->stop();
   historyState.update([](StateUtils& s) { s.setSuccess(); });
   withdrawList.set(history);
@@ -136,10 +145,13 @@ void CtrlCashWithdrawal::total() {
 
 void CtrlCashWithdrawal::onAmountEdited(const QString& typed) {
   const QString formatted = StringFormatters::formatAutoRP(typed);
-  if (formatted != amountText.text()) amountText.setText(formatted);
-  QString digits = typed;
-  digits.remove(QLatin1Char(','));
-  isRtgs.set(digits.size() >= 9);
+  // The field may write the typed text back before or after this edit
+  // arrives. When the cleaned text equals what is held, the held text first
+  // takes the typed one, so that the cleaned text is a change the field follows.
+  if (formatted != typed && amountText.text() == formatted) amountText.setText(typed);
+  amountText.setText(formatted);
+  // Nine digits of the amount itself: 100,000,000 or more.
+  isRtgs.set(StringFormatters::cleanStringToInt(formatted) >= kRtgsAmount);
   total();
 }
 
@@ -214,6 +226,9 @@ void CtrlCashWithdrawal::onOrderTimeout() {
   if (!isOrderPending()) return;
   orderState.update([](StateUtils& s) { s.setError(kNoResponse); });
   NotificationPopup::snackbarFailed(kNoResponse, QStringLiteral("Request Timeout"));
+  // The transfer may have gone through: the figures are owed until they
+  // come, and asked again when the connection is back.
+  figuresOwed_ = true;
   endOrder();
 }
 
@@ -235,6 +250,7 @@ void CtrlCashWithdrawal::onWithdrawOrderFailed(const QString& message) {
 
 void CtrlCashWithdrawal::openCancelCashWithdrawDialog(const ArrayFundWithdrawList& row) {
   cancelRow = row;
+  cancelAccount = withdrawList().accountId;
   cancelDialogId = showWidgetDialog(dialogBuilders.cancellation ? dialogBuilders.cancellation() : WidgetDialog{});
 }
 
@@ -245,7 +261,8 @@ void CtrlCashWithdrawal::requestCancelCashWithdraw(qint64 transferId) {
                                       QStringLiteral("Transaction Id Empty"));
     return;
   }
-  OrderMessageHandler::reqFundWithdrawCancellation(accountId(), authService->loginId(), authService->validatedPin(),
+  // For the account of the list the row came from.
+  OrderMessageHandler::reqFundWithdrawCancellation(cancelAccount, authService->loginId(), authService->validatedPin(),
                                                    transferId);
   NotificationPopup::snackbarSuccess(QStringLiteral("Cancel withdrawal request sent"), QStringLiteral("Success"));
   requestCashWithdrawHistory();
@@ -354,6 +371,11 @@ void CtrlCashWithdrawal::onReady() {
 
 void CtrlCashWithdrawal::onActive() {
   total();
+  // Back after a drop: figures lost with the connection are asked again.
+  if (figuresOwed_) {
+    reqCashWithDarwInfo();
+    requestCashWithdrawHistory();
+  }
   AppWidgetController::onActive();
 }
 
@@ -373,6 +395,7 @@ void CtrlCashWithdrawal::focusAction() {
 }
 
 void CtrlCashWithdrawal::onClose() {
+  figuresOwed_ = false;
   infoWait_->stop();
   historyWait_->stop();
   orderWait_->stop();

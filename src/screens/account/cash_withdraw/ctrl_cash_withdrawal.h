@@ -7,7 +7,10 @@
 // wait, stopped by its reply. After any reply to an order, and after its
 // wait runs out, the information and the history are asked again, so the
 // cash shown is never stale and a transfer that went through despite a
-// time-out shows before a second one is sent. The order's "Processing
+// time-out shows before a second one is sent; when that ask is lost with the
+// connection, it is made again once the connection is back. Information and
+// history replies are taken only for the account (and the history's status)
+// shown; a cancel names the account of its row's list. The order's "Processing
 // Request" popup cannot be dismissed: only the reply or the time-out closes
 // it. The minimum is the server's `minimumAmount` when it is above 0.
 
@@ -45,6 +48,8 @@ class CtrlCashWithdrawal : public AppWidgetController, public CashWithdrawWindow
   // The minimum when the server names none.
   static constexpr qint64 kDefaultMinimum = 100000;
   static constexpr qint64 kRtgsFee = 25000;
+  // From this amount on, the transfer goes by RTGS.
+  static constexpr qint64 kRtgsAmount = 100000000;
   enum Tab { InfoTab = 0, HistoryTab = 1 };
   static constexpr int kAllStatus = 5;
 
@@ -85,13 +90,15 @@ class CtrlCashWithdrawal : public AppWidgetController, public CashWithdrawWindow
   SelectorHandle statusSelectorKey;
   Subscription pinListener;
   ArrayFundWithdrawList cancelRow;
+  // The account of the list cancelRow came from: the cancel names it.
+  QString cancelAccount;
   QString confirmDialogId, cancelDialogId, fromDialogId, toDialogId, processingDialogId;
   DialogBuilders dialogBuilders;
 
   QString accountId() const;
   // The minimum an amount must reach: the server's when above 0.
   qint64 minimumAmount() const;
-  // The amount typed, commas removed; 0 when empty.
+  // The digits of the amount field; 0 when it has none.
   qint64 amount() const;
   // The transfer date chosen (yyyymmdd), 0 when none.
   qint64 selectedTransferDate() const;
@@ -115,6 +122,7 @@ class CtrlCashWithdrawal : public AppWidgetController, public CashWithdrawWindow
   void setHistoryDate(bool from, QDate date);
   void onStatusChosen(int status);
   // The amount field's edit: regrouped with commas, RTGS from nine digits, the total.
+  // Whatever order the field reports its edit in, no non-digit stays.
   void onAmountEdited(const QString& typed);
   void onRtgsChanged(bool on);
   void onDateChosen(int index);
@@ -143,12 +151,16 @@ class CtrlCashWithdrawal : public AppWidgetController, public CashWithdrawWindow
   void onOrderTimeout();
   // The order is answered (or given up): its popup goes, then the figures are asked again.
   void endOrder();
+  // Whether a history reply is for the account and status shown now.
+  bool answersHistoryRequest(const FundWithdrawList& history) const;
   void focusAmount();
 
   QTimer* infoWait_;
   QTimer* historyWait_;
   QTimer* orderWait_;
   Subscription totalOnInfo_;
+  // An order timed out and no information has come since.
+  bool figuresOwed_ = false;
 };
 
 }  // namespace tiller

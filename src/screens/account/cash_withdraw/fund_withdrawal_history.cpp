@@ -58,7 +58,8 @@ QString TableCashWithdrawHistory::statusText(int status) {
     case 2: return QStringLiteral("Transfering;");
     case 3: return QStringLiteral("Transferred");
     case 4: return QStringLiteral("Canceled");
-    default: return {};
+    // A status this terminal does not know still says what the server sent.
+    default: return QString::number(status);
   }
 }
 
@@ -171,12 +172,12 @@ FundWithdrawalHistory::FundWithdrawalHistory(CtrlCashWithdrawal* controller, QWi
     if (c) c->openDialogFormDate();
   });
   from_->setObjectName(QStringLiteral("fromDate"));
-  from_->setToolTip(DatePickerWidget::kFromDateToolTip);
+  from_->setToolTip(kFromToolTip);
   to_ = new DatePickerWidget(&controller->historySelectedDatTo, QStringLiteral("To Date"), [c] {
     if (c) c->openDialogToDate();
   });
   to_->setObjectName(QStringLiteral("toDate"));
-  to_->setToolTip(DatePickerWidget::kToDateToolTip);
+  to_->setToolTip(kToToolTip);
   filters->addWidget(from_);
   filters->addWidget(order_view::text(QStringLiteral("-"), 13, 600, 70));
   filters->addWidget(to_);

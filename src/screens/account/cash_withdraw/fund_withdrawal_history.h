@@ -27,7 +27,7 @@ class TableCashWithdrawHistory {
   // The 14 columns over rows; the Action cell of an open transfer runs onCancel.
   static std::vector<HorizontalTableCellData> dataCell(Rows rows,
                                                        std::function<void(const ArrayFundWithdrawList&)> onCancel);
-  // The status as the table words it, typos included; empty for an unknown one.
+  // The status as the table words it, typos included; the code itself for an unknown one.
   static QString statusText(int status);
   // The message up to its first "By".
   static QString messageShown(const QString& message);
@@ -36,6 +36,10 @@ class TableCashWithdrawHistory {
 class FundWithdrawalHistory : public QWidget {
   Q_OBJECT
  public:
+  // The date boxes' tool tips, worded as this panel words them ("form", no blanks).
+  inline static const QString kFromToolTip = QStringLiteral("Ctrl+F to set form date");
+  inline static const QString kToToolTip = QStringLiteral("Ctrl+T to set to date");
+
   explicit FundWithdrawalHistory(CtrlCashWithdrawal* controller, QWidget* parent = nullptr);
 
   DropdownSelector* statusSelector() const { return status_; }

@@ -79,6 +79,9 @@ void CtrlExerciseRightWarrant::requestExerciseRightWarrantList() {
 }
 
 void CtrlExerciseRightWarrant::requestExerciseRightWarrantOrder() {
+  // One exercise at a time: a second Confirm (a double click, Enter twice)
+  // while the first is under way would take the balance and the cash twice.
+  if (orderState().isLoading) return;
   const QString account = accountId();
   const QString code = selectedRight.stockCode;
   const qint64 date = exerciseDate();
@@ -95,7 +98,8 @@ void CtrlExerciseRightWarrant::requestExerciseRightWarrantCancel() {
                                       QStringLiteral("Transaction Id Empty"));
     return;
   }
-  const QString account = accountId();
+  // For the account of the list the row came from.
+  const QString account = cancelAccount;
   const qint64 id = selectedExercise.transactionId;
   send(cancelState, cancelWait_, [account, id](const QString& login, const QString& pin) {
     OrderMessageHandler::reqExerciseRightWarrantCancel(account, id, login, pin);
@@ -123,6 +127,7 @@ bool CtrlExerciseRightWarrant::validateForm() {
 }
 
 void CtrlExerciseRightWarrant::confirmExercise() {
+  if (orderState().isLoading) return;
   if (validateForm()) requestExerciseRightWarrantOrder();
 }
 
@@ -144,6 +149,7 @@ void CtrlExerciseRightWarrant::openApplyDialog(const ArrayExerciseRightWarrantIn
 
 void CtrlExerciseRightWarrant::openCancelDialog(const ArrayExerciseRightWarrantList& row) {
   selectedExercise = row;
+  cancelAccount = exerciseList().accountId;
   cancelDialogId = showWidgetDialog(dialogBuilders.cancel ? dialogBuilders.cancel() : WidgetDialog{});
 }
 
@@ -183,6 +189,8 @@ void CtrlExerciseRightWarrant::infoEnded() {
 // ------------------------------------------------------------------ replies
 
 void CtrlExerciseRightWarrant::onExerciseRightWarrantInfoSuccess(const ExerciseRightWarrantInfo& info) {
+  // Asked for the account left: neither shown nor the answer the wait is for.
+  if (info.accountId != accountId()) return;
   infoWait_->stop();
   exerciseInfo.set(info);
   infoState.update([](StateUtils& s) { s.setSuccess(); });
@@ -197,6 +205,7 @@ void CtrlExerciseRightWarrant::onExerciseRightWarrantInfoFailed(const QString& m
 }
 
 void CtrlExerciseRightWarrant::onExerciseRightWarrantListSuccess(const ExerciseRightWarrantList& list) {
+  if (list.accountId != accountId()) return;
   listWait_->stop();
   exerciseList.set(list);
   listState.update([](StateUtils& s) { s.setSuccess(); });

@@ -4,8 +4,10 @@
 // requests made, an exercise order and the cancel of an open request.
 //
 // Each of the four requests has one restartable 15-second wait, stopped by
-// its reply. Balances are whole numbers of shares: "1.5" is refused like an
-// empty field. On the list tab, the list is asked when the information
+// its reply; an information or list reply counts only for the account shown,
+// and a cancel names the account of its row's list. An exercise is not sent
+// again while one is under way (a double click on Confirm, Enter twice).
+// Balances are whole numbers of shares: "1.5" is refused like an empty field. On the list tab, the list is asked when the information
 // reply arrives (or its request ends without one). A window closes only its
 // own dialogs.
 
@@ -63,6 +65,8 @@ class CtrlExerciseRightWarrant : public AppWidgetController, public ExerciseRigh
   QString applyDialogId, cancelDialogId;
   ArrayExerciseRightWarrantInfo selectedRight;
   ArrayExerciseRightWarrantList selectedExercise;
+  // The account of the list selectedExercise came from: the cancel names it.
+  QString cancelAccount;
   Rx<int> dateIndex{0};
   Rx<qint64> balance{0};
   TextController balanceText;

@@ -26,7 +26,7 @@ class TableExerciseList {
   // The cancel button of an open request runs onCancel; a press on the message shows it whole.
   static std::vector<HorizontalTableCellData> dataCell(Rows rows,
                                                        std::function<void(const ArrayExerciseRightWarrantList&)> onCancel);
-  // The status as the table words it, typos included; empty for an unknown one.
+  // The status as the table words it, typos included; the code itself for an unknown one.
   static QString statusText(int status);
   // The message up to its first blank.
   static QString messageShown(const QString& message);

@@ -38,6 +38,7 @@ namespace {
 using Figure = std::function<qint64(const PortfolioModel&)>;
 
 constexpr int kGap = 8;
+constexpr int kWideGap = 6;
 
 QColor signColor(qint64 v) { return ColorFormatters::compareToZero(v); }
 
@@ -171,7 +172,7 @@ QWidget* PortfolioMain::summaryStrip() {
   auto* strip = card();
   strip->setObjectName(QStringLiteral("summaryStrip"));
   auto* row = new QHBoxLayout(strip);
-  row->setContentsMargins(14, 8, 14, 8);
+  row->setContentsMargins(14, 6, 14, 6);
   row->setSpacing(14);
 
   auto* cash = figure(layoutSubs_, c, &PortfolioModel::cash, whole, 22, 700);
@@ -208,7 +209,7 @@ QWidget* PortfolioMain::toolRow(bool wide) {
   auto* w = new QWidget;
   w->setObjectName(QStringLiteral("toolRow"));
   auto* row = new QHBoxLayout(w);
-  row->setContentsMargins(0, 4, 0, 4);
+  row->setContentsMargins(0, 2, 0, 2);
   row->setSpacing(kGap);
 
   auto* label = AppButtons::label(QStringLiteral("Quick Sell"), QColor(Qt::white));
@@ -298,8 +299,10 @@ QWidget* PortfolioMain::wideLayout() {
   makeTables();
   auto* content = new QWidget;
   auto* col = new QVBoxLayout(content);
-  col->setContentsMargins(kGap, kGap, kGap, kGap);
-  col->setSpacing(kGap);
+  // Close-set, so that at the window's default size the settlement table
+  // shows whole under the positions of a few stocks.
+  col->setContentsMargins(kWideGap, kWideGap, kWideGap, kWideGap);
+  col->setSpacing(kWideGap);
   col->addWidget(summaryStrip());
 
   auto panel = [&](const QString& title, QList<QWidget*> children, Rx<bool>& expanded, const char* name) {

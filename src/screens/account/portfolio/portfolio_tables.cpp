@@ -17,8 +17,7 @@ constexpr int kBold = 700;
 
 bool listed(const QString& code) {
   if (code.isEmpty()) return false;
-  if (StringFormatterCells::isStockExist) return StringFormatterCells::isStockExist(code);
-  return LocalStorage::stockListDB && LocalStorage::stockListDB->isStockExist(code);
+  return StringFormatterCells::isStockExist(code);
 }
 
 QString stockName(const QString& code) {

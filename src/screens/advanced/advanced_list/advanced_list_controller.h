@@ -3,13 +3,17 @@
 // account's list for a chosen status, asked for when a PIN is validated,
 // narrowed here by board and exact stock code, with the cancel of an Open row.
 //
-// The service keeps only the last reply, whichever window asked for it. This
-// window remembers the account and status of its own request and takes a
-// reply only while that request is outstanding and only for that account;
-// the rows it took stay its own, so another window's list for another
-// account or status never shows here (a reply holding a row of another
-// status answers someone else's request, and the window waits on). A cancel
-// goes out for the account of the rows shown.
+// The service keeps only the last reply, whichever window asked for it, and
+// a reply names its account but not the status it was asked with. Every new
+// reply for the account shown is shown, whoever asked for it, so that an
+// order placed or cancelled in another window shows here too. This window
+// remembers the account and status of each of its requests still owed an
+// answer: a reply answers the oldest of them for its account whose status
+// holds every row of it. A reply that answers none of them comes from a
+// window that asks for every status (the order windows), so its rows of the
+// chosen status are shown. A reply to a request for another account, or to
+// an earlier request for another status, is not shown. The rows the window
+// took stay its own; a cancel goes out for the account of the rows shown.
 
 #include "core/model/advanced_order_models.h"
 #include "screens/advanced/advanced_list/list_filter_controller.h"
@@ -17,6 +21,7 @@
 #include <QKeyEvent>
 
 #include <algorithm>
+#include <deque>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -57,8 +62,15 @@ class AdvancedListController : public ListFilterController<RowT> {
     AppWidgetController::onActive();
   }
 
+  // Connection down (or a layout switch): replies still owed may never come.
+  void onInActive() override {
+    owed_.clear();
+    Base::onInActive();
+  }
+
   void onClose() override {
     listSubscription.cancel();
+    owed_.clear();
     Base::onClose();
   }
 
@@ -73,14 +85,14 @@ class AdvancedListController : public ListFilterController<RowT> {
   // The account and status of this window's last request.
   const QString& requestedAccount() const { return requestedAccount_; }
   int requestedStatus() const { return requestedStatus_; }
-  bool isAwaitingReply() const { return awaiting_; }
+  bool isAwaitingReply() const { return !owed_.empty(); }
 
   // Asks for the list of the selected account and status; nothing without a PIN.
   void sendList() override {
     if (!this->orderService || this->orderService->getPin().isEmpty()) return;
     requestedAccount_ = accountId();
     requestedStatus_ = statusIndex();
-    awaiting_ = true;
+    owed_.push_back({requestedAccount_, requestedStatus_});
     request(requestedAccount_, requestedStatus_);
   }
   // The refresh icon.
@@ -135,13 +147,27 @@ class AdvancedListController : public ListFilterController<RowT> {
 
  private:
   void takeReply(const Model& m) {
-    if (!awaiting_ || m.accountId != requestedAccount_) return;
-    if (m.list && std::any_of(m.list->begin(), m.list->end(), [this](const Row& r) {
-          return !AdvancedListFilter::admits(requestedStatus_, r.status);
-        }))
-      return;
-    awaiting_ = false;
-    this->showRows(m.list.value_or(std::vector<Row>{}));
+    const std::vector<Row> rows = m.list.value_or(std::vector<Row>{});
+    auto holdsAll = [&rows](int status) {
+      return std::all_of(rows.begin(), rows.end(),
+                         [status](const Row& r) { return AdvancedListFilter::admits(status, r.status); });
+    };
+    // Replies come in the order of their requests: the ones owed before the
+    // request answered here were lost.
+    int askedStatus = AdvancedListFilter::All;
+    const auto answered = std::find_if(owed_.begin(), owed_.end(), [&](const Asked& a) {
+      return a.account == m.accountId && holdsAll(a.status);
+    });
+    if (answered != owed_.end()) {
+      askedStatus = answered->status;
+      owed_.erase(owed_.begin(), answered + 1);
+    }
+    if (m.accountId != requestedAccount_) return;
+    if (askedStatus != AdvancedListFilter::All && askedStatus != requestedStatus_) return;
+    std::vector<Row> kept;
+    for (const Row& r : rows)
+      if (AdvancedListFilter::admits(requestedStatus_, r.status)) kept.push_back(r);
+    this->showRows(std::move(kept));
   }
 
   void closeOldestDialog() {
@@ -150,9 +176,15 @@ class AdvancedListController : public ListFilterController<RowT> {
     this->closeWidgetDialogId(open.front().first);
   }
 
+  struct Asked {
+    QString account;
+    int status = AdvancedListFilter::All;
+  };
+
   QString requestedAccount_;
   int requestedStatus_ = AdvancedListFilter::All;
-  bool awaiting_ = false;
+  // This window's requests not answered yet, oldest first.
+  std::deque<Asked> owed_;
 };
 
 }  // namespace tiller

@@ -62,9 +62,8 @@ WidgetDialog cancelDialog(const QString& orderId, std::function<void()> onConfir
       if (onClose) onClose(id);
     });
   });
-  // The size of the order windows' cancel confirmation.
-  w.width = [](double) { return std::optional<double>(360); };
-  w.height = [](double) { return std::optional<double>(200); };
+  // As wide as its question, as high as its content.
+  w.width = &AdvancedOrderCancel::dialogWidth;
   return w;
 }
 

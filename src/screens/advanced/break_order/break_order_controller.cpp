@@ -65,6 +65,10 @@ void CtrlBreakOrder::sendSnapshot() {
   OrderMessageHandler::reqBreakOrderMessage(pending.account.accountId.value_or(QString()), pendingRequest);
 }
 
+void CtrlBreakOrder::followList() {
+  if (orderService) settleListOn(orderService->dataBreakOrderList);
+}
+
 bool CtrlBreakOrder::sendCancel(const QString& orderId) {
   return AdvancedOrderCancel::cancelBreak(accountId(), orderId);
 }

@@ -55,6 +55,7 @@ class CtrlBreakOrder : public AdvancedOrderController {
   void takeSnapshot() override;
   void sendSnapshot() override;
   bool sendCancel(const QString& orderId) override;
+  void followList() override;
 };
 
 }  // namespace tiller

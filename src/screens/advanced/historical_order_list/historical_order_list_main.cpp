@@ -37,7 +37,7 @@ HorizontalTableWidget* HistoricalOrderListMain::makeTable(CtrlHistoricalOrderLis
       [self](const ArrayOrderListModel& r) {
         if (self) self->onTapWithDraw(r);
       },
-      watch, 0);
+      watch, 0, OrderHistoryTable::Columns::History);
 }
 
 }  // namespace tiller

@@ -2,12 +2,16 @@
 
 #include "core/bridge/notification.h"
 #include "order/order_message_handler.h"
+#include "shell/frame/widgets/frame_widgets.h"
 #include "ui/controls/app_buttons.h"
-#include "ui/controls/elided_label.h"
 #include "ui/dialogs/dialog_widgets.h"
 #include "ui/theme/global_style.h"
 
+#include <QFontMetricsF>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
 
 namespace tiller {
 
@@ -41,12 +45,23 @@ bool AdvancedOrderCancel::cancelGtc(const QString& accountId, const QString& gtc
   return true;
 }
 
+std::optional<double> AdvancedOrderCancel::dialogWidth(double available) {
+  // The question on one line, and the order id under it, with the card's margins.
+  const QFontMetricsF m(TextStyle{std::nullopt, kTextSize, kTextWeight}.font());
+  double widest = 0;
+  for (const QString& line : QString(kBody + QStringLiteral("000000000000")).split(QLatin1Char('\n')))
+    widest = std::max(widest, m.horizontalAdvance(line));
+  const double margins = 2 * (kTextMargin + DialogWidgets::kDefaultPadding + 1) + 4;
+  return std::min(std::max(kMinimumWidth, std::ceil(widest + margins)), available);
+}
+
 QWidget* AdvancedOrderCancel::confirmation(const QString& orderId, std::function<void()> onConfirm,
                                            std::function<void()> onClose) {
   auto* body = new QWidget;
   auto* l = new QVBoxLayout(body);
-  l->setContentsMargins(16, 16, 16, 16);
-  auto* text = new ElidedLabel(kBody + orderId, 14, 500, [] { return GlobalStyle::themeColors().textPrimary; });
+  l->setContentsMargins(kTextMargin, kTextMargin, kTextMargin, kTextMargin);
+  // Whole: in a window too narrow for the dialog's width the text wraps.
+  auto* text = new ThemedText(kBody + orderId, kTextSize, kTextWeight, FrameColors::textPrimary());
   text->setObjectName(QStringLiteral("cancelText"));
   text->setAlignment(Qt::AlignCenter);
   l->addWidget(text, 1);

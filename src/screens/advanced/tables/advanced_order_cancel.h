@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class QWidget;
 
@@ -30,6 +31,13 @@ class AdvancedOrderCancel {
   // named "dialogClose", "dialogCancel" and "dialogConfirm".
   static QWidget* confirmation(const QString& orderId, std::function<void()> onConfirm,
                                std::function<void()> onClose);
+  // The confirmation's width: its question on one line, at least 360, at
+  // most what the window has (then the text wraps); its height follows.
+  static std::optional<double> dialogWidth(double available);
+
+ private:
+  static constexpr double kMinimumWidth = 360, kTextSize = 14;
+  static constexpr int kTextWeight = 500, kTextMargin = 16;
 };
 
 }  // namespace tiller

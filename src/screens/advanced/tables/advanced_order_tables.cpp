@@ -27,7 +27,9 @@ TableCell date(qint64 v) { return text(StringFormatters::dateAjaGarisMiring(v));
 
 
 TableCell status(int s) {
-  TableCell cell = TableCells::text(AdvancedOrderCells::statusText(s), kCentre,
+  // A status this terminal does not know shows the server's code.
+  const QString known = AdvancedOrderCells::statusText(s);
+  TableCell cell = TableCells::text(known.isEmpty() ? QString::number(s) : known, kCentre,
                                     ColorFormatters::formatStatusAdvanceOrder(s));
   cell.weight = 600;
   return cell;

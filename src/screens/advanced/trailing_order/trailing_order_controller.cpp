@@ -40,6 +40,10 @@ std::vector<ArrayTrailingOrderListModel> TrailingOrderCtrl::listedRows() const {
   return *m.list;
 }
 
+bool TrailingOrderCtrl::validateOrder() {
+  return (orderSide() == TypeTransaction::SELL || checkPrice(dropPrice())) && checkLots(orderLots());
+}
+
 void TrailingOrderCtrl::takeSnapshot() {
   TrailingOrderRequest& r = pendingRequest;
   r = TrailingOrderRequest{};
@@ -58,6 +62,10 @@ void TrailingOrderCtrl::takeSnapshot() {
 
 void TrailingOrderCtrl::sendSnapshot() {
   OrderMessageHandler::reqTrailingOrderMessage(pending.account.accountId.value_or(QString()), pendingRequest);
+}
+
+void TrailingOrderCtrl::followList() {
+  if (orderService) settleListOn(orderService->dataTrailingOrderList);
 }
 
 bool TrailingOrderCtrl::sendCancel(const QString& orderId) {

@@ -28,6 +28,8 @@ class TrailingOrderCtrl : public AdvancedOrderController {
   // The six price types of the sell form, by code.
   static QStringList priceTypeTexts();
   std::vector<ArrayTrailingOrderListModel> listedRows() const;
+  // The sell form shows no drop price: a sell checks its lots only.
+  bool validateOrder() override;
 
   // The list's status filter: every status.
   Rx<int> listStatus{AdvancedListFilter::All};
@@ -45,6 +47,7 @@ class TrailingOrderCtrl : public AdvancedOrderController {
   void takeSnapshot() override;
   void sendSnapshot() override;
   bool sendCancel(const QString& orderId) override;
+  void followList() override;
 };
 
 }  // namespace tiller

@@ -29,7 +29,8 @@ DialogPeriodSetting::DialogPeriodSetting(PeriodSetting& period, std::function<vo
     : QWidget(parent), period_(period) {
   setObjectName(QStringLiteral("periodDialog"));
   auto* col = new QVBoxLayout(this);
-  col->setContentsMargins(14, 12, 14, 12);
+  // Narrow sides: the two date boxes side by side show whole dates.
+  col->setContentsMargins(10, 12, 10, 12);
   col->setSpacing(2);
   for (int i = 0; i < int(GlobalVariables::periods.size()); ++i) {
     auto* choice = new RadioChoice(GlobalVariables::periods[i], [this, i] {

@@ -12,6 +12,7 @@
 // to its earlier ones: the ranking replies carry no request id, but they
 // repeat the period (and stock and board) that they answer.
 
+#include "core/base/hook.h"
 #include "core/base/rx.h"
 #include "ui/inputs/text_controller.h"
 
@@ -29,7 +30,7 @@ class AppWidgetController;
 class PeriodSetting {
  public:
   // The local clock (tests set another before a window opens).
-  inline static std::function<QDateTime()> clock = [] { return QDateTime::currentDateTime(); };
+  inline static Hook<QDateTime()> clock{"PeriodSetting::clock", [] { return QDateTime::currentDateTime(); }};
   static constexpr int kCustom = 3;
   static constexpr int kEndsTodayFromHour = 17;
   inline static const QString kFormat = QStringLiteral("yyyy/MM/dd");

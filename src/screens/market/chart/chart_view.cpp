@@ -15,11 +15,6 @@ namespace tiller {
 
 namespace {
 
-ChartView::Factory& factory() {
-  static ChartView::Factory f = nullptr;
-  return f;
-}
-
 // Stands in for the chart when the browser engine cannot be loaded.
 class EmptyChartView : public ChartView {
  public:
@@ -46,9 +41,11 @@ void prepareSharedContext() {
   qt_gl_set_global_share_context(context);
 }
 
-ChartView::Factory loadModule() {
+using ModuleFactory = ChartView* (*)(QWidget* parent);
+
+ModuleFactory loadModule() {
   static bool tried = false;
-  static ChartView::Factory loaded = nullptr;
+  static ModuleFactory loaded = nullptr;
   if (tried) return loaded;
   tried = true;
   prepareSharedContext();
@@ -59,18 +56,15 @@ ChartView::Factory loadModule() {
     WLog::error(QStringLiteral("Cannot load the chart module: %1").arg(module.errorString()), QStringLiteral("CHART"));
     return nullptr;
   }
-  loaded = reinterpret_cast<ChartView::Factory>(module.resolve("tillerCreateChartView"));
+  loaded = reinterpret_cast<ModuleFactory>(module.resolve("tillerCreateChartView"));
   if (!loaded) WLog::error(QStringLiteral("The chart module makes no chart view"), QStringLiteral("CHART"));
   return loaded;
 }
 
 }  // namespace
 
-void ChartView::setFactory(Factory f) { factory() = f; }
-
-ChartView* ChartView::create(QWidget* parent) {
-  if (!factory()) factory() = loadModule();
-  if (factory()) return factory()(parent);
+ChartView* ChartView::createFromModule(QWidget* parent) {
+  if (ModuleFactory make = loadModule()) return make(parent);
   return new EmptyChartView(parent);
 }
 

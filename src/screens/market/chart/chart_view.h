@@ -3,8 +3,9 @@
 // it. The browser engine behind it is large: the terminal loads it (the
 // module tiller_chart beside the program) when the first chart opens, not
 // at start-up. Programs that link the browser view in (tests, tools) hand
-// it over with setFactory.
+// it over through factory.
 
+#include "core/base/hook.h"
 #include "screens/market/chart/trading_view_chart_helper.h"
 
 #include <QWidget>
@@ -15,8 +16,6 @@ class ChartView : public QWidget {
   Q_OBJECT
  public:
   static constexpr int kCornerRadius = 4;
-  using Factory = ChartView* (*)(QWidget* parent);
-
   using QWidget::QWidget;
 
   // Loads chartUrl(query) on the chart host.
@@ -31,11 +30,14 @@ class ChartView : public QWidget {
   // Decides which symbols the page may report; none without it.
   TradingViewChartHelper::KnownCode isKnownCode;
 
-  // A view on the connection's chart address, nothing loaded yet. Without
-  // the browser engine (the module cannot be loaded) a view that stays
-  // empty, and the failure is logged.
-  static ChartView* create(QWidget* parent);
-  static void setFactory(Factory factory);
+  // A view on the connection's chart address, nothing loaded yet: what
+  // factory makes.
+  static ChartView* create(QWidget* parent) { return factory(parent); }
+  // The browser module's view, loaded with the first chart. Without the
+  // browser engine (the module cannot be loaded) a view that stays empty,
+  // and the failure is logged.
+  static ChartView* createFromModule(QWidget* parent);
+  inline static Hook<ChartView*(QWidget* parent)> factory{"ChartView::factory", createFromModule};
 
  Q_SIGNALS:
   // The page resolved a symbol that the master list knows.

@@ -97,14 +97,10 @@ TradingViewChartHelper::NavigationDecision TradingViewChartHelper::shouldOverrid
   return {Navigation::OpenInBrowser, target};
 }
 
-std::function<bool(const QUrl&)>& TradingViewChartHelper::browserOpener() {
-  static std::function<bool(const QUrl&)> opener = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
-  return opener;
-}
+bool TradingViewChartHelper::openWithDesktop(const QUrl& url) { return QDesktopServices::openUrl(url); }
 
 bool TradingViewChartHelper::launchInBrowser(const QUrl& url) {
-  const auto& open = browserOpener();
-  if (open && open(url)) return true;
+  if (browserOpener && browserOpener(url)) return true;
   AppService::reportError(QStringLiteral("Could not launch ") + url.toString(),
                           QStringLiteral("TradingViewChartHelper.launchInBrowser"));
   return false;

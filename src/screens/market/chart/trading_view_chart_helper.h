@@ -11,6 +11,7 @@
 // on the chart host.
 
 #include "core/base/enums.h"
+#include "core/base/hook.h"
 
 #include <QString>
 #include <QStringList>
@@ -79,8 +80,10 @@ class TradingViewChartHelper {
   // Opens the address in the system browser. When that cannot be done the
   // error "Could not launch <address>" is reported (not shown) and false returned.
   static bool launchInBrowser(const QUrl& url);
-  // What launchInBrowser calls; tests replace it. Default: the desktop's handler.
-  static std::function<bool(const QUrl&)>& browserOpener();
+  // The desktop's handler for an address.
+  static bool openWithDesktop(const QUrl& url);
+  // What launchInBrowser calls; tests replace it.
+  inline static Hook<bool(const QUrl&)> browserOpener{"TradingViewChartHelper::browserOpener", openWithDesktop};
 };
 
 // Tells the symbols the user picks on the page from the page following the

@@ -8,6 +8,7 @@
 #include "screens/market/stock_ranking/stock_ranking_main.h"
 #include "ui/controls/app_buttons.h"
 #include "ui/theme/color_formatters.h"
+#include "ui/theme/fitted_font.h"
 #include "ui/theme/global_style.h"
 
 #include <QFontMetricsF>
@@ -24,15 +25,16 @@ namespace tiller {
 
 namespace {
 
-// Text in r, shrunk (down to 8 points) until it fits.
-void drawFitted(QPainter& p, const QRectF& r, const QString& text, double size, int weight, const QColor& color,
-                Qt::Alignment align) {
-  QFont f = TextStyle{std::nullopt, size, weight}.font();
-  while (QFontMetricsF(f).horizontalAdvance(text) > r.width() && f.pointSizeF() > 8)
-    f.setPointSizeF(f.pointSizeF() - 0.5);
-  p.setFont(f);
+constexpr double kSmallestPx = 8;
+
+// Text in r, shrunk (down to 8 pixels) until it fits, then cut; returns what it drew.
+QString drawFitted(QPainter& p, const QRectF& r, const QString& text, double size, int weight, const QColor& color,
+                   Qt::Alignment align) {
+  const FittedText fitted = fitText(text, size, kSmallestPx, weight, r.width());
+  p.setFont(fitted.font);
   p.setPen(color);
-  p.drawText(r, align, QFontMetricsF(f).elidedText(text, Qt::ElideRight, r.width()));
+  p.drawText(r, align, fitted.text);
+  return fitted.text;
 }
 
 QScrollArea* sideScroller(QWidget* content, int height) {
@@ -59,11 +61,11 @@ WatchlistWidget::WatchlistWidget(const QuoteModel& quote, std::function<void(con
   setObjectName(QStringLiteral("watchlistCard"));
   setFixedSize(kWidth, kHeight);
   setCursor(Qt::PointingHandCursor);
-  const ThemeColors c = GlobalStyle::themeColors();
-  buy_ = BasicButton::ghostButton(c.buy, [this, onBuy] {
+  // In the theme's side colours, also after a switch (the light sell is blue, the dark green).
+  buy_ = BasicButton::ghostButton(themed(&ThemeColors::buy), [this, onBuy] {
     if (onBuy) onBuy(q_);
   }, QStringLiteral("BUY"));
-  sell_ = BasicButton::ghostButton(c.sell, [this, onSell] {
+  sell_ = BasicButton::ghostButton(themed(&ThemeColors::sell), [this, onSell] {
     if (onSell) onSell(q_);
   }, QStringLiteral("SELL"));
   buy_->setObjectName(QStringLiteral("buyButton"));
@@ -104,8 +106,9 @@ void WatchlistWidget::paintEvent(QPaintEvent*) {
   // The code and, at the right, the change with its arrow.
   const double chipW = 118;
   ChangePriceWidget::paint(p, QRectF(right - chipW, 10, chipW, 22), {q_.change, q_.changePercent, 12, true, 1});
-  drawFitted(p, QRectF(left, 8, w - chipW - 6, 26), q_.stockCode, 15, 700, c.textPrimary,
-             Qt::AlignLeft | Qt::AlignVCenter);
+  shown_.clear();
+  shown_.push_back(drawFitted(p, QRectF(left, 8, w - chipW - 6, 26), q_.stockCode, 15, 700, c.textPrimary,
+                              Qt::AlignLeft | Qt::AlignVCenter));
   // The name, up to two lines.
   p.setFont(TextStyle{std::nullopt, 10.5, 400}.font());
   p.setPen(withOpacity(c.textPrimary, 60));
@@ -136,8 +139,9 @@ void WatchlistWidget::paintEvent(QPaintEvent*) {
     p.setFont(chipFont);
     p.setPen(tones[i]);
     p.drawText(chip, Qt::AlignCenter, shown[size_t(i)].first);
-    drawFitted(p, QRectF(tile.left() + 6, chip.bottom() + 2, tile.width() - 12, tile.bottom() - chip.bottom() - 4),
-               shown[size_t(i)].second, 13, 700, tones[i], Qt::AlignRight | Qt::AlignVCenter);
+    shown_.push_back(drawFitted(
+        p, QRectF(tile.left() + 6, chip.bottom() + 2, tile.width() - 12, tile.bottom() - chip.bottom() - 4),
+        shown[size_t(i)].second, 13, 700, tones[i], Qt::AlignRight | Qt::AlignVCenter));
   }
 
   // Four figures, a label above each number.
@@ -147,8 +151,8 @@ void WatchlistWidget::paintEvent(QPaintEvent*) {
     const QRectF box(left + i * figW, figTop, figW, 34);
     drawFitted(p, box.adjusted(1, 0, -1, -18), shown[size_t(3 + i)].first, 9.5, 500, withOpacity(c.textPrimary, 55),
                aligns[i] | Qt::AlignBottom);
-    drawFitted(p, box.adjusted(1, 16, -1, 0), shown[size_t(3 + i)].second, 11.5, 600, c.textPrimary,
-               aligns[i] | Qt::AlignVCenter);
+    shown_.push_back(drawFitted(p, box.adjusted(1, 16, -1, 0), shown[size_t(3 + i)].second, 11.5, 600,
+                                c.textPrimary, aligns[i] | Qt::AlignVCenter));
   }
 }
 

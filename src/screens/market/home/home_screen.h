@@ -38,6 +38,9 @@ class WatchlistWidget : public QWidget {
   AppGenerateButton* sellButton() const { return sell_; }
   // The three tiles and the four figures as (label, text), in order.
   std::vector<std::pair<QString, QString>> values() const;
+  // The code, the tiles' and the figures' numbers as the card last drew
+  // them: shrunk to fit, cut with an ellipsis only below the smallest size.
+  const std::vector<QString>& shownTexts() const { return shown_; }
 
  protected:
   void paintEvent(QPaintEvent*) override;
@@ -49,6 +52,7 @@ class WatchlistWidget : public QWidget {
   std::function<void(const QuoteModel&)> onOpen_;
   AppGenerateButton* buy_;
   AppGenerateButton* sell_;
+  std::vector<QString> shown_;
 };
 
 class HomeScreen : public AppWidgetViewOf<HomeController> {

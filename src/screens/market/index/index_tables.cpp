@@ -4,6 +4,7 @@
 #include "screens/market/quote/change_price_widget.h"
 #include "ui/tables/table_cells.h"
 #include "ui/theme/color_formatters.h"
+#include "ui/theme/fitted_font.h"
 #include "ui/theme/global_style.h"
 
 #include <QFontMetricsF>
@@ -14,6 +15,9 @@
 namespace tiller {
 
 namespace {
+
+// The index panel's and card's figures shrink to fit down to this size, then are cut.
+constexpr double kSmallestValuePx = 8;
 
 std::optional<qint64> given(qint64 v) { return v ? std::optional<qint64>(v) : std::nullopt; }
 
@@ -195,6 +199,7 @@ void QuoteIndexContainer::paintEvent(QPaintEvent*) {
   const QRectF area = QRectF(rect()).adjusted(10, 8, -10, -8);
   const double rowH = area.height() / 4;
   const QFont label = TextStyle{std::nullopt, 10, 700}.font();
+  shown_.clear();
   for (int row = 0; row < 4; ++row) {
     double x = area.left();
     for (int col = 0; col < 3; ++col) {
@@ -207,12 +212,11 @@ void QuoteIndexContainer::paintEvent(QPaintEvent*) {
       p.setFont(label);
       p.setPen(withOpacity(c.textPrimary, 60));
       p.drawText(cell.adjusted(8, 2, -8, -cell.height() / 2), Qt::AlignLeft | Qt::AlignBottom, name);
-      QFont f = TextStyle{std::nullopt, 13.5, 600}.font();
-      while (QFontMetricsF(f).horizontalAdvance(value) > cell.width() - 16 && f.pointSizeF() > 8)
-        f.setPointSizeF(f.pointSizeF() - 0.5);
-      p.setFont(f);
+      const FittedText fitted = fitText(value, 13.5, kSmallestValuePx, 600, cell.width() - 16);
+      p.setFont(fitted.font);
       p.setPen(colours[row * 3 + col]);
-      p.drawText(cell.adjusted(8, cell.height() / 2, -8, -2), Qt::AlignLeft | Qt::AlignTop, value);
+      p.drawText(cell.adjusted(8, cell.height() / 2, -8, -2), Qt::AlignLeft | Qt::AlignTop, fitted.text);
+      shown_.push_back(fitted.text);
       x += w;
     }
   }
@@ -276,6 +280,7 @@ void CardIndex::paintEvent(QPaintEvent*) {
                          {QStringLiteral("Prev"), IndexFormat::level(q_.prevPrice), c.textPrimary, true},
                          {QStringLiteral("Freq"), StringFormatters::formattaCurrun(q_.frequency), c.textPrimary, false},
                          {QStringLiteral("Vol"), StringFormatters::formattaCurrun(q_.volume), c.textPrimary, true}};
+  shown_.clear();
   for (int i = 0; i < 4; ++i) {
     const QRectF cell(grid.left() + (i % 2) * grid.width() / 2, grid.top() + (i / 2) * grid.height() / 2,
                       grid.width() / 2, grid.height() / 2);
@@ -284,12 +289,11 @@ void CardIndex::paintEvent(QPaintEvent*) {
     p.setFont(TextStyle{std::nullopt, 10, 500}.font());
     p.setPen(i == 0 ? withOpacity(tone, 80) : withOpacity(c.textPrimary, 60));
     p.drawText(inner.adjusted(0, 0, 0, -inner.height() / 2), h | Qt::AlignBottom, parts[i].label);
-    QFont f = TextStyle{std::nullopt, 13, 700}.font();
-    while (QFontMetricsF(f).horizontalAdvance(parts[i].value) > inner.width() && f.pointSizeF() > 8)
-      f.setPointSizeF(f.pointSizeF() - 0.5);
-    p.setFont(f);
+    const FittedText fitted = fitText(parts[i].value, 13, kSmallestValuePx, 700, inner.width());
+    p.setFont(fitted.font);
     p.setPen(parts[i].color);
-    p.drawText(inner.adjusted(0, inner.height() / 2, 0, 0), h | Qt::AlignTop, parts[i].value);
+    p.drawText(inner.adjusted(0, inner.height() / 2, 0, 0), h | Qt::AlignTop, fitted.text);
+    shown_.push_back(fitted.text);
   }
 }
 

@@ -55,12 +55,15 @@ class QuoteIndexContainer : public QWidget {
   void setQuote(const IndexQuoteModel& quote);
   // The twelve cells as (label, value), row by row.
   std::vector<std::pair<QString, QString>> cells() const;
+  // The values as the panel last drew them: shrunk to fit, then cut.
+  const std::vector<QString>& shownValues() const { return shown_; }
 
  protected:
   void paintEvent(QPaintEvent*) override;
 
  private:
   IndexQuoteModel q_;
+  std::vector<QString> shown_;
 };
 
 class CardIndex : public QWidget {
@@ -72,6 +75,8 @@ class CardIndex : public QWidget {
   void setQuote(const IndexQuoteModel& quote);
   const IndexQuoteModel& quote() const { return q_; }
   QSize sizeHint() const override { return QSize(kWidth, kHeight); }
+  // "Last", "Prev", "Freq" and "Vol" as the card last drew them: shrunk to fit, then cut.
+  const std::vector<QString>& shownValues() const { return shown_; }
 
  protected:
   void paintEvent(QPaintEvent*) override;
@@ -80,6 +85,7 @@ class CardIndex : public QWidget {
  private:
   IndexQuoteModel q_;
   std::function<void()> onTap_;
+  std::vector<QString> shown_;
 };
 
 }  // namespace tiller

@@ -28,10 +28,15 @@ void CtrlIndexDetail::onActive() {
   if (LocalStorage::indexListDB && !LocalStorage::indexListDB->isEmpty()) {
     indexCodes.clear();
     for (const IndexModel& i : LocalStorage::indexListDB->listIndex()) indexCodes.push_back(i.indexCode);
-    searchController.setText(chartIndexCode());
     const QString first = indexCodes.front();
     const bool moved = first != selectedIndexCode();
     selectedIndexCode = first;
+    // The chart goes back with the table and the history: all three show one index.
+    if (chartIndexCode() != first) {
+      chartIndexCode = first;
+      chartStart = 0;
+    }
+    searchController.setText(first);
     // Back on the first index: its history too, so the table never shows another's.
     if (decided_ && moved) requestChartdata(first, chartStart());
   }

@@ -1,13 +1,13 @@
 #include "screens/market/quote/ctrl_quote.h"
 
 #include "core/base/service_registry.h"
-#include "core/bridge/desk_layout.h"
 #include "core/service/keyboard_service.h"
 #include "core/service/stream_data_service.h"
 #include "core/store/local_storage.h"
 #include "market/market_info_message_handler.h"
 #include "screens/market/quote/stock_notation_dialog.h"
 #include "shell/desk/mdi_controller_wrapper.h"
+#include "shell/main/main_controller.h"
 
 #include <QKeyEvent>
 #include <QPointer>
@@ -16,18 +16,6 @@
 #include <algorithm>
 
 namespace tiller {
-
-namespace {
-
-// The "Order" entry's window: one window, 764 x 499, placed by the desk.
-void openOnDesk(const QString& page, const WindowArguments& arguments) {
-  auto* desk = DeskLayout::find();
-  if (!desk) return;
-  desk->openWindow(ParameterWindow(QStringLiteral("Primary"), page, std::make_shared<WindowArguments>(arguments),
-                                   382, 250, 764, 499));
-}
-
-}  // namespace
 
 CtrlQuote::CtrlQuote(QString tag) : AppWidgetController(std::move(tag)) {}
 
@@ -198,11 +186,8 @@ WindowArguments CtrlQuote::orderArguments(qint64 price, bool bidSide, bool ctrlH
 }
 
 void CtrlQuote::openOrder(qint64 price, bool bidSide) {
-  const WindowArguments args = orderArguments(price, bidSide, KeyboardService::instance().isCtrlPressed);
-  if (openMenu)
-    openMenu(QStringLiteral("Order"), args);
-  else
-    openOnDesk(QStringLiteral("Order"), args);
+  MainController::clickMenu(QStringLiteral("Order"),
+                            orderArguments(price, bidSide, KeyboardService::instance().isCtrlPressed));
 }
 
 void CtrlQuote::onDoubleTapBid(qint64 price) {

@@ -4,6 +4,8 @@
 // summary. The order windows embed one of their own under a quote tag
 // (quoteTagFor), drive its stock with changeQuote, forward their activation
 // and take quote updates and double-clicked prices through the callbacks.
+// Otherwise a double-clicked price opens the "Order" menu entry with it: a
+// window on the desk, the page in the single-page layout.
 //
 // It holds the real-time keys of what is on screen while it is active: the
 // quote and the current tab's stream. It keeps the set of keys it holds and
@@ -84,9 +86,6 @@ class CtrlQuote : public AppWidgetController {
   // The id of the open notation dialog, or empty.
   QString notationDialogId() const { return notationDialog_; }
 
-  // How a double-click opens the order window (page name, arguments). The
-  // default opens the "Order" entry's window on the desk.
-  inline static std::function<void(const QString& page, const WindowArguments& arguments)> openMenu;
   // The "Order" window's arguments for a double-click on a price.
   WindowArguments orderArguments(qint64 price, bool bidSide, bool ctrlHeld) const;
 

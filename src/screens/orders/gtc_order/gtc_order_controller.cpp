@@ -44,6 +44,7 @@ void GtcOrderController::onInit() {
   GlobalVariables::isShowDialogTNC = GlobalVariables::termsApprovalRequired();
   recordDataUsed();
   listenPin([this] { onPinValidated(); });
+  if (orderService) settleListOn(orderService->dataGTCOrderList);
   AppWidgetController::onInit();
 }
 
@@ -57,6 +58,7 @@ void GtcOrderController::onReady() {
 
 void GtcOrderController::onClose() {
   requestTimer_->stop();
+  stopSettling();
   closeFrame();
   subs_.clear();
   AppWidgetController::onClose();
@@ -145,18 +147,7 @@ void GtcOrderController::setAutoOrder(bool on) {
 
 // ------------------------------------------------------------------ checks and confirmation
 
-bool GtcOrderController::validateOrder() {
-  if (orderPrice() <= 0) {
-    NotificationPopup::snackbarFailed(QStringLiteral("The price must exceed zero"), QStringLiteral("Price not valid"));
-    return false;
-  }
-  if (orderLots() <= 0) {
-    NotificationPopup::snackbarFailed(QStringLiteral("The quantity must exceed zero"),
-                                      QStringLiteral("Quantity not valid"));
-    return false;
-  }
-  return true;
-}
+bool GtcOrderController::validateOrder() { return checkPrice(orderPrice()) && checkLots(orderLots()); }
 
 void GtcOrderController::submit() {
   if (validateOrder()) showOrderConfirmationDialog();
@@ -236,6 +227,8 @@ void GtcOrderController::closeLoadingDialog() { closeDialogId(loadingDialogId); 
 void GtcOrderController::onRequestTimeout() {
   closeLoadingDialog();
   NotificationPopup::snackbarFailed(kNoResponse, QStringLiteral("Request Failed"));
+  // The server may have placed it all the same: the list shows it.
+  askListOwed();
 }
 
 void GtcOrderController::onRequestOrderSuccess() {

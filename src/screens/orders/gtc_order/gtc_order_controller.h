@@ -10,6 +10,8 @@
 // time-out that a later send restarts and the reply stops; a request that the
 // PIN guard refuses shows no waiting dialog. A reply the window did not wait
 // for (a cancel sent from the historical GTC list) refreshes its list only.
+// A time-out asks for the list, and again once the connection is back until
+// it comes (askListOwed): an order placed despite it shows before a second send.
 //
 // Checks: fewer than 1 lot or a price of 0 is refused before the
 // confirmation; the effective date runs from today to 29 days ahead, so that

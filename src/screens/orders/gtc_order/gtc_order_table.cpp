@@ -93,7 +93,10 @@ std::vector<HorizontalTableCellData> GtcOrderTable::dataCell(std::shared_ptr<con
           .asFrozen(),
       column("Subs Status", 120, kStart, rows,
              [](const R& r) {
-               TableCell cell = TableCells::text(statusText(r.status), kStart,
+               // A status this terminal does not know shows the server's code.
+               const QString known = statusText(r.status);
+               TableCell cell = TableCells::text(known.isEmpty() && r.status != -1 ? QString::number(r.status) : known,
+                                                 kStart,
                                                  ColorFormatters::formatStatusOrder(r.status));
                cell.weight = 600;
                return cell;

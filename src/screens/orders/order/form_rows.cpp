@@ -10,6 +10,7 @@
 #include "ui/dialogs/dialog_widgets.h"
 #include "ui/theme/global_style.h"
 #include "ui/inputs/date_time_pickers.h"
+#include "ui/inputs/form_label.h"
 #include "ui/inputs/quantity_fields.h"
 #include "ui/selectors/dropdown_selector.h"
 
@@ -244,7 +245,9 @@ void fillConfirmation(QWidget* host, OrderController* c, const QString& dialogId
       title, body);
 }
 
-QWidget* formRow(const QString& label, QWidget* field, QWidget* trailing) {
+namespace {
+
+QWidget* formRowWith(const QString& label, QWidget* field, QWidget* trailing, const InfoNote* note) {
   constexpr int kLabelWidth = 80;
   auto* w = new QWidget;
   auto* l = new QHBoxLayout(w);
@@ -252,16 +255,33 @@ QWidget* formRow(const QString& label, QWidget* field, QWidget* trailing) {
   l->setSpacing(6);
   auto* names = new QWidget;
   names->setFixedWidth(kLabelWidth);
-  auto* nl = new QVBoxLayout(names);
-  nl->setContentsMargins(0, 0, 0, 0);
+  auto* row = new QHBoxLayout(names);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(4);
+  auto* nl = new QVBoxLayout;
   nl->setSpacing(0);
   nl->addStretch(1);
   for (const QString& line : label.split(QLatin1Char('\n'))) nl->addWidget(text(line, 12, 500, 80));
   nl->addStretch(1);
+  row->addLayout(nl, note ? 0 : 1);
+  if (note) {
+    row->addWidget(FormLabel::infoMark(note->title, note->text), 0, Qt::AlignVCenter);
+    row->addStretch(1);
+  }
   l->addWidget(names);
   l->addWidget(field, 1);
   if (trailing) l->addWidget(trailing);
   return w;
+}
+
+}  // namespace
+
+QWidget* formRow(const QString& label, QWidget* field, QWidget* trailing) {
+  return formRowWith(label, field, trailing, nullptr);
+}
+
+QWidget* formRow(const QString& label, QWidget* field, const InfoNote& note) {
+  return formRowWith(label, field, nullptr, &note);
 }
 
 AppGenerateButton* dateBox(SubscriptionBag& bag, Rx<QDate>& date, std::function<void()> onTap, const QString& name) {

@@ -86,6 +86,12 @@ void fillConfirmation(QWidget* host, OrderController* c, const QString& dialogId
 // The rows of the forms that wait on the broker's side (GTC, break, trailing):
 // A label of one or more lines ("Automatic\nOrder") in 80 pixels, its control, then trailing.
 QWidget* formRow(const QString& label, QWidget* field, QWidget* trailing = nullptr);
+// The same with an information mark after the label that shows the note's
+// title and text in an information snack bar.
+struct InfoNote {
+  QString title, text;
+};
+QWidget* formRow(const QString& label, QWidget* field, const InfoNote& note);
 // A date box showing date as dd/MM/yyyy; a tap calls onTap.
 AppGenerateButton* dateBox(SubscriptionBag& bag, Rx<QDate>& date, std::function<void()> onTap, const QString& name);
 // The effective and due date boxes with "-" between, named effectiveDateBox and dueDateBox.

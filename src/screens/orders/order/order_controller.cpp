@@ -16,6 +16,8 @@
 #include <QTimer>
 #include <QWidget>  // the focus nodes hold their widgets
 
+#include <utility>
+
 namespace tiller {
 
 namespace {
@@ -38,6 +40,8 @@ OrderController::OrderController(QString tag) : OrderFrameController(std::move(t
   connect(figuresTimer_.get(), &QTimer::timeout, this, [this] {
     requestTradingLimit();
     requestSingleStockBalance();
+    // The list panel's trades follow the matches without the Trade List window.
+    if (std::exchange(tradesChanged_, false)) requestTradeList();
   });
   // The two number fields keep their values current.
   connect(&priceTextCtrl, &TextController::changed, this, [this] { price = fieldValue(priceTextCtrl.text()); });
@@ -470,7 +474,10 @@ void OrderController::realtimeOrderReply(const ArrayOrderListModel& row, const Q
   refreshAccountFiguresSoon(noticeAccount);
 }
 
-void OrderController::onTradedNotice(const QString& noticeAccount) { refreshAccountFiguresSoon(noticeAccount); }
+void OrderController::onTradedNotice(const QString& noticeAccount) {
+  if (noticeAccount == accountId()) tradesChanged_ = true;
+  refreshAccountFiguresSoon(noticeAccount);
+}
 
 void OrderController::refreshAccountFiguresSoon(const QString& noticeAccount) {
   if (noticeAccount != accountId() || figuresTimer_->isActive()) return;

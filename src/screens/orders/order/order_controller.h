@@ -196,7 +196,8 @@ class OrderController : public OrderFrameController, public OrderWindow {
   void requestTradingLimit();
   void requestSingleStockBalance();
   // An order or trade notice of the account shown: its limit, cash and shares
-  // are asked again once the burst of notices is over.
+  // (and after a trade its trade list) are asked again once the burst of
+  // notices is over.
   void refreshAccountFiguresSoon(const QString& noticeAccount);
   void onPinValidated();
   void focusPrice();
@@ -208,6 +209,8 @@ class OrderController : public OrderFrameController, public OrderWindow {
 
   std::unique_ptr<QTimer> requestTimer_;
   std::unique_ptr<QTimer> figuresTimer_;
+  // A trade of the account shown came since the figures were last asked.
+  bool tradesChanged_ = false;
   // While the opening arguments apply: the loads after the PIN follow them.
   bool initialising_ = false;
   SubscriptionBag subs_;

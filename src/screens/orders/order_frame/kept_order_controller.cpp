@@ -1,5 +1,6 @@
 #include "screens/orders/order_frame/kept_order_controller.h"
 
+#include "core/bridge/notification.h"
 #include "core/service/keyboard_service.h"
 #include "core/service/order_service.h"
 #include "core/text/string_formatters.h"
@@ -18,6 +19,29 @@ KeptOrderController::KeptOrderController(QString tag) : OrderFrameController(std
 }
 
 KeptOrderController::~KeptOrderController() = default;
+
+void KeptOrderController::onActive() {
+  OrderFrameController::onActive();
+  if (listOwed_ && hasValidPin()) requestOrderList();
+}
+
+void KeptOrderController::askListOwed() {
+  listOwed_ = true;
+  if (hasValidPin()) requestOrderList();
+}
+
+bool KeptOrderController::checkPrice(qint64 price) {
+  if (price > 0) return true;
+  NotificationPopup::snackbarFailed(QStringLiteral("The price must exceed zero"), QStringLiteral("Price not valid"));
+  return false;
+}
+
+bool KeptOrderController::checkLots(qint64 lots) {
+  if (lots > 0) return true;
+  NotificationPopup::snackbarFailed(QStringLiteral("The quantity must exceed zero"),
+                                    QStringLiteral("Quantity not valid"));
+  return false;
+}
 
 qint64 KeptOrderController::dateNumber(QDate d) {
   return d.isValid() ? d.year() * 10000 + d.month() * 100 + d.day() : 0;

@@ -61,6 +61,8 @@ class KeptOrderController : public OrderFrameController {
   ~KeptOrderController() override;
 
   void focusAction() override;
+  // Back after a drop (or a layout switch): a list still owed is asked again.
+  void onActive() override;
 
   // --- what the view calls
   virtual void onSwitchAccount(const LinkAccount& account) = 0;
@@ -97,6 +99,8 @@ class KeptOrderController : public OrderFrameController {
   void showNotationInfoDialog(const StockModel& stock);
 
   QString selectedStockCode() const { return stockCode(); }
+  // A list is owed after a send whose answer may be lost (askListOwed).
+  bool isListOwed() const { return listOwed_; }
 
   // --- state the view follows
   Rx<QString> boardButtonType{QStringLiteral("OnlyBoard")};
@@ -141,6 +145,31 @@ class KeptOrderController : public OrderFrameController {
   void setPriceText(qint64 value);
   // A day as the server writes it: yyyymmdd, 0 when not valid.
   static qint64 dateNumber(QDate d);
+
+  // The order window's checks before a confirmation: a price, and a number
+  // of lots, must exceed zero. A refusal shows its message.
+  static bool checkPrice(qint64 price);
+  static bool checkLots(qint64 lots);
+
+  // After a send whose answer may never come (its time-out, or a connection
+  // that drops with it): the list is asked now and owed until a list of the
+  // window's account arrives; while owed, the window asks again whenever it
+  // is activated, as when the connection is back. So an order the server
+  // placed all the same shows before the user sends it a second time.
+  void askListOwed();
+  // Follows the window's list in the order service: a reply for the
+  // window's account settles what is owed. Each window calls it at start.
+  template <class Model>
+  void settleListOn(Rx<Model>& list) {
+    listReplies_ = list.listen([this](const Model& m) {
+      if (m.accountId == accountId()) listOwed_ = false;
+    });
+  }
+  void stopSettling() { listReplies_.cancel(); }
+
+ private:
+  bool listOwed_ = false;
+  Subscription listReplies_;
 };
 
 }  // namespace tiller

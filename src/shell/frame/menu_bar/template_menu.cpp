@@ -127,8 +127,11 @@ void TemplateMenu::refresh() {
   setDefault_->setVisible(!isDefault);
   const size_t open = desk_ ? desk_->getListWindow().size() : 0;
   count_->setText(QString::number(open) + QStringLiteral(" widget"));
-  save_->setEnabled(changed);
-  revert_->setEnabled(changed);
+  // Disabled, they look it: greyed, their marks at half strength.
+  for (AppGenerateButton* button : {save_, revert_}) {
+    button->setEnable(changed);
+    button->setEnabled(changed);
+  }
 
   select_->clear();
   if (!templates_) return;

@@ -1,5 +1,6 @@
 #include "shell/frame/widgets/frame_widgets.h"
 
+#include "core/text/shown_text.h"
 #include "ui/theme/global_style.h"
 
 #include <QEvent>
@@ -20,16 +21,28 @@ QColor FrameColors::divider() { return GlobalStyle::theme().divider; }
 
 namespace {
 
-// The lines text takes at width w in font f.
-QStringList wrapLines(const QString& text, const QFont& f, double w) {
+qint64 g_laidOut = 0;
+
+// The lines text takes at width w in font f. With maxLines above 0 it stops
+// after maxLines + 1 lines (the one more tells that the text goes on), and
+// lays out only what those lines could hold.
+QStringList wrapLines(const QString& text, const QFont& f, double w, int maxLines) {
   QStringList lines;
-  for (const QString& paragraph : text.split(QLatin1Char('\n'))) {
+  const auto full = [&] { return maxLines > 0 && lines.size() > maxLines; };
+  const QString shown =
+      maxLines > 0 ? ShownText::cut(text, qsizetype(maxLines + 1) * ShownText::perLine(w)) : text;
+  QTextOption option;
+  option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+  for (qsizetype start = 0; start <= shown.size() && !full();) {
+    qsizetype end = shown.indexOf(QLatin1Char('\n'), start);
+    if (end < 0) end = shown.size();
+    const QString paragraph = shown.mid(start, end - start);
+    start = end + 1;
+    g_laidOut += paragraph.size();
     QTextLayout layout(paragraph, f);
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout.setTextOption(option);
     layout.beginLayout();
-    for (;;) {
+    while (!full()) {
       QTextLine line = layout.createLine();
       if (!line.isValid()) break;
       line.setLineWidth(std::max(1.0, w));
@@ -43,6 +56,8 @@ QStringList wrapLines(const QString& text, const QFont& f, double w) {
 
 }  // namespace
 
+qint64 ThemedText::charactersLaidOut() { return g_laidOut; }
+
 ThemedText::ThemedText(QString text, double size, int weight, ColorFn color, QWidget* parent)
     : QWidget(parent), text_(std::move(text)), size_(size), weight_(weight), color_(std::move(color)) {
   setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -54,6 +69,7 @@ ThemedText::ThemedText(QString text, double size, int weight, ColorFn color, QWi
 void ThemedText::setText(const QString& text) {
   if (text == text_) return;
   text_ = text;
+  wrapped_.clear();
   updateGeometry();
   update();
 }
@@ -74,6 +90,7 @@ void ThemedText::setSingleLine(bool on) {
 
 void ThemedText::setMaxLines(int lines) {
   maxLines_ = lines;
+  wrapped_.clear();
   updateGeometry();
 }
 
@@ -85,20 +102,43 @@ void ThemedText::setMinimumFontSize(double minSize) {
 QFont ThemedText::fontAt(double size) const { return TextStyle{std::nullopt, size, weight_}.font(); }
 QFont ThemedText::textFont() const { return fontAt(shownFontSize()); }
 
+const QStringList& ThemedText::wrappedAt(int width, double size) const {
+  // A layout asks the height for the same few widths again and again.
+  const QPair<int, int> key(width, int(std::lround(size * 2)));
+  if (auto it = wrapped_.constFind(key); it != wrapped_.cend()) return *it;
+  if (wrapped_.size() >= 16) wrapped_.clear();
+  return *wrapped_.insert(key, wrapLines(text_, fontAt(size), width, maxLines_));
+}
+
+QString ThemedText::laidOutText() const {
+  if (singleLine_) return ShownText::cut(text_, ShownText::perLine(width()));
+  return wrappedAt(width(), shownFontSize()).join(QLatin1Char('\n'));
+}
+
 double ThemedText::shownFontSize() const {
   if (!minSize_ || width() <= 0) return size_;
   const int allowed = maxLines_ > 0 ? maxLines_ : std::max(1, height() / std::max(1, QFontMetrics(fontAt(size_)).height()));
   for (double s = size_; s > *minSize_; s -= 0.5)
-    if (wrapLines(text_, fontAt(s), width()).size() <= allowed) return s;
+    if (wrappedAt(width(), s).size() <= allowed) return s;
   return *minSize_;
 }
 
 QSize ThemedText::sizeHint() const {
   const QFontMetrics fm(fontAt(size_));
+  // No hint is wider than a screen, nor taller than a thousand lines.
+  constexpr qsizetype kHintChars = 640;
+  constexpr qsizetype kHintLines = 1000;
   int w = 0;
-  for (const QString& l : text_.split(QLatin1Char('\n'))) w = std::max(w, fm.horizontalAdvance(l));
-  const int lines = singleLine_ ? 1 : int(text_.count(QLatin1Char('\n'))) + 1;
-  return QSize(w + 2, fm.height() * lines);
+  qsizetype lines = 0;
+  for (qsizetype start = 0; start <= text_.size() && lines < kHintLines; ++lines) {
+    qsizetype end = text_.indexOf(QLatin1Char('\n'), start);
+    if (end < 0) end = text_.size();
+    const QString paragraph = ShownText::cut(text_.mid(start, std::min(end - start, kHintChars + 1)), kHintChars);
+    g_laidOut += paragraph.size();
+    w = std::max(w, fm.horizontalAdvance(paragraph));
+    start = end + 1;
+  }
+  return QSize(w + 2, fm.height() * int(singleLine_ ? 1 : lines));
 }
 
 QSize ThemedText::minimumSizeHint() const {
@@ -108,7 +148,7 @@ QSize ThemedText::minimumSizeHint() const {
 
 int ThemedText::heightForWidth(int w) const {
   if (singleLine_) return QFontMetrics(fontAt(size_)).height();
-  int lines = int(wrapLines(text_, fontAt(size_), w).size());
+  int lines = int(wrappedAt(w, size_).size());
   if (maxLines_ > 0) lines = std::min(lines, maxLines_);
   return QFontMetrics(fontAt(size_)).height() * std::max(1, lines);
 }
@@ -121,10 +161,12 @@ void ThemedText::paintEvent(QPaintEvent*) {
   p.setPen(color_ ? color_() : GlobalStyle::themeColors().textPrimary);
   const QFontMetrics fm(f);
   if (singleLine_) {
-    p.drawText(rect(), int(align_) | Qt::TextSingleLine, fm.elidedText(text_, Qt::ElideRight, width()));
+    const QString shown = ShownText::cut(text_, ShownText::perLine(width()));
+    g_laidOut += shown.size();
+    p.drawText(rect(), int(align_) | Qt::TextSingleLine, fm.elidedText(shown, Qt::ElideRight, width()));
     return;
   }
-  QStringList lines = wrapLines(text_, f, width());
+  QStringList lines = wrappedAt(width(), shownFontSize());
   if (maxLines_ > 0 && lines.size() > maxLines_) {
     lines = lines.mid(0, maxLines_);
     lines.back() = fm.elidedText(lines.back() + QStringLiteral(" …"), Qt::ElideRight, width());

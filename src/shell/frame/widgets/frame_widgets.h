@@ -5,6 +5,9 @@
 #include "ui/controls/app_buttons.h"  // FillBox
 #include "ui/theme/theme.h"
 
+#include <QHash>
+#include <QPair>
+#include <QStringList>
 #include <QWidget>
 
 #include <functional>
@@ -23,7 +26,9 @@ ColorFn themed(QColor ThemeColors::*role, double percent = 100);
 QColor divider();
 }  // namespace FrameColors
 
-// Text wrapped to its width (or on one line, cut with an ellipsis).
+// Text wrapped to its width (or on one line, cut with an ellipsis). Only
+// what its lines can show is laid out, and the lines of each width are kept,
+// so a text of any length costs no more than a screenful.
 class ThemedText : public QWidget {
   Q_OBJECT
  public:
@@ -39,6 +44,12 @@ class ThemedText : public QWidget {
   void setMinimumFontSize(double minSize);
   double shownFontSize() const;
   QFont textFont() const;
+  // What is laid out at the current width: the lines shown (one more when
+  // cut by setMaxLines), or the one line before its ellipsis.
+  QString laidOutText() const;
+  // Characters handed to text layout by every ThemedText so far: the work
+  // that texts cost, which must not grow with their length.
+  static qint64 charactersLaidOut();
 
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override;
@@ -50,6 +61,7 @@ class ThemedText : public QWidget {
 
  private:
   QFont fontAt(double size) const;
+  const QStringList& wrappedAt(int width, double size) const;
   QString text_;
   double size_;
   std::optional<double> minSize_;
@@ -58,6 +70,8 @@ class ThemedText : public QWidget {
   Qt::Alignment align_ = Qt::AlignLeft | Qt::AlignVCenter;
   bool singleLine_ = false;
   int maxLines_ = 0;
+  // (width, size in half points) -> lines.
+  mutable QHash<QPair<int, int>, QStringList> wrapped_;
 };
 
 // A thin line in the theme's divider colour; vertical lines stand in a box

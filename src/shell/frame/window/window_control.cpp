@@ -44,7 +44,7 @@ void WindowControl::waitUntilReadyToShow(const Options& options, std::function<v
   }
   window_->setAttribute(Qt::WA_TranslucentBackground, options.transparentBackground);
   window_->setMinimumSize(options.minimumSize.value_or(QSize(0, 0)));
-  if (options.size.isValid()) window_->resize(options.size);
+  if (options.size.isValid()) window_->resize(fitToScreen(options.size));
   if (options.center) center();
   QPointer<QWidget> w = window_;
   QTimer::singleShot(0, this, [w, ready = std::move(ready)] {
@@ -72,6 +72,15 @@ QSize WindowControl::size() const { return window_ ? window_->size() : QSize(); 
 void WindowControl::setMinimumSize(QSize size) {
   const Sizing sizing(sizing_);
   if (window_) window_->setMinimumSize(size);
+}
+
+QSize WindowControl::fitToScreen(QSize size) const {
+  // A window larger than its screen would open with its edges, and its
+  // buttons, off the screen: it takes the screen's room, never less than
+  // its minimum size.
+  QScreen* screen = window_ && window_->screen() ? window_->screen() : QGuiApplication::primaryScreen();
+  if (!screen) return size;
+  return size.boundedTo(screen->availableGeometry().size()).expandedTo(window_ ? window_->minimumSize() : QSize());
 }
 
 void WindowControl::center() {

@@ -47,6 +47,8 @@ class WindowControl : public QObject {
   QSize size() const;
   void setMinimumSize(QSize size);
   void center();
+  // size, made to fit the screen the window is on (never below its minimum size).
+  QSize fitToScreen(QSize size) const;
 
   bool isFullScreen() const;
   void setFullScreen(bool on);

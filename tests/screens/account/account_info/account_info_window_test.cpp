@@ -1,15 +1,19 @@
 // The "Account Info" window with its real widgets against the exchange: the
 // information of the account shown after the PIN, fees from the rate in
 // ten-thousandths, another account chosen in the title bar, a reply for the
-// account left behind dropped, the time-out panel and its "Reload", and
-// folded cards that stay folded.
+// account left behind dropped, the time-out panel and its "Reload", folded
+// cards that stay folded, and the page pulled down asking again.
 #include "core/base/global_variables.h"
 #include "screens/account/account_info/account_info_main.h"
 #include "screens/account/account_info/ctrl_account_info.h"
 #include "screens/account/account_window_fixture.h"
+#include "shell/frame/widgets/frame_widgets.h"
 #include "ui/controls/app_buttons.h"
 #include "ui/controls/load_state_widget.h"
+#include "ui/controls/pull_refresh_area.h"
 #include "ui/controls/small_controls.h"
+#include "ui/window/pointer.h"
+
 
 #include <gtest/gtest.h>
 
@@ -40,6 +44,31 @@ class AccountInfoWindow : public AccountWindowTest {
 
   QString infoTag;
 };
+
+TEST_F(AccountInfoWindow, PullingThePageDownAsksAgain) {
+  ASSERT_TRUE(showActive(terminal->deskWindow()));
+  ASSERT_FALSE(openInfo().isEmpty());
+  ASSERT_NO_FATAL_FAILURE(unlockInfo());
+  ASSERT_EQ(received(6).size(), 1u);
+  // The page at its top, dragged down by its first value: not far enough yet.
+  QWidget* value = infoView()->findChild<QWidget*>("infoValue");
+  ASSERT_NE(value, nullptr);
+  QWidget* top = value->window();
+  const QPoint at = value->mapTo(top, value->rect().center());
+  Pointer pointer;
+  pointer.press(top, at);
+  for (int i = 0; i < 4; ++i) pointer.moveBy(QPoint(0, PullRefreshArea::kDragPull / 8));
+  pointer.release();
+  spin(200);
+  EXPECT_EQ(received(6).size(), 1u);
+  // Far enough: the information is asked again and shown.
+  pointer.press(top, at);
+  for (int i = 0; i < 6; ++i) pointer.moveBy(QPoint(0, PullRefreshArea::kDragPull / 4));
+  pointer.release();
+  ASSERT_TRUE(waitUntil([&] { return received(6).size() == 2; }));
+  EXPECT_EQ(received(6).back(), kAccount);
+  ASSERT_TRUE(shows("Account Id", kAccount));
+}
 
 TEST_F(AccountInfoWindow, AsksOnlyOnceThePinIsGivenAndShowsEveryValueOfTheAccount) {
   const auto before = heldKeys();
@@ -185,6 +214,51 @@ TEST_F(AccountInfoWindow, ARefusalShowsTheFailedSnackbarAndTheWindowWaitsForItsT
   ASSERT_TRUE(waitUntil([&] { return snackbar("Failed").has_value(); }));
   EXPECT_EQ(snackbar("Failed")->message, "Record Not Found");
   ASSERT_TRUE(waitUntil([&] { return infoView()->loadState()->shown() == LoadStateWidget::Shown::Error; }, 2000));
+}
+
+// Profile fields of 100,000 characters (more than a wire field can carry; the
+// view must not care) once froze every repaint for half a minute: each height
+// query wrapped the whole text. Only what a row can show is laid out, once
+// per width, so opening, painting and resizing the window lay out less than
+// a single such field, and the values show cut with an ellipsis.
+TEST_F(AccountInfoWindow, HundredThousandCharacterFieldsAreLaidOutOnlyAsFarAsTheyShow) {
+  openInfo();
+  ASSERT_NO_FATAL_FAILURE(unlockInfo());
+  constexpr qsizetype kLong = 100000;
+  const QString word = QStringLiteral("Jalan Kemang Raya ");
+  const QString huge = word.repeated(kLong / word.size() + 1).left(kLong);
+  AccountInfoModel reply = info()->accountInfo();
+  for (QString AccountInfoModel::*field :
+       {&AccountInfoModel::kseiAccountNo, &AccountInfoModel::sid, &AccountInfoModel::accountStatus,
+        &AccountInfoModel::idType, &AccountInfoModel::idNo, &AccountInfoModel::customerType,
+        &AccountInfoModel::nationality, &AccountInfoModel::motherName, &AccountInfoModel::job,
+        &AccountInfoModel::companyName, &AccountInfoModel::managingBranch, &AccountInfoModel::bankCode,
+        &AccountInfoModel::bankAccountNo, &AccountInfoModel::bankAccountName, &AccountInfoModel::rdnBankCode,
+        &AccountInfoModel::rdnAccountNo, &AccountInfoModel::rdnAccountName, &AccountInfoModel::email,
+        &AccountInfoModel::phone, &AccountInfoModel::handphone, &AccountInfoModel::officePhone,
+        &AccountInfoModel::homeAddress, &AccountInfoModel::officeAddress})
+    reply.*field = huge;
+
+  const qint64 before = ThemedText::charactersLaidOut();
+  info()->onGetResponse(reply);  // as the order channel's reader hands it over
+  QWidget* window = terminal->pageWindow(infoTag);
+  window->grab();  // laid out and painted
+  for (const int width : {500, 764, 382}) {
+    window->resize(width, 499);
+    spin(20);
+    window->grab();
+  }
+  const qint64 laidOut = ThemedText::charactersLaidOut() - before;
+  EXPECT_LT(laidOut, kLong) << "23 fields of " << kLong << " characters";
+
+  // The values are kept whole; what is shown is their start, cut.
+  EXPECT_EQ(infoView()->valueShown("Home Address"), huge);
+  for (ThemedText* value : infoView()->findChildren<ThemedText*>(QStringLiteral("infoValue"))) {
+    if (value->text() != huge) continue;
+    const QString shown = value->laidOutText();
+    EXPECT_LT(shown.size(), 4000) << value->property("label").toString().toStdString();
+    EXPECT_TRUE(huge.startsWith(shown.left(10))) << value->property("label").toString().toStdString();
+  }
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // The "AskMe" window with its real widgets against the exchange: a question
 // posted for the account chosen, the fields emptied after it went through
-// and kept after a failure, one post for a double "Submit", the limits of
-// both fields and "Clear".
+// and kept after a failure, one post for a double "Submit", Enter in the
+// note sending it (Shift+Enter a new line), the limits of both fields and
+// "Clear".
 #include "screens/account/askme/askme_main.h"
 #include "screens/account/account_window_fixture.h"
 #include "ui/controls/app_buttons.h"
@@ -94,9 +95,8 @@ TEST_F(AskMeWindow, ADoubleSubmitPostsOnce) {
   write("Statement", "Please send my March statement.");
   click(askView()->submitButton());
   click(askView()->submitButton());
-  // Control+Enter in the note submits too, and is ignored as well.
-  QKeyEvent submit(QEvent::KeyPress, Qt::Key_Return, Qt::ControlModifier);
-  QApplication::sendEvent(askView()->noteField()->edit(), &submit);
+  // Enter in the note submits too, and is ignored as well.
+  tap(Qt::Key_Return, Qt::NoModifier, askView()->noteField()->edit());
   EXPECT_EQ(ask()->postsSent(), 1);
   ASSERT_TRUE(waitUntil([&] { return !ask()->isSending(); }));
   spin(200);
@@ -104,6 +104,25 @@ TEST_F(AskMeWindow, ADoubleSubmitPostsOnce) {
   int sent = 0;
   for (const auto& r : NotificationPopup::recorded()) sent += r.title == AskMeController::kSentTitle;
   EXPECT_EQ(sent, 1);
+}
+
+TEST_F(AskMeWindow, EnterInTheNoteSendsTheQuestionAndShiftEnterStartsALine) {
+  ASSERT_TRUE(showActive(terminal->deskWindow()));
+  ASSERT_NO_FATAL_FAILURE(openAskMe());
+  write("Rights issue", "How do I exercise");
+  QPlainTextEdit* edit = askView()->noteField()->edit();
+  tap(Qt::Key_Return, Qt::ShiftModifier, edit);
+  for (QChar ch : QStringLiteral("my rights?")) {
+    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+    QApplication::sendEvent(edit, &press);
+  }
+  EXPECT_EQ(ask()->noteTextCtrl.text(), "How do I exercise\nmy rights?");
+  EXPECT_TRUE(posted().empty());
+  tap(Qt::Key_Return, Qt::NoModifier, edit);
+  ASSERT_TRUE(waitUntil([&] { return posted().size() == 1; }));
+  EXPECT_EQ(posted().front().value("Subject").toString(), "Rights issue");
+  EXPECT_EQ(posted().front().value("Note").toString(), "How do I exercise\nmy rights?");
+  ASSERT_TRUE(waitUntil([&] { return askView()->noteField()->edit()->toPlainText().isEmpty(); }));
 }
 
 TEST_F(AskMeWindow, TheFieldsKeepToTheirLimitsAndClearEmptiesTheNoteOnly) {

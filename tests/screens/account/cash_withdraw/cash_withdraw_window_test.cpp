@@ -1,12 +1,15 @@
 // The "Cash Withdraw" window with its real widgets against the exchange: a
 // withdrawal within the limits shows in the history and takes the cash
-// down, then is cancelled; amounts under the minimum or above the cash are
-// refused before anything is sent; a withheld reply times out once, the
-// popup stays until then, and the cash is asked again; the layout switches
-// at 764 pixels; the history's keys and sort order.
+// down, then is cancelled; a non-digit typed last never stays in the
+// amount; amounts under the minimum or above the cash are refused before
+// anything is sent; a withheld reply times out once, the popup stays until
+// then, and the cash is asked again, once more when the connection is back
+// if that ask was lost; a late reply for the account or status left is not
+// shown; the layout switches at 764 pixels; the history's keys and sort order.
 #include "core/base/global_variables.h"
 #include "core/text/string_formatters.h"
 #include "exchange/account_desk.h"
+#include "exchange/exchange.h"
 #include "screens/account/account_window_fixture.h"
 #include "screens/account/cash_withdraw/cash_withdrawal_main.h"
 #include "screens/account/cash_withdraw/ctrl_cash_withdrawal.h"
@@ -21,10 +24,16 @@
 #include "ui/tables/horizontal_table_widget.h"
 #include "ui/window/width_switched_body.h"
 
+#include <QApplication>
+#include <QDateTime>
+#include <QHelpEvent>
 #include <QLineEdit>
 #include <QTableView>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
+
+#include <limits>
 
 namespace tiller::test {
 namespace {
@@ -73,6 +82,32 @@ class CashWithdrawWindow : public AccountWindowTest {
     ASSERT_TRUE(waitUntil([&] { return (view()->history() != nullptr) == (tab == C::HistoryTab); }));
   }
   HorizontalTableWidget* table() const { return view()->history() ? view()->history()->table() : nullptr; }
+  exchange::StompServer& server() const { return terminal->exchange().stomp(); }
+  // Confirms a withdrawal of amount that the exchange makes but whose replies,
+  // from here on, it never sends.
+  void withdrawUnanswered(const QString& amount) {
+    ASSERT_NO_FATAL_FAILURE(typeAmount(amount));
+    click(view()->withdrawButton());
+    terminal->exchange().faults().replyDelayMs = -1;
+    ASSERT_NO_FATAL_FAILURE(confirm("withdrawConfirmation"));
+  }
+  // Picks a status of the history's filter with the mouse: the field, then the entry.
+  void pickStatus(int status) {
+    DropdownSelector* s = view()->history()->statusSelector();
+    click(s->field());
+    ASSERT_TRUE(waitUntil([&] { return s->isListOpen() && s->entry(status); }));
+    click(s->entry(status));
+    ASSERT_TRUE(waitUntil([&] { return !s->isListOpen(); }));
+  }
+  // Sets the history's From date through its picker (Ctrl+F, a day, OK).
+  void pickFromDate(QDate day) {
+    ASSERT_TRUE(harness::pressKey(Qt::Key_F, Qt::ControlModifier));
+    QWidget* picker = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (picker = dialog("fromDatePicker")) != nullptr; }));
+    auto* from = qobject_cast<AppDatePicker*>(picker);
+    ASSERT_TRUE(from->chooseDay(day));
+    click(from->okButton());
+  }
   // The text of a column of the history's row.
   QString cell(int row, const QString& title) const {
     HorizontalTableWidget* t = table();
@@ -164,6 +199,101 @@ TEST_F(CashWithdrawWindow, AWithdrawalWithinTheLimitsShowsInTheHistoryTakesTheCa
   EXPECT_TRUE(holdsReturnTo(before));
 }
 
+// Whatever order the field reports an edit in, a non-digit typed last is
+// dropped: the field, RTGS (from nine digits of the amount) and the total
+// follow the digits, and the amount goes out as shown.
+TEST_F(CashWithdrawWindow, ANonDigitTypedLastNeverStays) {
+  ASSERT_NO_FATAL_FAILURE(openCash());
+  ASSERT_NO_FATAL_FAILURE(unlockCash());
+  struct Case {
+    QString typed;
+    QString shown;
+    bool rtgs;
+    QString total;  // + clearing 5,000, + RTGS 25,000 when ticked
+  };
+  const std::vector<Case> cases = {
+      {"10000000a", "10,000,000", false, "RP.10,005,000"},
+      {"1000000-", "1,000,000", false, "RP.1,005,000"},
+      {"100000000x", "100,000,000", true, "RP.100,030,000"},
+      {"12 ", "12", false, "RP.5,012"},
+      {"b", "", false, "RP.5,000"},
+      {"50000000a", "50,000,000", false, "RP.50,005,000"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed.toStdString());
+    ASSERT_NO_FATAL_FAILURE(typeAmount(c.typed));
+    EXPECT_EQ(view()->amountField()->text(), c.shown);
+    EXPECT_EQ(cash()->amountText.text(), c.shown);
+    EXPECT_EQ(view()->rtgsBox()->isChecked(), c.rtgs);
+    EXPECT_EQ(view()->shown("total"), c.total);
+  }
+  // Enter, then Confirm: the 50,000,000 shown goes out.
+  ASSERT_TRUE(harness::pressKey(Qt::Key_Return));
+  ASSERT_NO_FATAL_FAILURE(confirm("withdrawConfirmation"));
+  ASSERT_TRUE(waitUntil([&] { return snackbar("Request Success").has_value(); }));
+  EXPECT_FALSE(snackbar("Withdraw Failed").has_value());
+  ASSERT_EQ(received(14).size(), 1u);
+  EXPECT_EQ(desk().withdrawals(kAccount).back().amount, 50'000'000);
+  EXPECT_EQ(desk().withdrawals(kAccount).back().rtgs, 0);
+}
+
+// A reply asked for the account left, or for the status left, comes after
+// the new request: it is not shown and does not end the new request's wait.
+TEST_F(CashWithdrawWindow, ALateReplyForTheAccountOrStatusLeftIsNotShown) {
+  ASSERT_NO_FATAL_FAILURE(openCash());
+  ASSERT_NO_FATAL_FAILURE(unlockCash());
+  auto& faults = terminal->exchange().faults();
+
+  // The information: the cash account's comes after the margin is chosen.
+  faults.heldOrderReplies = {12, 13};
+  click(view()->findChild<AnimatedRefreshIcon*>("refreshWithdraw"));
+  ASSERT_TRUE(waitUntil([&] { return server().heldCount() == 1; }));
+  ASSERT_NO_FATAL_FAILURE(pickAccount(view(), kMargin));
+  ASSERT_TRUE(waitUntil([&] { return server().heldCount() == 2; }));
+  EXPECT_EQ(received(12).back(), kMargin);
+  server().releaseHeld(1);
+  spin(200);
+  EXPECT_TRUE(cash()->infoState().isLoading);
+  EXPECT_EQ(cash()->withdrawInfo(), FundWithdrawInfoModel{});
+  EXPECT_EQ(view()->infoLoadState()->shown(), LoadStateWidget::Shown::Loading);
+  server().releaseHeld();
+  ASSERT_TRUE(waitUntil([&] { return !cash()->infoState().isLoading; }));
+  EXPECT_EQ(cash()->withdrawInfo().accountId, kMargin);
+  EXPECT_EQ(cash()->withdrawInfo().t0Cash, desk().withdrawInfo(kMargin).t0Cash);
+  EXPECT_EQ(view()->shown("cash0"), StringFormatters::formatCurrency(desk().withdrawInfo(kMargin).t0Cash));
+
+  // The history: the margin's comes after the cash account is chosen again.
+  ASSERT_NO_FATAL_FAILURE(chooseTab(C::HistoryTab));
+  ASSERT_TRUE(waitUntil([&] { return server().heldCount() == 1; }));
+  ASSERT_NO_FATAL_FAILURE(pickAccount(view(), kAccount));
+  ASSERT_TRUE(waitUntil([&] { return server().heldCount() == 2; }));
+  server().releaseHeld(1);
+  spin(200);
+  EXPECT_TRUE(cash()->historyState().isLoading);
+  EXPECT_FALSE(cash()->withdrawList().listWithdraw.has_value());
+  server().releaseHeld();
+  ASSERT_TRUE(waitUntil([&] { return !cash()->historyState().isLoading; }));
+  EXPECT_EQ(cash()->withdrawList().accountId, kAccount);
+
+  // A range with transfers of every status; then "Transferred", and
+  // "Canceled" before its answer: the late "Transferred" rows never show.
+  ASSERT_NO_FATAL_FAILURE(pickFromDate(QDate::currentDate().addMonths(-2)));
+  ASSERT_TRUE(waitUntil([&] { return server().heldCount() == 1; }));
+  server().releaseHeld();
+  ASSERT_TRUE(waitUntil([&] { return !cash()->historyState().isLoading && table()->itemCount() >= 5; }));
+  ASSERT_NO_FATAL_FAILURE(pickStatus(TransferStatus::Transferred));
+  ASSERT_NO_FATAL_FAILURE(pickStatus(TransferStatus::Canceled));
+  ASSERT_TRUE(waitUntil([&] { return server().heldCount() == 2; }));
+  server().releaseHeld(1);
+  spin(200);
+  EXPECT_TRUE(cash()->historyState().isLoading);
+  EXPECT_EQ(table()->itemCount(), 0);
+  faults.heldOrderReplies.clear();
+  server().releaseHeld();
+  ASSERT_TRUE(waitUntil([&] { return !cash()->historyState().isLoading && table()->itemCount() == 1; }));
+  EXPECT_EQ(cell(0, "Status"), "Canceled");
+}
+
 TEST_F(CashWithdrawWindow, UnderTheMinimumOrAboveTheCashIsRefusedAndNothingIsSent) {
   ASSERT_NO_FATAL_FAILURE(openCash());
   ASSERT_NO_FATAL_FAILURE(unlockCash());
@@ -212,10 +342,7 @@ TEST_F(CashWithdrawWindow, AWithheldReplyTimesOutOnceAndTheCashIsAskedAgain) {
   ASSERT_NO_FATAL_FAILURE(unlockCash());
   const qint64 cashBefore = cash()->withdrawInfo().t0Cash;
   const size_t asked = received(12).size();
-  ASSERT_NO_FATAL_FAILURE(typeAmount("1000000"));
-  click(view()->withdrawButton());
-  terminal->exchange().faults().replyDelayMs = -1;  // the order goes through, its reply never comes
-  ASSERT_NO_FATAL_FAILURE(confirm("withdrawConfirmation"));
+  ASSERT_NO_FATAL_FAILURE(withdrawUnanswered("1000000"));  // the order goes through, its reply never comes
   ASSERT_TRUE(waitUntil([&] { return received(14).size() == 1; }));
   terminal->exchange().faults().replyDelayMs = 0;
   // The popup cannot be dismissed: Escape leaves it, and the window with it.
@@ -235,6 +362,29 @@ TEST_F(CashWithdrawWindow, AWithheldReplyTimesOutOnceAndTheCashIsAskedAgain) {
   EXPECT_EQ(timeouts, 1);
   EXPECT_EQ(view()->infoLoadState()->shown(), LoadStateWidget::Shown::Content);
   EXPECT_FALSE(cash()->isOrderPending());
+}
+
+// The withdrawal's reply and the figures asked at its time-out are all lost,
+// as when the connection drops: once it is back, the figures are asked again
+// and show the transfer that went through.
+TEST_F(CashWithdrawWindow, FiguresLostWithTheConnectionAreAskedAgainWhenItIsBack) {
+  GlobalVariables::requestTimeOut = std::chrono::milliseconds(500);
+  ASSERT_NO_FATAL_FAILURE(openCash());
+  ASSERT_NO_FATAL_FAILURE(unlockCash());
+  const qint64 cashBefore = cash()->withdrawInfo().t0Cash;
+  const size_t asked = received(12).size();
+  ASSERT_NO_FATAL_FAILURE(withdrawUnanswered("1000000"));
+  ASSERT_TRUE(waitUntil([&] { return snackbar("Request Timeout").has_value(); }, 3000));
+  ASSERT_TRUE(waitUntil([&] { return received(12).size() == asked + 1; }));
+  ASSERT_TRUE(waitUntil([&] { return !cash()->infoState().isLoading; }, 3000));  // that ask timed out too
+  EXPECT_EQ(cash()->withdrawInfo().t0Cash, cashBefore);
+
+  terminal->exchange().faults().replyDelayMs = 0;
+  terminal->exchange().dropSockets();
+  ASSERT_TRUE(waitUntil([&] { return received(12).size() == asked + 2; }, 15000));
+  ASSERT_TRUE(waitUntil([&] { return cash()->withdrawInfo().t0Cash == cashBefore - 1'005'000; }));
+  EXPECT_EQ(view()->infoLoadState()->shown(), LoadStateWidget::Shown::Content);
+  EXPECT_EQ(view()->shown("cash0"), StringFormatters::formatCurrency(cashBefore - 1'005'000));
 }
 
 TEST_F(CashWithdrawWindow, TwoColumnsFrom764PixelsAndTheHistoryKeys) {
@@ -304,7 +454,27 @@ TEST_F(CashWithdrawWindow, TwoColumnsFrom764PixelsAndTheHistoryKeys) {
   // "Canceled by ANDI" shows the part before "By".
   EXPECT_EQ(TableCashWithdrawHistory::messageShown("Canceled by ANDI"), "Canceled by ANDI");
   EXPECT_EQ(TableCashWithdrawHistory::messageShown("Rejected By RMS"), "Rejected");
-  EXPECT_EQ(TableCashWithdrawHistory::statusText(7), "");
+  EXPECT_EQ(TableCashWithdrawHistory::statusText(7), "7");  // an unknown status shows its code
+}
+
+// Hovering the history's date boxes tells their keys in the panel's own words.
+TEST_F(CashWithdrawWindow, TheHistoryDateBoxesTellTheirKeys) {
+  ASSERT_NO_FATAL_FAILURE(openCash());
+  ASSERT_NO_FATAL_FAILURE(unlockCash());
+  ASSERT_NO_FATAL_FAILURE(chooseTab(C::HistoryTab));
+  ASSERT_TRUE(waitUntil([&] { return !cash()->historyState().isLoading; }));
+  QWidget* top = view()->window();
+  for (const auto& [box, tip] : {std::pair{view()->history()->fromBox(), QStringLiteral("Ctrl+F to set form date")},
+                                 std::pair{view()->history()->toBox(), QStringLiteral("Ctrl+T to set to date")}}) {
+    // The tool-tip event goes where the pointer rests, as the window system sends it.
+    const QPoint at = box->mapTo(top, box->rect().center());
+    QWidget* under = top->childAt(at);
+    ASSERT_NE(under, nullptr);
+    QHelpEvent hover(QEvent::ToolTip, under->mapFrom(top, at), top->mapToGlobal(at));
+    QApplication::sendEvent(under, &hover);
+    EXPECT_EQ(QToolTip::text(), tip);
+    QToolTip::hideText();
+  }
 }
 
 TEST_F(CashWithdrawWindow, ACancelWithoutATransferIdIsRefused) {
@@ -315,6 +485,85 @@ TEST_F(CashWithdrawWindow, ACancelWithoutATransferIdIsRefused) {
   EXPECT_TRUE(received(15).empty());
   ASSERT_TRUE(snackbar("Transaction Id Empty").has_value());
   EXPECT_EQ(snackbar("Transaction Id Empty")->message, "Please refresh page and retry");
+}
+
+// The history as a hostile server can send it: an amount at the 64-bit
+// limit, a status this terminal does not know, a message of 65,535
+// characters (the longest a text field carries). Package 13 is answered
+// with that one row.
+class CashWithdrawExtremes : public CashWithdrawWindow {
+ protected:
+  static constexpr qint64 kId = 990001;
+  harness::LiveTerminalOptions terminalOptions() const override {
+    harness::LiveTerminalOptions o = CashWithdrawWindow::terminalOptions();
+    const auto recording = o.onExchangeStarted;
+    o.onExchangeStarted = [recording](exchange::Exchange& ex) {
+      ex.handlers().add(exchange::Channel::Order, 13, [&ex](exchange::RequestContext& ctx, const exchange::Request& r) {
+        const exchange::OrderRequestFields f = exchange::SessionHandlers::readPrefix(r.package);
+        if (!ex.sessionHandlers().authorize(ctx, r.packageId, f)) return;
+        ArrayFundWithdrawList row;
+        row.transferId = kId;
+        row.subsDate = row.transferDate = row.executedDate =
+            StringFormatters::formatDateyyyymmddtoInt(QDateTime::currentDateTime());
+        row.subsTime = 101500;
+        row.amount = std::numeric_limits<qint64>::max();
+        row.fee = 5000;
+        row.status = 99;
+        row.bankName = QStringLiteral("Bank Central Asia");
+        row.message = QString(65535, QLatin1Char('m'));
+        using E = EncoderMessage;
+        ex.sessionHandlers().reply(ctx, r.packageId,
+                                   exchange::AccountDesk::head(f.accountId) + E::encode1byte(TransferStatus::All) +
+                                       E::set32(row.subsDate) + E::set32(row.subsDate) + E::set32(1) +
+                                       exchange::AccountDesk::encodeWithdrawal(row));
+      });
+      recording(ex);  // and counted like every request of the fixture
+    };
+    return o;
+  }
+  // What a cell of the row shows at its column's width (or at its natural
+  // width, the narrowest the table gives it).
+  QString shownIn(int row, const QString& title, bool natural = false) const {
+    HorizontalTableWidget* t = table();
+    for (int i = t->leftCellCount(); i < t->cellCount(); ++i) {
+      const HorizontalTableCellData& column = t->options().dataCells[size_t(t->layoutCell(i).first)];
+      if (column.title != title) continue;
+      const QMargins pad = column.cellPadding();
+      const int width = natural ? int(column.width) : t->rightView()->columnWidth(i - t->leftCellCount());
+      return t->cellAt(row, i).shownText(width - pad.left() - pad.right());
+    }
+    return {};
+  }
+};
+
+// A figure too wide for its column keeps its leading digits and ends with an
+// ellipsis (or shows whole where the column was widened to hold it), never
+// drawn over the next column; an unknown status shows its
+// code; the long message costs no more than a short one.
+TEST_F(CashWithdrawExtremes, FiguresAtTheLimitAndUnknownStatusesShowWhatTheServerSent) {
+  ASSERT_NO_FATAL_FAILURE(openCash());
+  ASSERT_NO_FATAL_FAILURE(unlockCash());
+  ASSERT_NO_FATAL_FAILURE(chooseTab(C::HistoryTab));
+  ASSERT_TRUE(waitUntil([&] { return rowOf(kId) == 0 && table()->itemCount() == 1; }));
+  table()->grab();  // laid out and painted
+  EXPECT_EQ(cell(0, "Status"), "99");
+  EXPECT_EQ(cell(0, "Amount"), "9,223,372,036,854,775,807");
+  const QString amount = shownIn(0, "Amount");
+  // Whole where the column holds it; otherwise its start and an ellipsis.
+  EXPECT_TRUE(amount.startsWith("9,2")) << amount.toStdString();
+  if (amount != cell(0, "Amount")) {
+    EXPECT_TRUE(amount.endsWith(QChar(0x2026))) << amount.toStdString();
+    EXPECT_TRUE(cell(0, "Amount").startsWith(amount.chopped(1))) << amount.toStdString();
+  }
+  const QString narrow = shownIn(0, "Amount", true);
+  EXPECT_TRUE(narrow.startsWith("9,2")) << narrow.toStdString();
+  EXPECT_TRUE(narrow.endsWith(QChar(0x2026))) << narrow.toStdString();
+  EXPECT_TRUE(cell(0, "Amount").startsWith(narrow.chopped(1))) << narrow.toStdString();
+  EXPECT_EQ(shownIn(0, "Fee"), "5,000");
+  const QString message = shownIn(0, "Message");
+  EXPECT_LT(message.size(), 1000);
+  EXPECT_TRUE(message.endsWith(QChar(0x2026)));
+  closePage(cashTag);
 }
 
 }  // namespace

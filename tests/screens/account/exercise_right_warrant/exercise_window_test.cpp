@@ -1,11 +1,14 @@
 // The "Exercise Right/Warrant" window with its real widgets against the
 // exchange: a right exercised through the apply dialog shows in the list
-// and is cancelled; "1.5", 0 and an empty balance are refused and nothing is
+// and is cancelled; a double click on Confirm or Enter twice sends one
+// exercise; "1.5", 0 and an empty balance are refused and nothing is
 // sent; on the list tab a reload asks the list when the information reply
-// arrives; an order whose reply never comes times out once.
+// arrives; an order whose reply never comes times out once; a late reply
+// for the account left shows under no other.
 #include "core/base/global_variables.h"
 #include "core/text/string_formatters.h"
 #include "exchange/account_desk.h"
+#include "exchange/exchange.h"
 #include "screens/account/account_window_fixture.h"
 #include "screens/account/exercise_right_warrant/ctrl_exercise_right_warrant.h"
 #include "screens/account/exercise_right_warrant/exercise_right_warrant_main.h"
@@ -19,6 +22,8 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QTableView>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -62,6 +67,16 @@ class ExerciseWindow : public AccountWindowTest {
   void chooseTab(int tab) {
     ReusableSegmentedControl* s = view()->segments();
     click(s, s->segmentRect(tab).center());
+  }
+  exchange::StompServer& server() const { return terminal->exchange().stomp(); }
+  // Exercises shares of the first right through the apply dialog's Confirm.
+  void exerciseFirstRight(const QString& shares) {
+    pressRowButton(0);
+    ASSERT_TRUE(waitUntil([&] { return balanceField() != nullptr; }));
+    harness::typeInto(balanceField(), shares);
+    click(dialog("applyDialog")->findChild<AppGenerateButton*>("confirmButton"));
+    ASSERT_TRUE(waitUntil([&] { return snackbar("Request Success").has_value(); }));
+    ASSERT_TRUE(waitUntil([&] { return dialog("applyDialog") == nullptr && !ex()->infoState().isLoading; }));
   }
 
   QString exTag;
@@ -127,6 +142,99 @@ TEST_F(ExerciseWindow, ARightIsExercisedThenCancelledFromTheList) {
   EXPECT_TRUE(holdsReturnTo(before));
 }
 
+TEST_F(ExerciseWindow, ADoubleClickOnConfirmOrEnterTwiceSendsOneExercise) {
+  ASSERT_NO_FATAL_FAILURE(openExercise());
+  const size_t made = desk().exercises(kAccount).size();
+  const qint64 balance = ex()->exerciseInfo().list->front().volumeBalance;
+  struct Case {
+    const char* how;
+    std::function<void()> confirmTwice;
+  };
+  const Case cases[] = {
+      {"double click",
+       [&] { doubleClick(dialog("applyDialog")->findChild<AppGenerateButton*>("confirmButton")); }},
+      {"Enter twice",
+       [&] {
+         ASSERT_TRUE(harness::pressKey(Qt::Key_Return));
+         ASSERT_TRUE(harness::pressKey(Qt::Key_Return));
+       }},
+  };
+  size_t sent = 0;
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.how);
+    NotificationPopup::clearRecorded();
+    pressRowButton(0);
+    ASSERT_TRUE(waitUntil([&] { return balanceField() != nullptr; }));
+    harness::typeInto(balanceField(), "100");
+    k.confirmTwice();
+    ASSERT_TRUE(waitUntil([&] { return snackbar("Request Success").has_value(); }));
+    ASSERT_TRUE(waitUntil([&] { return dialog("applyDialog") == nullptr && !ex()->infoState().isLoading; }));
+    spin(200);
+    ++sent;
+    EXPECT_EQ(received(19).size(), sent);
+    EXPECT_EQ(desk().exercises(kAccount).size(), made + sent);
+    // The balance went down by one exercise only.
+    EXPECT_EQ(ex()->exerciseInfo().list->front().volumeBalance, balance - qint64(sent) * 100);
+  }
+}
+
+TEST_F(ExerciseWindow, ALateReplyForTheAccountLeftShowsUnderNoOtherAndEndsNoWait) {
+  ASSERT_NO_FATAL_FAILURE(openExercise());
+  ASSERT_NO_FATAL_FAILURE(exerciseFirstRight("100"));
+  const ArrayExerciseRightWarrantList open = desk().exercises(kAccount).back();
+  auto& faults = terminal->exchange().faults();
+
+  // The cash account's information is held back, then the margin account is
+  // chosen: the late reply for the cash account is not the margin's.
+  faults.heldOrderReplies = {17, 18};
+  click(view()->findChild<AnimatedRefreshIcon*>("refreshExercise"));
+  ASSERT_TRUE(waitUntil([&] { return server().heldCount() == 1; }));
+  ASSERT_NO_FATAL_FAILURE(pickAccount(view(), kMargin));
+  ASSERT_TRUE(waitUntil([&] { return server().heldCount() == 2; }));
+  EXPECT_EQ(received(17).back(), kMargin);
+  server().releaseHeld(1);
+  spin(200);
+  EXPECT_TRUE(ex()->infoState().isLoading);  // still waiting for the margin's
+  EXPECT_FALSE(ex()->exerciseInfo().list.has_value());
+  EXPECT_EQ(view()->loadState()->shown(), LoadStateWidget::Shown::Loading);
+  server().releaseHeld();
+  ASSERT_TRUE(waitUntil([&] { return !ex()->infoState().isLoading; }));
+  EXPECT_EQ(ex()->exerciseInfo().accountId, kMargin);
+  ASSERT_TRUE(ex()->exerciseInfo().list.has_value());
+  EXPECT_TRUE(ex()->exerciseInfo().list->empty());  // the margin account holds no rights
+  EXPECT_EQ(view()->shown("listTotal"), "0");
+
+  // On the list tab: the margin's list comes late, after the cash account is
+  // chosen again; only the cash account's list shows.
+  chooseTab(C::ListTab);
+  ASSERT_TRUE(waitUntil([&] { return server().heldCount() == 1; }));
+  ASSERT_NO_FATAL_FAILURE(pickAccount(view(), kAccount));
+  ASSERT_TRUE(waitUntil([&] { return server().heldCount() == 2; }));  // the cash account's information
+  server().releaseHeld(1);                                              // the margin's list
+  spin(200);
+  EXPECT_FALSE(ex()->exerciseList().list.has_value());
+  EXPECT_TRUE(ex()->listState().isLoading);
+  server().releaseHeld(1);  // the information; the list follows it
+  ASSERT_TRUE(waitUntil([&] { return server().heldCount() == 1; }));
+  faults.heldOrderReplies.clear();
+  server().releaseHeld();
+  ASSERT_TRUE(waitUntil([&] { return !ex()->listState().isLoading && ex()->exerciseList().list.has_value(); }));
+  EXPECT_EQ(ex()->exerciseList().accountId, kAccount);
+  const auto& rows = *ex()->exerciseList().list;
+  int row = -1;
+  for (size_t i = 0; i < rows.size(); ++i)
+    if (rows[i].transactionId == open.transactionId) row = int(i);
+  ASSERT_GE(row, 0);
+
+  // Its cancel goes out for the account of that list.
+  pressRowButton(row);
+  ASSERT_TRUE(waitUntil([&] { return dialog("cancelExerciseDialog") != nullptr; }));
+  ASSERT_TRUE(harness::pressKey(Qt::Key_Return));
+  ASSERT_TRUE(waitUntil([&] { return received(20).size() == 1; }));
+  EXPECT_EQ(received(20).front(), kAccount);
+  ASSERT_TRUE(waitUntil([&] { return desk().exercises(kAccount).back().status == TransferStatus::Canceled; }));
+}
+
 TEST_F(ExerciseWindow, OnlyWholeSharesAboveZeroAreSent) {
   ASSERT_NO_FATAL_FAILURE(openExercise());
   pressRowButton(0);
@@ -186,7 +294,7 @@ TEST_F(ExerciseWindow, OnTheListTabAReloadAsksTheListWhenTheInformationArrives) 
 TEST_F(ExerciseWindow, TableTextsFollowTheirRules) {
   EXPECT_EQ(TableExerciseList::statusText(2), "Transfering;");
   EXPECT_EQ(TableExerciseList::statusText(0), "Rejected;");
-  EXPECT_EQ(TableExerciseList::statusText(9), "");
+  EXPECT_EQ(TableExerciseList::statusText(9), "9");  // an unknown status shows its code
   EXPECT_EQ(TableExerciseList::messageShown("Exercised by the registrar"), "Exercised");
   EXPECT_EQ(TableExerciseList::messageShown(""), "");
   std::vector<QString> titles;

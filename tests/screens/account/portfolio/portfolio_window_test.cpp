@@ -23,6 +23,8 @@
 #include "ui/ui_events.h"
 
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTableView>
 #include <QWheelEvent>
 
@@ -153,6 +155,12 @@ TEST_F(PortfolioWindow, ABoughtHoldingShowsAfterAPullAndIsGoneOnceQuickSold) {
     return texts("quickSellPrice") == QStringList{"(P) " + StringFormatters::formatCurrency(bid) + " - (Q) 5"};
   })) << texts("quickSellPrice").join('|').toStdString();
   EXPECT_TRUE(confirmation()->findChild<ElidedLabel*>("quickSellSkipped")->isHidden());
+  // One entry shows whole, without a scroll bar beside it.
+  auto* list = confirmation()->findChild<QScrollArea*>();
+  ASSERT_NE(list, nullptr);
+  spin(50);
+  EXPECT_FALSE(list->verticalScrollBar()->isVisible());
+  EXPECT_EQ(list->verticalScrollBar()->maximum(), 0);
 
   click(confirmationButton("dialogConfirm"));
   EXPECT_EQ(confirmation(), nullptr);
@@ -170,6 +178,23 @@ TEST_F(PortfolioWindow, ABoughtHoldingShowsAfterAPullAndIsGoneOnceQuickSold) {
   EXPECT_FALSE(codes().contains("BBRI"));
   closePage(portfolioTag);
   EXPECT_TRUE(holdsReturnTo(before));
+}
+
+TEST_F(PortfolioWindow, AtTheDefaultSizeTheSettlementTableShowsWhole) {
+  ASSERT_NO_FATAL_FAILURE(open());
+  ASSERT_TRUE(portfolioView()->isWide());
+  ASSERT_EQ(codes().size(), 3);  // the users file's holdings
+  spin(100);
+  // Its last row, "Nett", inside the window's page: not cut by its bottom edge.
+  HorizontalTableWidget* settlement = portfolioView()->settlementTable();
+  ASSERT_NE(settlement, nullptr);
+  ASSERT_EQ(settlement->itemCount(), 4);
+  QTableView* left = settlement->leftView();
+  const QRect nett = left->visualRect(left->model()->index(3, 0));
+  QWidget* page = portfolioView()->page()->viewport();
+  const QRect shown(left->viewport()->mapTo(page, nett.topLeft()), nett.size());
+  EXPECT_TRUE(page->rect().contains(shown)) << shown.y() << "+" << shown.height() << " in " << page->height();
+  EXPECT_EQ(settlement->cellAt(3, 0).text, "Nett");
 }
 
 TEST_F(PortfolioWindow, ACodeWithoutABidOnTheRegularBoardIsSkippedAndNamed) {

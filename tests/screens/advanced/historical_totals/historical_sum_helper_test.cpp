@@ -2,6 +2,8 @@
 // price times shares, lots divided once from the summed shares, and the nett.
 #include "screens/advanced/historical_totals/historical_sum_helper.h"
 
+#include <QtNumeric>
+
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -14,7 +16,9 @@ ArrayHistoricalOrderListModel order(int status, int command, qint64 price, qint6
   r.status = status;
   r.command = command;
   r.price = price;
-  r.orderVolume = remaining + traded + 1000;  // never counted
+  // Never counted: unlike the counted remaining + traded, pinned at the 64-bit edge.
+  if (qAddOverflow(remaining, traded, &r.orderVolume) || qAddOverflow(r.orderVolume, qint64(1000), &r.orderVolume))
+    r.orderVolume = std::numeric_limits<qint64>::max();
   r.remainingVolume = remaining;
   r.tradedVolume = traded;
   return r;

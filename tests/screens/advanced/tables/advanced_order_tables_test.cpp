@@ -73,7 +73,7 @@ TEST(AdvancedOrderTables, CancelButtonOnOpenRowsOnlyAndHandsOverThatRow) {
   const auto cols = TableBreakOrderList::dataCell(rowsOf(rows), [&](const ArrayBreakOrderList& r) {
     cancelled.push_back(r.orderId);
   });
-  const QString statusTexts[] = {"Unsubscribe", "Open", "Done", "", "Withdrawn"};
+  const QString statusTexts[] = {"Unsubscribe", "Open", "Done", "3", "Withdrawn"};  // an unknown one shows its code
   for (int i = 0; i < int(rows.size()); ++i) {
     const TableCell action = cols[0].cellBuilder(i);
     EXPECT_EQ(bool(action.onPress), rows[size_t(i)].status == 1) << i;

@@ -18,6 +18,7 @@
 #include "ui/tables/grid_table_widget.h"
 #include "ui/ui_events.h"
 #include "ui/ui_keys.h"
+#include "ui/window/pointer.h"
 
 #include <gtest/gtest.h>
 
@@ -65,7 +66,7 @@ class BrokerRankingScreen : public ScreenFixture {
     return o;
   }
   void TearDown() override {
-    PeriodSetting::clock = [] { return QDateTime::currentDateTime(); };
+    PeriodSetting::clock.reset();
     ScreenFixture::TearDown();
   }
   static bool press(int k) {
@@ -75,6 +76,22 @@ class BrokerRankingScreen : public ScreenFixture {
     return handled;
   }
   static qint64 number(QDate d) { return d.toString("yyyyMMdd").toLongLong(); }
+  // Whether the middle of w is w's own on the screen: nothing covers it and
+  // it lies inside everything around it.
+  static bool reachable(QWidget* w) {
+    QWidget* top = w->window();
+    const QPoint at = w->mapTo(top, w->rect().center());
+    for (QWidget* around = w->parentWidget(); around && around != top; around = around->parentWidget())
+      if (!around->rect().contains(around->mapFrom(top, at))) return false;
+    QWidget* hit = top->childAt(at);
+    return hit == w || w->isAncestorOf(hit);
+  }
+  // A click in the middle of w, where the screen puts it.
+  static void tapOn(QWidget* w) {
+    QWidget* top = w->window();
+    Pointer().click(top, w->mapTo(top, w->rect().center()));
+    spin(10);
+  }
   const std::vector<Asked>& asked() const { return *seen_; }
   template <class V>
   V* view(const QString& tag) const {
@@ -194,6 +211,50 @@ TEST_F(BrokerRankingScreen, EscapeClosesThePickerThenTheDialog) {
   // A third Escape is not the window's: the desk closes the window with it.
   press(Qt::Key_Escape);
   EXPECT_TRUE(waitUntil([&] { return terminal->pageView(tag) == nullptr; }));
+}
+
+TEST_F(BrokerRankingScreen, CustomGrowsTheDialogToShowBothWholeDatesAndAPresetShrinksIt) {
+  ASSERT_TRUE(showActive(terminal->deskWindow()));
+  const QString tag = openPage(BrokerRankingController::kPage);
+  auto* v = view<BrokerRankingMain>(tag);
+  auto* c = v->controller();
+  ASSERT_TRUE(waitUntil([&] { return asked().size() == 1; }));
+  tapOn(v->periodCard());
+  ASSERT_TRUE(waitUntil([&] { return c->isWidgetDialogIdOpen(c->period.periodDialogId()); }));
+  auto* dialog = v->findChild<DialogPeriodSetting*>();
+  ASSERT_NE(dialog, nullptr);
+  ASSERT_TRUE(waitUntil([&] { return dialog->isVisible() && reachable(dialog->applyButton()); }));
+  const int presetHeight = dialog->height();
+
+  // "Custom": the dialog grows to hold the date row above "Apply", and both
+  // boxes draw their whole dates.
+  tapOn(dialog->choices()[PeriodSetting::kCustom]);
+  ASSERT_EQ(c->period.periodIndex(), PeriodSetting::kCustom);
+  ASSERT_TRUE(waitUntil([&] { return dialog->height() > presetHeight; }));
+  spin(50);
+  EXPECT_TRUE(reachable(dialog->fromDateBox()));
+  EXPECT_TRUE(reachable(dialog->toDateBox()));
+  EXPECT_TRUE(reachable(dialog->applyButton()));
+  EXPECT_GE(dialog->applyButton()->mapTo(dialog, QPoint(0, 0)).y(),
+            dialog->customRow()->mapTo(dialog, QPoint(0, dialog->customRow()->height())).y());
+  EXPECT_TRUE(waitUntil([&] {
+    return dialog->fromDateBox()->shownText() == c->period.fromDateText.text() &&
+           dialog->toDateBox()->shownText() == c->period.toDateText.text();
+  }));
+  EXPECT_EQ(dialog->fromDateBox()->shownText().size(), 10);  // yyyy/MM/dd, not cut
+
+  // A preset takes the row away: the dialog shrinks back.
+  tapOn(dialog->choices()[1]);
+  ASSERT_TRUE(waitUntil([&] { return dialog->height() == presetHeight; }));
+  EXPECT_FALSE(dialog->customRow()->isVisible());
+  EXPECT_TRUE(reachable(dialog->applyButton()));
+
+  // Back on "Custom", the from date box takes the click and opens its picker.
+  tapOn(dialog->choices()[PeriodSetting::kCustom]);
+  ASSERT_TRUE(waitUntil([&] { return reachable(dialog->fromDateBox()); }));
+  tapOn(dialog->fromDateBox());
+  EXPECT_TRUE(waitUntil([&] { return c->isWidgetDialogIdOpen(c->period.fromDateDialogId()); }));
+  closePage(tag);
 }
 
 TEST_F(BrokerRankingScreen, ByStockShowsOnlyTheReplyToTheLatestChoice) {

@@ -9,7 +9,7 @@ namespace tiller::test {
 namespace {
 
 struct ClockScope {
-  explicit ClockScope(QDateTime at) : saved(PeriodSetting::clock) {
+  explicit ClockScope(QDateTime at) : saved(PeriodSetting::clock.function()) {
     PeriodSetting::clock = [at] { return at; };
   }
   ~ClockScope() { PeriodSetting::clock = saved; }

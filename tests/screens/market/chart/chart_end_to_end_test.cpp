@@ -48,14 +48,13 @@ class ChartScreen : public ScreenFixture {
     AppTheme::install(true);
     provideMarketPages();
     QWebEngineProfile::defaultProfile()->setUrlRequestInterceptor(&requests);
-    savedOpener = Helper::browserOpener();
-    Helper::browserOpener() = [this](const QUrl& url) {
+    Helper::browserOpener = [this](const QUrl& url) {
       opened.push_back(url);
       return true;
     };
   }
   void TearDown() override {
-    Helper::browserOpener() = savedOpener;
+    Helper::browserOpener.reset();
     QWebEngineProfile::defaultProfile()->setUrlRequestInterceptor(nullptr);
     AppTheme::uninstall();
     ScreenFixture::TearDown();
@@ -87,7 +86,6 @@ class ChartScreen : public ScreenFixture {
 
   RequestLog requests;
   std::vector<QUrl> opened;
-  std::function<bool(const QUrl&)> savedOpener;
 };
 
 TEST_F(ChartScreen, EmbeddedChartFollowsTheTerminalAndReportsOnlyKnownPickedSymbols) {

@@ -130,8 +130,7 @@ TEST(ChartNavigation, StaysOnTheChartHostAndSendsClickedLinksToTheBrowser) {
 
 TEST(ChartNavigation, ABrowserThatCannotStartIsReportedNotShown) {
   std::vector<QUrl> asked;
-  auto& opener = Helper::browserOpener();
-  const auto saved = opener;
+  auto& opener = Helper::browserOpener;
   opener = [&](const QUrl& url) {
     asked.push_back(url);
     return false;
@@ -145,7 +144,7 @@ TEST(ChartNavigation, ABrowserThatCannotStartIsReportedNotShown) {
     return true;
   };
   EXPECT_TRUE(Helper::launchInBrowser(QUrl("https://www.idx.co.id")));
-  opener = saved;
+  opener.reset();
   EXPECT_EQ(asked, (std::vector<QUrl>{QUrl("https://www.tradingview.com"), QUrl("https://www.idx.co.id")}));
 }
 

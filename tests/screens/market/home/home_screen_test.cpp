@@ -3,7 +3,7 @@
 // and its own ranking in tiles; BUY on a card leaving Home, which takes its
 // ranking out of the registry and gives its keys back; and an index card
 // moving an open "Index" window to its index (the keys counted at the
-// exchange).
+// exchange). The cards' figures shrink to fit before they are cut.
 #include "core/base/global_variables.h"
 #include "core/service/stream_data_service.h"
 #include "core/service/watchlist_service.h"
@@ -23,6 +23,8 @@
 #include "ui/ui_events.h"
 
 #include <gtest/gtest.h>
+
+#include <limits>
 
 namespace tiller::test {
 namespace {
@@ -111,6 +113,56 @@ TEST_F(HomeScreenTest, OpensAsTheSinglePageStartPageAndGivesEverythingBackWhenLe
   nav.onClose();
   EXPECT_EQ(findWindowController(rankingTag), nullptr);
   EXPECT_TRUE(holdsReturnTo(before));
+}
+
+// Figures that do not fit at their size shrink, down to the smallest size;
+// only one still too wide there is cut with an ellipsis. Drawn, not counted.
+TEST(HomeFigures, ShrinkToFitAndAreCutOnlyBelowTheSmallestSize) {
+  ThemeScope theme;
+  const QChar ellipsis(0x2026);
+  const qint64 huge = std::numeric_limits<qint64>::max();
+  struct Case {
+    qint64 value;
+    QString whole;  // empty: cut
+  };
+  const Case cases[] = {{1249700, "1,249,700"}, {12497000, "12,497,000"}, {huge, {}}};
+  for (const Case& k : cases) {
+    QuoteModel q;
+    q.stockCode = "BSBK";
+    q.lastPrice = 50;
+    q.volume = k.value;
+    WatchlistWidget card(q, nullptr, nullptr, nullptr);
+    (void)card.grab();
+    ASSERT_EQ(card.shownTexts().size(), 8u);  // the code, three tiles, four figures
+    const QString volume = card.shownTexts()[4];
+    if (!k.whole.isEmpty())
+      EXPECT_EQ(volume, k.whole);
+    else
+      EXPECT_TRUE(volume.endsWith(ellipsis)) << volume.toStdString();
+  }
+  const qint64 wide[] = {12497000000, huge};
+  for (qint64 v : wide) {
+    IndexQuoteModel q;
+    q.indexCode = "LQ45";
+    q.lastPrice = 1000000;
+    q.volume = v;
+    CardIndex card(q, nullptr);
+    (void)card.grab();
+    ASSERT_EQ(card.shownValues().size(), 4u);
+    QuoteIndexContainer panel;
+    panel.resize(382, QuoteIndexContainer::kHeight);
+    panel.setQuote(q);
+    (void)panel.grab();
+    ASSERT_EQ(panel.shownValues().size(), 12u);
+    const QString inCard = card.shownValues()[3], inPanel = panel.shownValues()[10];
+    if (v == huge) {
+      EXPECT_TRUE(inCard.endsWith(ellipsis)) << inCard.toStdString();
+      EXPECT_TRUE(inPanel.endsWith(ellipsis)) << inPanel.toStdString();
+    } else {
+      EXPECT_EQ(inCard, "12,497,000,000");
+      EXPECT_EQ(inPanel, "12,497,000,000");
+    }
+  }
 }
 
 TEST_F(HomeScreenTest, AnIndexCardMovesTheOpenIndexWindow) {

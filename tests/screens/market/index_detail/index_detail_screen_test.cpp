@@ -143,17 +143,32 @@ TEST_F(IndexDetailScreen, WideHoldsEveryIndexNarrowOnlyTheSelectedAndCloseReleas
 
   // The main window's layout switch deactivates the window: nothing held. Back
   // on the desk it holds every index again and is back on the first index,
-  // with that index's history asked (the chart keeps its index).
+  // with that index's history asked; the chart goes back with them, so table,
+  // history and chart show one index.
   seen_->clear();
   terminal->setLayout(Layout::SinglePage);
   EXPECT_TRUE(holdsReturnTo(before));
   terminal->setLayout(Layout::Desk);
   EXPECT_TRUE(waitUntil([&] { return without(heldKeys(), before) == indexKeys(codes); }));
   EXPECT_EQ(c()->selectedIndexCode(), codes[0]);
-  EXPECT_EQ(c()->chartIndexCode(), codes[2]);
+  EXPECT_EQ(c()->chartIndexCode(), codes[0]);
+  EXPECT_EQ(view_->title(), codes[0]);
+  EXPECT_TRUE(waitUntil([&] { return view_->chart()->code() == codes[0]; }));
   EXPECT_TRUE(waitUntil([&] { return count(received(), 42) == 1; }));
   EXPECT_TRUE(std::find(received().begin(), received().end(), std::pair<int, QString>{42, codes[0]}) !=
               received().end());
+
+  // The same after a reconnection, from another index.
+  tapIndex(codes[2]);
+  ASSERT_TRUE(waitUntil([&] { return view_->chart()->code() == codes[2]; }));
+  const Keys held = heldKeys();
+  terminal->exchange().dropSockets();
+  ASSERT_TRUE(waitUntil([&] { return heldKeys().empty(); }, 5000));
+  ASSERT_TRUE(waitUntil([&] { return heldKeys() == held; }, 15000));
+  EXPECT_EQ(c()->selectedIndexCode(), codes[0]);
+  EXPECT_EQ(c()->chartIndexCode(), codes[0]);
+  EXPECT_TRUE(waitUntil([&] { return view_->chart()->code() == codes[0]; }));
+  EXPECT_EQ(view_->title(), codes[0]);
 
   closePage(tag);
   EXPECT_TRUE(holdsReturnTo(before));

@@ -15,7 +15,11 @@
 #include "screens/market/quote/change_price_widget.h"
 #include "screens/market/quote/ctrl_quote.h"
 #include "screens/market/quote/quote_main.h"
+#include "screens/orders/order/order_controller.h"
+#include "screens/orders/order_screens.h"
 #include "shell/desk/mdi_controller_wrapper.h"
+#include "shell/navigation/cus_nav_controller.h"
+#include "shell/navigation/navigation_helper.h"
 #include "shell/pages/cus_nav_route.h"
 #include "shell/pickers/appbar_pickers.h"
 #include "shell/pickers/stock_search.h"
@@ -368,6 +372,43 @@ TEST_F(QuoteScreen, ADoubleClickedPriceOpensTheOrderWindowWithSideAndPrice) {
   EXPECT_EQ(offers, (std::vector<qint64>{1300}));
   EXPECT_EQ(OrderProbe::seen.size(), 5u);
   closePage(tag);
+}
+
+// In the single-page layout the double-click goes through the menu too: the
+// page becomes the Order page with the stock, the side and the price, and
+// nothing opens on the hidden desk.
+TEST_F(QuoteScreen, InTheSinglePageLayoutADoubleClickedPriceBecomesTheOrderPage) {
+  provideOrderScreens();
+  const QString tag = openPage("Quote", {{"stockCode", "BBCA"}}, Layout::SinglePage);
+  ASSERT_FALSE(tag.isEmpty());
+  CtrlQuote* c = quote(tag);
+  ASSERT_TRUE(live(c));
+  BookTableView* book = view(tag)->quoteBody()->table(CtrlQuote::OrderBookTab);
+  ASSERT_TRUE(LiveTerminal::waitUntil([&] { return !book->panel().columns[2].cell(0).text.isEmpty(); }));
+  const qint64 bestBid = StringFormatters::cleanStringToInt(book->panel().columns[2].cell(0).text);
+
+  // The best bid, double-clicked where it shows in the window.
+  QWidget* window = &terminal->deskWindow();
+  HorizontalTableWidget* t = book->table();
+  QTableView* side = 2 < t->leftCellCount() ? t->leftView() : t->rightView();
+  const QPoint at = side->viewport()->mapTo(window, side->visualRect(side->model()->index(0, 2)).center());
+  QWidget* under = window->childAt(at);
+  ASSERT_EQ(under, side->viewport()) << "the price is covered";
+  test::doubleClick(under, under->mapFrom(window, at));
+
+  const QString order = CusPage::generateTag(QStringLiteral("Order"), CusPage::kPrimary);
+  ASSERT_TRUE(LiveTerminal::waitUntil([&] { return terminal->navigation().cusNav->isTopPage(order); }));
+  const WindowArguments args = terminal->navigation().argument(order);
+  ASSERT_NE(args.find("price"), nullptr);
+  EXPECT_EQ(args.find("price")->toLongLong(), bestBid);
+  EXPECT_EQ(args.find("typeOrder")->toInt(), 0);  // a bid buys
+  EXPECT_EQ(args.find("stockCode")->toString(), "BBCA");
+  auto* orderWindow = dynamic_cast<OrderController*>(findWindowController(order));
+  ASSERT_NE(orderWindow, nullptr);
+  EXPECT_TRUE(LiveTerminal::waitUntil([&] { return orderWindow->price() == bestBid; }));
+  for (const auto& [deskTag, data] : terminal->desk().windowsByTag())
+    EXPECT_FALSE(deskTag.startsWith("Order.")) << "an order window on the hidden desk";
+  terminal->navigation().cusNav->onClose();
 }
 
 TEST_F(QuoteScreen, EscapeClosesTheSearchFirstThenADialogThenPassesOn) {

@@ -438,6 +438,49 @@ TEST_F(GtcWindow, ASendWithoutReplyTimesOutOnceAndALateReplyOnlyRefreshesTheList
   EXPECT_TRUE(open(ctl->listDialogId));
 }
 
+// A send whose reply never comes: the time-out asks for the list, so an
+// order the server placed all the same shows. When that list is lost too,
+// as with a connection that drops, it is asked again once the connection is
+// back.
+TEST_F(GtcWindow, AnOrderPlacedDespiteATimeOutShowsOnceTheConnectionAnswers) {
+  GlobalVariables::requestTimeOut = std::chrono::milliseconds(800);
+  openUnlocked();
+  GtcOrderController* ctl = c();
+  ctl->setEffectiveDate(ctl->today().addDays(1));
+  HorizontalTableWidget* table = panelTable();
+  ASSERT_NE(table, nullptr);
+  auto& ex = terminal->exchange();
+  // Places a buy whose answers are lost as `lose` says; the id the exchange gave it.
+  auto placeUnanswered = [&](const std::function<void()>& lose, int failures) {
+    const size_t before = exchangeRows().size();
+    lose();
+    placeBuy(2, 1);
+    EXPECT_TRUE(waitUntil([&] { return exchangeRows().size() == before + 1; }));
+    EXPECT_TRUE(waitUntil([&] { return snackbars("Request Failed") == failures; }, 4000));
+    return exchangeRows().front().gtcId;
+  };
+
+  // The order's reply alone is lost: the list asked at the time-out shows it.
+  const QString first = placeUnanswered([&] { ex.faults().heldOrderReplies = {136}; }, 1);
+  ASSERT_TRUE(waitUntil([&] { return rowOf(table, first) >= 0; }));
+  EXPECT_FALSE(ctl->isListOwed());
+  // Its late reply comes before the next send (replies name no request).
+  ex.faults().heldOrderReplies.clear();
+  ex.stomp().releaseHeld();
+  ASSERT_TRUE(waitUntil([&] { return snackbars("SUCCESS ORDER") == 1; }));
+
+  // Every reply is lost, that list's too: it is owed until the connection is back.
+  const QString second = placeUnanswered([&] { ex.faults().replyDelayMs = -1; }, 2);
+  spin(300);
+  EXPECT_LT(rowOf(table, second), 0);
+  EXPECT_TRUE(ctl->isListOwed());
+  ex.faults().replyDelayMs = 0;
+  ex.dropSockets();
+  ASSERT_TRUE(waitUntil([&] { return rowOf(table, second) >= 0; }, 15000));
+  EXPECT_FALSE(ctl->isListOwed());
+  EXPECT_EQ(snackbars("Request Failed"), 2);
+}
+
 TEST_F(GtcWindow, TheSellFormTakesAStockBalanceRowAndItsMax) {
   openUnlocked();
   GtcOrderController* ctl = c();
@@ -503,7 +546,7 @@ TEST_F(GtcWindow, TheRowsShowTheirStatusesAndKeysReturnAfterClose) {
     const char* text;
   };
   const Case cases[] = {{0, "U", "Rejected"}, {-1, "All", ""}, {2, "D", "Matched"}, {3, "", "Amending"},
-                        {4, "", "Withdrawing"}, {5, "W", "Withdrawn"}, {6, "", "Amended"}, {9, "", ""}};
+                        {4, "", "Withdrawing"}, {5, "W", "Withdrawn"}, {6, "", "Amended"}, {9, "", "9"}};
   std::vector<ArrayGTCOrderListModel> rows;
   for (const Case& k : cases) {
     ArrayGTCOrderListModel r;

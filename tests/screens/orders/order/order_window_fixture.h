@@ -63,8 +63,8 @@ class OrderWindowTest : public ScreenFixture {
   }
   // Opens a gated page on the desk at the order windows' default size and,
   // when its gate asks, types the PIN; its tag once open, else empty.
-  QString openUnlockedPage(const QString& page) {
-    const QString opened = openPage(page, {}, Layout::Desk, QRectF(0, 0, 764, 499));
+  QString openUnlockedPage(const QString& page, QRectF geometry = QRectF(0, 0, 764, 499)) {
+    const QString opened = openPage(page, {}, Layout::Desk, geometry);
     QWidget* v = opened.isEmpty() ? nullptr : terminal->pageView(opened);
     auto* gate = v ? v->findChild<PinGate*>() : nullptr;
     if (!gate) return {};

@@ -72,6 +72,15 @@ class OrderWindow : public OrderWindowTest {
     const QRect r = v->visualRect(v->model()->index(row, 0));
     click(v->viewport(), QPoint(r.center().x(), lower ? r.bottom() - r.height() / 4 : r.top() + r.height() / 4));
   }
+  // Buys lots above the offer with the form's button; the order trades at once.
+  void buyThroughTheOffer(qint64 lots) {
+    const qint64 offer = marketQuote().offerPrice;
+    setPrice(offer + 2 * step(offer));
+    setLots(lots);
+    click(form("buyForm")->orderButton());
+    ASSERT_TRUE(confirmAndWait());
+    ASSERT_TRUE(waitUntil([&] { return !rows().empty() && rows()[0].status == OrderStatus::Matched; }));
+  }
   const char* confirmationName() const {
     return controller()->tabIndex() <= OrderController::SellTab ? "orderConfirmation" : "amendWithdrawConfirmation";
   }
@@ -643,16 +652,35 @@ TEST_F(OrderWindow, TheLimitAndCashFollowTheAccountsOrdersAndTrades) {
   ASSERT_TRUE(waitUntil([&] { return limit().has_value(); }));
   const TradingLimitModel opened = *limit();
   // A buy that trades at once: new, traded and matched notices.
-  const qint64 offer = marketQuote().offerPrice;
-  setPrice(offer + 2 * step(offer));
-  setLots(20);
-  click(form("buyForm")->orderButton());
-  ASSERT_TRUE(confirmAndWait());
-  ASSERT_TRUE(waitUntil([&] { return !rows().empty() && rows()[0].status == OrderStatus::Matched; }));
+  ASSERT_NO_FATAL_FAILURE(buyThroughTheOffer(20));
   EXPECT_TRUE(waitUntil([&] { return limit() && *limit() != opened; }))
       << "cash " << opened.cashT2 << " still " << limit()->cashT2;
   EXPECT_LT(limit()->cashT2, opened.cashT2);
   EXPECT_NE(c, nullptr);
+}
+
+// The list panel's Trade List shows a match of the window's account as it
+// happens, with no Trade List window open to ask for it.
+TEST_F(OrderWindow, TheListPanelsTradesFollowAMatch) {
+  openUnlocked();
+  ASSERT_NE(view()->listPanel(), nullptr);
+  auto* lists = view()->listPanel()->findChild<SwitchButtonBar*>("listSwitcher");
+  ASSERT_NE(lists, nullptr);
+  click(lists, lists->tabRect(1).center());
+  ASSERT_EQ(controller()->listTabIndex(), 1);
+  auto* trades = view()->listPanel()->findChild<HorizontalTableWidget*>("tradeTable");
+  ASSERT_NE(trades, nullptr);
+  ASSERT_TRUE(waitUntil([&] { return orders().dataTradeList().accountId == kAccount; }));
+  const int before = trades->itemCount();
+  ASSERT_NO_FATAL_FAILURE(buyThroughTheOffer(2));
+  EXPECT_TRUE(waitUntil([&] { return trades->itemCount() > before; })) << "still " << before << " trades";
+  // The rows shown are the account's trades, the match among them.
+  const TradeListModel& shown = orders().dataTradeList();
+  ASSERT_TRUE(shown.list.has_value());
+  EXPECT_EQ(trades->itemCount(), int(shown.list->size()));
+  EXPECT_TRUE(std::any_of(shown.list->begin(), shown.list->end(),
+                          [&](const ArrayTradeListModel& t) { return t.orderId == rows()[0].orderId; }));
+  for (const auto& [t, data] : terminal->desk().windowsByTag()) EXPECT_NE(data->page.name(), "Trade List");
 }
 
 // F2 opens the window behind its PIN gate with the first PIN box focused:

@@ -132,7 +132,7 @@ ChartWebView::ChartWebView(QString chartAddress, QWidget* parent)
 }
 
 void ChartWebView::install() {
-  ChartView::setFactory([](QWidget* parent) -> ChartView* { return new ChartWebView(parent); });
+  ChartView::factory = [](QWidget* parent) -> ChartView* { return new ChartWebView(parent); };
 }
 
 void ChartWebView::openQuery(const QString& query) {

@@ -113,15 +113,12 @@ QWidget* inDialog(OrderController* c, const QString& dialogId, const QString& ti
 
 QString accountOf(OrderController* c) { return c->selectedAccount().accountId.value_or(QString()); }
 
-}  // namespace
-
-// ------------------------------------------------------------------ orders
-
-std::vector<HorizontalTableCellData> OrderHistoryTable::dataCell(
-    std::shared_ptr<const std::vector<ArrayOrderListModel>> rows, RowAction onTapAmend,
-    std::function<void(const QString&)> requestRejectNote, RowAction onTapWithdraw, LowerHalf lowerHalf) {
-  using R = ArrayOrderListModel;
-  auto action = [onTapAmend, requestRejectNote, onTapWithdraw, lowerHalf](const R& r) -> TableCell {
+// The action cell of an order row: "W" over "A" on an Open row, any other
+// row its status letter, which asks the reason of a Rejected one.
+std::function<TableCell(const ArrayOrderListModel&)> actionOf(
+    OrderHistoryTable::RowAction onTapAmend, std::function<void(const QString&)> requestRejectNote,
+    OrderHistoryTable::RowAction onTapWithdraw, OrderHistoryTable::LowerHalf lowerHalf) {
+  return [onTapAmend, requestRejectNote, onTapWithdraw, lowerHalf](const ArrayOrderListModel& r) -> TableCell {
     if (r.status == OrderStatus::Open)
       return actionButtons(
           [r, onTapAmend, onTapWithdraw](bool lower) {
@@ -134,6 +131,18 @@ std::vector<HorizontalTableCellData> OrderHistoryTable::dataCell(
       letter.onPress = [id = r.orderId, requestRejectNote](const QPoint&) { requestRejectNote(id); };
     return letter;
   };
+}
+
+}  // namespace
+
+// ------------------------------------------------------------------ orders
+
+std::vector<HorizontalTableCellData> OrderHistoryTable::dataCell(
+    std::shared_ptr<const std::vector<ArrayOrderListModel>> rows, RowAction onTapAmend,
+    std::function<void(const QString&)> requestRejectNote, RowAction onTapWithdraw, LowerHalf lowerHalf) {
+  using R = ArrayOrderListModel;
+  auto action = actionOf(std::move(onTapAmend), std::move(requestRejectNote), std::move(onTapWithdraw),
+                         std::move(lowerHalf));
   auto lots = [](qint64 shares) { return TableCells::text(StringFormatters::formatCurrencyForLot(shares), kEnd); };
   auto text = [](QString s, Qt::Alignment a) { return TableCells::text(std::move(s), a); };
   std::vector<Col> cols = {
@@ -174,6 +183,67 @@ std::vector<HorizontalTableCellData> OrderHistoryTable::dataCell(
   return cols;
 }
 
+std::vector<HorizontalTableCellData> OrderHistoryTable::historyDataCell(
+    std::shared_ptr<const std::vector<ArrayOrderListModel>> rows, RowAction onTapAmend,
+    std::function<void(const QString&)> requestRejectNote, RowAction onTapWithdraw, LowerHalf lowerHalf) {
+  using R = ArrayOrderListModel;
+  auto action = actionOf(std::move(onTapAmend), std::move(requestRejectNote), std::move(onTapWithdraw),
+                         std::move(lowerHalf));
+  auto centred = [](const QString& s, const QString& missing = QString()) {
+    return TableCells::text(s.isEmpty() ? missing : s, kCentre);
+  };
+  auto lots = [](qint64 shares) { return TableCells::text(StringFormatters::formatCurrencyForLot(shares), kEnd); };
+  auto strong = [](const QString& s, std::optional<QColor> color) {
+    TableCell cell = TableCells::text(s, kCentre, color);
+    cell.weight = 600;
+    return cell;
+  };
+  std::vector<Col> cols = {
+      column<R>("Action", 80, kCentre, rows, action).asFrozen(),
+      column<R>("Status", 120, kCentre, rows,
+                [strong](const R& r) {
+                  return strong(OrderStatus::name(r.status), ColorFormatters::formatStatusOrder(r.status));
+                })
+          .asFrozen()
+          .asPaired(),
+      column<R>("Order ID", 120, kCentre, rows, [strong](const R& r) { return strong(r.orderId, std::nullopt); })
+          .asFrozen()
+          .asPaired(),
+      column<R>("Stock", 100, kCentre, rows, [](const R& r) { return TableCells::code(r.stockCode); })
+          .asFrozen()
+          .asPaired(),
+      column<R>("Board", 100, kCentre, rows, [centred](const R& r) { return centred(r.board); })
+          .asFrozen()
+          .asPaired(),
+      // History ids run to eleven digits.
+      column<R>("IDX Id", 125, kCentre, rows, [centred](const R& r) { return centred(r.idxId); }),
+      column<R>("Amend Id", 125, kCentre, rows, [centred](const R& r) { return centred(r.amendId); }),
+      column<R>("Order Date", 125, kCentre, rows,
+                [centred](const R& r) { return centred(StringFormatters::dateAjaGarisMiring(r.orderDate)); }),
+      column<R>("Order Time", 125, kCentre, rows,
+                [centred](const R& r) { return centred(StringFormatters::dateTimeAJa(r.orderTime)); }),
+      column<R>("Command", 100, kCentre, rows,
+                [centred](const R& r) { return centred(OrderCommand::name(r.command)); }),
+      column<R>("Expiry", 100, kCentre, rows, [centred](const R& r) { return centred(OrderExpiry::name(r.expiry)); }),
+      column<R>("Send Time", 100, kCentre, rows,
+                [centred](const R& r) { return centred(StringFormatters::dateTimeAJa(r.sendTime)); }),
+      column<R>("Ex Code", 100, kCentre, rows, [centred](const R& r) { return centred(r.exCode); }),
+      column<R>("Price", 100, kEnd, rows, [](const R& r) { return TableCells::number(r.price); }),
+      column<R>("O Volume", 100, kEnd, rows, [](const R& r) { return TableCells::number(r.orderVolume); }),
+      column<R>("R Vol", 60, kEnd, rows, [lots](const R& r) { return lots(r.remainingVolume); }),
+      column<R>("T Vol", 60, kEnd, rows, [lots](const R& r) { return lots(r.tradedVolume); }),
+      column<R>("Ctr Party", 100, kCentre, rows,
+                [centred](const R& r) { return centred(r.ctrParty, QStringLiteral("-")); }),
+      column<R>("SID", 100, kCentre, rows, [centred](const R& r) { return centred(r.sid, QStringLiteral("-")); }),
+      column<R>("Input User", 100, kCentre, rows,
+                [centred](const R& r) { return centred(r.inputUser, QStringLiteral("-")); }),
+      column<R>("Source Id", 100, kCentre, rows,
+                [](const R& r) { return StringFormatterCells::formatSourceIdWidget(r.sourceId); }),
+  };
+  for (size_t i = 5; i < cols.size(); ++i) cols[i] = cols[i].asPaired();
+  return cols;
+}
+
 namespace {
 
 HorizontalTableWidget* orderTable(OrderController* c, double radius) {
@@ -209,11 +279,11 @@ HorizontalTableWidget* orderTable(OrderController* c, double radius) {
 HorizontalTableWidget* OrderHistoryTable::liveWidget(
     std::function<std::vector<ArrayOrderListModel>()> read, RowAction onTapAmend,
     std::function<void(const QString&)> requestRejectNote, RowAction onTapWithdraw,
-    const std::function<void(SubscriptionBag&, std::function<void()>)>& watch, double radius) {
-  auto columns = [onTapAmend, requestRejectNote, onTapWithdraw](
+    const std::function<void(SubscriptionBag&, std::function<void()>)>& watch, double radius, Columns kind) {
+  auto columns = [onTapAmend, requestRejectNote, onTapWithdraw, kind](
                      std::shared_ptr<const std::vector<ArrayOrderListModel>> rows, LiveTableHandle handle) {
-    return OrderHistoryTable::dataCell(std::move(rows), onTapAmend, requestRejectNote, onTapWithdraw,
-                                       lowerHalfOf(std::move(handle)));
+    auto make = kind == Columns::History ? &OrderHistoryTable::historyDataCell : &OrderHistoryTable::dataCell;
+    return make(std::move(rows), onTapAmend, requestRejectNote, onTapWithdraw, lowerHalfOf(std::move(handle)));
   };
   return liveTable<ArrayOrderListModel>(std::move(read), columns, watch, radius);
 }

@@ -4,7 +4,8 @@
 // the order-form panels). dataCell gives the columns
 // over a list of rows (paired two-line cells, frozen left columns); widget
 // and showDialog put them live into the "Order" window, in its list panel
-// and in its in-window dialogs.
+// and in its in-window dialogs. historyDataCell gives the columns of the
+// same rows in the historical order and trade lists.
 
 #include "core/model/advanced_order_models.h"
 #include "core/model/order_models.h"
@@ -40,6 +41,14 @@ class OrderHistoryTable {
                                                        RowAction onTapAmend,
                                                        std::function<void(const QString& orderId)> requestRejectNote,
                                                        RowAction onTapWithdraw, LowerHalf lowerHalf = {});
+  // The orders of past days: the same action cell, then Status over
+  // "Order ID" and Stock over Board frozen beside it, the exchange's ids and
+  // the times next, and the ordered volume in shares ("O Volume").
+  static std::vector<HorizontalTableCellData> historyDataCell(
+      std::shared_ptr<const std::vector<ArrayOrderListModel>> rows, RowAction onTapAmend,
+      std::function<void(const QString& orderId)> requestRejectNote, RowAction onTapWithdraw,
+      LowerHalf lowerHalf = {});
+  enum class Columns { Day, History };
   // The table over read()'s rows, made anew whenever watch reports a change;
   // the buttons of an Open row tell which of them was pressed.
   static HorizontalTableWidget* liveWidget(std::function<std::vector<ArrayOrderListModel>()> read,
@@ -47,7 +56,7 @@ class OrderHistoryTable {
                                            std::function<void(const QString& orderId)> requestRejectNote,
                                            RowAction onTapWithdraw,
                                            const std::function<void(SubscriptionBag&, std::function<void()>)>& watch,
-                                           double radius);
+                                           double radius, Columns kind = Columns::Day);
   // The Order window's order table: the selected account's rows, live.
   static QWidget* widget(OrderController* c);
   // The "Order List" dialog.

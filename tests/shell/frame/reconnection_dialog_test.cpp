@@ -1,0 +1,118 @@
+// A dialog open when the connection comes back with a new client tag closes:
+// what it was about belongs to the session that ended. The top one closes,
+// as its Escape would close it: the processing notice, which the user may
+// not dismiss, stays, and so does the platform's file dialog, the user's own.
+#include "core/base/global_variables.h"
+#include "core/bridge/notification.h"
+#include "core/service/template_controller.h"
+#include "core/stomp/stomp_connection.h"
+#include "shell/frame/main/main_screen.h"
+#include "shell/frame/menu_bar/app_menu_bar.h"
+#include "shell/frame/menu_bar/template_menu.h"
+#include "shell/main/main_controller.h"
+#include "shell/routes/root_application.h"
+#include "shell/routes/route_navigator.h"
+#include "shell/templates/template_name_dialog.h"
+#include "support/screen_fixture.h"
+#include "ui/controls/app_buttons.h"
+#include "ui/notify/notification_dialog.h"
+#include "ui/notify/snackbar.h"
+#include "ui/ui_events.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QPointer>
+
+#include <gtest/gtest.h>
+
+namespace tiller::test {
+namespace {
+
+class ReconnectionDialogs : public ScreenFixture {
+ protected:
+  Start start() const override { return Start::MainWindow; }
+
+  MainScreenWrapper* wrapper() const { return qobject_cast<MainScreenWrapper*>(app->navigator().currentPage()); }
+
+  // The server drops the socket; the terminal connects again by itself and
+  // gets a new client tag.
+  ::testing::AssertionResult reconnect() {
+    const QString before = GlobalVariables::clientTag();
+    run().exchange().dropSockets();
+    if (!waitUntil([&] { return !GlobalVariables::clientTag().isEmpty() && GlobalVariables::clientTag() != before &&
+                                app->connection().state() == StompState::CONNECTED; },
+                   10000))
+      return ::testing::AssertionFailure() << "no new client tag";
+    spin(50);
+    return ::testing::AssertionSuccess();
+  }
+
+  static TemplateNameDialog* nameDialog() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* d = qobject_cast<TemplateNameDialog*>(w); d && d->isVisible()) return d;
+    return nullptr;
+  }
+};
+
+TEST_F(ReconnectionDialogs, ANewClientTagClosesTheDialogOnTop) {
+  app->window()->resize(1400, 800);
+  ASSERT_TRUE(waitUntil([&] { return wrapper()->menuBar() != nullptr && wrapper()->menuBar()->templateMenu(); }));
+  TemplateController* templates = MainController::find()->templateController.get();
+  ASSERT_TRUE(waitUntil([&] { return templates->templates.find(TemplateController::kDefault) != nullptr; }, 5000));
+  const QString layout = templates->currentTemplate();
+
+  // The layout name dialog, from the Template menu's "New template".
+  TemplateMenu* menu = wrapper()->menuBar()->templateMenu();
+  menu->popup(app->window()->mapToGlobal(QPoint(400, 40)));
+  ASSERT_TRUE(waitUntil([&] { return menu->isVisible(); }, 2000));
+  click(menu->newButton());
+  QPointer<TemplateNameDialog> dialog;
+  ASSERT_TRUE(waitUntil([&] { return (dialog = nameDialog()) != nullptr; }, 3000));
+  ASSERT_TRUE(reconnect());
+  EXPECT_TRUE(waitUntil([&] { return !dialog || !dialog->isVisible(); }, 2000));
+  EXPECT_EQ(templates->currentTemplate(), layout);  // nothing was saved
+
+  // A notice closes the same way; the processing notice stays.
+  NotificationPopup::showWarning(QStringLiteral("Order sent"), QStringLiteral("Order"));
+  QPointer<NotificationDialog> warning = app->root().snackbars()->warningDialog();
+  ASSERT_TRUE(warning && warning->isVisible());
+  ASSERT_TRUE(reconnect());
+  EXPECT_TRUE(waitUntil([&] { return !warning || !warning->isVisible(); }, 2000));
+
+  NotificationPopup::showLoading();
+  QPointer<NotificationDialog> loading = app->root().snackbars()->loadingDialog();
+  ASSERT_TRUE(loading && loading->isVisible());
+  ASSERT_TRUE(reconnect());
+  EXPECT_TRUE(loading && loading->isVisible());
+  NotificationPopup::closeLoading();
+}
+
+// Only the dialog on top closes, and never the platform's file dialog.
+TEST(TopDialog, OnlyTheTopOneClosesAndTheFileDialogStays) {
+  ThemeScope theme;
+  QWidget window;
+  window.resize(800, 600);
+  window.show();
+  QPointer<NotificationDialog> below = NotificationDialog::warning("below", "Notice", &window);
+  below->show();
+  QPointer<NotificationDialog> above = NotificationDialog::warning("above", "Notice", &window);
+  above->show();
+  RootApplication::closeTopDialog();
+  EXPECT_FALSE(above->isVisible());
+  EXPECT_TRUE(below->isVisible());
+
+  QFileDialog files(&window, QStringLiteral("Please select an output file:"));
+  files.open();
+  ASSERT_EQ(QApplication::activeModalWidget(), &files);
+  RootApplication::closeTopDialog();
+  EXPECT_TRUE(files.isVisible());
+  EXPECT_TRUE(below->isVisible());
+  files.reject();
+
+  RootApplication::closeTopDialog();
+  EXPECT_FALSE(below->isVisible());
+  RootApplication::closeTopDialog();  // none left: nothing happens
+}
+
+}  // namespace
+}  // namespace tiller::test
