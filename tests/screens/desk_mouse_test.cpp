@@ -16,6 +16,8 @@
 #include "ui/inputs/quantity_fields.h"
 #include "ui/window/pointer.h"
 
+#include <QLineEdit>
+
 #include <gtest/gtest.h>
 
 namespace tiller::test {

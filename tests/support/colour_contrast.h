@@ -54,15 +54,4 @@ inline std::pair<int, int> inkSpan(const QImage& image, const QRect& area, doubl
   return span;
 }
 
-// How well the ink in area stands out from its ground, the colour at its
-// top-left corner: the best contrast of any pixel of area against it (the
-// core of a glyph's stroke carries the text's own colour).
-inline double inkContrast(const QImage& image, const QRect& area) {
-  const QColor ground = image.pixelColor(area.topLeft());
-  double most = 1;
-  for (int x = area.left(); x <= area.right(); ++x)
-    for (int y = area.top(); y <= area.bottom(); ++y) most = std::max(most, contrast(image.pixelColor(x, y), ground));
-  return most;
-}
-
 }  // namespace tiller::test
