@@ -15,6 +15,7 @@
 #include "ui/controls/small_controls.h"
 #include "ui/inputs/quantity_fields.h"
 #include "ui/window/pointer.h"
+#include "core/text/string_formatters.h"
 
 #include <QLineEdit>
 
@@ -133,6 +134,39 @@ TEST_F(DeskMouse, AClickIntoAFieldOfAnOrderWindowBehindKeepsTheFocusThere) {
   ASSERT_TRUE(quote(quoteTag)->isFocus());
   controller()->makeTopWidget();
   EXPECT_TRUE(waitUntil([&] { return form->priceField()->lineEdit()->hasFocus(); }));
+  closePage(quoteTag);
+}
+
+// The BUY button of an Order window behind a Quote window: one click brings
+// the window forward and opens its confirmation, which Enter then confirms.
+TEST_F(DeskMouse, ABuyClickedInAnOrderWindowBehindOpensItsConfirmationAtOnce) {
+  openOrder({{"stockCode", "BBCA"}}, QRectF(0, 0, 764, 499));
+  ASSERT_TRUE(unlock());
+  OrderController* c = controller();
+  const qint64 bid = marketQuote().bidPrice;
+  c->priceTextCtrl.setText(StringFormatters::formatCurrency(bid));
+  c->quantityController.setText("2");
+  const QString quoteTag = openQuote("TLKM", QRectF(800, 0, 382, 499));
+  ASSERT_TRUE(quote(quoteTag)->isFocus());
+  ASSERT_FALSE(c->isFocus());
+
+  auto* form = view()->findChild<OrderFormWidget*>(QStringLiteral("buyForm"));
+  ASSERT_NE(form, nullptr);
+  QWidget* buy = form->orderButton();
+  scrollTo(buy);
+  pointer.click(desk(), buy->mapTo(desk(), buy->rect().center()));
+  EXPECT_TRUE(c->isFocus());
+  EXPECT_FALSE(quote(quoteTag)->isFocus());
+  ASSERT_TRUE(c->isWidgetDialogIdOpen(c->confirmDialogId));
+  EXPECT_EQ(c->pendingOrder.stockCode, "BBCA");
+  EXPECT_EQ(c->pendingOrder.price, bid);
+  EXPECT_EQ(c->pendingOrder.lots, 2);
+
+  spin(50);  // whatever the window does as it comes forward has been done
+  EXPECT_TRUE(c->isWidgetDialogIdOpen(c->confirmDialogId));
+  EXPECT_TRUE(harness::pressKey(Qt::Key_Return));
+  EXPECT_FALSE(c->isWidgetDialogIdOpen(c->confirmDialogId));
+  EXPECT_TRUE(waitUntil([&] { return snackbars("SUCCESS ORDER") == 1; }));
   closePage(quoteTag);
 }
 
