@@ -1,8 +1,8 @@
 // The titles of the desk windows: every page that names itself shows its
 // name in its title bar (the first blank a line break), in a box of its own
 // width, also while its PIN gate is locked, so the bar over "Insert Security
-// PIN" says which window it unlocks. "Stock Favorite" names itself from two
-// cells wide on.
+// PIN" says which window it unlocks. "Stock Favorite" and "Broker Ranking By
+// Stock" name themselves from two cells wide on.
 #include "screens/account/account_screens.h"
 #include "screens/advanced/advanced_screens.h"
 #include "screens/market/market_pages.h"
@@ -12,6 +12,8 @@
 #include "shell/pages/shell_pages.h"
 #include "ui/inputs/pin_input.h"
 #include "ui/window/app_widget_view.h"
+
+#include <QLayout>
 
 #include <gtest/gtest.h>
 
@@ -77,6 +79,13 @@ class WindowTitles : public OrderWindowTest {
       if (t->isVisibleTo(view)) return t;
     return nullptr;
   }
+  // The PIN typed into the first gate: every gated window opens unlocked.
+  bool unlockAll() {
+    const QString order = openUnlockedPage(QStringLiteral("Order"));
+    if (order.isEmpty()) return false;
+    closePage(order);
+    return auth().isPinValid();
+  }
   // The caption the PIN card draws ("Insert Security PIN"), when it shows.
   static bool showsPinCaption(QWidget* gate) {
     auto* caption = gate->findChild<QWidget*>(QStringLiteral("pinCaption"));
@@ -131,6 +140,53 @@ TEST_F(WindowTitles, AnOpenedGateKeepsTheTitleAndStockFavoriteNamesItselfFromTwo
   ASSERT_NE(title, nullptr);
   EXPECT_EQ(title->accessibleName(), "Stock\nFavorite");
   closePage(one);
+}
+
+// Where a layout holds two widgets over each other, or one past its edge,
+// in the bar (each as "name: problem"); empty when everything shows whole.
+std::vector<std::string> crowded(QWidget* bar) {
+  std::vector<std::string> found;
+  auto name = [](const QWidget* w) {
+    return std::string(w->metaObject()->className()) + " " + w->objectName().toStdString();
+  };
+  std::vector<QWidget*> parents{bar};
+  for (QWidget* w : bar->findChildren<QWidget*>()) parents.push_back(w);
+  for (QWidget* p : parents) {
+    if (!p->isVisibleTo(bar) || !p->layout()) continue;
+    std::vector<QWidget*> items;
+    for (int i = 0; i < p->layout()->count(); ++i)
+      if (QWidget* w = p->layout()->itemAt(i)->widget(); w && w->isVisibleTo(bar)) items.push_back(w);
+    for (size_t i = 0; i < items.size(); ++i) {
+      if (!p->rect().contains(items[i]->geometry())) found.push_back(name(items[i]) + ": past the edge of " + name(p));
+      for (size_t j = i + 1; j < items.size(); ++j)
+        if (items[i]->geometry().intersects(items[j]->geometry()))
+          found.push_back(name(items[i]) + ": under " + name(items[j]));
+    }
+  }
+  return found;
+}
+
+// One cell wide, a named window's bar still holds its controls whole: the
+// title takes its width, and the controls beside it make do with the rest
+// (an account selector cuts its text). "Stock Favorite" and "Broker Ranking
+// By Stock" are named from two cells on: one holds just their controls.
+TEST_F(WindowTitles, OneCellWideTheTitleAndTheBarsControlsShowWhole) {
+  ASSERT_TRUE(unlockAll());
+  for (const TitleRow& row : kTitles) {
+    SCOPED_TRACE(row.page.toStdString());
+    const QString tag = openPage(row.page, {}, Layout::Desk, QRectF(0, 0, 382, 499));
+    ASSERT_FALSE(tag.isEmpty());
+    spin(20);
+    QWidget* view = terminal->pageView(tag);
+    QWidget* bar = nullptr;
+    for (QWidget* b : view->findChildren<QWidget*>(QStringLiteral("titleBar")))
+      if (b->isVisibleTo(view)) bar = b;
+    ASSERT_NE(bar, nullptr);
+    const bool named = row.shown && row.page != "Stock Favorite" && row.page != "Broker Ranking By Stock";
+    EXPECT_EQ(shownTitle(tag) != nullptr, named);
+    for (const std::string& problem : crowded(bar)) ADD_FAILURE() << problem;
+    closePage(tag);
+  }
 }
 
 }  // namespace

@@ -17,7 +17,9 @@ class PeriodCard;
 class BrokerRankingByStockMain : public AppWidgetViewOf<BrokerRankingByStockController> {
   Q_OBJECT
  public:
-  bool showTitle() const override { return true; }
+  // Named from two cells wide on: one cell holds just the stock card and
+  // the period card, whole.
+  bool showTitle() const override { return baseController() && baseController()->widthScale > 1; }
   double titleWidth() const override { return 120; }
   using AppWidgetViewOf::AppWidgetViewOf;
 
