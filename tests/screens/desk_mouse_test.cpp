@@ -43,12 +43,9 @@ class DeskMouse : public OrderWindowTest {
   QWidget* window(const QString& tag) const { return terminal->pageWindow(tag); }
   QWidget* desk() const { return &terminal->deskWindow(); }
 
-  // A press at `from` (a point of the desk's window), moved by `by` in two steps, released.
+  // From a point of the desk's window.
   void drag(QPoint from, QPoint by) {
-    pointer.press(desk(), from);
-    pointer.moveBy(QPoint(by.x() / 2, by.y() / 2));
-    pointer.moveBy(by - QPoint(by.x() / 2, by.y() / 2));
-    pointer.release();
+    pointer.drag(desk(), from, by);
     spin(2);
   }
   Pointer pointer;

@@ -399,10 +399,7 @@ TEST_F(Desk, ThePressAnywhereOnTheTitleBarMovesTheWindow) {
   const QPoint home = w->pos();
   Pointer pointer;
   auto drag = [&](QPoint from, QPoint by) {
-    pointer.press(top, from);
-    pointer.moveBy(QPoint(by.x() / 2, by.y() / 2));
-    pointer.moveBy(by - QPoint(by.x() / 2, by.y() / 2));
-    pointer.release();
+    pointer.drag(top, from, by);
     spin(2);
   };
   // Every 12 pixels along the bar, clear of the resize edges: there and back.

@@ -29,6 +29,13 @@ class Pointer {
     press(top, pos);
     release();
   }
+  // A press at pos of top, moved by `by` in two steps, released.
+  void drag(QWidget* top, QPoint pos, QPoint by) {
+    press(top, pos);
+    moveBy(QPoint(by.x() / 2, by.y() / 2));
+    moveBy(by - QPoint(by.x() / 2, by.y() / 2));
+    release();
+  }
 
  private:
   QPointer<QWidget> window_;
