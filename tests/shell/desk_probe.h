@@ -4,8 +4,10 @@
 
 #include "shell/desk/mdi_controller_wrapper.h"
 #include "shell/pages/cus_nav_route.h"
+#include "ui/controls/app_buttons.h"
 #include "ui/window/app_widget_view.h"
 
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -31,7 +33,7 @@ class ProbeController : public AppWidgetController {
     keys.push_back(e.key());
     return false;
   }
-  int actives = 0, inactives = 0, argumentUpdates = 0, bodyPresses = 0;
+  int actives = 0, inactives = 0, argumentUpdates = 0, bodyPresses = 0, barTaps = 0;
   std::vector<int> keys;
 };
 
@@ -50,6 +52,8 @@ class ProbeBody : public QLabel {
   QPointer<ProbeController> c_;
 };
 
+// The title bar holds a plain label and a button ("probeAction"), as the
+// pages' bars hold their pickers and chips.
 class ProbeView : public AppWidgetViewOf<ProbeController> {
  public:
   using AppWidgetViewOf::AppWidgetViewOf;
@@ -57,6 +61,22 @@ class ProbeView : public AppWidgetViewOf<ProbeController> {
   double titleWidth() const override { return 90; }
 
  protected:
+  QWidget* appBar() override {
+    auto* bar = new QWidget;
+    auto* row = new QHBoxLayout(bar);
+    row->setContentsMargins(0, 0, 0, 0);
+    auto* label = new QLabel(QStringLiteral("bar text"));
+    label->setObjectName(QStringLiteral("probeBarText"));
+    row->addWidget(label);
+    QPointer<ProbeController> c = controller();
+    auto* action = AppButtons::solidDefaultButton(AppButtons::label(QStringLiteral("Act")), [c] {
+      if (c) ++c->barTaps;
+    }, 32);
+    action->setObjectName(QStringLiteral("probeAction"));
+    row->addWidget(action);
+    row->addStretch(1);
+    return bar;
+  }
   QWidget* body() override { return new ProbeBody(controller()); }
 };
 

@@ -32,6 +32,7 @@
 
 #include "harness/live_app.h"
 #include "harness/live_terminal.h"
+#include "harness/pointer.h"
 #include "harness/user_input.h"
 
 #include <gtest/gtest.h>
@@ -109,6 +110,23 @@ class ScreenFixture : public ::testing::Test {
     return terminal->openPage(name, std::move(arguments), layout, geometry);
   }
   void closePage(const QString& tag) { terminal->closePage(tag); }
+  // Resizes a desk window as a user does: its right edge dragged by the
+  // mouse until the window is `width` wide (a drop near a grid line snaps).
+  void dragWindowWidth(const QString& tag, int width) {
+    QWidget* w = terminal->pageWindow(tag);
+    QWidget* edge = w ? w->findChild<QWidget*>(QStringLiteral("resize0")) : nullptr;  // the right edge
+    ASSERT_NE(edge, nullptr);
+    using harness::PointerDevice;
+    PointerDevice::pause();
+    PointerDevice::settle();
+    QWidget* top = edge->window();
+    const QPoint from = edge->mapToGlobal(edge->rect().center());
+    const QPoint to = from + QPoint(width - w->width(), 0);
+    ASSERT_TRUE(PointerDevice::pressAt(top, from, Qt::LeftButton));
+    PointerDevice::moveTo(top, to);
+    PointerDevice::releaseAt(top, to, Qt::LeftButton);
+    PointerDevice::settle();
+  }
   bool waitForLiveData(int timeoutMs = 5000) { return terminal->waitForLiveData(timeoutMs); }
   std::map<QString, int> heldKeys() const { return run().heldKeys(); }
   // The keys the exchange holds once it has read everything the terminal

@@ -1,9 +1,10 @@
 #include "harness/user_input.h"
 
+#include "harness/pointer.h"
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QPointer>
 #include <QWidget>
 
@@ -20,14 +21,11 @@ void typeInto(QLineEdit* edit, const QString& text) {
   }
 }
 
-void click(QWidget* w) {
-  const QPointF at = QRectF(w->rect()).center();
-  QMouseEvent press(QEvent::MouseButtonPress, at, w->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
-                    Qt::NoModifier);
-  QApplication::sendEvent(w, &press);
-  QMouseEvent release(QEvent::MouseButtonRelease, at, w->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
-                      Qt::NoModifier);
-  QApplication::sendEvent(w, &release);
+bool click(QWidget* w, QPoint pos) {
+  if (!w) return false;
+  PointerDevice::settle();  // where w stands now
+  if (pos == QPoint(-1, -1)) pos = w->rect().center();
+  return PointerDevice::click(w, pos);
 }
 
 bool pressKey(int key, Qt::KeyboardModifiers modifiers, const QString& text) {

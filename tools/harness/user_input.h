@@ -1,6 +1,7 @@
 #pragma once
 // Input as a user gives it, sent to the real widgets.
 
+#include <QPoint>
 #include <QString>
 #include <Qt>
 
@@ -11,8 +12,10 @@ namespace tiller::harness {
 
 // Replaces the text of a field as a user's typing would.
 void typeInto(QLineEdit* edit, const QString& text);
-// A press and a release in the middle of w.
-void click(QWidget* w);
+// A click at pos of w (its middle by default) as the mouse gives it: at that
+// point of w's window, which finds the widget under it. False when w's
+// window is not on screen.
+bool click(QWidget* w, QPoint pos = QPoint(-1, -1));
 // A key as the platform delivers it: press and release to the widget that
 // has the keyboard focus (else the active window), through the application's
 // key filter. False when nothing could take it.

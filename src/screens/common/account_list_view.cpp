@@ -22,8 +22,12 @@ QWidget* accountBar(const std::optional<QString>& accountId, std::function<void(
         if (onSwitch) onSwitch(account);
       },
       accountId);
-  if (width > 0) selector->setFixedWidth(width);
-  row->addWidget(selector, width > 0 ? 0 : 1);
+  // At most width wide: in a narrow bar beside the window's title it gives
+  // way (its text cut) rather than slide under what follows it.
+  if (width > 0) selector->setMaximumWidth(width);
+  selector->setMinimumWidth(kSelectorMinimumWidth);
+  selector->setSizePolicy(QSizePolicy::Expanding, selector->sizePolicy().verticalPolicy());
+  row->addWidget(selector, width > 0 ? 1000 : 1);
   if (width > 0) row->addStretch(1);
   return bar;
 }

@@ -26,6 +26,8 @@ class HorizontalTableWidget;
 namespace account_list {
 
 inline constexpr int kSelectorWidth = 200;
+// The least an account selector in a title bar gives way to.
+inline constexpr int kSelectorMinimumWidth = 120;
 
 // A title bar with the account selector (preselecting accountId) at its
 // left, whose choice calls onSwitch: `width` wide, or across the whole bar

@@ -33,7 +33,7 @@ ParameterWindow onDesk(ParameterWindow p) {
 
 }  // namespace
 
-MdiController::MdiController() {
+MdiController::MdiController() : pointer_([this](const ResizableWindow* w) { return indexOf(w->key()) >= 0; }) {
   randomOffset = [] { return int(QRandomGenerator::global()->bounded(60)); };
   QPointer<MdiController> self(this);
   keySub_ = KeyboardService::instance().addHandler([self](const QKeyEvent& e) { return self && self->keyHandler(e); });

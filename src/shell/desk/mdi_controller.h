@@ -11,6 +11,7 @@
 #include "core/base/ordered_map.h"
 #include "core/base/rx.h"
 #include "core/model/parameter_window.h"
+#include "shell/desk/desk_pointer.h"
 #include "shell/desk/resizable_window.h"
 
 #include <QObject>
@@ -88,6 +89,8 @@ class MdiController : public QObject {
   Parameters parameters_;
   FocusCallback focusCallback_;
   Subscription keySub_;
+  // Presses and title-bar drags on this desk's windows.
+  DeskPointer pointer_;
   bool disposed_ = false;
 };
 

@@ -2,12 +2,10 @@
 
 #include "ui/theme/global_style.h"
 
-#include <QChildEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRegion>
-#include <QTimer>
 
 #include <cmath>
 
@@ -236,71 +234,23 @@ void ResizableWindow::dragEnd() {
 }
 
 void ResizableWindow::dragWidget(QWidget* area) {
-  if (!area) return;
+  if (!area || isDragArea(area)) return;
   area->setCursor(Qt::SizeAllCursor);
+  std::erase_if(dragAreas_, [](const QPointer<QWidget>& a) { return a.isNull(); });
   dragAreas_.emplace_back(area);
-  area->installEventFilter(this);
-  watchPresses(area);
 }
 
-// Every control inside a drag area brings the window forward when pressed,
-// and still gets the press itself.
-void ResizableWindow::watchPresses(QObject* object) {
-  for (QObject* child : object->children())
-    if (child->isWidgetType()) {
-      child->installEventFilter(this);
-      watchPresses(child);
-    }
-}
-
-bool ResizableWindow::eventFilter(QObject* watched, QEvent* event) {
-  bool isArea = false;
+bool ResizableWindow::isDragArea(const QWidget* w) const {
+  if (!w) return false;
   for (const auto& a : dragAreas_)
-    if (a == watched) isArea = true;
-  switch (event->type()) {
-    case QEvent::ChildAdded: {
-      auto* child = static_cast<QChildEvent*>(event)->child();
-      if (child->isWidgetType()) {
-        child->installEventFilter(this);
-        watchPresses(child);
-      }
-      break;
-    }
-    case QEvent::MouseButtonPress: {
-      auto* e = static_cast<QMouseEvent*>(event);
-      if (e->button() != Qt::LeftButton) break;
-      if (!isArea) {
-        // After the control has taken its press, so that it sees the window as it was.
-        QPointer<ResizableWindow> self(this);
-        QTimer::singleShot(0, this, [self] {
-          if (self) self->makeTopWidget();
-        });
-        break;
-      }
-      dragging_ = true;
-      lastGlobal_ = e->globalPosition();
-      dragStart();
-      return true;
-    }
-    case QEvent::MouseMove: {
-      if (!isArea || !dragging_) break;
-      auto* e = static_cast<QMouseEvent*>(event);
-      const QPointF now = e->globalPosition();
-      const QPointF d = now - lastGlobal_;
-      lastGlobal_ = now;
-      dragStep(d.x(), d.y());
-      return true;
-    }
-    case QEvent::MouseButtonRelease: {
-      auto* e = static_cast<QMouseEvent*>(event);
-      if (!isArea || !dragging_ || e->button() != Qt::LeftButton) break;
-      dragging_ = false;
-      dragEnd();
-      return true;
-    }
-    default: break;
-  }
-  return QWidget::eventFilter(watched, event);
+    if (a == w) return true;
+  return false;
+}
+
+QWidget* ResizableWindow::dragAreaOf(QWidget* w) const {
+  for (QWidget* p = w; p && p != this; p = p->parentWidget())
+    if (isDragArea(p)) return p;
+  return nullptr;
 }
 
 }  // namespace tiller

@@ -62,6 +62,10 @@ class ResizableWindow : public QWidget, public WindowFrameHandle {
   // WindowFrameHandle
   void dragWidget(QWidget* area) override;
   void makeTopWidget() override;
+  // Whether w is a title bar given to dragWidget; the one that holds w
+  // (or is w), else nullptr. The desk's pointer moves the window by them.
+  bool isDragArea(const QWidget* w) const;
+  QWidget* dragAreaOf(QWidget* w) const;
 
   // One step and the end of a resize drag by an edge or a corner, as the
   // mouse does it (the tests drive these directly).
@@ -74,12 +78,10 @@ class ResizableWindow : public QWidget, public WindowFrameHandle {
 
  protected:
   void resizeEvent(QResizeEvent*) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   class Frame;
   class Handle;
-  void watchPresses(QObject* object);
   void moveByKey(void (ResizableWindowState::*move)());
 
   WindowKey key_;
@@ -90,8 +92,6 @@ class ResizableWindow : public QWidget, public WindowFrameHandle {
   ResizableWindowState state_;
   Callbacks callbacks_;
   std::vector<QPointer<QWidget>> dragAreas_;
-  bool dragging_ = false;
-  QPointF lastGlobal_;
 };
 
 }  // namespace tiller

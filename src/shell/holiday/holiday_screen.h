@@ -43,6 +43,8 @@ class HolidayList : public QWidget {
 class HolidayScreen : public AppWidgetViewOf<HolidayController> {
   Q_OBJECT
  public:
+  bool showTitle() const override { return true; }
+  double titleWidth() const override { return 100; }
   using AppWidgetViewOf::AppWidgetViewOf;
 
  protected:

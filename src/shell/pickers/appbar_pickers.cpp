@@ -181,6 +181,7 @@ AppbarSearchStock::AppbarSearchStock(Params params, QWidget* parent) : SearchMod
 
   endControls_ = new EndControls(card_);
   card_->installEventFilter(this);  // the end controls follow the card's width
+  endControls_->installEventFilter(this);
   auto* endRow = new QHBoxLayout(endControls_);
   endRow->setContentsMargins(18, 0, 4, 0);
   endRow->setSpacing(2);
@@ -253,6 +254,8 @@ void AppbarSearchStock::placeEndControls() {
 
 bool AppbarSearchStock::eventFilter(QObject* o, QEvent* e) {
   if (o == card_ && e->type() == QEvent::Resize) placeEndControls();
+  // and their own content: a board button replaced shows a turn later.
+  if (o == endControls_ && e->type() == QEvent::LayoutRequest) placeEndControls();
   return QWidget::eventFilter(o, e);
 }
 

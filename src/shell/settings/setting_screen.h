@@ -15,6 +15,8 @@ class ToggleSwitch;
 class SettingScreen : public AppWidgetViewOf<CtrlSetting> {
   Q_OBJECT
  public:
+  bool showTitle() const override { return true; }
+  double titleWidth() const override { return 120; }
   using AppWidgetViewOf::AppWidgetViewOf;
 
   ToggleSwitch* timeOutSwitch() const { return switch_; }

@@ -24,13 +24,28 @@ AppGenerateButton::AppGenerateButton(QWidget* child, std::function<void()> onTap
   auto* layout = new QHBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
-  if (child_) {
-    child_->setAttribute(Qt::WA_TransparentForMouseEvents);
-    layout->addWidget(child_, 0, Qt::AlignCenter);
-  }
+  // The child stays open to the mouse: a press on a plain part of it (a
+  // label, an icon) is not taken there and comes on to the button, while a
+  // control inside (a selector, a refresh icon) takes its own.
+  if (child_) layout->addWidget(child_, 0, Qt::AlignCenter);
   connect(this, &QAbstractButton::clicked, this, [this] {
     if (enable_ && onTap_) onTap_();
   });
+  connect(this, &QAbstractButton::pressed, this, &AppGenerateButton::refreshTint);
+  connect(this, &QAbstractButton::released, this, &AppGenerateButton::refreshTint);
+}
+
+void AppGenerateButton::setTextColors(QColor atRest, QColor tinted) {
+  textColors_ = std::pair{atRest, tinted};
+  if (child_) setTextColor(child_, tinted_ ? tinted : atRest);
+}
+
+void AppGenerateButton::refreshTint() {
+  const bool tinted = isTinted();
+  if (tinted == tinted_) return;
+  tinted_ = tinted;
+  if (textColors_ && child_) setTextColor(child_, tinted ? textColors_->second : textColors_->first);
+  Q_EMIT tintChanged(tinted);
 }
 
 void AppGenerateButton::setFill(QColor color) {
@@ -112,6 +127,7 @@ void AppGenerateButton::setEnable(bool enable) {
   setCursor(enable ? Qt::PointingHandCursor : Qt::ArrowCursor);
   setFocusable(property("focusable").toBool());
   refreshToolTip();
+  refreshTint();
   update();
 }
 
@@ -139,7 +155,17 @@ QSize AppGenerateButton::sizeHint() const {
 bool AppGenerateButton::event(QEvent* e) {
   // A disabled button shows no tooltip, whatever was set on it.
   if (e->type() == QEvent::ToolTip && (!enable_ || tooltipMessage_.isEmpty())) return true;
-  return QAbstractButton::event(e);
+  const bool handled = QAbstractButton::event(e);
+  switch (e->type()) {
+    case QEvent::Enter:
+    case QEvent::Leave:
+    case QEvent::HoverEnter:
+    case QEvent::HoverLeave:
+    case QEvent::FocusIn:
+    case QEvent::FocusOut: refreshTint(); break;
+    default: break;
+  }
+  return handled;
 }
 
 void AppGenerateButton::keyPressEvent(QKeyEvent* e) {
@@ -268,7 +294,11 @@ AppGenerateButton* AppButtons::hollowPrimaryButton(QWidget* child, std::function
 
 AppGenerateButton* AppButtons::hollowFailedButton(const QString& text, std::function<void()> onTap,
                                                   std::optional<int> height) {
-  return make(label(text, failure()), std::move(onTap), withOpacity(failure(), 10), failure(), true, height);
+  AppGenerateButton* b =
+      make(label(text, failure()), std::move(onTap), withOpacity(failure(), 10), failure(), true, height);
+  // Under the solid failure tint the label turns light, so that it stays readable.
+  b->setTextColors(failure(), light());
+  return b;
 }
 
 AppGenerateButton* AppButtons::hollowWhiteButton(QWidget* child, std::optional<int> height,

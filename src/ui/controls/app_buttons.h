@@ -48,6 +48,9 @@ class AppGenerateButton : public QAbstractButton {
   void setFocusable(bool focusable);
   void setEnable(bool enable);
   void setTooltipMessage(const QString& message);
+  // The child's text colour while the tint shows (hover, focus, press) and
+  // at rest, for a tint that the text's own colour would vanish on.
+  void setTextColors(QColor atRest, QColor tinted);
 
   bool enable() const { return enable_; }
   QWidget* child() const { return child_; }
@@ -55,12 +58,17 @@ class AppGenerateButton : public QAbstractButton {
   // What is painted now: the fill, and the tint over it while hovered or pressed.
   QColor currentFill() const;
   QColor currentTint() const;
+  bool isTinted() const { return enable_ && (underMouse() || hasFocus() || isDown()); }
   double radius() const { return radius_; }
   bool circular() const { return circular_; }
   std::optional<Border> currentBorder() const { return border_ ? border_() : std::nullopt; }
 
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override { return sizeHint(); }
+
+ Q_SIGNALS:
+  // The tint began or ended to show: what stands on it may need other colours.
+  void tintChanged(bool tinted);
 
  protected:
   void paintEvent(QPaintEvent*) override;
@@ -69,6 +77,7 @@ class AppGenerateButton : public QAbstractButton {
 
  private:
   void refreshToolTip();
+  void refreshTint();
 
   QWidget* child_;
   std::function<void()> onTap_;
@@ -80,6 +89,8 @@ class AppGenerateButton : public QAbstractButton {
   bool enable_ = true;
   QString tooltipMessage_;
   std::optional<int> boxWidth_, boxHeight_;
+  std::optional<std::pair<QColor, QColor>> textColors_;  // at rest, tinted
+  bool tinted_ = false;
 };
 
 class AppButtons {

@@ -17,10 +17,9 @@ FlatTileButton::FlatTileButton(QWidget* child, std::function<void()> onTap, Opti
   auto* l = new QHBoxLayout(this);
   l->setContentsMargins(10, 0, 8, 0);
   l->setSpacing(4);
-  if (child_) {
-    child_->setAttribute(Qt::WA_TransparentForMouseEvents);
-    l->addWidget(child_, 1, o_.alignment);
-  }
+  // A press on a plain part of the child comes on to the tile; a control
+  // inside it (an entry's "Set Default") takes its own.
+  if (child_) l->addWidget(child_, 1, o_.alignment);
   connect(this, &QAbstractButton::clicked, this, [this] {
     if (onTap_) onTap_();
   });

@@ -98,6 +98,13 @@ void SwitchButtonBar::paintEvent(QPaintEvent*) {
   }
 }
 
+void SwitchButtonBar::mousePressEvent(QMouseEvent* e) {
+  if (e->button() == Qt::LeftButton)
+    e->accept();
+  else
+    e->ignore();
+}
+
 void SwitchButtonBar::mouseReleaseEvent(QMouseEvent* e) {
   if (e->button() != Qt::LeftButton) return;
   for (int i = 0; i < labels_.size(); ++i) {
@@ -157,6 +164,13 @@ void ReusableSegmentedControl::paintEvent(QPaintEvent*) {
     p.fillPath(seg, selected ? c.backdrop : c.header);
     drawLabel(p, r, label, selected ? c.information : withOpacity(c.textPrimary, 50), 500, 12);
   }
+}
+
+void ReusableSegmentedControl::mousePressEvent(QMouseEvent* e) {
+  if (e->button() == Qt::LeftButton)
+    e->accept();
+  else
+    e->ignore();
 }
 
 void ReusableSegmentedControl::mouseReleaseEvent(QMouseEvent* e) {
@@ -301,6 +315,13 @@ void AnimatedRefreshIcon::trigger() {
   turn_->start();
   rest_->start();
   if (onTap_) onTap_();
+}
+
+void AnimatedRefreshIcon::mousePressEvent(QMouseEvent* e) {
+  if (e->button() == Qt::LeftButton)
+    e->accept();
+  else
+    e->ignore();
 }
 
 void AnimatedRefreshIcon::mouseReleaseEvent(QMouseEvent* e) {

@@ -39,6 +39,8 @@ class SwitchButtonBar : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent*) override;
+  // The press is this control's: a tappable box around it must not take it too.
+  void mousePressEvent(QMouseEvent* e) override;
   void mouseReleaseEvent(QMouseEvent* e) override;
 
  private:
@@ -66,6 +68,8 @@ class ReusableSegmentedControl : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent*) override;
+  // The press is this control's: a tappable box around it must not take it too.
+  void mousePressEvent(QMouseEvent* e) override;
   void mouseReleaseEvent(QMouseEvent* e) override;
 
  private:
@@ -127,6 +131,8 @@ class AnimatedRefreshIcon : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent*) override;
+  // The press is this control's: a tappable box around it must not take it too.
+  void mousePressEvent(QMouseEvent* e) override;
   void mouseReleaseEvent(QMouseEvent* e) override;
 
  private:

@@ -4,8 +4,10 @@
 #include "core/bridge/shell_bridge.h"
 #include "core/service/keyboard_service.h"
 #include "core/store/wlog.h"
+#include "ui/window/app_widget_view.h"
 #include "ui/window/desk_windows.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QPointer>
 #include <QTimer>
@@ -80,8 +82,16 @@ void AppWidgetController::checkFocus() {
 
 void AppWidgetController::updateFocus(bool focused) {
   if (focused == isFocus()) return;
+  focusedByPress_ = focused && raisingByPress;
   isFocus = focused;
   focusAction();
+}
+
+bool AppWidgetController::keepsClickedFocus() const {
+  if (!focusedByPress_ || !isFocus()) return false;
+  for (QWidget* w = QApplication::focusWidget(); w; w = w->parentWidget())
+    if (auto* view = qobject_cast<AppWidgetView*>(w)) return view->tag == tag;
+  return false;
 }
 
 QString AppWidgetController::showWidgetDialog(WidgetDialog dialog) {

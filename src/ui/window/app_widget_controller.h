@@ -94,10 +94,19 @@ class AppWidgetController : public QObject {
   // Brings this window to the front through its frame; nothing without one.
   void makeTopWidget() const;
 
+  // Set by the desk while a mouse press brings a window to the front (the
+  // press goes on to the widget under the pointer right after).
+  inline static bool raisingByPress = false;
+  // The window came to the front by a press that put the keyboard focus on
+  // one of its own widgets (a field clicked): a window that focuses a field
+  // of its choice when it comes forward leaves that focus where the user put it.
+  bool keepsClickedFocus() const;
+
   bool isClosed() const { return closed_; }
 
  private:
   bool closed_ = false;
+  bool focusedByPress_ = false;
 };
 
 // Registers controller under tag and starts it (onInit, then onReady on the

@@ -20,30 +20,15 @@ namespace tiller {
 
 namespace {
 
-// A transparent layer that takes a click for itself (to bring its window to the front).
-class TapLayer : public QWidget {
- public:
-  TapLayer(std::function<void()> onTap, QWidget* parent) : QWidget(parent), onTap_(std::move(onTap)) {}
-
- protected:
-  void mousePressEvent(QMouseEvent* e) override {
-    e->accept();
-    if (onTap_) onTap_();
-  }
-  void mouseReleaseEvent(QMouseEvent* e) override { e->accept(); }
-  void mouseDoubleClickEvent(QMouseEvent* e) override { e->accept(); }
-
- private:
-  std::function<void()> onTap_;
-};
-
 // The window title in the title bar: primary colour, heavy, on at most two
 // lines, shrinking from 13 down to 10 pixels to fit its box.
 class TitleBox : public QWidget {
  public:
   TitleBox(QString text, double width, QWidget* parent) : QWidget(parent), text_(std::move(text)) {
     setFixedSize(int(std::lround(width)), 40);
+    // A press on the title is the bar's: it moves the window.
     setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAccessibleName(text_);
   }
   QString text() const { return text_; }
 
@@ -77,24 +62,21 @@ class TitleBox : public QWidget {
   QString text_;
 };
 
-// The body and, while the window is behind, the layer that takes the first click.
+// The body, laid over the whole space left below the title bar whatever its
+// own size hints say.
 class BodyHost : public QWidget {
  public:
-  BodyHost(QWidget* body, QWidget* tapLayer, QWidget* parent) : QWidget(parent), body_(body), tap_(tapLayer) {
+  BodyHost(QWidget* body, QWidget* parent) : QWidget(parent), body_(body) {
     if (body_) body_->setParent(this);
-    tap_->setParent(this);
   }
 
  protected:
   void resizeEvent(QResizeEvent*) override {
     if (body_) body_->setGeometry(rect());
-    tap_->setGeometry(rect());
-    tap_->raise();
   }
 
  private:
-  QWidget* body_;
-  QWidget* tap_;
+  QPointer<QWidget> body_;
 };
 
 // One open dialog: a tinted barrier over the whole window and the dialog's
@@ -210,9 +192,6 @@ void AppWidgetView::build() {
   dialogLayer_ = new QWidget(this);
   dialogLayer_->setObjectName(QStringLiteral("dialogOverlay"));
   dialogLayer_->hide();
-  QPointer<AppWidgetController> c = controller_;
-  frameTapLayer_ = new TapLayer([c] { if (c) c->makeTopWidget(); }, this);
-  focusSub_ = controller_->isFocus.listen([this](bool) { syncTapLayers(); });
   dialogSub_ = controller_->dialogViews.listen([this](const auto&) { syncDialogs(); });
   syncDialogs();
   resizeEvent(nullptr);
@@ -227,11 +206,7 @@ QWidget* AppWidgetView::viewBuilder() {
   auto* divider = new FillBox([] { return GlobalStyle::theme().divider; });
   divider->setFixedHeight(1);
   l->addWidget(divider);
-  QPointer<AppWidgetController> c = controller_;
-  bodyTapLayer_ = new TapLayer([c] { if (c) c->makeTopWidget(); }, nullptr);
-  bodyTapLayer_->setObjectName(QStringLiteral("bodyTapLayer"));
-  auto* host = new BodyHost(body(), bodyTapLayer_, column);
-  l->addWidget(host, 1);
+  l->addWidget(new BodyHost(body(), column), 1);
   return column;
 }
 
@@ -254,14 +229,18 @@ QWidget* AppWidgetView::appBarBuilder(bool showTitle, QWidget* child) {
   bar->setFixedHeight(kTitleBarHeight);
   auto* row = new QHBoxLayout(bar);
   const bool desk = controller_ && controller_->isDesktopMode();
-  row->setContentsMargins(desk && showTitle ? 10 : 4, 0, 6, 0);
   row->setSpacing(6);
-  if (showTitle && desk) {
+  if (desk) {
+    // Made on every desk bar and shown while showTitle() holds: a view may
+    // name itself only from some width on, so it is looked at again at
+    // every layout.
     auto* windows = DeskWindows::find();
     auto* title = new TitleBox(titleText(windows ? windows->getTitle(tag) : QString()), titleWidth(), bar);
     title->setObjectName(QStringLiteral("windowTitle"));
     row->addWidget(title);
+    titles_.push_back({bar, title});
   }
+  showTitleIn(bar, showTitle && desk);
   if (child)
     row->addWidget(child, 1);
   else
@@ -269,14 +248,12 @@ QWidget* AppWidgetView::appBarBuilder(bool showTitle, QWidget* child) {
   if (desk) {
     QPointer<AppWidgetController> c = controller_;
     const QString t = tag;
-    // Only a window that is on top when the button is pressed closes; a press
-    // on a window behind only brings it forward.
-    auto armed = std::make_shared<bool>(false);
-    auto* close = AppButtons::closeButton([c, t, armed] {
-      if (!c || !c->isFocus() || !*armed) return;
+    // A press anywhere in a window brings it forward first (the desk does
+    // it), so a window closes on its first click like every control acts.
+    auto* close = AppButtons::closeButton([c, t] {
+      if (!c || !c->isFocus()) return;
       if (auto* windows = DeskWindows::find()) windows->deleteWindow(t);
     });
-    QObject::connect(close, &QAbstractButton::pressed, close, [c, armed] { *armed = c && c->isFocus(); });
     row->addWidget(close);
   }
   // On the desk the bar moves the window; the frame exists once the view stands in it.
@@ -313,9 +290,15 @@ void AppWidgetView::resizeEvent(QResizeEvent*) {
   dialogLayer_->setGeometry(rect());
   for (auto& [id, panel] : dialogs_)
     if (panel) panel->setGeometry(dialogLayer_->rect());
-  frameTapLayer_->setGeometry(rect());
   dialogLayer_->raise();
-  frameTapLayer_->raise();
+  for (const auto& [bar, title] : titles_)
+    if (bar) showTitleIn(bar, showTitle());
+}
+
+void AppWidgetView::showTitleIn(QWidget* bar, bool shown) {
+  for (const auto& [b, title] : titles_)
+    if (b == bar && title) title->setVisible(shown);
+  if (auto* row = bar->layout()) row->setContentsMargins(shown ? 10 : 4, 0, 6, 0);
 }
 
 void AppWidgetView::syncDialogs() {
@@ -352,15 +335,6 @@ void AppWidgetView::syncDialogs() {
   } else if (!blur && content_->graphicsEffect()) {
     content_->setGraphicsEffect(nullptr);
   }
-  syncTapLayers();
-}
-
-void AppWidgetView::syncTapLayers() {
-  if (!controller_) return;
-  const bool behind = !controller_->isFocus();
-  if (bodyTapLayer_) bodyTapLayer_->setVisible(behind);
-  frameTapLayer_->setVisible(behind && controller_->isWidgetDialogOpen());
-  frameTapLayer_->raise();
 }
 
 }  // namespace tiller

@@ -7,10 +7,12 @@
 //   card (surface colour; rounded on the desk)
 //   ├ title bar, 46 high: title box (showTitle, desk only) | appBar() | close (desk only)
 //   ├ 0.5 divider
-//   ├ body(), under a tap layer while the window is not on top: the first
-//   │ click on a window behind only brings it to the front
-//   ├ the in-window dialogs, first opened at the bottom
-//   └ a tap layer over everything while a dialog is open and the window is behind
+//   ├ body()
+//   └ the in-window dialogs, first opened at the bottom
+//
+// On the desk a press anywhere in a window brings it to the front and goes
+// on to the control under the pointer, and the title bar moves the window
+// (shell/desk/desk_pointer.h).
 //
 // Make views with makeWindowView<V>(tag): construction, then build(). A view
 // whose tag has no controller logs the fault and shows nothing.
@@ -44,6 +46,7 @@ class AppWidgetView : public QWidget {
   AppWidgetController* baseController() const { return controller_; }
 
   virtual bool useAppBar() const { return true; }
+  // Looked at again at every layout of the window: it may follow the width.
   virtual bool showTitle() const { return false; }
   virtual double titleWidth() const { return 60; }
 
@@ -82,21 +85,21 @@ class AppWidgetView : public QWidget {
 
  private:
   void syncDialogs();
-  void syncTapLayers();
+  void showTitleIn(QWidget* bar, bool shown);
   // Hands the title bars to the window's frame once it has one.
   void attachTitleBars();
 
   QPointer<AppWidgetController> controller_;
   bool built_ = false;
   QWidget* content_ = nullptr;
-  QWidget* bodyTapLayer_ = nullptr;
   QWidget* dialogLayer_ = nullptr;
-  QWidget* frameTapLayer_ = nullptr;
+  // The title boxes of the bars made, each with its bar.
+  std::vector<std::pair<QPointer<QWidget>, QPointer<QWidget>>> titles_;
   std::map<QString, QPointer<QWidget>> dialogs_;
   std::vector<QPointer<QWidget>> unattachedBars_;
   std::vector<QPointer<QWidget>> retired_;
   std::shared_ptr<AppWidgetController> held_;
-  Subscription focusSub_, dialogSub_;
+  Subscription dialogSub_;
 };
 
 // A view typed by its controller.

@@ -28,6 +28,7 @@
 #include "shell/main/main_controller.h"
 #include "shell/pages/cus_nav_route.h"
 #include "ui/controls/app_buttons.h"
+#include "ui/controls/small_controls.h"
 #include "ui/dialogs/dialog_widgets.h"
 #include "ui/inputs/quantity_fields.h"
 #include "ui/selectors/dropdown_selector.h"
@@ -72,6 +73,12 @@ class AdvancedWindows : public AdvancedWindowTest<AccountRequest> {
     return qobject_cast<AdvancedOrderScreen*>(terminal->pageView(tags.at(page)));
   }
   AdvancedOrderForm* form(const QString& page) const { return qobject_cast<AdvancedOrderForm*>(view(page)->currentPage()); }
+  // BUY or SELL, scrolled to first: at the windows' default size the form's foot is below the fold.
+  void pressOrder(const QString& page) {
+    QWidget* button = form(page)->orderButton();
+    scrollTo(button);
+    click(button);
+  }
   template <class W = QWidget>
   W* dialog(const QString& page, const char* name) const {
     return view(page)->dialogOverlay()->findChild<W*>(name);
@@ -146,10 +153,10 @@ class AdvancedWindows : public AdvancedWindowTest<AccountRequest> {
   void placeWaitingOrders(CtrlBreakOrder* b, TrailingOrderCtrl* t) {
     const qint64 last = marketQuote().lastPrice;
     b->conditionPriceCtrl.setText(StringFormatters::formatCurrency(stepsDown(last, 20)));
-    click(form(CtrlBreakOrder::kPage)->orderButton());
+    pressOrder(CtrlBreakOrder::kPage);
     confirm(CtrlBreakOrder::kPage);
     t->dropPriceCtrl.setText(StringFormatters::formatCurrency(stepsDown(last, 20)));
-    click(form(TrailingOrderCtrl::kPage)->orderButton());
+    pressOrder(TrailingOrderCtrl::kPage);
     confirm(TrailingOrderCtrl::kPage);
   }
   template <class Row>
@@ -161,6 +168,35 @@ class AdvancedWindows : public AdvancedWindowTest<AccountRequest> {
 
   std::map<QString, QString> tags;
 };
+
+// The list panel's refresh icon asks for the list again and leaves the panel
+// as it was; under the mouse the header's title stays readable in both themes.
+TEST_F(AdvancedWindows, TheListPanelsRefreshAsksAgainAndItsTitleStaysReadable) {
+  const std::pair<QString, int> kinds[] = {{CtrlBreakOrder::kPage, 144}, {TrailingOrderCtrl::kPage, 145}};
+  for (const auto& [page, listPackage] : kinds) {
+    SCOPED_TRACE(page.toStdString());
+    AdvancedOrderController* c = page == CtrlBreakOrder::kPage
+                                     ? static_cast<AdvancedOrderController*>(openUnlocked<CtrlBreakOrder>(page))
+                                     : openUnlocked<TrailingOrderCtrl>(page);
+    ASSERT_NE(c, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return view(page)->listPanel() != nullptr; }));  // the wide layout
+    QWidget* panel = view(page)->listPanel();
+    c->isListExpanded = false;
+    auto* refresh = panel->findChild<AnimatedRefreshIcon*>("refreshList");
+    ASSERT_NE(refresh, nullptr);
+    run().exchangeCaughtUp();  // the list the window asked for as it opened is in
+    const int asked = count(listPackage);
+    click(refresh);
+    EXPECT_TRUE(waitUntil([&] { return count(listPackage) == asked + 1; }));
+    EXPECT_FALSE(c->isListExpanded());
+    for (bool dark : {true, false}) {
+      AppTheme::setDark(dark);
+      EXPECT_GE(hoveredTitleContrast(panel), 3.0) << (dark ? "dark" : "light");
+    }
+    AppTheme::setDark(true);
+    closePage(tags[page]);
+  }
+}
 
 TEST_F(AdvancedWindows, ABreakBuyWaitsForItsConditionThenBecomesAnOrderAndATrade) {
   const auto before = heldKeys();
@@ -177,7 +213,7 @@ TEST_F(AdvancedWindows, ABreakBuyWaitsForItsConditionThenBecomesAnOrderAndATrade
   c->priceType = ConditionPrice::Last;
   c->priceComparator = BreakCondition::PriceBelow;
   c->conditionPriceCtrl.setText(StringFormatters::formatCurrency(stepsDown(last, 2)));
-  click(form(page)->orderButton());
+  pressOrder(page);
   ASSERT_TRUE(c->isWidgetDialogIdOpen(c->confirmDialogId));
   EXPECT_EQ(confirmationTitle(page), "BUY BREAK ORDER Confirmation");
   const auto rows = confirmationRows(page);
@@ -231,12 +267,13 @@ TEST_F(AdvancedWindows, ATrailingSellFollowsThePriceUpAndFiresOnTheFall) {
   EXPECT_NE(form(page)->findChild<QWidget*>("priceType"), nullptr);
   EXPECT_NE(form(page)->findChild<QWidget*>("stockBalanceButton"), nullptr);
   // Max Stock Balance: the 50,000 BBCA shares held, in lots.
+  scrollTo(form(page)->findChild<AppGenerateButton*>("maxStockBalance"));
   click(form(page)->findChild<AppGenerateButton*>("maxStockBalance"));
   EXPECT_EQ(c->lotInputCtrl.text(), "500");
   c->lotInputCtrl.setText("3");
   c->trailingStepCtrl.setText("2");
   c->priceType = ConditionPrice::Last;
-  click(form(page)->orderButton());
+  pressOrder(page);
   EXPECT_EQ(confirmationTitle(page), "SELL Confirmation");
   const auto rows = confirmationRows(page);
   EXPECT_EQ(rows.at("Sell at"), "Best Bid Price");
@@ -324,7 +361,7 @@ TEST_F(AdvancedWindows, TheConfirmationShowsAndSendsTheSameStockBoardAndAccount)
   c->onSwitchQuote("BBRI");
   ASSERT_TRUE(waitUntil([&] { return c->currentQuote().stockCode == "BBRI"; }));
   c->conditionPriceCtrl.setText("90");
-  click(form(page)->orderButton());
+  pressOrder(page);
   auto rows = confirmationRows(page);
   EXPECT_EQ(rows.at("Stock"), "BBRI");
   EXPECT_EQ(rows.at("Board"), "RG");
@@ -353,7 +390,7 @@ TEST_F(AdvancedWindows, TheConfirmationShowsAndSendsTheSameStockBoardAndAccount)
   c->onSwitchQuote("TLKM-R");
   EXPECT_EQ(c->board(), "TN");
   c->priceInputCtrl.setText("100");  // no quote fills it; a price of 0 is refused
-  click(form(page)->orderButton());
+  pressOrder(page);
   rows = confirmationRows(page);
   EXPECT_EQ(rows.at("Stock"), "TLKM-R");
   EXPECT_EQ(rows.at("Board"), "TN");
@@ -410,7 +447,7 @@ TEST_F(AdvancedWindows, AQuantityOrPriceNotAboveZeroIsRefusedBeforeTheConfirmati
   t->lotInputCtrl.setText("1");
   t->dropPriceCtrl.setText("0");
   NotificationPopup::clearRecorded();
-  click(form(TrailingOrderCtrl::kPage)->orderButton());
+  pressOrder(TrailingOrderCtrl::kPage);
   EXPECT_TRUE(t->isWidgetDialogIdOpen(t->confirmDialogId));
   EXPECT_TRUE(NotificationPopup::recorded().empty());
 }

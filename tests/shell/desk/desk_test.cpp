@@ -8,6 +8,7 @@
 #include "shell/desk/mdi_manager.h"
 #include "shell/navigation/navigation_helper.h"
 #include "shell/desk_probe.h"
+#include "ui/controls/app_buttons.h"
 #include "ui/window/pointer.h"
 #include "support/fresh_terminal.h"
 #include "support/paint_log.h"
@@ -330,7 +331,10 @@ TEST_F(Desk, TheCanvasRepaintedInPartsLooksAsPaintedWhole) {
     EXPECT_EQ(render(part), whole.copy(part)) << part.x() << "," << part.y() << " " << part.width() << "x" << part.height();
 }
 
-TEST_F(Desk, AClickOnAWindowBehindOnlyBringsItForward) {
+// A click on a window that is not on top brings it forward and acts at once:
+// in its body, on a control of its title bar, on its close button and on a
+// dialog open in it.
+TEST_F(Desk, AClickOnAWindowBehindBringsItForwardAndActs) {
   showDesk();
   auto* a = open("Probe", "a", {}, 0, 0);
   auto* b = open("Probe", "b", {}, 400, 0);
@@ -338,27 +342,92 @@ TEST_F(Desk, AClickOnAWindowBehindOnlyBringsItForward) {
   ASSERT_TRUE(b->isFocus());
   QWidget* top = manager.get();
   auto at = [&](QWidget* w, QPoint p) { return w->mapTo(top, p); };
-  auto* bodyA = mdi()->window(a->windowKey)->findChild<QWidget*>("probeBody");
-  ASSERT_NE(bodyA, nullptr);
+  auto part = [&](ProbeController* c, const char* name) { return mdi()->window(c->windowKey)->findChild<QWidget*>(name); };
   Pointer pointer;
+
+  QWidget* bodyA = part(a, "probeBody");
+  ASSERT_NE(bodyA, nullptr);
   pointer.click(top, at(bodyA, QPoint(40, 40)));
-  spin(5);
   EXPECT_TRUE(a->isFocus());
-  EXPECT_EQ(a->bodyPresses, 0);
-  pointer.click(top, at(bodyA, QPoint(40, 40)));
+  EXPECT_FALSE(b->isFocus());
   EXPECT_EQ(a->bodyPresses, 1);
 
-  // The close button of a window behind does nothing but bring it forward.
-  auto* closeB = mdi()->window(b->windowKey)->findChild<QWidget*>("closeButton");
-  ASSERT_NE(closeB, nullptr);
-  pointer.click(top, at(closeB, closeB->rect().center()));
-  spin(5);
-  EXPECT_NE(findWindowController(tagOf("Probe", "b")), nullptr);
+  QWidget* actB = part(b, "probeAction");
+  ASSERT_NE(actB, nullptr);
+  pointer.click(top, at(actB, actB->rect().center()));
   EXPECT_TRUE(b->isFocus());
-  pointer.click(top, at(closeB, closeB->rect().center()));
+  EXPECT_EQ(b->barTaps, 1);
+
+  // A dialog open in a window behind: its button acts on the first click.
+  int dialogTaps = 0;
+  b->showWidgetDialog(WidgetDialog([&](const QString&) -> QWidget* {
+    auto* button = AppButtons::solidPrimaryButton(AppButtons::label("OK"), [&] { ++dialogTaps; });
+    button->setObjectName("probeDialogButton");
+    return button;
+  }));
+  pointer.click(top, at(bodyA, QPoint(40, 40)));
+  ASSERT_TRUE(a->isFocus());
   spin(5);
-  EXPECT_EQ(findWindowController(tagOf("Probe", "b")), nullptr);
-  EXPECT_TRUE(a->isFocus());
+  QWidget* dialogButton = part(b, "probeDialogButton");
+  ASSERT_NE(dialogButton, nullptr);
+  pointer.click(top, at(dialogButton, dialogButton->rect().center()));
+  EXPECT_TRUE(b->isFocus());
+  EXPECT_EQ(dialogTaps, 1);
+
+  // The close button of a window behind closes it on the first click.
+  ASSERT_TRUE(b->isFocus());
+  QWidget* closeA = part(a, "closeButton");
+  ASSERT_NE(closeA, nullptr);
+  pointer.click(top, at(closeA, closeA->rect().center()));
+  spin(5);
+  EXPECT_EQ(findWindowController(tagOf("Probe", "a")), nullptr);
+  EXPECT_TRUE(b->isFocus());
+}
+
+// A press anywhere on a title bar moves the window, unless a control there
+// takes it: then only a move beyond the drag distance moves the window, and
+// the control does not act; a click without moving still acts.
+TEST_F(Desk, ThePressAnywhereOnTheTitleBarMovesTheWindow) {
+  showDesk();
+  auto* a = open("Probe", "a", {}, 100, 100);
+  open("Probe", "b", {}, 700, 100);
+  spin(20);
+  ResizableWindow* w = mdi()->window(a->windowKey);
+  QWidget* bar = w->findChild<QWidget*>("titleBar");
+  ASSERT_NE(bar, nullptr);
+  QWidget* top = manager.get();
+  const QPoint home = w->pos();
+  Pointer pointer;
+  auto drag = [&](QPoint from, QPoint by) {
+    pointer.drag(top, from, by);
+    spin(2);
+  };
+  // Every 12 pixels along the bar, clear of the resize edges: there and back.
+  const QPoint by(37, 23);
+  int points = 0;
+  for (int x = 6; x < bar->width() - 6; x += 12) {
+    const QPoint inBar(x, bar->height() / 2);
+    QWidget* under = top->childAt(bar->mapTo(top, inBar));
+    const std::string name = under ? under->objectName().toStdString() : "(nothing)";
+    drag(bar->mapTo(top, inBar), by);
+    EXPECT_EQ(w->pos(), home + by) << "pressed at x " << x << " on " << name;
+    drag(bar->mapTo(top, inBar), -by);
+    EXPECT_EQ(w->pos(), home) << "pressed at x " << x << " on " << name;
+    ++points;
+  }
+  EXPECT_GE(points, 25);
+  EXPECT_NE(findWindowController(tagOf("Probe", "a")), nullptr);  // the close button only moved it
+  EXPECT_EQ(a->barTaps, 0);
+  EXPECT_EQ(mdi()->parameters().find(a->windowKey)->x, home.x());
+
+  // On the control: a click, or a move within the drag distance, acts and moves nothing.
+  QWidget* action = w->findChild<QWidget*>("probeAction");
+  ASSERT_NE(action, nullptr);
+  pointer.click(top, action->mapTo(top, action->rect().center()));
+  EXPECT_EQ(a->barTaps, 1);
+  drag(action->mapTo(top, action->rect().center()), QPoint(3, 2));
+  EXPECT_EQ(a->barTaps, 2);
+  EXPECT_EQ(w->pos(), home);
 }
 
 TEST_F(Desk, DraggingTheTitleBarMovesAndSnapsTheWindow) {

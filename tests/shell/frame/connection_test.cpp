@@ -9,6 +9,7 @@
 #include "support/fresh_terminal.h"
 #include "support/live_exchange.h"
 #include "support/qt_print.h"
+#include "support/qt_wait.h"
 #include "ui/controls/app_buttons.h"
 #include "ui/inputs/text_fields.h"
 
@@ -36,6 +37,7 @@ class ConnectionFormTest : public ::testing::Test {
   std::unique_ptr<ConnectionForm> form(bool compact = false) {
     auto f = std::make_unique<ConnectionForm>([this](const QString& h) { handed = h; }, [] {}, compact);
     f->show();
+    spin(5);  // its first frame is behind it when a user starts
     return f;
   }
   QString defaultHost;
@@ -88,7 +90,7 @@ TEST_F(ConnectionFormTest, SavingTheChoiceStoresItAndHandsTheHostOn) {
     else
       f->selectPrimary();
     if (!c.typed.isEmpty()) typeInto(f->hostField()->lineEdit(), c.typed == "<default>" ? defaultHost : c.typed);
-    f->saveButton()->click();
+    harness::click(f->saveButton());
     EXPECT_EQ(LocalStorage::userPreferencesDB.isUseCustomHost, c.expectUseCustom) << c.what;
     EXPECT_EQ(LocalStorage::userPreferencesDB.customHost, c.expectCustomHost) << c.what;
     ASSERT_TRUE(handed.has_value()) << c.what;
@@ -137,7 +139,7 @@ TEST_F(ConnectionOverlayTest, CoversTheWindowUntilConnectedAndOffersRetryOnlyWhe
   EXPECT_FALSE(overlay->statusText().isEmpty());
 
   exchange->setRefuseSockets(false);
-  overlay->retryButton()->click();
+  harness::click(overlay->retryButton());
   EXPECT_TRUE(waitUntil([&] { return !overlay->isVisible(); }, 10000));
   EXPECT_EQ(serverChanges, 0);
 }
@@ -147,7 +149,7 @@ TEST_F(ConnectionOverlayTest, AServerChangeReconnectsThenRunsTheHandlerOnce) {
   exchange->setRefuseSockets(true);
   exchange->dropSockets();
   ASSERT_TRUE(waitUntil([&] { return overlay->isVisible(); }));
-  overlay->settingsButton()->click();
+  harness::click(overlay->settingsButton());
   EXPECT_EQ(overlay->title(), "CONFIG");
   ASSERT_NE(overlay->form(), nullptr);
 
@@ -157,9 +159,10 @@ TEST_F(ConnectionOverlayTest, AServerChangeReconnectsThenRunsTheHandlerOnce) {
   EXPECT_TRUE(overlay->isSettingsOpen());
 
   exchange->setRefuseSockets(false);
+  spin(5);  // the form as a user first sees it
   overlay->form()->selectCustom();
   typeInto(overlay->form()->hostField()->lineEdit(), exchange->hostPort());
-  overlay->form()->saveButton()->click();
+  harness::click(overlay->form()->saveButton());
   EXPECT_FALSE(overlay->isSettingsOpen());
   EXPECT_EQ(currentHost(), exchange->hostPort());
   EXPECT_TRUE(LocalStorage::userPreferencesDB.isUseCustomHost);

@@ -9,6 +9,7 @@
 #include "support/qt_wait.h"
 #include "ui/controls/app_buttons.h"
 #include "ui/theme/icons.h"
+#include "ui/ui_events.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -73,11 +74,11 @@ class TitleBarTest : public ::testing::Test {
 TEST_F(TitleBarTest, AlwaysOnTopTwiceReturnsToNormalStacking) {
   AppWindowButton* buttons = bar->windowButtons();
   EXPECT_EQ(buttons->glyphs().at(1), IconKind::PinOff);
-  buttons->pinButton()->click();
+  click(buttons->pinButton());
   EXPECT_TRUE(buttons->isAlwaysOnTop());
   EXPECT_TRUE(window.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
   EXPECT_EQ(buttons->glyphs().at(1), IconKind::PinOn);
-  buttons->pinButton()->click();
+  click(buttons->pinButton());
   EXPECT_FALSE(buttons->isAlwaysOnTop());
   EXPECT_FALSE(window.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
   EXPECT_EQ(buttons->glyphs().at(1), IconKind::PinOff);
@@ -86,15 +87,12 @@ TEST_F(TitleBarTest, AlwaysOnTopTwiceReturnsToNormalStacking) {
 TEST_F(TitleBarTest, MaximiseAndDoubleClickFollowTheWindowState) {
   AppWindowButton* buttons = bar->windowButtons();
   EXPECT_EQ(buttons->glyphs().at(3), IconKind::Maximize);
-  buttons->maximizeButton()->click();
+  click(buttons->maximizeButton());
   ASSERT_TRUE(waitUntil([&] { return window.isMaximized(); }));
   buttons->update();
   EXPECT_TRUE(waitUntil([&] { return buttons->glyphs().at(3) == IconKind::Restore; }));
   // A double click on the bar of a maximised window restores it.
-  const QPointF at(450, 16);
-  QMouseEvent dbl(QEvent::MouseButtonDblClick, at, bar->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
-                  Qt::NoModifier);
-  QApplication::sendEvent(bar, &dbl);
+  doubleClick(bar, QPoint(450, 16));
   EXPECT_TRUE(waitUntil([&] { return !window.isMaximized(); }));
   EXPECT_TRUE(waitUntil([&] { return buttons->glyphs().at(3) == IconKind::Maximize; }));
   EXPECT_EQ(buttons->glyphs().at(0), IconKind::EnterFullScreen);
@@ -118,20 +116,16 @@ TEST_F(TitleBarTest, IdleBarDoesNotRepaintItself) {
   spin(300);
   EXPECT_LE(counter.paints, 2);
   // A state change still reaches the glyphs.
-  buttons->pinButton()->click();
+  click(buttons->pinButton());
   EXPECT_EQ(buttons->glyphs().at(1), IconKind::PinOn);
 }
 
 TEST_F(TitleBarTest, DraggingTheBarMovesTheWindow) {
   const QPoint start = window.pos();
-  const auto send = [&](QEvent::Type type, QPointF at, Qt::MouseButtons buttons) {
-    QMouseEvent e(type, at, bar->mapToGlobal(at), Qt::LeftButton, buttons, Qt::NoModifier);
-    QApplication::sendEvent(bar, &e);
-  };
-  send(QEvent::MouseButtonPress, QPointF(300, 10), Qt::LeftButton);
-  send(QEvent::MouseMove, QPointF(340, 30), Qt::LeftButton);
-  send(QEvent::MouseMove, QPointF(380, 50), Qt::LeftButton);
-  send(QEvent::MouseButtonRelease, QPointF(380, 50), Qt::NoButton);
+  mouse(bar, QEvent::MouseButtonPress, QPoint(300, 10));
+  mouse(bar, QEvent::MouseMove, QPoint(340, 30));
+  mouse(bar, QEvent::MouseMove, QPoint(380, 50));
+  mouse(bar, QEvent::MouseButtonRelease, QPoint(380, 50));
   EXPECT_TRUE(waitUntil([&] { return window.pos() != start; }));
 }
 

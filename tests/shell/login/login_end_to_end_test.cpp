@@ -31,6 +31,7 @@
 #include "ui/selectors/popup_menus.h"
 
 #include <QDir>
+#include <QTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -195,6 +196,7 @@ TEST_F(LoginWindow, TheConfigStepSavesACustomServerAndReconnects) {
   ASSERT_EQ(controller()->screenState(), LoginScreenState::ipConfig);
   auto* form = step<ConnectionForm>();
   ASSERT_NE(form, nullptr);
+  spin(5);  // the form as a user first sees it
   form->selectCustom();
   // Another spelling of the same exchange: it is a new host text all the same.
   const QString custom = QStringLiteral("localhost:%1").arg(app->exchange().stomp().port());
@@ -277,7 +279,14 @@ TEST_F(LoginWindow, ForgotPasswordReachesTheExchange) {
   EXPECT_EQ(snack(LoginController::kResetTitle)->position, SnackbarPosition::BottomRight);
   EXPECT_EQ(controller()->resetRequestsSent(), 2);
 
-  // Back on the login form with the same id.
+  // Back on the login form with the same id, once the snack bars over the
+  // foot of the form have had their time.
+  for (SnackbarCard* card : form->window()->findChildren<SnackbarCard*>()) card->timeoutTimer()->start(1);
+  ASSERT_TRUE(waitUntil([&] {
+    for (SnackbarCard* card : form->window()->findChildren<SnackbarCard*>())
+      if (card->isVisible()) return false;
+    return true;
+  }));
   click(form->signInLink());
   ASSERT_TRUE(waitUntil([&] { return step<LoginForm>() != nullptr; }));
   EXPECT_EQ(step<LoginForm>()->loginIdField()->lineEdit()->text(), "ANDI");

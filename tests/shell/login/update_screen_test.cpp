@@ -20,6 +20,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QPointer>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -58,6 +59,8 @@ class UpdateScreenView : public ::testing::Test {
     service->installFolder = install.path() + "/";
     controller = std::make_shared<LoginController>();
     screen = std::make_unique<UpdateScreen>(controller.get());
+    screen->resize(800, 460);
+    screen->show();
   }
   void TearDown() override {
     screen.reset();
@@ -121,7 +124,7 @@ TEST_F(UpdateScreenView, TheUpdatersFailureIsShownUntilRetry) {
   service->installError.set("Penggantian file gagal: data: is a folder in the installation.");
   EXPECT_EQ(screen->failureText(), "Penggantian file gagal: data: is a folder in the installation.");
   ASSERT_EQ(screen->action(), UpdateScreen::Action::Retry);
-  screen->actionButton()->click();
+  click(screen->actionButton());
   // Nothing left to download: straight back to the restart, the failure gone.
   EXPECT_EQ(screen->failureText(), "");
   EXPECT_EQ(service->installError(), "");
@@ -133,12 +136,12 @@ TEST_F(UpdateScreenView, RestartAppPressedTwiceStartsTheUpdaterOnce) {
   service->updaterFile = "update";
   service->isDownloadComplete.set(true);
   ASSERT_EQ(screen->action(), UpdateScreen::Action::RestartApp);
-  AppGenerateButton* button = screen->actionButton();
-  button->click();
+  QPointer<AppGenerateButton> button = screen->actionButton();
+  click(button);
   EXPECT_EQ(screen->action(), UpdateScreen::Action::Restarting);
   EXPECT_FALSE(screen->actionButton()->enable());
-  screen->actionButton()->click();
-  button->click();  // the old button, still on its way out
+  click(screen->actionButton());
+  if (button) button->click();  // the old button, while it is still on its way out
   ASSERT_TRUE(waitUntil([&] { return standInStarts(install.path()).size() == 1; }));
   spin(300);
   EXPECT_EQ(standInStarts(install.path()).size(), 1);

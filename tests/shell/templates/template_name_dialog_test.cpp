@@ -58,7 +58,7 @@ TEST_F(NameDialog, SaveAsNewProposesANameAndClosesOnlyWhenAccepted) {
   keyClick(d->nameField(), Qt::Key_Return);
   EXPECT_TRUE(d->isVisible());  // exists already
   keyClicks(d->nameField(), " Too");
-  d->setDefaultBox()->click();
+  click(d->setDefaultBox());
   EXPECT_TRUE(service.isSetDefault());
   d->confirm();
   EXPECT_FALSE(d->isVisible());
@@ -74,7 +74,7 @@ TEST_F(NameDialog, RenameHasNoDefaultBox) {
   EXPECT_EQ(d->size(), QSize(300, 160));
   EXPECT_EQ(d->setDefaultBox(), nullptr);
   EXPECT_EQ(d->nameField()->text(), "Desk");
-  d->cancelButton()->click();
+  click(d->cancelButton());
   EXPECT_FALSE(d->isVisible());
 }
 

@@ -1,6 +1,8 @@
 #include "support/qt_wait.h"
 #include "ui/controls/app_buttons.h"
+#include "support/colour_contrast.h"
 #include "ui/controls/card_container.h"
+#include "ui/controls/flat_tile_button.h"
 #include "ui/theme/global_style.h"
 #include "ui/controls/small_controls.h"
 #include "ui/theme/app_style.h"
@@ -9,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <QEnterEvent>
+#include <QHBoxLayout>
 #include <QHelpEvent>
 #include <QImage>
 #include <QLabel>
@@ -31,6 +34,7 @@ TEST(AppButtons, DisabledButtonIgnoresTapsAndShowsNoTooltip) {
   std::unique_ptr<AppGenerateButton> b(AppButtons::solidDefaultButton(
       AppButtons::label("Save"), [&] { ++taps; }, 36, /*enable*/ false, false, "Saves the layout"));
   b->resize(100, 36);
+  b->show();
   test::click(b.get());
   EXPECT_EQ(taps, 0);
   EXPECT_TRUE(b->toolTip().isEmpty());
@@ -94,6 +98,62 @@ TEST(AppButtons, DefaultButtonFollowsTheThemeSwitch) {
   EXPECT_EQ(argb(b->currentFill()), 0xFFD9DFEBu);
 }
 
+// A control inside a button or a tile takes its own click; a click on a
+// plain part of the content (a label) is the button's.
+TEST(AppButtons, AControlInsideAButtonOrATileTakesItsOwnClick) {
+  test::ThemeScope theme(true);
+  for (bool tile : {false, true}) {
+    SCOPED_TRACE(tile ? "tile" : "button");
+    int outer = 0, inner = 0;
+    auto* content = new QWidget;
+    auto* row = new QHBoxLayout(content);
+    auto* label = new QLabel("GTC Order List");
+    row->addWidget(label);
+    auto* nested = AppButtons::circleButton(new QLabel("R"), [&] { ++inner; }, 24, std::nullopt, 24);
+    row->addWidget(nested);
+    std::unique_ptr<QAbstractButton> box;
+    if (tile)
+      box = std::make_unique<FlatTileButton>(content, [&] { ++outer; }, FlatTileButton::Options{.height = 36});
+    else
+      box = std::unique_ptr<QAbstractButton>(new AppGenerateButton(content, [&] { ++outer; }));
+    box->resize(300, 36);
+    box->show();
+    test::spin(5);
+    test::click(nested);
+    EXPECT_EQ(inner, 1);
+    EXPECT_EQ(outer, 0);
+    test::click(label);
+    EXPECT_EQ(outer, 1);
+    EXPECT_EQ(inner, 1);
+  }
+}
+
+// "Reset Filter" and "Cancel" take the solid failure tint under the mouse,
+// and their label turns light there: readable in both themes.
+TEST(AppButtons, AFailedButtonsLabelStaysReadableUnderTheMouse) {
+  for (bool dark : {true, false}) {
+    SCOPED_TRACE(dark ? "dark" : "light");
+    test::ThemeScope theme(dark);
+    QWidget window;
+    window.resize(300, 100);
+    AppGenerateButton* b = AppButtons::hollowFailedButton("Reset Filter", [] {}, 32);
+    b->setParent(&window);
+    b->setGeometry(10, 10, 120, 32);
+    window.show();
+    test::spin(5);
+    auto* label = b->child();
+    const QRect text(label->mapTo(b, QPoint(0, 0)), label->size());
+    const double atRest = test::inkContrast(b->grab().toImage(), text);
+    test::mouse(b, QEvent::MouseMove, b->rect().center());
+    ASSERT_TRUE(b->isTinted());
+    EXPECT_EQ(argb(b->currentTint()), argb(AppButtons::failure()));
+    EXPECT_GE(test::inkContrast(b->grab().toImage(), text), 3.0);
+    test::mouse(&window, QEvent::MouseMove, QPoint(250, 80));
+    EXPECT_FALSE(b->isTinted());
+    EXPECT_NEAR(test::inkContrast(b->grab().toImage(), text), atRest, 0.2);
+  }
+}
+
 TEST(ButtonAction, FixedSizeOnlyWithAWidth) {
   test::ThemeScope theme(true);
   ButtonAction natural([] {}, 0, std::nullopt, Qt::white, new QLabel("Go"));
@@ -117,6 +177,7 @@ TEST(BasicButton, GhostButtonTintsByItsColour) {
   // The colour of the role the label really draws with inside the button.
   EXPECT_EQ(argb(label->palette().color(label->foregroundRole())), withOpacity(QColor(Qt::red), 80).rgba());
   g->resize(60, 24);
+  g->show();
   test::click(g.get());
   EXPECT_EQ(taps, 1);
 
@@ -124,6 +185,7 @@ TEST(BasicButton, GhostButtonTintsByItsColour) {
   std::unique_ptr<AppCheckBox> box(BasicButton::checkBox([&](bool v) { seen.push_back(v); }, true));
   EXPECT_TRUE(box->isChecked());
   box->resize(20, 20);
+  box->show();
   test::click(box.get());
   test::click(box.get());
   EXPECT_EQ(seen, (std::vector<bool>{false, true}));
@@ -136,6 +198,7 @@ TEST(SwitchButtonBar, SelectedTabCallsOnlyTheTapHandler) {
                       [&](int i) { calls.push_back("change " + std::to_string(i)); },
                       [&](int i) { calls.push_back("tap " + std::to_string(i)); });
   bar.resize(300, 34);
+  bar.show();
   test::click(&bar, bar.tabRect(0).center());
   EXPECT_EQ(calls, (std::vector<std::string>{"tap 0"}));
   calls.clear();
@@ -156,6 +219,7 @@ TEST(ReusableSegmentedControl, TappingTheSelectedSegmentReportsItAgain) {
   std::vector<int> keys;
   ReusableSegmentedControl seg({{10, "1D"}, {20, "1W"}, {30, "1M"}}, 20, [&](int k) { keys.push_back(k); });
   seg.resize(seg.sizeHint());
+  seg.show();
   EXPECT_EQ(seg.currentValue(), 20);
   test::click(&seg, seg.segmentRect(1).center());
   test::click(&seg, seg.segmentRect(2).center());
@@ -187,6 +251,7 @@ TEST(AnimatedRefreshIcon, OneRefreshPerRest) {
   AnimatedRefreshIcon icon([&] { ++refreshes; }, 20);
   EXPECT_EQ(icon.toolTip(), "Refresh");
   EXPECT_EQ(argb(icon.currentColor()), 0xFFE5E7E8u);
+  icon.show();
   test::click(&icon);
   test::click(&icon);
   EXPECT_EQ(refreshes, 1);
@@ -249,6 +314,7 @@ TEST(CardContainer, SingleAndDoubleTaps) {
   tapOnly.onTap = [&] { ++taps; };
   CardContainer plain(new QLabel("x"), tapOnly);
   plain.resize(100, 50);
+  plain.show();
   test::click(&plain);
   EXPECT_EQ(taps, 1);
 
@@ -258,6 +324,7 @@ TEST(CardContainer, SingleAndDoubleTaps) {
   tapAndDouble.onDoubleTap = [&] { ++doubles; };
   CardContainer both(new QLabel("x"), tapAndDouble);
   both.resize(100, 50);
+  both.show();
   test::doubleClick(&both);
   test::spin(QApplication::doubleClickInterval() + 100);
   EXPECT_EQ(doubles, 1);

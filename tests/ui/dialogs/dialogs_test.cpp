@@ -18,6 +18,8 @@
 #include <QLabel>
 #include <QLayout>
 
+#include <QScrollArea>
+
 #include <gtest/gtest.h>
 
 namespace tiller::test {
@@ -100,6 +102,7 @@ class Terms : public ::testing::Test {
 TEST_F(Terms, AConfirmWithoutTheBoxMarksItUntilItIsTicked) {
   int confirmed = 0;
   TermsAndCondition card([&] { ++confirmed; });
+  card.show();
   AppCheckBox* box = card.agreement()->checkBox();
   const ThemeColors c = GlobalStyle::themeColors();
   EXPECT_EQ(box->outlineColor(), c.information);
@@ -110,6 +113,8 @@ TEST_F(Terms, AConfirmWithoutTheBoxMarksItUntilItIsTicked) {
   box->setChecked(true);
   EXPECT_FALSE(card.isMarked());
   EXPECT_EQ(box->outlineColor(), c.information);
+  // Below the terms: scrolled to, as a user does.
+  card.findChild<QScrollArea*>()->ensureWidgetVisible(card.confirmButton());
   click(card.confirmButton());
   EXPECT_EQ(confirmed, 1);
 }
@@ -218,6 +223,8 @@ TEST_F(ApprovalDialog, ConfirmWithoutAgreementWarnsAndFocusesTheBox) {
   EXPECT_TRUE(dialog->isVisible());
   EXPECT_EQ(box->outlineColor(), GlobalStyle::themeColors().fall);
   EXPECT_TRUE(boxFocus.hasFocus());
+  // The box ends the terms, below the fold: scrolled to, as a user does.
+  dialog->findChild<QScrollArea*>()->ensureWidgetVisible(box);
   click(box);
   EXPECT_TRUE(agreed());
   EXPECT_FALSE(warning());

@@ -33,6 +33,7 @@ TEST(FormLabel, InformationMarkNeedsTitleAndMessageAndShowsThemAsASnackBar) {
   FormLabel both("Auto Price", new QLineEdit, info);
   ASSERT_NE(both.infoButton(), nullptr);
   both.resize(400, 40);
+  both.show();
   test::click(both.infoButton());
   ASSERT_EQ(NotificationPopup::recorded().size(), 1u);
   EXPECT_EQ(NotificationPopup::recorded()[0].type, SnackbarType::INFO);
@@ -69,6 +70,7 @@ TEST(AppDatePicker, ReportsTheChosenDayOrTheInitialOneWithinItsRange) {
   EXPECT_EQ(picker.width(), 300);
   EXPECT_EQ(picker.selectedText(), "05/01/2024");
   picker.resize(picker.sizeHint());
+  picker.show();
   test::click(picker.okButton());
   EXPECT_EQ(confirmed, std::vector<QDate>{initial});
   EXPECT_FALSE(picker.chooseDay(QDate(2024, 1, 1)));
@@ -144,13 +146,12 @@ TEST(AppTimePickerSpinner, DraggingAColumnChangesTheTime) {
   std::vector<QTime> seen;
   AppTimePickerSpinner spinner(QTime(9, 30, 5), [&](QTime t) { seen.push_back(t); });
   EXPECT_EQ(spinner.time(), QTime(9, 30, 5));
+  spinner.show();
   SpinnerColumn* minutes = spinner.column(1);
   const int row = SpinnerColumn::kRowHeight;
   // Pulled up by two rows: two minutes later.
   test::mouse(minutes, QEvent::MouseButtonPress, QPoint(20, 2 * row));
-  QMouseEvent move(QEvent::MouseMove, QPointF(20, 0), minutes->mapToGlobal(QPointF(20, 0)), Qt::NoButton,
-                   Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(minutes, &move);
+  test::mouse(minutes, QEvent::MouseMove, QPoint(20, 0));
   test::mouse(minutes, QEvent::MouseButtonRelease, QPoint(20, 0));
   ASSERT_EQ(seen.size(), 1u);
   EXPECT_EQ(seen.back(), QTime(9, 32, 5));

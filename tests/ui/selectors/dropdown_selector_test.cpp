@@ -88,6 +88,7 @@ TEST_F(DropdownTest, TheChosenEntryFollowsValueThenIndexThenTheFirst) {
 
 TEST_F(DropdownTest, AnEmptyListShowsDataEmptyAndDoesNotOpen) {
   DropdownSelector* s = make({});
+  ASSERT_TRUE(test::showActive(*window));
   EXPECT_FALSE(s->isSelectorEnabled());
   EXPECT_NE(s->field()->findChild<QWidget*>(), nullptr);
   s->showOverlay();

@@ -38,6 +38,13 @@ class CounterView : public AppWidgetViewOf<Counter> {
   QWidget* body() override { return new QLabel("body"); }
 };
 
+// Named only from two cells wide on.
+class WideTitleView : public CounterView {
+ public:
+  using CounterView::CounterView;
+  bool showTitle() const override { return baseController()->widthScale > 1; }
+};
+
 // A dialog's content with a fixed natural height.
 QWidget* content(int height) {
   auto* w = new QLabel("dialog");
@@ -193,6 +200,23 @@ TEST_F(WindowBase, TheTitleBarShowsTitleAndCloseOnlyOnTheDesk) {
   showView(400, 300);
   EXPECT_EQ(view->findChild<QWidget*>("windowTitle"), nullptr);
   EXPECT_EQ(view->findChild<QWidget*>("closeButton"), nullptr);
+}
+
+TEST_F(WindowBase, ATitleThatFollowsTheWidthShowsFromTwoCellsOn) {
+  view = makeWindowView<WideTitleView>("Counter.Primary.mdi");
+  view->resize(382, 300);
+  view->show();
+  spin(5);
+  QWidget* title = view->findChild<QWidget*>("windowTitle");
+  ASSERT_NE(title, nullptr);
+  EXPECT_FALSE(title->isVisibleTo(view));
+  view->resize(764, 300);
+  spin(5);
+  EXPECT_TRUE(title->isVisibleTo(view));
+  EXPECT_EQ(title->width(), 60);
+  view->resize(500, 300);
+  spin(5);
+  EXPECT_FALSE(title->isVisibleTo(view));
 }
 
 // Records, when deleted, whether the controller it points into was still alive.

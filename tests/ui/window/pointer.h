@@ -1,7 +1,5 @@
 #pragma once
-// Pointer and key input routed as the window system routes it: to the
-// deepest visible widget under the point, which keeps the pointer until the
-// button is released.
+// Pointer and key input for the window tests.
 
 #include "ui/ui_events.h"
 
@@ -9,36 +7,38 @@
 
 namespace tiller::test {
 
+// A press held while the pointer moves, then released: drags. Every event
+// goes through the window (ui_events.h), so the pressed widget keeps the
+// pointer until the release.
 class Pointer {
  public:
   // Presses at pos of top (a top-level widget or any widget under it).
   void press(QWidget* top, QPoint pos) {
-    QWidget* w = top->childAt(pos);
-    target_ = w ? w : top;
+    harness::PointerDevice::pause();
+    harness::PointerDevice::settle();
+    window_ = top->window();
     global_ = top->mapToGlobal(pos);
-    mouse(target_, QEvent::MouseButtonPress, target_->mapFromGlobal(global_));
+    detail::mustReach(harness::PointerDevice::pressAt(window_, global_, Qt::LeftButton), top);
   }
   void moveBy(QPoint delta) {
     global_ += delta;
-    if (target_) send(QEvent::MouseMove);
+    harness::PointerDevice::moveTo(window_, global_);
   }
-  void release() {
-    if (target_) send(QEvent::MouseButtonRelease);
-    target_ = nullptr;
-  }
+  void release() { harness::PointerDevice::releaseAt(window_, global_, Qt::LeftButton); }
   void click(QWidget* top, QPoint pos) {
     press(top, pos);
     release();
   }
+  // A press at pos of top, moved by `by` in two steps, released.
+  void drag(QWidget* top, QPoint pos, QPoint by) {
+    press(top, pos);
+    moveBy(QPoint(by.x() / 2, by.y() / 2));
+    moveBy(by - QPoint(by.x() / 2, by.y() / 2));
+    release();
+  }
 
  private:
-  void send(QEvent::Type type) {
-    const QPoint local = target_->mapFromGlobal(global_);
-    QMouseEvent e(type, QPointF(local), QPointF(global_), Qt::LeftButton,
-                  type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(target_, &e);
-  }
-  QPointer<QWidget> target_;
+  QPointer<QWidget> window_;
   QPoint global_;
 };
 

@@ -35,6 +35,8 @@ struct AccountInfoCard {
 class AccountInfoMain : public AppWidgetViewOf<CtrlAccountInfo> {
   Q_OBJECT
  public:
+  bool showTitle() const override { return true; }
+  double titleWidth() const override { return 100; }
   // The window bodies' width for two columns of cards.
   static constexpr int kTwoColumnsFrom = 756;
 

@@ -16,6 +16,8 @@ class PinGate;
 class AskMeMain : public AppWidgetViewOf<AskMeController> {
   Q_OBJECT
  public:
+  bool showTitle() const override { return true; }
+  double titleWidth() const override { return 100; }
   static constexpr int kSelectorWidth = 224;
 
   explicit AskMeMain(QString tag, QWidget* parent = nullptr);

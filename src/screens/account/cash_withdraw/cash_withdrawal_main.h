@@ -26,6 +26,8 @@ class WidthSwitchedBody;
 class CashWithdrawalMain : public AppWidgetViewOf<CtrlCashWithdrawal> {
   Q_OBJECT
  public:
+  bool showTitle() const override { return true; }
+  double titleWidth() const override { return 100; }
   static constexpr int kWideFrom = 764;
   static constexpr int kSelectorWidth = 224;
   static constexpr int kAmountMaxLength = 15;

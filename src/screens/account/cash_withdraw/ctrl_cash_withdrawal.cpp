@@ -383,7 +383,7 @@ void CtrlCashWithdrawal::focusAction() {
   if (isFocus()) {
     QPointer<CtrlCashWithdrawal> self(this);
     QTimer::singleShot(0, this, [self] {
-      if (!self || !self->isFocus() || !self->authService) return;
+      if (!self || !self->isFocus() || !self->authService || self->keepsClickedFocus()) return;
       if (self->authService->isPinValid()) {
         if (self->tabIndex() == InfoTab && !self->isWidgetDialogOpen()) self->focusAmount();
       } else {

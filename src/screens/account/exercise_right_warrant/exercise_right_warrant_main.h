@@ -18,6 +18,8 @@ class ReusableSegmentedControl;
 class ExerciseRightWarrantMain : public AppWidgetViewOf<CtrlExerciseRightWarrant> {
   Q_OBJECT
  public:
+  bool showTitle() const override { return true; }
+  double titleWidth() const override { return 100; }
   static constexpr int kSelectorWidth = 224;
 
   explicit ExerciseRightWarrantMain(QString tag, QWidget* parent = nullptr);

@@ -26,7 +26,7 @@ class PasswordAndPinChangeMain : public AppWidgetViewOf<CtrlPasswordNPinChange> 
 
   // No controls in the title bar: it names the window.
   bool showTitle() const override { return true; }
-  double titleWidth() const override { return 200; }
+  double titleWidth() const override { return 120; }
 
   // The fields of the form shown, top to bottom.
   const std::vector<AppTextFormField*>& fields() const { return fields_; }

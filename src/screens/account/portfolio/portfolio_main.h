@@ -21,6 +21,8 @@ class WidthSwitchedBody;
 class PortfolioMain : public AppWidgetViewOf<Ctrlportfolio> {
   Q_OBJECT
  public:
+  bool showTitle() const override { return true; }
+  double titleWidth() const override { return 100; }
   static constexpr int kWideFrom = 756;
   static constexpr int kSelectorWidth = 224;
   inline static const QStringList kInformation{

@@ -31,6 +31,7 @@ class BreakOrderForm : public AdvancedOrderForm {
 class BreakOrderMain : public AdvancedOrderScreen {
   Q_OBJECT
  public:
+  bool showTitle() const override { return true; }
   explicit BreakOrderMain(QString tag, QWidget* parent = nullptr);
 
   static QString confirmationTitle(TypeTransaction side);

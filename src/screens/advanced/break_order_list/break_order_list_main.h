@@ -10,9 +10,10 @@ namespace tiller {
 
 class BreakOrderListMain : public AdvancedListScreen<CtrlBreakOrderList, TableBreakOrderList> {
  public:
+  bool showTitle() const override { return true; }
+  double titleWidth() const override { return 90; }
   explicit BreakOrderListMain(QString tag, QWidget* parent = nullptr)
       : AdvancedListScreen(std::move(tag), parent, true, account_list::kSelectorWidth) {}
-  double titleWidth() const override { return 90; }
 };
 
 }  // namespace tiller

@@ -14,10 +14,11 @@ class ElidedLabel;
 
 class HistoricalGtcMain : public AdvancedListScreen<CtrlHistoricalGtc, TableHistoricalGTCOrderList2> {
  public:
+  bool showTitle() const override { return true; }
+  double titleWidth() const override { return 105; }
   static constexpr int kCommandWidth = 100;
 
   explicit HistoricalGtcMain(QString tag, QWidget* parent = nullptr);
-  double titleWidth() const override { return 105; }
 
   DropdownSelector* commandFilter() const { return command_; }
   ElidedLabel* totalLabel() const { return total_; }

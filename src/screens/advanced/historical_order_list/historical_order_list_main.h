@@ -10,8 +10,9 @@ namespace tiller {
 
 class HistoricalOrderListMain : public HistoricalListScreen<CtrlHistoricalOrderList> {
  public:
+  bool showTitle() const override { return true; }
+  double titleWidth() const override { return 100; }
   explicit HistoricalOrderListMain(QString tag, QWidget* parent = nullptr);
-  double titleWidth() const override { return 130; }
 
  protected:
   QWidget* widePanel(CtrlHistoricalOrderList* c) override;

@@ -9,10 +9,11 @@ namespace tiller {
 
 class HistoricalTradeListMain : public HistoricalListScreen<CtrlHistoricalTradeList> {
  public:
+  bool showTitle() const override { return true; }
+  double titleWidth() const override { return 100; }
   inline static const QString kFromToolTip = QStringLiteral("Ctrl + F to from date");
 
   explicit HistoricalTradeListMain(QString tag, QWidget* parent = nullptr);
-  double titleWidth() const override { return 130; }
 
  protected:
   QWidget* widePanel(CtrlHistoricalTradeList* c) override;

@@ -25,6 +25,7 @@ class TrailingOrderForm : public AdvancedOrderForm {
 class TrailingOrderMain : public AdvancedOrderScreen {
   Q_OBJECT
  public:
+  bool showTitle() const override { return true; }
   explicit TrailingOrderMain(QString tag, QWidget* parent = nullptr);
 
  protected:

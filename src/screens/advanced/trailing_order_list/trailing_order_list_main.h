@@ -11,6 +11,8 @@ namespace tiller {
 
 class TrailingOrderListMain : public AdvancedListScreen<CtrlTrailingOrderList, TableTrailingOrderlist> {
  public:
+  bool showTitle() const override { return true; }
+  double titleWidth() const override { return 100; }
   static constexpr int kAccountWidth = 214;
   explicit TrailingOrderListMain(QString tag, QWidget* parent = nullptr)
       : AdvancedListScreen(std::move(tag), parent, false, kAccountWidth) {}

@@ -142,7 +142,7 @@ void OrderFrameController::focusSoon(std::function<void()> withPin, FocusNode& p
   QPointer<OrderFrameController> self(this);
   FocusNode* pin = &pinNode;
   QTimer::singleShot(0, this, [self, withPin, pin] {
-    if (!self || !self->isFocus()) return;
+    if (!self || !self->isFocus() || self->keepsClickedFocus()) return;
     if (self->hasValidPin())
       withPin();
     else

@@ -111,9 +111,18 @@ QWidget* listPanel(const QString& title, QWidget* controls, std::function<void()
   auto* hl = new QHBoxLayout(headerContent);
   hl->setContentsMargins(8, 0, 4, 0);
   hl->setSpacing(8);
+  auto* header = new AppGenerateButton(headerContent, [open] { *open = !(*open)(); });
+  // Under the mouse the header takes the solid tint, which the title's own
+  // colours would vanish on: title and arrow turn light while it shows.
+  QPointer<AppGenerateButton> tint = header;
   auto* titleLabel = colored(
       title,
-      [open] { return (*open)() ? GlobalStyle::theme().primary : GlobalStyle::themeColors().textPrimary; }, 13, 600);
+      [open, tint] {
+        if (tint && tint->isTinted()) return AppButtons::light();
+        return (*open)() ? GlobalStyle::theme().primary : GlobalStyle::themeColors().textPrimary;
+      },
+      13, 600);
+  titleLabel->setObjectName(QStringLiteral("listTitle"));
   hl->addWidget(titleLabel);
   if (controls) hl->addWidget(controls);
   auto* refresh = new AnimatedRefreshIcon(std::move(onRefresh), 20);
@@ -122,7 +131,12 @@ QWidget* listPanel(const QString& title, QWidget* controls, std::function<void()
   hl->addStretch(1);
   auto* arrow = new IconView(IconKind::ChevronDown, 20);
   hl->addWidget(arrow);
-  auto* header = new AppGenerateButton(headerContent, [open] { *open = !(*open)(); });
+  QPointer<QWidget> shownTitle = titleLabel;
+  QPointer<IconView> shownArrow = arrow;
+  QObject::connect(header, &AppGenerateButton::tintChanged, header, [shownTitle, shownArrow](bool tinted) {
+    if (shownTitle) shownTitle->update();
+    if (shownArrow) shownArrow->setColor(tinted ? std::optional<QColor>(AppButtons::light()) : std::nullopt);
+  });
   header->setObjectName(QStringLiteral("listHeader"));
   header->setFill([] { return GlobalStyle::themeColors().card; });
   header->setRadius(4);

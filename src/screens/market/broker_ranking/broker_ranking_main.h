@@ -13,6 +13,8 @@ class PeriodCard;
 class BrokerRankingMain : public AppWidgetViewOf<BrokerRankingController> {
   Q_OBJECT
  public:
+  bool showTitle() const override { return true; }
+  double titleWidth() const override { return 120; }
   using AppWidgetViewOf::AppWidgetViewOf;
 
   PeriodCard* periodCard() const { return card_; }

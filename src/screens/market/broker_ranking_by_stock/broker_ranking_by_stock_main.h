@@ -17,6 +17,10 @@ class PeriodCard;
 class BrokerRankingByStockMain : public AppWidgetViewOf<BrokerRankingByStockController> {
   Q_OBJECT
  public:
+  // Named from two cells wide on: one cell holds just the stock card and
+  // the period card, whole.
+  bool showTitle() const override { return baseController() && baseController()->widthScale > 1; }
+  double titleWidth() const override { return 120; }
   using AppWidgetViewOf::AppWidgetViewOf;
 
   AppbarSearchStock* picker() const { return picker_; }

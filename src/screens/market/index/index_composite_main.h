@@ -24,6 +24,7 @@ class WidthSwitchedBody;
 class IndexCompositeMain : public AppWidgetViewOf<IndexCompositeController> {
   Q_OBJECT
  public:
+  bool showTitle() const override { return true; }
   using AppWidgetViewOf::AppWidgetViewOf;
 
   AppbarSearchIndex* picker() const { return picker_; }

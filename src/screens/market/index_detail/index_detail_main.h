@@ -33,6 +33,7 @@ class HorizonTableIndexDetail {
 class IndexDetailMain : public AppWidgetViewOf<CtrlIndexDetail> {
   Q_OBJECT
  public:
+  bool showTitle() const override { return true; }
   using AppWidgetViewOf::AppWidgetViewOf;
 
   HorizontalTableWidget* indexTable() const { return index_; }

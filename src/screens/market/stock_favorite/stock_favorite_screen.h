@@ -44,7 +44,8 @@ class StockFavoriteScreen : public AppWidgetViewOf<StockFavoriteController> {
   explicit StockFavoriteScreen(QString tag, QWidget* parent = nullptr);
   ~StockFavoriteScreen() override;
 
-  bool showTitle() const override { return true; }
+  // Named only when at least two cells wide: one cell holds just the group's controls.
+  bool showTitle() const override { return baseController() && baseController()->widthScale > 1; }
   double titleWidth() const override { return 120; }
 
   DropdownSelector* groupSelector() const { return selector_; }

@@ -36,6 +36,7 @@ class StockSectorTile : public QWidget {
 class StockSectorMain : public AppWidgetViewOf<StockSectorController> {
   Q_OBJECT
  public:
+  bool showTitle() const override { return true; }
   using AppWidgetViewOf::AppWidgetViewOf;
   // The industry cards, in order.
   const std::vector<ExpansionCard*>& industryCards() const { return industries_; }

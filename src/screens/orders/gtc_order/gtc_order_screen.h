@@ -13,6 +13,7 @@ class DropdownSelector;
 class GtcOrderScreen : public KeptOrderScreen {
   Q_OBJECT
  public:
+  bool showTitle() const override { return true; }
   explicit GtcOrderScreen(QString tag, QWidget* parent = nullptr);
   ~GtcOrderScreen() override;
 

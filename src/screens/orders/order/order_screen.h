@@ -24,6 +24,7 @@ class WidthSwitchedBody;
 class OrderScreen : public AppWidgetViewOf<OrderController> {
   Q_OBJECT
  public:
+  bool showTitle() const override { return true; }
   static constexpr int kWideFrom = 756;
   static constexpr int kSideControlWidth = 300;
   static constexpr int kListCollapsed = 38;

@@ -17,6 +17,7 @@ class HorizontalTableWidget;
 class OrderListWidgets : public AccountListView<CtrlOrderListWidget, &CtrlOrderListWidget::requestOrderList> {
   Q_OBJECT
  public:
+  bool showTitle() const override { return true; }
   inline static const QString kWithdrawTitle = QStringLiteral("WITHDRAW\nCONFIMATION");
 
   explicit OrderListWidgets(QString tag, QWidget* parent = nullptr);

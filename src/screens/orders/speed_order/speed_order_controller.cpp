@@ -297,7 +297,7 @@ void SpeedOrderController::focusAction() {
   if (isFocus()) {
     QPointer<SpeedOrderController> self(this);
     QTimer::singleShot(0, this, [self] {
-      if (!self || !self->isFocus()) return;
+      if (!self || !self->isFocus() || self->keepsClickedFocus()) return;
       if (self->authService && self->authService->isPinValid()) {
         self->volumeText.selectAll();
         self->volumeFocus.requestFocus();

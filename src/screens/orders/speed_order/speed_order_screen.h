@@ -21,6 +21,7 @@ class SpeedOrderTable;
 class SpeedOrderScreen : public AppWidgetViewOf<SpeedOrderController> {
   Q_OBJECT
  public:
+  bool showTitle() const override { return true; }
   static constexpr int kAccountWidth = 300;
 
   explicit SpeedOrderScreen(QString tag, QWidget* parent = nullptr);

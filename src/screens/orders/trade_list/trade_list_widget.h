@@ -13,6 +13,7 @@ class HorizontalTableWidget;
 class TradeListWidget : public AccountListView<CtrlTradeListWidget, &CtrlTradeListWidget::requestTradeList> {
   Q_OBJECT
  public:
+  bool showTitle() const override { return true; }
   explicit TradeListWidget(QString tag, QWidget* parent = nullptr);
   ~TradeListWidget() override;
 

@@ -96,6 +96,7 @@ class CashWithdrawWindow : public AccountWindowTest {
     DropdownSelector* s = view()->history()->statusSelector();
     click(s->field());
     ASSERT_TRUE(waitUntil([&] { return s->isListOpen() && s->entry(status); }));
+    scrollTo(s->entry(status));  // the list shows four of its six entries
     click(s->entry(status));
     ASSERT_TRUE(waitUntil([&] { return !s->isListOpen(); }));
   }

@@ -43,6 +43,7 @@ class PasswordPinChangeWindow : public AccountWindowTest {
   void pickSegment(int position) {
     ReusableSegmentedControl* s = changeView()->segments();
     ASSERT_NE(s, nullptr);
+    harness::PointerDevice::settle();  // the segments where the laid-out window shows them
     click(s, s->segmentRect(position).center());
   }
   QString userPin() const { return terminal->exchange().accounts().find("ANDI")->pin; }

@@ -73,10 +73,7 @@ class OrderProbeView : public AppWidgetViewOf<OrderProbe> {
 void doubleClick(BookTableView* book, int row, int column) {
   HorizontalTableWidget* t = book->table();
   QTableView* side = column < t->leftCellCount() ? t->leftView() : t->rightView();
-  const QPoint at = side->visualRect(side->model()->index(row, column)).center();
-  QMouseEvent e(QEvent::MouseButtonDblClick, at, side->viewport()->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
-                Qt::NoModifier);
-  QCoreApplication::sendEvent(side->viewport(), &e);
+  test::doubleClick(side->viewport(), side->visualRect(side->model()->index(row, column)).center());
 }
 
 class QuoteScreen : public ScreenFixture {
@@ -334,7 +331,9 @@ TEST_F(QuoteScreen, TheChartsSymbolSwitchesTheWindowToTheRegularBoard) {
 TEST_F(QuoteScreen, ADoubleClickedPriceOpensTheOrderWindowWithSideAndPrice) {
   ScopedPageFactory order(QStringLiteral("Order"), PageFactory::of<OrderProbe, OrderProbeView>());
   OrderProbe::seen.clear();
-  const QString tag = open({{"stockCode", "BBCA"}});
+  // At the left edge: the order window that opens in the middle leaves its book in view.
+  const QString tag = openPage("Quote", {{"stockCode", "BBCA"}}, Layout::Desk, QRectF(0, 0, 382, 499));
+  LiveTerminal::spin(20);
   CtrlQuote* c = quote(tag);
   ASSERT_TRUE(live(c));
   auto& keys = KeyboardService::instance();

@@ -21,7 +21,10 @@
 #include "screens/orders/gtc_order/gtc_order_screen.h"
 #include "screens/orders/order/order_window_fixture.h"
 #include "shell/pickers/appbar_pickers.h"
+#include "support/request_recorder.h"
 #include "ui/controls/app_buttons.h"
+#include "ui/controls/flat_tile_button.h"
+#include "ui/controls/small_controls.h"
 #include "ui/inputs/date_time_pickers.h"
 #include "ui/tables/horizontal_table_widget.h"
 #include "ui/ui_events.h"
@@ -36,6 +39,20 @@ namespace {
 
 class GtcWindow : public OrderWindowTest {
  protected:
+  // The GTC list requests the exchange receives.
+  struct ListRequest {
+    int id;
+  };
+  harness::LiveTerminalOptions terminalOptions() const override {
+    harness::LiveTerminalOptions o = OrderWindowTest::terminalOptions();
+    o.onExchangeStarted = [this](exchange::Exchange& ex) {
+      seen.watch(ex, exchange::Channel::Order, {kListPackage}, [](int id, const exchange::Request&) { return ListRequest{id}; });
+    };
+    return o;
+  }
+  static constexpr int kListPackage = 138;
+  RequestRecorder<ListRequest> seen;
+
   void TearDown() override {
     OrderMessageHandler::publisher = nullptr;
     GlobalVariables::requestTimeOut = std::chrono::milliseconds(15000);
@@ -140,6 +157,48 @@ TEST_F(GtcWindow, ABuyIsPlacedListedAndCancelled) {
     return r >= 0 && table->cellAt(r, 0).text == "W";
   }));
   EXPECT_EQ(exchangeRows(AdvancedListFilter::Withdrawn).front().gtcId, placed.gtcId);
+}
+
+// The list panel's own controls take their clicks, and leave the panel as it
+// was: the selector shows the sell rows, the refresh icon asks again. Under
+// the mouse the header's title stays readable in both themes.
+TEST_F(GtcWindow, TheListPanelsControlsTakeTheirOwnClicksAndItsTitleStaysReadable) {
+  openUnlocked();
+  GtcOrderController* ctl = c();
+  ASSERT_FALSE(ctl->isListExpanded());
+  DropdownSelector* filter = gtc()->listFilterSelector();
+  ASSERT_NE(filter, nullptr);
+  click(filter->field());
+  ASSERT_TRUE(waitUntil([&] { return filter->isListOpen(); }));
+  EXPECT_FALSE(ctl->isListExpanded());
+  click(filter->entry(GtcOrderController::SellRows));
+  EXPECT_EQ(ctl->listFilter(), GtcOrderController::SellRows);
+  EXPECT_FALSE(ctl->isListExpanded());
+
+  // Opened by its header, the panel shows the standing sell order, and only sell rows.
+  click(gtc()->listPanel()->findChild<QWidget*>("listTitle"));
+  ASSERT_TRUE(ctl->isListExpanded());
+  HorizontalTableWidget* table = gtc()->listPanel()->findChild<HorizontalTableWidget*>("gtcTable");
+  ASSERT_NE(table, nullptr);
+  ASSERT_TRUE(waitUntil([&] { return table->itemCount() > 0; }));
+  for (int i = 0; i < table->itemCount(); ++i) EXPECT_EQ(table->cellAt(i, 2).text, "Sell Order") << i;
+
+  run().exchangeCaughtUp();
+  const int asked = seen.count(kListPackage);
+  auto* refresh = gtc()->listPanel()->findChild<AnimatedRefreshIcon*>("refreshList");
+  ASSERT_NE(refresh, nullptr);
+  click(refresh);
+  EXPECT_TRUE(waitUntil([&] { return seen.count(kListPackage) == asked + 1; }));
+  EXPECT_TRUE(ctl->isListExpanded());
+
+  for (bool dark : {true, false}) {
+    AppTheme::setDark(dark);
+    EXPECT_GE(hoveredTitleContrast(gtc()->listPanel()), 3.0) << (dark ? "dark" : "light");
+    ctl->isListExpanded = false;
+    EXPECT_GE(hoveredTitleContrast(gtc()->listPanel()), 3.0) << (dark ? "dark, closed" : "light, closed");
+    ctl->isListExpanded = true;
+  }
+  AppTheme::setDark(true);
 }
 
 TEST_F(GtcWindow, TheEffectiveDateKeepsTheDueDateInRange) {
@@ -329,10 +388,13 @@ TEST_F(GtcWindow, TheFilterSurvivesALayoutSwitch) {
   ASSERT_TRUE(waitUntil([&] { return table->itemCount() > 0 && table->cellAt(0, 2).text == "Sell Order"; }));
 
   // Narrow: no panel; the form's list dialog shows the same filter.
-  terminal->pageWindow(gtcTag)->resize(382, 499);
+  dragWindowWidth(gtcTag, 382);
   ASSERT_TRUE(waitUntil([&] { return !gtc()->isWide(); }));
   EXPECT_EQ(gtc()->listPanel(), nullptr);
-  click(form("buyForm")->findChild<AppGenerateButton*>("orderListButton"));
+  auto* listButton = form("buyForm")->findChild<AppGenerateButton*>("orderListButton");
+  ASSERT_NE(listButton, nullptr);
+  scrollTo(listButton);  // at the foot of the narrow form
+  click(listButton);
   auto* listed = dialog<HorizontalTableWidget>("gtcTable");
   ASSERT_NE(listed, nullptr);
   ASSERT_TRUE(waitUntil([&] { return listed->itemCount() > 0; }));
@@ -341,7 +403,7 @@ TEST_F(GtcWindow, TheFilterSurvivesALayoutSwitch) {
   EXPECT_FALSE(ctl->isWidgetDialogOpen());
 
   // Wide again: the selector shows the filter in use, the panel stays expanded.
-  terminal->pageWindow(gtcTag)->resize(764, 499);
+  dragWindowWidth(gtcTag, 764);
   ASSERT_TRUE(waitUntil([&] { return gtc()->isWide(); }));
   EXPECT_EQ(gtc()->listFilterSelector()->selectedIndex(), GtcOrderController::SellRows);
   EXPECT_TRUE(ctl->isListExpanded());
@@ -502,7 +564,7 @@ TEST_F(GtcWindow, TheRowsShowTheirStatusesAndKeysReturnAfterClose) {
   }
 
   // A layout switch and a close give every hold back.
-  terminal->pageWindow(gtcTag)->resize(382, 499);
+  dragWindowWidth(gtcTag, 382);
   ASSERT_TRUE(waitUntil([&] { return !gtc()->isWide(); }));
   const QString quoteTag = ctl->quoteTag();
   closePage(gtcTag);

@@ -13,9 +13,12 @@
 #include "screens/orders/order/order_controller.h"
 #include "screens/orders/order/order_screen.h"
 #include "screens/orders/order_screens.h"
+#include "support/colour_contrast.h"
 #include "support/screen_fixture.h"
+#include "ui/controls/app_buttons.h"
 #include "ui/inputs/pin_input.h"
 #include "ui/selectors/dropdown_selector.h"
+#include "ui/ui_events.h"
 #include "ui/ui_keys.h"
 
 #include <QApplication>
@@ -99,6 +102,20 @@ class OrderWindowTest : public ScreenFixture {
     int n = 0;
     for (const auto& r : NotificationPopup::recorded()) n += r.title == title;
     return n;
+  }
+  // With the pointer on a bare part of a list panel's header: how well its
+  // title stands out there, in the theme in force.
+  static double hoveredTitleContrast(QWidget* panel) {
+    auto* header = panel ? panel->findChild<AppGenerateButton*>(QStringLiteral("listHeader")) : nullptr;
+    auto* title = panel ? panel->findChild<QWidget*>(QStringLiteral("listTitle")) : nullptr;
+    if (!header || !title) {
+      ADD_FAILURE() << "the panel has no header with a title";
+      return 0;
+    }
+    mouse(header, QEvent::MouseMove, QPoint(header->width() - 60, header->height() / 2));
+    EXPECT_TRUE(header->isTinted());
+    const QImage shot = header->grab().toImage();
+    return inkContrast(shot, QRect(title->mapTo(header, QPoint(0, 0)), title->size()));
   }
 
   QString tag;
