@@ -5,8 +5,8 @@
 // Stock" name themselves from two cells wide on.
 #include "screens/account/account_screens.h"
 #include "screens/advanced/advanced_screens.h"
+#include "screens/common/pin_gate.h"
 #include "screens/market/market_pages.h"
-#include "screens/market/pin_gate/pin_gate.h"
 #include "screens/orders/order/order_window_fixture.h"
 #include "screens/orders/order_screens.h"
 #include "shell/pages/shell_pages.h"
