@@ -28,6 +28,8 @@
 #   two or more, the runs interleave them (round by round, case by case) and
 #   the summary puts them side by side, with each one's ratio to the first.
 #   e.g.  bench/x11_terminal_cost.sh -r 3 /work/main/build/bin build/bin
+#   -p DIR saves a picture of the screen of every run there (ImageMagick's
+#   import), to see that the charts show.
 # Needs Xvfb and xdotool (scripts/install-deps.sh). The machine's load
 # average is printed with every run: a busy machine stretches every figure.
 set -euo pipefail
@@ -38,13 +40,15 @@ SECONDS_MEASURED=20
 SETTLE=12
 DESKS="login default nocharts"
 TICKS="1000 100"
-while getopts "r:s:w:d:t:h" opt; do
+PICTURES=
+while getopts "r:s:w:d:t:p:h" opt; do
   case "$opt" in
     r) ROUNDS=$OPTARG ;;
     s) SECONDS_MEASURED=$OPTARG ;;
     w) SETTLE=$OPTARG ;;
     d) DESKS=$OPTARG ;;
     t) TICKS=$OPTARG ;;
+    p) PICTURES=$OPTARG; mkdir -p "$PICTURES" ;;
     *) sed -n '2,/^set -euo/p' "$0" | sed '$d; s/^# \{0,1\}//'; exit 2 ;;
   esac
 done
@@ -130,6 +134,24 @@ prepare_settings() {
   fi
 }
 
+# The main window takes the login window's place (a new window when a chart
+# turns it into an OpenGL window): sizes whichever is shown to the whole
+# screen, so that every window of the desk is shown, until it stays.
+size_main() {
+  local display=$1 main= width=
+  for _ in $(seq 1 20); do
+    main=$(DISPLAY=":$display" xdotool search --maxdepth 1 --onlyvisible --pid "$TERMINAL" 2>/dev/null | tail -1) || true
+    if [ -n "$main" ]; then
+      width=$(DISPLAY=":$display" xdotool getwindowgeometry --shell "$main" 2>/dev/null | sed -n 's/^WIDTH=//p') || true
+      [ "$width" = 1920 ] && return 0
+      DISPLAY=":$display" xdotool windowmove "$main" 0 0 windowsize "$main" 1920 1080 2>/dev/null || true
+    fi
+    sleep 1
+  done
+  echo "x11_terminal_cost: the main window could not be sized" >&2
+  return 1
+}
+
 # One run: prints "terminal main helpers xserver exchange rss helpers_rss so".
 run_once() {
   local bin=$1 desk=$2 tick=$3
@@ -164,7 +186,7 @@ run_once() {
   TERMINAL=$!
   local window=
   for _ in $(seq 1 200); do
-    window=$(DISPLAY=":$display" xdotool search --onlyvisible --pid "$TERMINAL" 2>/dev/null | head -1) || true
+    window=$(DISPLAY=":$display" xdotool search --maxdepth 1 --onlyvisible --pid "$TERMINAL" 2>/dev/null | head -1) || true
     [ -n "$window" ] && break
     sleep 0.1
   done
@@ -188,20 +210,13 @@ run_once() {
       [ -n "$signed" ] && break
     done
     [ -n "$signed" ] || { echo "x11_terminal_cost: could not sign in" >&2; return 1; }
-    # The main window takes the login window's place (a window of its own
-    # when a chart turns it into an OpenGL window).
-    local main=
-    sleep 2
-    for _ in $(seq 1 100); do
-      main=$(DISPLAY=":$display" xdotool search --onlyvisible --pid "$TERMINAL" 2>/dev/null | tail -1) || true
-      [ -n "$main" ] && break
-      sleep 0.1
-    done
-    [ -n "$main" ] || { echo "x11_terminal_cost: no main window" >&2; return 1; }
-    # The whole screen, so that every window of the desk is shown.
-    DISPLAY=":$display" xdotool windowmove "$main" 0 0 windowsize "$main" 1920 1080
+    size_main "$display" || return 1
+    sleep "$SETTLE"
+    # Once more, should a chart have made the window anew meanwhile.
+    size_main "$display" || return 1
+  else
+    sleep "$SETTLE"
   fi
-  sleep "$SETTLE"
 
   local t0 m0 h0 x0 e0 t1 m1 h1 x1 e1 start end
   start=$(date +%s%N)
@@ -215,6 +230,9 @@ run_once() {
   local rss hrss so
   rss=$(rss_kb "$TERMINAL"); hrss=$(helper_rss_kb "$TERMINAL")
   so=$(awk '$6 ~ /\.so/ {print $6}' "/proc/$TERMINAL/maps" | sort -u | wc -l)
+  if [ -n "$PICTURES" ]; then
+    DISPLAY=":$display" import -window root "$PICTURES/$desk-$tick-$(basename "$(dirname "$bin/.")")-$(date +%H%M%S).png" || true
+  fi
   stop_run
   awk -v t=$((t1 - t0)) -v m=$((m1 - m0)) -v h=$((h1 - h0)) -v x=$((x1 - x0)) -v e=$((e1 - e0)) \
       -v ns=$((end - start)) -v hz="$CLK_TCK" -v rss="$rss" -v hrss="$hrss" -v so="$so" 'BEGIN {
@@ -235,7 +253,11 @@ for round in $(seq 1 "$ROUNDS"); do
     for tick in $ticks; do
       for i in "${!BINS[@]}"; do
         before=$(load)
-        figures=$(run_once "${BINS[$i]}" "$desk" "$tick") || { stop_run; continue; }
+        if ! run_once "${BINS[$i]}" "$desk" "$tick" >"$WORK/figures"; then
+          stop_run
+          continue
+        fi
+        figures=$(cat "$WORK/figures")
         echo "$desk $tick $i $figures" >>"$RESULTS"
         read -r ft fm fh fx fe fr fhr fso <<<"$figures"
         printf '%-5s %-8s %-5s %-9s %8s %6s %8s %8s %9s %7s %11s %4s  %s\n' \
