@@ -18,10 +18,14 @@
 # Favorite, Stock Ranking, Index, Index Detail: two charts shown) and
 # "nocharts" (the same without the two index windows), each at the exchange's
 # normal pace (1000 ms) and at ten ticks a second (100 ms). "login" is the
-# login window alone (resident memory before sign-in).
+# login window alone and "hidden" the default desk signed in on a small
+# screen (1100x800), where the main window shows its single page and the
+# desk with its charts is built but hidden: with "default" and "nocharts"
+# they give the resident memory at sign-in with and without a chart shown.
 #
 # Goals, whole terminal process: under 3 % of a core at 1000 ms and under
-# 15 % at 100 ms, with either desk.
+# 15 % at 100 ms, with either desk. A terminal that does not end by itself
+# within 5 s of SIGTERM is reported (it must close cleanly).
 #
 # Usage:  bench/x11_terminal_cost.sh [-r ROUNDS] [-s SECONDS] [-w SETTLE] [-d DESKS] [-t TICKS] [BIN ...]
 #   BIN: folders holding tiller and tiller-exchange (default build/bin). Given
@@ -38,7 +42,7 @@ ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 ROUNDS=3
 SECONDS_MEASURED=20
 SETTLE=12
-DESKS="login default nocharts"
+DESKS="login default nocharts hidden"
 TICKS="1000 100"
 PICTURES=
 while getopts "r:s:w:d:t:p:h" opt; do
@@ -70,13 +74,23 @@ RESULTS="$WORK/results"
 : >"$RESULTS"
 XVFB= EXCHANGE= TERMINAL=
 
-# Ends what this run started, by process id.
+# Ends what this run started, by process id; says so when the terminal does
+# not close by itself.
 stop_run() {
   for pid in $TERMINAL $EXCHANGE; do kill "$pid" 2>/dev/null || true; done
   for pid in $TERMINAL $EXCHANGE; do
     for _ in $(seq 1 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-    kill -9 "$pid" 2>/dev/null || true
+    if kill -0 "$pid" 2>/dev/null; then
+      [ "$pid" = "$TERMINAL" ] && echo "x11_terminal_cost: the terminal did not close within 5 s" >&2
+      kill -9 "$pid" 2>/dev/null || true
+    fi
   done
+  if [ -n "$TERMINAL" ]; then
+    local status=0
+    wait "$TERMINAL" 2>/dev/null || status=$?
+    [ "$status" = 0 ] || echo "x11_terminal_cost: the terminal ended with status $status" >&2
+  fi
+  [ -z "$EXCHANGE" ] || wait "$EXCHANGE" 2>/dev/null || true
   if [ -n "$XVFB" ]; then
     kill "$XVFB" 2>/dev/null || true
     wait "$XVFB" 2>/dev/null || true
@@ -135,7 +149,7 @@ prepare_settings() {
 }
 
 # The main window takes the login window's place (a new window when a chart
-# turns it into an OpenGL window): sizes whichever is shown to the whole
+# turns it into an OpenGL window, in older builds): sizes whichever is shown to the whole
 # screen, so that every window of the desk is shown, until it stays.
 size_main() {
   local display=$1 main= width=
@@ -162,7 +176,9 @@ run_once() {
     display=$(free_display)
     base=$((20000 + RANDOM % 20000))
     prepare_settings "$bin" "$desk" "$dir" "$base"
-    Xvfb ":$display" -screen 0 1920x1080x24 -nolisten tcp -noreset >"$dir/xvfb.log" 2>&1 &
+    local screen=1920x1080
+    [ "$desk" = hidden ] && screen=1100x800
+    Xvfb ":$display" -screen 0 "${screen}x24" -nolisten tcp -noreset >"$dir/xvfb.log" 2>&1 &
     XVFB=$!
     for _ in $(seq 1 100); do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.05; done
     "$bin/tiller-exchange" --host 127.0.0.1 --config "$dir/config" --market-tick "$tick" >"$dir/exchange.log" 2>&1 &
@@ -210,10 +226,14 @@ run_once() {
       [ -n "$signed" ] && break
     done
     [ -n "$signed" ] || { echo "x11_terminal_cost: could not sign in" >&2; return 1; }
-    size_main "$display" || return 1
-    sleep "$SETTLE"
-    # Once more, should a chart have made the window anew meanwhile.
-    size_main "$display" || return 1
+    if [ "$desk" = hidden ]; then
+      sleep "$SETTLE"
+    else
+      size_main "$display" || return 1
+      sleep "$SETTLE"
+      # Once more, should a chart have made the window anew meanwhile.
+      size_main "$display" || return 1
+    fi
   else
     sleep "$SETTLE"
   fi
@@ -249,7 +269,7 @@ printf '%-5s %-8s %-5s %-9s %8s %6s %8s %8s %9s %7s %11s %4s  %s\n' \
 for round in $(seq 1 "$ROUNDS"); do
   for desk in $DESKS; do
     ticks=$TICKS
-    [ "$desk" = login ] && ticks=1000
+    [ "$desk" = login ] || [ "$desk" = hidden ] && ticks=1000
     for tick in $ticks; do
       for i in "${!BINS[@]}"; do
         before=$(load)
@@ -273,7 +293,7 @@ for i in "${!BINS[@]}"; do echo "  bin$i = ${BINS[$i]}"; done
 printf '%-8s %-5s %-5s %-24s %-22s %-20s %-20s %-16s %s\n' desk tick bin "terminal % (ratio)" "main thread %" "xserver %" "helpers %" "rss MB" goal
 for desk in $DESKS; do
   ticks=$TICKS
-  [ "$desk" = login ] && ticks=1000
+  [ "$desk" = login ] || [ "$desk" = hidden ] && ticks=1000
   for tick in $ticks; do
     goal="terminal < 3 %"
     [ "$tick" -le 100 ] && goal="terminal < 15 %"
