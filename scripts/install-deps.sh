@@ -4,11 +4,11 @@ set -euo pipefail
 
 PACKAGES=(
   cmake ninja-build g++ ccache pkg-config
-  qt6-base-dev qt6-websockets-dev qt6-webengine-dev qt6-httpserver-dev qt6-svg-dev libgl-dev
+  qt6-base-dev qt6-websockets-dev qt6-webengine-dev qt6-declarative-dev qt6-httpserver-dev qt6-svg-dev libgl-dev
   libssl-dev libsnappy-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
-  fonts-inter xauth xvfb
+  fonts-inter xauth xvfb xdotool
 )
 
 missing=()

@@ -1,8 +1,9 @@
 // The terminal's chart module, as the terminal uses it: nothing of the
 // browser engine is in the process until the first chart, which loads
 // tiller_chart from beside the program and shows the exchange's chart page
-// through it. This program links no browser view of its own and exports its
-// code to the module, as the terminal does.
+// through it; a chart not yet shown loads nothing. This program links no
+// browser view of its own and exports its code to the module, as the
+// terminal does.
 #include "harness/live_terminal.h"
 #include "screens/market/chart/chart_view.h"
 #include "screens/market/chart/trading_view_chart_widget.h"
@@ -42,6 +43,32 @@ TEST(ChartModule, TheFirstChartLoadsTheBrowserEngineFromBesideTheProgram) {
   ASSERT_NE(chart->webView(), nullptr);
   EXPECT_STREQ(chart->webView()->metaObject()->className(), "tiller::ChartWebView");
   // The page comes from the exchange's chart port and says it is ready.
+  EXPECT_TRUE(LiveTerminal::waitUntil([&] { return chart->webView()->isPageReady(); }, 20000));
+}
+
+TEST(ChartModule, AChartNotYetShownLoadsNoBrowserEngine) {
+  if (qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX")) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+  QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false"));
+  LiveTerminal terminal;
+  QString error;
+  ASSERT_TRUE(terminal.start(&error)) << error.toStdString();
+
+  // A window holding a chart behind another page: built, not shown.
+  QWidget host;
+  auto* layout = new QVBoxLayout(&host);
+  TradingViewChartWidget* chart = createChartView(QStringLiteral("COMPOSITE"), TradingChartType::INDEX_ONLY, {});
+  layout->addWidget(chart);
+  host.resize(600, 400);
+  chart->setCode(QStringLiteral("LQ45"));
+  LiveTerminal::spin(50);
+  EXPECT_EQ(chart->webView(), nullptr);
+  EXPECT_FALSE(browserEngineInProcess());
+
+  // Shown: the engine comes, and the page opens on the code in force.
+  host.show();
+  ASSERT_NE(chart->webView(), nullptr);
+  EXPECT_TRUE(browserEngineInProcess());
+  EXPECT_TRUE(chart->query().contains(QStringLiteral("code=LQ45"))) << chart->query().toStdString();
   EXPECT_TRUE(LiveTerminal::waitUntil([&] { return chart->webView()->isPageReady(); }, 20000));
 }
 

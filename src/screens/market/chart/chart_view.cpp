@@ -4,7 +4,9 @@
 
 #include <QCoreApplication>
 #include <QLibrary>
+#include <QOffscreenSurface>
 #include <QOpenGLContext>
+#include <QOpenGLFunctions>
 
 // Qt's own global share context, what Qt::AA_ShareOpenGLContexts makes at
 // start-up (exported by QtGui, declared in its private headers).
@@ -25,21 +27,57 @@ class EmptyChartView : public ChartView {
   bool isPageReady() const override { return false; }
 };
 
-// The browser engine shares textures with the windows through one GL
-// context that must exist before it starts: made here, as Qt makes it
-// when the attribute is set before the application.
-void prepareSharedContext() {
-  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-  if (qt_gl_global_share_context()) return;
-  auto* context = new QOpenGLContext;
-  context->setFormat(QSurfaceFormat::defaultFormat());
-  if (!context->create()) {
-    // No OpenGL (offscreen): the engine draws in software.
-    delete context;
-    return;
-  }
-  qt_gl_set_global_share_context(context);
+// The renderer of an OpenGL context, empty when it cannot be made current.
+QByteArray rendererOf(QOpenGLContext* context) {
+  QOffscreenSurface surface;
+  surface.setFormat(context->format());
+  surface.create();
+  if (!surface.isValid() || !context->makeCurrent(&surface)) return {};
+  const auto* name = reinterpret_cast<const char*>(context->functions()->glGetString(GL_RENDERER));
+  QByteArray renderer(name ? name : "");
+  context->doneCurrent();
+  return renderer;
 }
+
+// The browser engine shares textures with the windows through one GL
+// context that must exist before it starts (it looks for it even when it
+// draws in software): made here, as Qt makes it when the attribute is set
+// before the application. True when that context draws in hardware.
+bool prepareSharedContext() {
+  if (!QCoreApplication::testAttribute(Qt::AA_ShareOpenGLContexts))
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+  QOpenGLContext* context = qt_gl_global_share_context();
+  if (!context) {
+    context = new QOpenGLContext;
+    context->setFormat(QSurfaceFormat::defaultFormat());
+    if (!context->create()) {
+      // No OpenGL (offscreen).
+      delete context;
+      return false;
+    }
+    qt_gl_set_global_share_context(context);
+  }
+  // Qt keeps the context of the attribute even when it could not be made.
+  const QByteArray renderer = rendererOf(context);
+  return !renderer.isEmpty() && !ChartView::isSoftwareRenderer(renderer);
+}
+
+}  // namespace
+
+bool ChartView::isSoftwareRenderer(const QByteArray& renderer) {
+  // Mesa's llvmpipe, softpipe and classic swrast, its OpenSWR, and Windows'
+  // basic render driver.
+  for (const char* name : {"llvmpipe", "softpipe", "Software Rasterizer", "SWR", "swrast", "Basic Render"})
+    if (renderer.contains(name)) return true;
+  return false;
+}
+
+bool ChartView::drawsInSoftware() {
+  static const bool software = !prepareSharedContext();
+  return software;
+}
+
+namespace {
 
 using ModuleFactory = ChartView* (*)(QWidget* parent);
 
@@ -48,7 +86,7 @@ ModuleFactory loadModule() {
   static ModuleFactory loaded = nullptr;
   if (tried) return loaded;
   tried = true;
-  prepareSharedContext();
+  ChartView::drawsInSoftware();
   // Beside the program, and never unloaded: the views it makes live on.
   QLibrary module(QCoreApplication::applicationDirPath() + QStringLiteral("/tiller_chart"));
   module.setLoadHints(QLibrary::ResolveAllSymbolsHint);

@@ -33,6 +33,14 @@ class ChartView : public QWidget {
   // A view on the connection's chart address, nothing loaded yet: what
   // factory makes.
   static ChartView* create(QWidget* parent) { return factory(parent); }
+  // Whether the charts draw in software: on a machine without hardware
+  // OpenGL (none, or a software rasterizer such as Mesa's llvmpipe). There a
+  // browser view drawing through OpenGL would turn every repaint of its
+  // whole window into software GL composition; drawn in software it paints
+  // like any other widget. Decided once, before the browser engine starts.
+  static bool drawsInSoftware();
+  // Whether an OpenGL renderer's name (GL_RENDERER) is a software rasterizer.
+  static bool isSoftwareRenderer(const QByteArray& renderer);
   // The browser module's view, loaded with the first chart. Without the
   // browser engine (the module cannot be loaded) a view that stays empty,
   // and the failure is logged.

@@ -5,6 +5,7 @@
 #include "screens/market/chart/trading_view_chart_helper.h"
 #include "ui/theme/global_style.h"
 
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 namespace tiller {
@@ -13,17 +14,22 @@ using Helper = TradingViewChartHelper;
 
 TradingViewChartWidget::TradingViewChartWidget(QString code, TradingChartType chartType,
                                                SymbolChanged onSymbolChanged, QWidget* parent)
-    : QWidget(parent),
-      symbols_(code),
-      chartType_(chartType),
-      onSymbolChanged_(std::move(onSymbolChanged)),
-      query_(Helper::embeddedQuery(code, AppTheme::isDark(), chartType_)) {
+    : QWidget(parent), symbols_(code), chartType_(chartType), onSymbolChanged_(std::move(onSymbolChanged)) {
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
+}
+
+void TradingViewChartWidget::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (!web_) build();
+}
+
+void TradingViewChartWidget::build() {
+  query_ = Helper::embeddedQuery(symbols_.code(), AppTheme::isDark(), chartType_);
   web_ = ChartView::create(this);
   web_->isKnownCode = [type = chartType_](const QString& c) { return isKnownCode(c, type); };
   web_->setPageBackground(AppTheme::isDark());
-  layout->addWidget(web_);
+  layout()->addWidget(web_);
   connect(web_, &ChartView::symbolResolved, this, &TradingViewChartWidget::onPageSymbol);
   connect(web_, &ChartView::pageReady, this, &TradingViewChartWidget::onPageReady);
   web_->openQuery(query_);
@@ -46,6 +52,11 @@ bool TradingViewChartWidget::isKnownCode(const QString& code, TradingChartType c
 }
 
 void TradingViewChartWidget::setCode(const QString& code) {
+  // Not shown yet: the page will load with it.
+  if (!web_) {
+    symbols_ = ChartSymbolTracker(code);
+    return;
+  }
   if (symbols_.request(code)) web_->runScript(Helper::symbolScript(code));
 }
 

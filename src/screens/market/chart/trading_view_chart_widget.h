@@ -1,7 +1,10 @@
 #pragma once
 // The embedded chart: the server's chart page for one stock (the quote
-// window's Chart tab) or index, in its lite form with a header. The page is
-// loaded once, with the first code and the theme in force; after that the
+// window's Chart tab) or index, in its lite form with a header. The browser
+// view is made when the chart is first shown, not with its window: a chart
+// behind another page or tab costs nothing (nor loads the browser engine)
+// until the user turns to it. The page is loaded then, once, with the code
+// and the theme in force; after that the
 // view only runs scripts in it: the theme (at once, on every switch, and
 // when the page says it is ready) and the symbol (when it is given another
 // code). A symbol the page reports, when the master list knows it and it is
@@ -35,7 +38,8 @@ class TradingViewChartWidget : public QWidget {
   // The code the page shows (the last given or picked on the page).
   const QString& code() const { return symbols_.code(); }
   TradingChartType chartType() const { return chartType_; }
-  // The query the page was loaded with: it keeps the first code.
+  // The query the page was loaded with: it keeps the first code. Empty, as
+  // the view, until the chart is first shown.
   const QString& query() const { return query_; }
   ChartView* webView() const { return web_; }
 
@@ -45,7 +49,11 @@ class TradingViewChartWidget : public QWidget {
   // Whether the master list knows a code of this chart's kind.
   static bool isKnownCode(const QString& code, TradingChartType chartType);
 
+ protected:
+  void showEvent(QShowEvent* event) override;
+
  private:
+  void build();
   void applyTheme();
   void onPageReady();
   void onPageSymbol(const QString& code);

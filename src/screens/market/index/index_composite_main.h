@@ -3,6 +3,7 @@
 // quote panel, the pager header and its page (chart, daily history,
 // members), with the member table beside them in the wide layout.
 
+#include "screens/market/chart/trading_view_chart_widget.h"
 #include "screens/market/index/index_composite_controller.h"
 #include "screens/market/index/index_tables.h"
 #include "ui/tables/horizontal_table_widget.h"
@@ -18,7 +19,6 @@ namespace tiller {
 
 class HorizontalTableWidget;
 class QuoteIndexContainer;
-class TradingViewChartWidget;
 class WidthSwitchedBody;
 
 class IndexCompositeMain : public AppWidgetViewOf<IndexCompositeController> {
@@ -31,6 +31,7 @@ class IndexCompositeMain : public AppWidgetViewOf<IndexCompositeController> {
   QuoteIndexContainer* quotePanel() const { return panel_; }
   HorizontalTableWidget* dailyTable() const { return daily_; }
   HorizontalTableWidget* memberTable() const { return members_; }
+  TradingViewChartWidget* chart() const { return chart_; }
   QString pageTitle() const;
 
  protected:

@@ -172,6 +172,8 @@ TEST_F(ChartScreen, StockChartWindowOpensOnBbriAndFollowsTheTheme) {
   ASSERT_FALSE(tag.isEmpty());
   auto* view = dynamic_cast<StockCandelMain*>(terminal->pageView(tag));
   ASSERT_NE(view, nullptr);
+  // The browser view comes with the window on screen.
+  ASSERT_TRUE(LiveTerminal::waitUntil([&] { return view->webView() != nullptr; }, 5000));
   auto* web = qobject_cast<ChartWebView*>(view->webView());
   ASSERT_TRUE(web);
   ASSERT_NE(web, nullptr);

@@ -1,19 +1,24 @@
 // The "Index" window against the exchange: the requests of an opening in
 // their order, the keys it holds for the index and its members, an index
 // switched by an argument update (a Home card) moving those keys, and the
-// holds back where they were after close.
+// holds back where they were after close. Its chart's browser view is made
+// only when the chart page is on screen.
 #include "core/model/index_model.h"
 #include "core/store/local_storage.h"
 #include "core/wire/byte_to_object.h"
 #include "core/wire/encoder_message.h"
 #include "exchange/exchange.h"
+#include "screens/market/chart/chart_view.h"
+#include "screens/market/chart/trading_view_chart_widget.h"
 #include "screens/market/index/index_composite_main.h"
 #include "shell/pages/cus_nav_route.h"
 #include "screens/market/index/index_requests.h"
 #include "support/screen_fixture.h"
+#include "ui/ui_events.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -85,6 +90,54 @@ TEST_F(IndexScreen, OpensOnIdx30AndAHomeCardMovesItsHolds) {
 
   closePage(tag);
   EXPECT_TRUE(holdsReturnTo(before));
+}
+
+TEST_F(IndexScreen, TheChartsBrowserViewIsMadeOnlyWhenTheChartPageIsShown) {
+  // Every browser view a chart makes.
+  int made = 0;
+  const auto makeView = ChartView::factory.function();
+  ChartView::factory = [&](QWidget* parent) {
+    ++made;
+    return makeView(parent);
+  };
+  struct Restore {
+    std::function<ChartView*(QWidget*)> f;
+    ~Restore() { ChartView::factory = f; }
+  } restore{makeView};
+
+  // Wide, on its first page: the chart is on screen.
+  const QString tag = openPage(IndexCompositeController::kPage, {}, Layout::Desk, QRectF(0, 0, 770, 524));
+  ASSERT_FALSE(tag.isEmpty());
+  auto* v = qobject_cast<IndexCompositeMain*>(terminal->pageView(tag));
+  ASSERT_NE(v, nullptr);
+  ASSERT_TRUE(waitUntil([&] { return v->chart() && v->chart()->webView(); }));
+  EXPECT_EQ(made, 1);
+
+  // To the daily history, then narrow: the window is laid out anew with its
+  // chart behind the history, and no browser view is made for it.
+  // The pager's arrow of the layout in force.
+  auto arrow = [v](const char* name) -> QWidget* {
+    for (QWidget* w : v->findChildren<QWidget*>(name))
+      if (w->isVisible()) return w;
+    return nullptr;
+  };
+  ASSERT_TRUE(waitUntil([&] { return arrow("pageNext") != nullptr; }));
+  click(arrow("pageNext"));
+  ASSERT_TRUE(waitUntil([&] { return v->pageTitle() == "Daily Historical"; }));
+  terminal->pageWindow(tag)->resize(382, 499);
+  ASSERT_TRUE(waitUntil([&] { return !v->controller()->isWide(); }));
+  spin(200);
+  ASSERT_NE(v->chart(), nullptr);
+  EXPECT_EQ(v->chart()->webView(), nullptr);
+  EXPECT_EQ(made, 1);
+
+  // Back to the chart: made now, on the index shown.
+  ASSERT_TRUE(waitUntil([&] { return arrow("pagePrevious") != nullptr; }));
+  click(arrow("pagePrevious"));
+  ASSERT_TRUE(waitUntil([&] { return v->chart()->webView() != nullptr; }));
+  EXPECT_EQ(made, 2);
+  EXPECT_TRUE(v->chart()->query().contains("code=IDX30")) << v->chart()->query().toStdString();
+  closePage(tag);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "ui/theme/theme.h"
 
 #include <QPainterPath>
+#include <QQuickWindow>
 #include <QRegion>
 #include <QResizeEvent>
 #include <QVBoxLayout>
@@ -115,12 +116,24 @@ class RoundedBrowser : public QWebEngineView {
   }
 };
 
+// The browser view, drawn as the machine can: without hardware OpenGL the
+// engine and its view draw in software, so the window around the chart keeps
+// painting as plain widgets do instead of composing through software GL.
+QWebEngineView* makeBrowser(QWidget* parent) {
+  static const bool chosen = [] {
+    if (ChartView::drawsInSoftware()) QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    return true;
+  }();
+  Q_UNUSED(chosen);
+  return new RoundedBrowser(parent);
+}
+
 }  // namespace
 
 ChartWebView::ChartWebView(QWidget* parent) : ChartWebView(ServiceAddress::chart, parent) {}
 
 ChartWebView::ChartWebView(QString chartAddress, QWidget* parent)
-    : ChartView(parent), view_(new RoundedBrowser(this)), page_(new ChartWebPage(std::move(chartAddress), view_)) {
+    : ChartView(parent), view_(makeBrowser(this)), page_(new ChartWebPage(std::move(chartAddress), view_)) {
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(view_);
