@@ -183,6 +183,8 @@ TEST_F(WindowTitles, OneCellWideTheTitleAndTheBarsControlsShowWhole) {
       if (b->isVisibleTo(view)) bar = b;
     ASSERT_NE(bar, nullptr);
     const bool named = row.shown && row.page != "Stock Favorite" && row.page != "Broker Ranking By Stock";
+    // A control filled by a late reply (an account list) lays the bar out again: judge the bar once settled.
+    waitUntil([&] { return (shownTitle(tag) != nullptr) == named && crowded(bar).empty(); }, 2000);
     EXPECT_EQ(shownTitle(tag) != nullptr, named);
     for (const std::string& problem : crowded(bar)) ADD_FAILURE() << problem;
     closePage(tag);
