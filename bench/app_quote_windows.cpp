@@ -9,23 +9,25 @@
 // book the prices shift a step.
 //
 // Each iteration runs the event loop for one second. busy_ms_per_s is the
-// CPU time of the loop's thread in that second; idle_ms_per_s is the same
-// loop with the same feed timer and no packages, measured just before (what
-// waking the terminal 100 times a second costs by itself on the machine).
+// CPU time of the loop's thread in a second (the median of five);
+// idle_ms_per_s is the same loop with the same feed timer and no packages,
+// measured just before (the median of three seconds: what waking the
+// terminal 100 times a second costs by itself on the machine).
+// wakeups_per_s and idle_wakeups_per_s count how often the loop slept and
+// woke: on a virtual machine each wake-up costs the system's own time.
 // ms_per_s_per_window = (busy - idle) / windows: a window's share, its
 // packages' receiving included. Goal: under 5 ms of each second per window,
 // the same at 1, 5 and 10 windows (linear in the number of windows).
 //
 //   build/bin/bench_app_quote_windows
 #include "bench_support.h"
+#include "terminal_bench_main.h"
 #include "market_frames.h"
 #include "core/stomp/stomp_connection.h"
 #include "core/stomp/stomp_parser.h"
 #include "exchange/market_detail.h"
 #include "exchange/market_feed.h"
 #include "harness/live_terminal.h"
-#include "harness/offscreen_screens.h"
-#include "harness/web_engine_env.h"
 #include "market/read_header_market_info.h"
 #include "screens/market/market_pages.h"
 #include "screens/market/quote/book_table_view.h"
@@ -39,7 +41,9 @@
 #include <QApplication>
 #include <QTimer>
 
+#include <algorithm>
 #include <random>
+#include <vector>
 
 using namespace tiller;
 using bench::MarketDetail;
@@ -104,17 +108,21 @@ std::vector<std::pair<QString, QByteArray>> stockStream(const exchange::StockInf
   return out;
 }
 
-// CPU time of the loop's thread per second of wall time while the feed runs for ms.
-double loopMsPerSecond(QTimer& feed, int ms) {
+// CPU time of the loop's thread per second of wall time while the feed runs
+// for ms (and its wake-ups per second in *wakeups).
+double loopMsPerSecond(QTimer& feed, int ms, double* wakeups = nullptr) {
   QEventLoop loop;
   const qint64 cpu = bench::loopThreadCpuNs();
+  const long woken = bench::loopThreadWakeups();
   QElapsedTimer wall;
   wall.start();
   feed.start();
   QTimer::singleShot(ms, &loop, &QEventLoop::quit);
   loop.exec();
   feed.stop();
-  return double(bench::loopThreadCpuNs() - cpu) / double(wall.nsecsElapsed()) * 1000.0;
+  const double seconds = double(wall.nsecsElapsed()) / 1e9;
+  if (wakeups) *wakeups = double(bench::loopThreadWakeups() - woken) / seconds;
+  return double(bench::loopThreadCpuNs() - cpu) / seconds / 1e6;
 }
 
 void BM_QuoteWindowsUnderFeed(benchmark::State& state) {
@@ -170,18 +178,26 @@ void BM_QuoteWindowsUnderFeed(benchmark::State& state) {
   pushing = true;
   loopMsPerSecond(feed, 500);
   pushing = false;
-  const double idle = loopMsPerSecond(feed, 1000);
+  std::vector<double> idles(3), idleWakeups(3);
+  for (size_t i = 0; i < idles.size(); ++i) idles[i] = loopMsPerSecond(feed, 1000, &idleWakeups[i]);
+  std::sort(idles.begin(), idles.end());
+  std::sort(idleWakeups.begin(), idleWakeups.end());
+  const double idle = idles[1];
   packages = 0;
   pushing = true;
   int repaintsBefore = 0;
   for (BookTableView* b : books) repaintsBefore += b->table()->repaints();
-  const double busy = bench::busyMsPerSecond(state, feed);
+  double wakeups = 0, system = 0;
+  const double busy = bench::busyMsPerSecond(state, feed, &wakeups, &system);
   const double seconds = double(state.iterations());
   int repaints = -repaintsBefore;
   for (BookTableView* b : books) repaints += b->table()->repaints();
   state.counters["windows"] = windows;
   state.counters["busy_ms_per_s"] = busy;
   state.counters["idle_ms_per_s"] = idle;
+  state.counters["wakeups_per_s"] = wakeups;
+  state.counters["system_ms_per_s"] = system;
+  state.counters["idle_wakeups_per_s"] = idleWakeups[1];
   state.counters["ms_per_s_per_window"] = (busy - idle) / windows;
   state.counters["goal_ms_per_s_per_window"] = 5;
   state.counters["packages_per_s_per_window"] = double(packages) / seconds / windows;
@@ -193,20 +209,10 @@ BENCHMARK(BM_QuoteWindowsUnderFeed)
     ->Arg(1)
     ->Arg(5)
     ->Arg(10)
-    ->Iterations(3)
+    ->Iterations(5)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  harness::useOffscreenScreens();
-  harness::prepareWebEngine();
-  QApplication app(argc, argv);
-  provideMarketPages();
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return tiller::bench::terminalBenchMain(argc, argv, tiller::provideMarketPages); }

@@ -13,12 +13,11 @@
 //
 //   build/bin/bench_app_speed_ladder
 #include "bench_support.h"
+#include "terminal_bench_main.h"
 #include "core/service/auth_service.h"
 #include "exchange/accounts.h"
 #include "exchange/exchange.h"
 #include "harness/live_terminal.h"
-#include "harness/offscreen_screens.h"
-#include "harness/web_engine_env.h"
 #include "screens/market/quote/ctrl_quote.h"
 #include "screens/orders/order_screens.h"
 #include "screens/orders/speed_order/speed_order_controller.h"
@@ -106,13 +105,4 @@ BENCHMARK(BM_LadderUnderLiveBook)->ArgName("changes")->Arg(0)->Arg(1)->Iteration
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  harness::useOffscreenScreens();
-  harness::prepareWebEngine();
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return tiller::bench::terminalBenchMain(argc, argv); }

@@ -17,12 +17,11 @@
 //   second. desk_windows counts the windows open, the status bar included.
 //
 //   build/bin/bench_app_terminal     (from any folder; offscreen unless QT_QPA_PLATFORM says otherwise)
+#include "terminal_bench_main.h"
 #include "core/base/service_registry.h"
 #include "core/service/app_service.h"
 #include "core/update/update_service.h"
 #include "harness/live_app.h"
-#include "harness/offscreen_screens.h"
-#include "harness/web_engine_env.h"
 #include "screens/market/market_pages.h"
 #include "screens/orders/order_screens.h"
 #include "shell/desk/mdi_controller_wrapper.h"
@@ -152,14 +151,8 @@ BENCHMARK(BM_SignedInIdle)
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  harness::useOffscreenScreens();
-  harness::prepareWebEngine();
-  QApplication app(argc, argv);
-  provideMarketPages();
-  provideOrderScreens();
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return tiller::bench::terminalBenchMain(argc, argv, [] {
+    tiller::provideMarketPages();
+    tiller::provideOrderScreens();
+  });
 }

@@ -11,8 +11,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
+#include <sys/resource.h>
 #include <time.h>
 
 namespace tiller::bench {
@@ -46,15 +49,37 @@ inline qint64 loopThreadCpuNs() {
   return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
 }
 
+// How often the calling thread has gone to sleep and been woken: each
+// wake-up of the event loop costs the system's own time besides the work.
+inline long loopThreadWakeups() {
+  rusage u{};
+  getrusage(RUSAGE_THREAD, &u);
+  return u.ru_nvcsw + u.ru_nivcsw;
+}
+
+// The part of the calling thread's CPU time spent in the system (its calls
+// and page faults), in nanoseconds.
+inline qint64 loopThreadSystemNs() {
+  rusage u{};
+  getrusage(RUSAGE_THREAD, &u);
+  return qint64(u.ru_stime.tv_sec) * 1000000000 + qint64(u.ru_stime.tv_usec) * 1000;
+}
+
 // Runs the event loop for one second of wall time per iteration, with feed
 // running, and reports each iteration's busy time as its manual time. The
-// result is the loop's busy milliseconds per second, averaged.
-inline double busyMsPerSecond(benchmark::State& state, QTimer& feed) {
-  double busyTotal = 0;
-  int seconds = 0;
+// result is the loop's busy milliseconds per second: the median of the
+// seconds, as a shared virtual machine now and then takes a second away.
+// wakeupsPerSecond, when given, gets the loop's wake-ups per second.
+inline double busyMsPerSecond(benchmark::State& state, QTimer& feed, double* wakeupsPerSecond = nullptr,
+                              double* systemMsPerSecond = nullptr) {
+  std::vector<double> seconds;
+  long wakeups = 0;
+  qint64 systemNs = 0;
   for (auto _ : state) {
     QEventLoop loop;
     const qint64 cpuBefore = loopThreadCpuNs();
+    const long wakeupsBefore = loopThreadWakeups();
+    const qint64 systemBefore = loopThreadSystemNs();
     QElapsedTimer wall;
     wall.start();
     feed.start();
@@ -62,11 +87,16 @@ inline double busyMsPerSecond(benchmark::State& state, QTimer& feed) {
     loop.exec();
     feed.stop();
     const double busyNs = double(loopThreadCpuNs() - cpuBefore);
+    wakeups += loopThreadWakeups() - wakeupsBefore;
+    systemNs += loopThreadSystemNs() - systemBefore;
     state.SetIterationTime(busyNs / 1e9);
-    busyTotal += busyNs / double(wall.nsecsElapsed()) * 1000.0;
-    ++seconds;
+    seconds.push_back(busyNs / double(wall.nsecsElapsed()) * 1000.0);
   }
-  return seconds ? busyTotal / seconds : 0;
+  if (seconds.empty()) return 0;
+  if (wakeupsPerSecond) *wakeupsPerSecond = double(wakeups) / double(seconds.size());
+  if (systemMsPerSecond) *systemMsPerSecond = double(systemNs) / 1e6 / double(seconds.size());
+  std::sort(seconds.begin(), seconds.end());
+  return seconds[seconds.size() / 2];
 }
 
 }  // namespace tiller::bench

@@ -36,7 +36,23 @@ QString dropNegativeZero(QString s) {
 
 }  // namespace
 
-QString grouped(qint64 value) { return enUS().toString(qlonglong(value)); }
+// Digits in threes with commas, as en-US writes them; by hand, as live
+// tables group thousands of figures a second and the locale's own
+// formatting costs several times more.
+QString grouped(qint64 value) {
+  char16_t buf[32];
+  int at = 32;
+  quint64 magnitude = value < 0 ? quint64(0) - quint64(value) : quint64(value);
+  int digits = 0;
+  do {
+    if (digits && digits % 3 == 0) buf[--at] = u',';
+    buf[--at] = char16_t(u'0' + magnitude % 10);
+    magnitude /= 10;
+    ++digits;
+  } while (magnitude);
+  if (value < 0) buf[--at] = u'-';
+  return QString(reinterpret_cast<const QChar*>(buf + at), 32 - at);
+}
 
 QString fixed(double value, int decimals, bool grouping) {
   if (!std::isfinite(value)) return QStringLiteral("0");

@@ -15,6 +15,7 @@
 namespace tiller {
 
 ChangePriceWidget::ChangePriceWidget(Values values, QWidget* parent) : QWidget(parent), v_(values) {
+  hintWidth_ = naturalSize().width();
   setObjectName(QStringLiteral("changePrice"));
   setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
@@ -23,9 +24,12 @@ void ChangePriceWidget::setValues(Values values) {
   // A quote comes many times a second, mostly with the same change: only a
   // new change repaints, and only a new width lays the title bar out again.
   if (values == v_) return;
-  const QSize hint = sizeHint();
   v_ = values;
-  if (sizeHint() != hint) updateGeometry();
+  const int natural = naturalSize().width();
+  if (natural > hintWidth_ || natural < hintWidth_ - int(std::ceil(kShrinkSlack * v_.scale))) {
+    hintWidth_ = natural;
+    updateGeometry();
+  }
   update();
 }
 
@@ -90,7 +94,9 @@ TableCell ChangePriceWidget::tableCell(qint64 change, qint64 changePercent, doub
   return c;
 }
 
-QSize ChangePriceWidget::sizeHint() const {
+QSize ChangePriceWidget::sizeHint() const { return QSize(hintWidth_, naturalSize().height()); }
+
+QSize ChangePriceWidget::naturalSize() const {
   const double s = v_.scale;
   double w = laidOutRun(changeText(), (v_.fontSize ? *v_.fontSize : 15) * s, 700).width + (kBadgeWidth + 4) * s;
   if (v_.showArrow && v_.change != 0) w += ((v_.fontSize ? *v_.fontSize : 16) + 2) * s;

@@ -17,6 +17,7 @@ class ChangePriceWidget : public QWidget {
   Q_OBJECT
  public:
   static constexpr int kBadgeWidth = 52;
+  static constexpr int kShrinkSlack = 16;  // px given back only past this much
 
   struct Values {
     qint64 change = 0;
@@ -52,7 +53,13 @@ class ChangePriceWidget : public QWidget {
   void paintEvent(QPaintEvent*) override;
 
  private:
+  QSize naturalSize() const;
+
   Values v_;
+  // The width laid out: it grows with the change's text at once but gives
+  // back only a clear shrink, so a change moving by a digit's width now and
+  // then does not lay the title bar out again each time.
+  int hintWidth_ = 0;
 };
 
 }  // namespace tiller

@@ -1,6 +1,7 @@
 #include "ui/controls/elided_label.h"
 
 #include "core/text/shown_text.h"
+#include "ui/theme/fitted_font.h"
 #include "ui/theme/global_style.h"
 
 #include <QPainter>
@@ -18,18 +19,27 @@ ElidedLabel::ElidedLabel(QString text, double size, int weight, ColorFn color, Q
 QFont ElidedLabel::font_() const { return TextStyle{std::nullopt, size_, weight_}.font(); }
 
 void ElidedLabel::setText(const QString& text) {
+  if (text == text_) return;
   text_ = text;
+  shownWidth_ = -1;
   updateGeometry();
   update();
 }
 
 QString ElidedLabel::shownText() const {
-  const QFontMetrics fm(font_());
+  // A label beside live figures is repainted with them: it is cut again only
+  // when its text, width or font changed.
+  const QFont font = font_();
+  if (shownWidth_ == width() && shownFont_ == font) return shown_;
+  const QFontMetrics fm(font);
   // Only what a line of this width can show is elided (a text from outside can be of any length).
   const qsizetype most = ShownText::perLine(width());
   QStringList lines = ShownText::cut(text_, ShownText::kMaxLoose).split(QLatin1Char('\n'));
   for (QString& line : lines) line = fm.elidedText(ShownText::cut(line, most), Qt::ElideRight, width());
-  return lines.join(QLatin1Char('\n'));
+  shown_ = lines.join(QLatin1Char('\n'));
+  shownWidth_ = width();
+  shownFont_ = font;
+  return shown_;
 }
 
 QSize ElidedLabel::sizeHint() const {
@@ -49,8 +59,13 @@ void ElidedLabel::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setFont(font_());
   p.setPen(color_ ? color_() : GlobalStyle::themeColors().textPrimary);
-  // Each line cut on its own; a text without a break stays on one line.
-  p.drawText(rect(), align_, shownText());
+  // Each line cut on its own; a text without a break stays on one line, laid
+  // out once (a name beside live figures is repainted with them).
+  const QString shown = shownText();
+  if (shown.contains(QLatin1Char('\n')))
+    p.drawText(rect(), align_, shown);
+  else
+    drawRun(p, QRectF(rect()), align_, laidOutRun(shown, size_, weight_));
 }
 
 }  // namespace tiller

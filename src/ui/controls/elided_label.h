@@ -3,6 +3,7 @@
 // line breaks: each of its lines); its colour is resolved at paint time, so
 // a label in a theme role follows a theme switch.
 
+#include <QFont>
 #include <QWidget>
 
 #include <functional>
@@ -33,6 +34,9 @@ class ElidedLabel : public QWidget {
   int weight_;
   ColorFn color_;
   Qt::Alignment align_ = Qt::AlignLeft | Qt::AlignVCenter;
+  mutable QString shown_;  // shownText() at shownWidth_ in shownFont_
+  mutable int shownWidth_ = -1;
+  mutable QFont shownFont_;
 };
 
 }  // namespace tiller

@@ -14,6 +14,7 @@
 #include <QStyledItemDelegate>
 #include <QTableView>
 
+#include <algorithm>
 #include <cmath>
 
 namespace tiller {
@@ -29,20 +30,8 @@ QColor ruleColor() {
   return t.extension<ThemeColors>() ? GlobalStyle::themeColors().border : QColor(Qt::gray);
 }
 
-// Drawn under every cell of a live table: the pen, brush and hint are put
-// back by hand, a painter's save and restore of its whole state costs more.
-void paintRule(QPainter& p, const QRectF& r) {
-  const bool antialiased = p.testRenderHint(QPainter::Antialiasing);
-  const QPen pen = p.pen();
-  const QBrush brush = p.brush();
-  p.setRenderHint(QPainter::Antialiasing, false);
-  p.setPen(QPen(ruleColor(), kLine));
-  p.setBrush(Qt::NoBrush);
-  p.drawRect(r.adjusted(kLine / 2, kLine / 2, -kLine / 2, -kLine / 2));
-  p.setBrush(brush);
-  p.setPen(pen);
-  p.setRenderHint(QPainter::Antialiasing, antialiased);
-}
+// The 0.5-pixel rule of every cell, in the border role.
+void paintRule(QPainter& p, const QRect& r) { table_paint::hairFrame(p, r, ruleColor(), kLine); }
 
 // Integer edges of scaled widths, so the sides end where their widths add up to.
 std::vector<int> roundedWidths(const std::vector<HorizontalLayoutCell>& cells) {
@@ -111,9 +100,14 @@ class HorizontalDelegate : public QStyledItemDelegate {
     const int row = index.row();
     if (row < 0 || row >= owner_->itemCount()) return;
     const QRect r = option.rect;
-    if (owner_->isMarked(row))
+    const bool marked = owner_->isMarked(row);
+    // On a known base the cell is painted opaque, its blends worked out once.
+    const bool opaque = !marked && owner_->base();
+    if (marked)
       table_paint::currentRow(*p, r, owner_->rowBackground(row), GlobalStyle::gridStyle().activeMarker,
                               index.column() == 0);
+    else if (opaque)
+      table_paint::opaqueCell(*p, r, owner_->base()(), owner_->rowBackground(row), ruleColor(), kLine);
     else
       p->fillRect(r, owner_->rowBackground(row));
     const HorizontalLayoutCell& lc = owner_->layoutCell(index.column());
@@ -126,7 +120,7 @@ class HorizontalDelegate : public QStyledItemDelegate {
     } else {
       paintContent(*p, r, cells[size_t(lc.first)], owner_->cellAt(row, index.column(), false));
     }
-    paintRule(*p, r);
+    if (!opaque) paintRule(*p, r);  // the opaque fill holds the rule
   }
 
  private:

@@ -93,6 +93,11 @@ class HorizontalTableWidget : public QWidget {
   int selectedRow() const { return selectedRow_; }
   // A row colour of the screen's own instead of the zebra (nothing keeps the zebra).
   void setRowColor(std::function<std::optional<QColor>(int row)> fn);
+  // The opaque colour the table's rows stand on (its owner paints it under
+  // them), when known: the rows are then painted opaque, each blend worked
+  // out once per cell instead of over every pixel.
+  void setBase(std::function<QColor()> fn) { base_ = std::move(fn); }
+  const std::function<QColor()>& base() const { return base_; }
   void scrollToRow(int row);
 
   // ---- what the table is made of
@@ -150,6 +155,7 @@ class HorizontalTableWidget : public QWidget {
   RepaintThrottle* throttle_;
   int selectedRow_ = -1;
   std::function<std::optional<QColor>(int)> rowColor_;
+  std::function<QColor()> base_;
   std::function<void(int)> onRowTap_, onRowDoubleTap_;
   Subscription themeSub_;
 };

@@ -2,6 +2,7 @@
 
 #include "ui/theme/global_style.h"
 
+#include <QCoreApplication>
 #include <QHeaderView>
 #include <QPainter>
 #include <QTableView>
@@ -9,6 +10,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <map>
 
 namespace tiller {
 
@@ -25,6 +27,43 @@ void cell(QPainter& p, const QRect& box, const TableCell& c, std::optional<Qt::A
 void currentRow(QPainter& p, const QRect& box, const QColor& fill, const QColor& marker, bool leftEnd) {
   p.fillRect(box, fill);
   if (leftEnd) p.fillRect(QRect(box.left(), box.top(), GridStyle::kActiveMarkerWidth, box.height()), marker);
+}
+
+void hairFrame(QPainter& p, const QRect& box, const QColor& colour, qreal width) {
+  if (box.width() <= 0 || box.height() <= 0) return;
+  // The raster engine draws a pen thinner than a device pixel as a one-pixel
+  // line at the pen's share of its alpha; fills give the same pixels without
+  // stroking a path, which a live table would do for every cell it paints.
+  const qreal ratio = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+  const qreal t = std::max(width, 1.0 / ratio);
+  QColor c = colour;
+  c.setAlphaF(float(c.alphaF() * std::min(1.0, width * ratio)));
+  const QRectF r(box);
+  p.fillRect(QRectF(r.left(), r.top(), r.width(), t), c);
+  if (r.height() <= t) return;
+  p.fillRect(QRectF(r.left(), r.bottom() - t, r.width(), t), c);
+  if (r.height() <= 2 * t) return;
+  p.fillRect(QRectF(r.left(), r.top() + t, t, r.height() - 2 * t), c);
+  if (r.width() > t) p.fillRect(QRectF(r.right() - t, r.top() + t, t, r.height() - 2 * t), c);
+}
+
+QColor over(const QColor& src, const QColor& dst) {
+  const int a = src.alpha();
+  auto mix = [a](int s, int d) { return (s * a + d * (255 - a) + 127) / 255; };
+  return QColor(mix(src.red(), dst.red()), mix(src.green(), dst.green()), mix(src.blue(), dst.blue()));
+}
+
+void opaqueCell(QPainter& p, const QRect& box, const QColor& base, const QColor& fill, const QColor& rule,
+                qreal ruleWidth) {
+  if (box.width() <= 0 || box.height() <= 0) return;
+  const qreal ratio = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+  const qreal t = std::max(ruleWidth, 1.0 / ratio);
+  const QColor cell = over(fill, base);
+  QColor line = rule;
+  line.setAlphaF(float(line.alphaF() * std::min(1.0, ruleWidth * ratio)));
+  p.fillRect(box, over(line, cell));
+  const QRectF inside = QRectF(box).adjusted(t, t, -t, -t);
+  if (inside.width() > 0 && inside.height() > 0) p.fillRect(inside, cell);
 }
 
 void paintedView(QTableView& v) {
@@ -60,13 +99,68 @@ QString scrollBarStyle(const QColor& handle, int thickness) {
 
 }  // namespace table_paint
 
-RepaintThrottle::RepaintThrottle(QObject* parent, int intervalMs) : QObject(parent), timer_(new QTimer(this)) {
-  timer_->setSingleShot(true);
-  timer_->setInterval(intervalMs);
-  connect(timer_, &QTimer::timeout, this, [this] {
-    if (pending_) flush();
-  });
-}
+namespace {
+
+// The beat of the throttles of one interval. Quiet, a first request is
+// served on the next turn of the loop and starts the beat; while requests
+// come, every pending throttle is served on each beat; a beat that finds
+// nothing pending stops it.
+class RepaintClock : public QObject {
+ public:
+  static RepaintClock& of(int intervalMs) {
+    static std::map<int, RepaintClock*>* clocks = nullptr;
+    if (!clocks) {
+      clocks = new std::map<int, RepaintClock*>;
+      qAddPostRoutine([] {
+        for (auto& [interval, clock] : *clocks) delete clock;
+        delete clocks;
+        clocks = nullptr;
+      });
+    }
+    RepaintClock*& clock = (*clocks)[intervalMs];
+    if (!clock) clock = new RepaintClock(intervalMs);
+    return *clock;
+  }
+
+  void enlist(RepaintThrottle* throttle) {
+    pending_.emplace_back(throttle);
+    if (beat_.isActive() || kicked_) return;
+    kicked_ = true;
+    QTimer::singleShot(0, this, [this] {
+      kicked_ = false;
+      serve();
+      beat_.start();
+    });
+  }
+
+ private:
+  explicit RepaintClock(int intervalMs) {
+    beat_.setInterval(intervalMs);
+    connect(&beat_, &QTimer::timeout, this, [this] {
+      if (pending_.empty()) {
+        beat_.stop();
+        return;
+      }
+      serve();
+    });
+  }
+
+  void serve() {
+    std::vector<QPointer<RepaintThrottle>> due;
+    due.swap(pending_);
+    for (const QPointer<RepaintThrottle>& t : due)
+      if (t) t->flush();
+  }
+
+  QTimer beat_;
+  bool kicked_ = false;
+  std::vector<QPointer<RepaintThrottle>> pending_;
+};
+
+}  // namespace
+
+RepaintThrottle::RepaintThrottle(QObject* parent, int intervalMs)
+    : QObject(parent), intervalMs_(std::max(1, intervalMs)) {}
 
 void RepaintThrottle::addTarget(QWidget* target) {
   targets_.emplace_back(target);
@@ -105,11 +199,7 @@ void RepaintThrottle::contentMoved() {
 void RepaintThrottle::schedule() {
   if (pending_) return;
   pending_ = true;
-  if (timer_->isActive()) return;  // painted at the end of the interval
-  // A quiet table repaints at once; later requests wait for the interval.
-  QTimer::singleShot(0, this, [this] {
-    if (pending_) flush();
-  });
+  RepaintClock::of(intervalMs_).enlist(this);
 }
 
 void RepaintThrottle::flush() {
@@ -131,7 +221,6 @@ void RepaintThrottle::flush() {
     areas_[i] = QRegion();
   }
   whole_ = false;
-  timer_->start();
 }
 
 }  // namespace tiller

@@ -16,7 +16,6 @@
 
 class QPainter;
 class QTableView;
-class QTimer;
 class QWidget;
 
 namespace tiller {
@@ -29,6 +28,16 @@ void cell(QPainter& p, const QRect& box, const TableCell& cell, std::optional<Qt
 // The background of a cell of the current row: fill, and at the row's left
 // end (leftEnd) the marker bar that makes the row stand out.
 void currentRow(QPainter& p, const QRect& box, const QColor& fill, const QColor& marker, bool leftEnd);
+// The rule around a cell: the frame a pen of width (under a device pixel)
+// draws along the inside of box, without antialiasing.
+void hairFrame(QPainter& p, const QRect& box, const QColor& colour, qreal width);
+// A cell's fill with its rule (as hairFrame draws it) on an opaque base, in
+// two opaque fills: the blends are worked out once for the cell, and the
+// painter only fills pixels.
+void opaqueCell(QPainter& p, const QRect& box, const QColor& base, const QColor& fill, const QColor& rule,
+                qreal ruleWidth);
+// src drawn over the opaque dst, as the painter blends it.
+QColor over(const QColor& src, const QColor& dst);
 // A table view whose cells the delegate paints on the parent's background:
 // fixed rows, no grid, no selection, no editing, no frame, smooth scrolling.
 void paintedView(QTableView& view);
@@ -39,7 +48,9 @@ QString scrollBarStyle(const QColor& handle, int thickness);
 
 // Coalesces repaint requests: the targets are repainted at most once per
 // interval, the first request of a quiet period at once on the next turn of
-// the event loop.
+// the event loop. Throttles of one interval share one clock, so every live
+// table and panel on the desk repaints in the same turn (one paint of the
+// window, one wake-up) rather than each at its own moment.
 class RepaintThrottle : public QObject {
   Q_OBJECT
  public:
@@ -63,12 +74,13 @@ class RepaintThrottle : public QObject {
   // Repaints now if a request is pending.
   void flush();
   int repaints() const { return repaints_; }
+  int intervalMs() const { return intervalMs_; }
 
  private:
   void schedule();
 
   std::vector<QPointer<QWidget>> targets_;
-  QTimer* timer_;
+  int intervalMs_;
   bool pending_ = false;
   bool prepareDue_ = false;
   std::function<void()> prepare_;

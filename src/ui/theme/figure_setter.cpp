@@ -6,6 +6,8 @@
 #include <QTextLayout>
 
 #include <cmath>
+#include <functional>
+#include <vector>
 #include <limits>
 
 namespace tiller {
@@ -25,6 +27,52 @@ FigureSetter::FigureSetter(const QFont& font) : font_(font), ascent_(QFontMetric
     advance_[size_t(i)] = line.naturalTextWidth();
   }
   pair_.fill(std::numeric_limits<double>::quiet_NaN());
+  learnPairs();
+}
+
+// Every pair's spacing from one layout of a text in which each pair stands
+// once (a de Bruijn sequence): a live panel meets new pairs for minutes, and a
+// layout of its own for each costs more than the paint it serves. A pair the
+// long text draws otherwise than its two glyphs is left to pairAdvance.
+void FigureSetter::learnPairs() {
+  if (!raw_.isValid()) return;
+  std::vector<int> order;  // indexes into kChars
+  {
+    // The sequence of order 2 over kCount symbols (the FKM algorithm), closed on its first symbol.
+    std::vector<int> a(3, 0);
+    std::function<void(int, int)> db = [&](int t, int p) {
+      if (t > 2) {
+        if (2 % p == 0)
+          for (int j = 1; j <= p; ++j) order.push_back(a[size_t(j)]);
+        return;
+      }
+      a[size_t(t)] = a[size_t(t - p)];
+      db(t + 1, p);
+      for (int j = a[size_t(t - p)] + 1; j < kCount; ++j) {
+        a[size_t(t)] = j;
+        db(t + 1, t);
+      }
+    };
+    db(1, 1);
+    order.push_back(order.front());
+  }
+  QString text;
+  for (int i : order) text.append(QChar(kChars[i]));
+  QTextLayout layout(text, font_);
+  layout.beginLayout();
+  layout.createLine();
+  layout.endLayout();
+  const QList<QGlyphRun> runs = layout.glyphRuns();
+  if (runs.size() != 1 || runs[0].rawFont() != raw_) return;
+  const QList<quint32> glyphs = runs[0].glyphIndexes();
+  const QList<QPointF> at = runs[0].positions();
+  if (glyphs.size() != qsizetype(order.size()) || at.size() != glyphs.size()) return;
+  for (size_t k = 0; k + 1 < order.size(); ++k) {
+    const int first = order[k], second = order[k + 1];
+    if (glyph_[size_t(first)] == 0 || glyph_[size_t(second)] == 0) continue;
+    if (glyphs[qsizetype(k)] != glyph_[size_t(first)] || glyphs[qsizetype(k + 1)] != glyph_[size_t(second)]) continue;
+    pair_[size_t(first * kCount + second)] = at[qsizetype(k + 1)].x() - at[qsizetype(k)].x();
+  }
 }
 
 std::optional<QGlyphRun> FigureSetter::set(const QString& text, double* width) {

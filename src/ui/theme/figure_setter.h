@@ -31,6 +31,7 @@ class FigureSetter {
 
  private:
   static int indexOf(char16_t u);
+  void learnPairs();
   double pairAdvance(int first, int second);
 
   QFont font_;

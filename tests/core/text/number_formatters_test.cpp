@@ -1,12 +1,16 @@
 #include "core/store/local_storage.h"
 #include "core/service/parameters_controller.h"
 #include "core/base/service_registry.h"
+#include "core/text/number_text.h"
 #include "core/text/string_formatters.h"
+
+#include <QLocale>
 
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <limits>
+#include <vector>
 
 using namespace tiller;
 using SF = StringFormatters;
@@ -273,4 +277,17 @@ TEST(StringFormatters, StockSubtitleFromTheStockListInMemory) {
   EXPECT_EQ(SF::getStockSubtitle("NONM"), "");  // no name
   EXPECT_EQ(SF::getStockSubtitle("XXXX"), "");
   LocalStorage::stockListDB.reset();
+}
+
+// Live tables group figures by hand; the text must stay the en-US locale's,
+// signs, the ends of 64 bits and every grouping boundary included.
+TEST(NumberText, GroupedWritesWhatTheEnUsLocaleWrites) {
+  const QLocale enUS(QLocale::English, QLocale::UnitedStates);
+  std::vector<qint64> values = {0, LLONG_MAX, LLONG_MIN, LLONG_MIN + 1};
+  for (int exponent = 0; exponent <= 18; ++exponent) {
+    qint64 p = 1;
+    for (int i = 0; i < exponent; ++i) p *= 10;
+    for (qint64 v : {p - 1, p, p + 1, 7 * p}) values.insert(values.end(), {v, -v});
+  }
+  for (qint64 v : values) EXPECT_EQ(NumberText::grouped(v), enUS.toString(qlonglong(v))) << v;
 }

@@ -9,6 +9,10 @@
 #include "ui/theme/color_formatters.h"
 #include "ui/theme/global_style.h"
 
+#include <QCoreApplication>
+#include <QEvent>
+#include <QHBoxLayout>
+
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -47,6 +51,47 @@ TEST(ChangeChip, WithoutAQuoteReadsZeroInTheUnchangedColourAndNoArrow) {
   ChangePriceWidget fall({-25, -200, std::nullopt, true, 1});
   EXPECT_EQ(fall.changeText(), "-25");
   EXPECT_EQ(fall.color(), GlobalStyle::themeColors().fall);
+}
+
+// In a title bar the chip's width lays the bar out: a change that moves by
+// a digit's width keeps the width laid out, a longer one widens it at once,
+// and a clearly shorter one gives the room back.
+TEST(ChangeChip, KeepsItsWidthAcrossSmallMovesAndGrowsAtOnce) {
+  QWidget bar;
+  auto* chip = new ChangePriceWidget({25, 100, std::nullopt, true, 1});
+  (new QHBoxLayout(&bar))->addWidget(chip);
+  bar.show();
+  QCoreApplication::sendPostedEvents();
+  struct Counter : QObject {
+    int requests = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() == QEvent::LayoutRequest) ++requests;
+      return false;
+    }
+  } counter;
+  bar.installEventFilter(&counter);
+  auto settle = [] { QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest); };
+  const int start = chip->sizeHint().width();
+
+  chip->setValues({-50, -200, std::nullopt, true, 1});  // a sign and an arrow: wider at once
+  settle();
+  const int wide = chip->sizeHint().width();
+  EXPECT_GT(wide, start);
+  EXPECT_EQ(counter.requests, 1);
+
+  for (qint64 change : {75, -25, 50, -75, 25}) chip->setValues({change, change * 4, std::nullopt, true, 1});
+  settle();
+  EXPECT_EQ(chip->sizeHint().width(), wide) << "a move of a digit's width lays nothing out";
+  EXPECT_EQ(counter.requests, 1);
+
+  chip->setValues({-1234567, -9000, std::nullopt, true, 1});
+  settle();
+  const int widest = chip->sizeHint().width();
+  EXPECT_GT(widest, wide);
+  chip->setValues({0, 0, std::nullopt, true, 1});  // far shorter: the room is given back
+  settle();
+  EXPECT_LT(chip->sizeHint().width(), widest);
+  EXPECT_EQ(counter.requests, 3);
 }
 
 StockModel withRemark(const QString& remark2, const QString& instrument = {}) {

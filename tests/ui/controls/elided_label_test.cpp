@@ -38,3 +38,20 @@ TEST(ElidedLabel, CutsEachLineOfATextWithBreaksOnItsOwn) {
     EXPECT_EQ(label.minimumSizeHint().height(), int(shown.size()) * line);
   }
 }
+
+// The cut text is kept between paints: a new width or a new text cuts again.
+TEST(ElidedLabel, ANewWidthOrTextIsCutAgain) {
+  test::ThemeScope theme(true);
+  ElidedLabel label(QStringLiteral("ASTRA INTERNATIONAL TBK"), 14, 600);
+  label.resize(400, 30);
+  EXPECT_EQ(label.shownText(), "ASTRA INTERNATIONAL TBK");
+  label.resize(90, 30);
+  EXPECT_TRUE(label.shownText().endsWith(QChar(0x2026))) << label.shownText().toStdString();
+  label.setText(QStringLiteral("BBCA"));
+  EXPECT_EQ(label.shownText(), "BBCA");
+  label.setText(QStringLiteral("BANK CENTRAL ASIA TBK"));
+  EXPECT_TRUE(label.shownText().startsWith("BANK")) << label.shownText().toStdString();
+  EXPECT_TRUE(label.shownText().endsWith(QChar(0x2026)));
+  label.resize(400, 30);
+  EXPECT_EQ(label.shownText(), "BANK CENTRAL ASIA TBK");
+}

@@ -133,6 +133,7 @@ void BookTableView::apply(BookPanel panel) {
 
 void BookTableView::setBackdrop(std::function<QColor()> colour) {
   backdrop_ = std::move(colour);
+  table_->setBase(backdrop_);
   for (QTableView* side : {table_->leftView(), table_->rightView()})
     side->viewport()->setAttribute(Qt::WA_OpaquePaintEvent, bool(backdrop_));
 }
