@@ -123,7 +123,9 @@ TEST_F(DeskMouse, AClickIntoAFieldOfAnOrderWindowBehindKeepsTheFocusThere) {
   QLineEdit* lots = form->quantityField()->lineEdit();
   pointer.click(desk(), lots->mapTo(desk(), lots->rect().center()));
   EXPECT_TRUE(controller()->isFocus());
-  spin(50);  // the window's own choice of field, had it made one, would have come by now
+  // The window's own choices of field, had it made one, would have come by
+  // now: on coming forward, and the price's focus a moment after the PIN.
+  spin(400);
   EXPECT_TRUE(lots->hasFocus());
 
   // Brought forward by the keyboard, it still chooses the price itself.

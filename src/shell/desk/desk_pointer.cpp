@@ -54,6 +54,7 @@ bool DeskPointer::onPress(QWidget* w, QMouseEvent* e) {
     if (!rw) return false;
     // Forward before the press goes on: the control under the pointer acts
     // on this same click, in a window that is on top.
+    ++AppWidgetController::desktopPresses;
     AppWidgetController::raisingByPress = true;
     rw->makeTopWidget();
     AppWidgetController::raisingByPress = false;

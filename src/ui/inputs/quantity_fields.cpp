@@ -124,8 +124,10 @@ QuantityTextField::QuantityTextField(TextController* controller, FocusNode* focu
   row->addWidget(plus_);
 
   // Typing past the digit limit is refused; the separators do not count.
-  auto* validator = applyInputFormatter(
-      edit_, options_.type == TextFormFieldType::price ? InputFilters::price() : InputFilters::onlyNumber());
+  // Prices and lots are whole: a pasted fraction ("12.5" lots) is refused or,
+  // all zeros, dropped, never read as more digits (125 lots).
+  const bool whole = options_.type == TextFormFieldType::price || options_.type == TextFormFieldType::volume;
+  auto* validator = applyInputFormatter(edit_, whole ? InputFilters::price() : InputFilters::onlyNumber());
   validator->setAccept([this](const QString& shown) { return digitCount(shown) <= maxLength(); });
   new LineEditBinding(edit_, controller_);
   focus_->attach(edit_);

@@ -97,6 +97,10 @@ class AppWidgetController : public QObject {
   // Set by the desk while a mouse press brings a window to the front (the
   // press goes on to the widget under the pointer right after).
   inline static bool raisingByPress = false;
+  // Counted by the desk at every mouse press in one of its windows: a window
+  // that moves the focus a moment after something happened leaves it alone
+  // when the user has pressed somewhere since.
+  inline static int desktopPresses = 0;
   // The window came to the front by a press that put the keyboard focus on
   // one of its own widgets (a field clicked): a window that focuses a field
   // of its choice when it comes forward leaves that focus where the user put it.

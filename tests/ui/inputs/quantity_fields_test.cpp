@@ -27,6 +27,14 @@ namespace {
 // A window with one quantity field over its own controller and focus node.
 class QuantityFieldTest : public ::testing::Test {
  protected:
+  // Pastes text over the whole of a field, as Ctrl+A then Ctrl+V do; what it shows after.
+  static QString pasteOver(QLineEdit* edit, const QString& text) {
+    edit->selectAll();
+    QApplication::clipboard()->setText(text);
+    edit->paste();
+    return edit->text();
+  }
+
   void SetUp() override { AppTheme::install(true); }
   void TearDown() override {
     window.reset();
@@ -198,13 +206,7 @@ TEST_F(QuantityFieldTest, AFieldThatGoesAwayLeavesNoKeyHandlerBehind) {
 // higher: a fraction of zeros is dropped, another one leaves the field as it was.
 TEST_F(QuantityFieldTest, APastedDecimalPriceIsRefusedOrReadWhole) {
   QuantityTextField* field = make(TextFormFieldType::price, std::nullopt, "4,600");
-  QLineEdit* edit = field->lineEdit();
-  auto paste = [&](const QString& text) {
-    edit->selectAll();
-    QApplication::clipboard()->setText(text);
-    edit->paste();
-    return edit->text();
-  };
+  auto paste = [&](const QString& text) { return pasteOver(field->lineEdit(), text); };
   EXPECT_EQ(paste("4650.50"), "4,600");
   EXPECT_EQ(field->value(), 4600);
   EXPECT_EQ(paste("4650.00"), "4,650");
@@ -216,10 +218,22 @@ TEST_F(QuantityFieldTest, APastedDecimalPriceIsRefusedOrReadWhole) {
   o.textFiledType = TextFormFieldType::price;
   TextController text("4,600");
   AppTextFormField form(&text, o);
-  form.lineEdit()->selectAll();
-  QApplication::clipboard()->setText("4650.50");
-  form.lineEdit()->paste();
+  pasteOver(form.lineEdit(), "4650.50");
   EXPECT_EQ(text.text(), "4,600");
+}
+
+// Lots are whole: "12.5" pasted into a lot field is never taken for 125 lots.
+TEST_F(QuantityFieldTest, APastedDecimalLotIsRefusedOrReadWhole) {
+  QuantityTextField* field = make(TextFormFieldType::volume, std::nullopt, "10");
+  auto paste = [&](const QString& text) { return pasteOver(field->lineEdit(), text); };
+  EXPECT_EQ(paste("12.5"), "10");
+  EXPECT_EQ(field->value(), 10);
+  EXPECT_EQ(paste("12,5"), "10");
+  EXPECT_EQ(paste("12.00"), "12");
+  EXPECT_EQ(field->value(), 12);
+  EXPECT_EQ(paste("1.250"), "1,250");
+  EXPECT_EQ(paste("1,250"), "1,250");
+  EXPECT_EQ(controller->text(), "1,250");
 }
 
 TEST_F(QuantityFieldTest, DisabledFieldShowsNoStepButtons) {

@@ -129,8 +129,9 @@ void OrderController::onPinValidated() {
   requestSingleStockBalance();
   priceTextCtrl.selectAll();
   QPointer<OrderController> self(this);
-  QTimer::singleShot(kPinFocusDelayMs, this, [self] {
-    if (self) self->focusPrice();
+  // Unless the user has clicked somewhere meanwhile (into the lots, say).
+  QTimer::singleShot(kPinFocusDelayMs, this, [self, presses = AppWidgetController::desktopPresses] {
+    if (self && presses == AppWidgetController::desktopPresses) self->focusPrice();
   });
 }
 
