@@ -29,15 +29,36 @@ void currentRow(QPainter& p, const QRect& box, const QColor& fill, const QColor&
   if (leftEnd) p.fillRect(QRect(box.left(), box.top(), GridStyle::kActiveMarkerWidth, box.height()), marker);
 }
 
-void hairFrame(QPainter& p, const QRect& box, const QColor& colour, qreal width) {
-  if (box.width() <= 0 || box.height() <= 0) return;
-  // The raster engine draws a pen thinner than a device pixel as a one-pixel
-  // line at the pen's share of its alpha; fills give the same pixels without
-  // stroking a path, which a live table would do for every cell it paints.
+namespace {
+
+// A pen thinner than a device pixel as the raster engine draws it without
+// antialiasing: lines a device pixel thick at the pen's share of its alpha.
+struct Hairline {
+  qreal thickness;
+  QColor colour;
+};
+
+Hairline hairline(const QPainter& p, const QColor& colour, qreal width) {
   const qreal ratio = p.device() ? p.device()->devicePixelRatioF() : 1.0;
-  const qreal t = std::max(width, 1.0 / ratio);
   QColor c = colour;
   c.setAlphaF(float(c.alphaF() * std::min(1.0, width * ratio)));
+  return {std::max(width, 1.0 / ratio), c};
+}
+
+// src blended over an opaque dst, as the painter does.
+QColor over(const QColor& src, const QColor& dst) {
+  QColor c = lerpColor(dst, src, src.alphaF());
+  c.setAlpha(255);
+  return c;
+}
+
+}  // namespace
+
+void hairFrame(QPainter& p, const QRect& box, const QColor& colour, qreal width) {
+  if (box.width() <= 0 || box.height() <= 0) return;
+  // Fills give the pen's pixels without stroking a path, which a live table
+  // would do for every cell it paints.
+  const auto [t, c] = hairline(p, colour, width);
   const QRectF r(box);
   p.fillRect(QRectF(r.left(), r.top(), r.width(), t), c);
   if (r.height() <= t) return;
@@ -47,20 +68,11 @@ void hairFrame(QPainter& p, const QRect& box, const QColor& colour, qreal width)
   if (r.width() > t) p.fillRect(QRectF(r.right() - t, r.top() + t, t, r.height() - 2 * t), c);
 }
 
-QColor over(const QColor& src, const QColor& dst) {
-  const int a = src.alpha();
-  auto mix = [a](int s, int d) { return (s * a + d * (255 - a) + 127) / 255; };
-  return QColor(mix(src.red(), dst.red()), mix(src.green(), dst.green()), mix(src.blue(), dst.blue()));
-}
-
 void opaqueCell(QPainter& p, const QRect& box, const QColor& base, const QColor& fill, const QColor& rule,
                 qreal ruleWidth) {
   if (box.width() <= 0 || box.height() <= 0) return;
-  const qreal ratio = p.device() ? p.device()->devicePixelRatioF() : 1.0;
-  const qreal t = std::max(ruleWidth, 1.0 / ratio);
+  const auto [t, line] = hairline(p, rule, ruleWidth);
   const QColor cell = over(fill, base);
-  QColor line = rule;
-  line.setAlphaF(float(line.alphaF() * std::min(1.0, ruleWidth * ratio)));
   p.fillRect(box, over(line, cell));
   const QRectF inside = QRectF(box).adjusted(t, t, -t, -t);
   if (inside.width() > 0 && inside.height() > 0) p.fillRect(inside, cell);

@@ -36,8 +36,6 @@ void hairFrame(QPainter& p, const QRect& box, const QColor& colour, qreal width)
 // painter only fills pixels.
 void opaqueCell(QPainter& p, const QRect& box, const QColor& base, const QColor& fill, const QColor& rule,
                 qreal ruleWidth);
-// src drawn over the opaque dst, as the painter blends it.
-QColor over(const QColor& src, const QColor& dst);
 // A table view whose cells the delegate paints on the parent's background:
 // fixed rows, no grid, no selection, no editing, no frame, smooth scrolling.
 void paintedView(QTableView& view);
