@@ -29,6 +29,10 @@ class TestPage : public ScreenFixture {
   void press(const QString& tag, const QString& button) {
     auto* b = terminal->pageView(tag)->findChild<AppGenerateButton*>(button);
     ASSERT_NE(b, nullptr) << button.toStdString();
+    harness::PointerDevice::settle();
+    QWidget* top = b->window();
+    QWidget* under = top->childAt(top->mapFromGlobal(b->mapToGlobal(b->rect().center())));
+    ASSERT_TRUE(under == b || b->isAncestorOf(under)) << button.toStdString() << " is covered";
     click(b);
   }
   int holidayWindows() {
@@ -63,10 +67,12 @@ TEST_F(TestPage, TheQuoteItBindsIsHeldOnceAndGivenBackAtClose) {
   EXPECT_TRUE(holdsReturnTo(before));
 }
 
+// Side by side: a new window lands near the middle at a random offset and
+// could cover the other's buttons, where the click would go to the window on top.
 TEST_F(TestPage, TwoTestWindowsEachGiveBackTheirOwnHold) {
   const Keys before = heldKeys();
-  const QString first = openPage("Test");
-  const QString second = openPage("Test");
+  const QString first = openPage("Test", {}, Layout::Desk, QRectF(0, 0, 382, 499));
+  const QString second = openPage("Test", {}, Layout::Desk, QRectF(764, 0, 382, 499));
   ASSERT_NE(first, second);
   press(first, "SendReqStockQuote");
   press(second, "SendReqStockQuote");
@@ -87,8 +93,10 @@ TEST_F(TestPage, TheRankingRequestIsAnswered) {
   closePage(tag);
 }
 
+// The test window in the corner: the holiday window opens near the middle
+// and must not cover the button pressed the second time.
 TEST_F(TestPage, HolidayOpensTheOneHolidayWindow) {
-  const QString tag = openPage("Test");
+  const QString tag = openPage("Test", {}, Layout::Desk, QRectF(0, 0, 382, 499));
   press(tag, "Holiday");
   ASSERT_EQ(holidayWindows(), 1);
   EXPECT_TRUE(terminal->desk().windowsByTag().contains("Holiday.Primary.mdi"));
