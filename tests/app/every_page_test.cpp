@@ -27,6 +27,7 @@
 #include "core/service/template_controller.h"
 #include "exchange/accounts.h"
 #include "exchange/market_feed.h"
+#include "exchange/market_universe.h"
 #include "exchange/order_desk.h"
 #include "exchange/template_store.h"
 #include "market/template_packages.h"
@@ -249,7 +250,9 @@ class EveryPage : public ScreenFixture, public ::testing::WithParamInterface<Pag
   }
 
   // The user's day so far: a lot bought at the best offer, traded at once
-  // (the PIN given as the order form asks for it).
+  // (the PIN given as the order form asks for it). Priced some steps over
+  // the offer read here: the market moves while the order is on its way,
+  // and the buy still takes the best resting offer at its own price.
   void placeTradedOrder() {
     AuthService& auth = *AuthService::find();
     if (!auth.isPinValid()) auth.validatePin(0, pin());
@@ -257,13 +260,22 @@ class EveryPage : public ScreenFixture, public ::testing::WithParamInterface<Pag
     const QString account = auth.selectedAccount().accountId.value_or(QString());
     const auto traded = [&] {
       for (const auto& r : run().exchange().orders().orderList(account))
-        if (r.stockCode == QLatin1String("BBRI") && !r.isOpen()) return true;
+        if (r.stockCode == QLatin1String("BBRI") && r.status == OrderStatus::Matched) return true;
       return false;
     };
     if (traded()) return;
-    const qint64 offer = run().exchange().market().quote(QStringLiteral("BBRI"))->offerPrice;
-    OrderMessageHandler::reqOrderMessage(account, BoardEnum::RG, TypeTransaction::BUY, 0, offer, QStringLiteral("BBRI"), 1);
-    ASSERT_TRUE(waitUntil(traded)) << "the order did not trade";
+    const auto quote = run().exchange().market().quote(QStringLiteral("BBRI"));
+    ASSERT_TRUE(quote);
+    qint64 price = quote->offerPrice;
+    for (int i = 0; i < 10; ++i) price += exchange::MarketUniverse::priceFraction(price);
+    price = std::min(price, exchange::OrderDesk::priceRange(quote->prevPrice).second);
+    OrderMessageHandler::reqOrderMessage(account, BoardEnum::RG, TypeTransaction::BUY, 0, price, QStringLiteral("BBRI"), 1);
+    ASSERT_TRUE(waitUntil(traded)) << "the order at " << price << " did not trade: " << [&] {
+      std::string rows;
+      for (const auto& r : run().exchange().orders().orderList(account))
+        rows += r.stockCode.toStdString() + " " + std::to_string(r.price) + " status " + std::to_string(r.status) + "; ";
+      return rows + "offer now " + std::to_string(run().exchange().market().quote(QStringLiteral("BBRI"))->offerPrice);
+    }();
   }
 
   void SetUp() override {

@@ -188,7 +188,14 @@ class AdvancedListWindows : public AdvancedWindowTest<AccountRequest> {
     EXPECT_FALSE(c->isWidgetDialogOpen());
     EXPECT_FALSE(c->keyboardHandler(escape));  // left to the application
     click(left->viewport(), left->visualRect(left->model()->index(0, 0)).center());
-    auto* card = view()->findChild<QWidget*>("cancelAdvancedOrder");
+    // The card on screen: the one Escape closed stays, hidden, until the
+    // event loop deletes it, and a click on it would hit the new one.
+    QWidget* card = nullptr;
+    for (QWidget* w : view()->findChildren<QWidget*>("cancelAdvancedOrder"))
+      if (w->isVisible()) {
+        ASSERT_EQ(card, nullptr) << "two cancel dialogs on screen";
+        card = w;
+      }
     ASSERT_NE(card, nullptr);
     click(card->findChild<AppGenerateButton*>("dialogConfirm"));
     EXPECT_FALSE(c->isWidgetDialogOpen());

@@ -519,7 +519,12 @@ TEST_F(AdvancedWindows, AListLostWithTheConnectionIsAskedAgainOnceItIsBack) {
     HorizontalTableWidget* table = panelTable(page, c, name);
     return table ? rowOf(table, "Open") : -1;
   };
-  spin(300);  // the lists asked at opening have arrived
+  // The lists asked at opening have arrived: seen by the exchange, their
+  // replies read before the receipt that follows them. A reply still on its
+  // way would settle the list owed below, and a request not yet read would
+  // count as the one asked after the send.
+  ASSERT_TRUE(waitUntil([&] { return count(144) >= 1 && count(145) >= 1; }));
+  ASSERT_TRUE(run().exchangeCaughtUp());
   const int breakAsked = count(144), trailingAsked = count(145);
   terminal->exchange().faults().replyDelayMs = -1;
   placeWaitingOrders(b, t);
@@ -553,7 +558,9 @@ TEST_F(AdvancedWindows, WithThreeWindowsOpenEachSendsItsRequestsOnceAcrossARecon
   ASSERT_NE(openUnlocked<CtrlBreakOrder>(CtrlBreakOrder::kPage), nullptr);
   ASSERT_NE(openUnlocked<TrailingOrderCtrl>(TrailingOrderCtrl::kPage, QRectF(764, 0, 764, 499)), nullptr);
   ASSERT_NE(openUnlocked<GtcOrderController>(GtcOrderController::kPage, QRectF(0, 499, 764, 499)), nullptr);
-  spin(500);
+  // Every window's list seen by the exchange, and all sent so far read by it.
+  ASSERT_TRUE(waitUntil([&] { return count(138) >= 1 && count(144) >= 1 && count(145) >= 1; }));
+  ASSERT_TRUE(run().exchangeCaughtUp());
   const int lists[] = {count(138), count(144), count(145)};
   const int limits = count(4);
   const int balances = count(27);

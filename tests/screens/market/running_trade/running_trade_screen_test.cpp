@@ -149,6 +149,8 @@ TEST_F(RunningTradeScreen, TheWholeMarketsTradesArriveNewestFirstAndStopWhilePau
 // list when it repaints (at most ten times a second), and shows the newest.
 TEST_F(RunningTradeScreen, ABurstOfTradesIsCopiedWhenTheTablePaintsNotOnEveryTrade) {
   ASSERT_FALSE(open().isEmpty());
+  // Traded once the exchange holds the window's key: before, nobody gets the trade.
+  ASSERT_TRUE(holdsReturnTo(Keys{{"RT.*.*", 1}}));
   trade({"BBCA"});
   ASSERT_TRUE(waitUntil([&] { return shownCodes().value(0) == "BBCA"; }));
   spin(300);
