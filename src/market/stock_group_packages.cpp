@@ -6,6 +6,7 @@
 #include "core/bridge/watchlist_requests.h"
 #include "core/service/error_code_handler.h"
 #include "core/service/watchlist_service.h"
+#include "core/stomp/stomp_connection.h"
 #include "core/wire/byte_to_object.h"
 #include "core/wire/encoder_message.h"
 #include "market/market_info_message_handler.h"
@@ -29,9 +30,13 @@ class MarketWatchlistRequests : public WatchlistRequests {
   void stockGroupListMemberRequest(const QStringList& groupNames, const QString& loginId) override {
     MarketInfoMessageHandler::stockGroupListMemberRequest(groupNames, loginId);
   }
-  void stockGroupListMemberUpdateRequest(const QString& defaultGroupName, const QString& loginId,
+  bool stockGroupListMemberUpdateRequest(const QString& defaultGroupName, const QString& loginId,
                                          const StockGroupMap& groups) override {
+    // While the connection is down a request goes nowhere.
+    StompConnection* c = MarketInfoMessageHandler::connection();
+    if (!c || c->state() != StompState::CONNECTED) return false;
     MarketInfoMessageHandler::stockGroupListMemberUpdateRequest(defaultGroupName, loginId, groups);
+    return true;
   }
 };
 

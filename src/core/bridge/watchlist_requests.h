@@ -15,7 +15,9 @@ class WatchlistRequests {
   virtual ~WatchlistRequests() = default;
   virtual void stockGroupListRequest(const QString& loginId) = 0;
   virtual void stockGroupListMemberRequest(const QStringList& groupNames, const QString& loginId) = 0;
-  virtual void stockGroupListMemberUpdateRequest(const QString& defaultGroupName, const QString& loginId,
+  // False when the save could not be handed to an open connection: nothing
+  // went out, and the caller must not take the groups as saved.
+  virtual bool stockGroupListMemberUpdateRequest(const QString& defaultGroupName, const QString& loginId,
                                                  const StockGroupMap& groups) = 0;
 
   // The registered implementation, or nullptr.

@@ -91,7 +91,7 @@ bool WatchlistService::saveGroups(const StockGroupMap& edited) {
   if (!std::all_of(edited.begin(), edited.end(), [](const auto& e) { return isGroupNameAllowed(e.first); }))
     return false;
   const StockGroupMap sent = groupsToSave(edited, stockGroups.entries());
-  requests->stockGroupListMemberUpdateRequest(selectedGroup(), id, sent);
+  if (!requests->stockGroupListMemberUpdateRequest(selectedGroup(), id, sent)) return false;
   // What the server keeps: a group sent without codes is dropped there.
   StockGroupMap kept;
   for (const auto& group : sent)

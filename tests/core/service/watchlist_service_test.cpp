@@ -21,10 +21,13 @@ struct RecordedWatchlistRequests : WatchlistRequests {
   void stockGroupListMemberRequest(const QStringList& groupNames, const QString& loginId) override {
     members.push_back({loginId, groupNames});
   }
-  void stockGroupListMemberUpdateRequest(const QString& defaultGroupName, const QString& loginId,
+  bool stockGroupListMemberUpdateRequest(const QString& defaultGroupName, const QString& loginId,
                                          const StockGroupMap& groups) override {
+    if (offline) return false;
     saves.push_back({defaultGroupName, loginId, groups});
+    return true;
   }
+  bool offline = false;
   struct Save {
     QString defaultGroupName;
     QString loginId;
@@ -200,6 +203,19 @@ TEST_F(WatchlistServiceTest, SaveSendsWithTheSelectionAsDefaultAndHoldsWhatTheSe
   EXPECT_EQ(requests->saves[0].groups, sent);
   // The emptied group is sent empty, so the server drops it: it is not held either.
   EXPECT_EQ(service->stockGroups.entries(), (StockGroupMap{{"Default", kBuiltIn}, {"Mining", {"ADRO", "PTBA"}}}));
+}
+
+// A save that could not go out (no connection) is not taken as saved: the
+// groups stay as the server has them.
+TEST_F(WatchlistServiceTest, ASaveThatCouldNotBeSentLeavesTheHeldGroups) {
+  signIn();
+  service->onGetStockGroupNames(names({{"Banks", true}}));
+  service->onGetStockGroupMembers({{"Banks", {"BBCA"}}});
+  const StockGroupMap held = service->stockGroups.entries();
+  requests->offline = true;
+  EXPECT_FALSE(service->saveGroups({{"Default", kBuiltIn}, {"Banks", {"BBCA", "BBRI"}}}));
+  EXPECT_TRUE(requests->saves.empty());
+  EXPECT_EQ(service->stockGroups.entries(), held);
 }
 
 // Names travel one byte per character: anything else would be stored under

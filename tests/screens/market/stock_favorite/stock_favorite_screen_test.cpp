@@ -8,6 +8,8 @@
 #include "core/service/stream_data_service.h"
 #include "core/service/watchlist_service.h"
 #include "core/text/string_formatters.h"
+#include "core/stomp/stomp_connection.h"
+#include "market/market_info_message_handler.h"
 #include "exchange/market_feed.h"
 #include "exchange/market_universe.h"
 #include "exchange/watchlists.h"
@@ -242,6 +244,32 @@ TEST_F(FavoritesScreen, ASaveIsStoredAndItsSnackBarComesWithTheReply) {
       if (r.title == "Save Failed" && !r.message.isEmpty()) return true;
     return false;
   }));
+  closePage(tag);
+}
+
+// With the connection down a save cannot go out: it says so and keeps the
+// edit to save again, instead of showing the group as saved.
+TEST_F(FavoritesScreen, ASaveWhileTheConnectionIsDownIsNotTakenAsSaved) {
+  open();
+  addStock("TLKM");
+  press(Qt::Key_Escape);
+  const auto before = stored();
+  StompConnection* connection = MarketInfoMessageHandler::connection();
+  ASSERT_NE(connection, nullptr);
+  dropServer();
+  ASSERT_TRUE(waitUntil([&] { return connection->state() != StompState::CONNECTED; }));
+  NotificationPopup::clearRecorded();
+  press(Qt::Key_S, Qt::ControlModifier);
+  EXPECT_TRUE(snackBar("Save Failed", "Favorite Perbankan was not saved"));
+  EXPECT_TRUE(c()->canSave());
+  EXPECT_FALSE(service().stockGroups.find("Perbankan")->endsWith("TLKM"));
+
+  serverBack();
+  ASSERT_TRUE(waitUntil([&] { return connection->state() == StompState::CONNECTED; }, 15000));
+  press(Qt::Key_S, Qt::ControlModifier);
+  EXPECT_FALSE(c()->canSave());
+  ASSERT_TRUE(waitUntil([&] { return stored().at("Perbankan").endsWith("TLKM"); }));
+  EXPECT_NE(stored(), before);
   closePage(tag);
 }
 
