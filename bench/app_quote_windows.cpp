@@ -14,7 +14,8 @@
 // measured just before (the median of three seconds: what waking the
 // terminal 100 times a second costs by itself on the machine).
 // wakeups_per_s and idle_wakeups_per_s count how often the loop slept and
-// woke: on a virtual machine each wake-up costs the system's own time.
+// woke: on a virtual machine each wake-up costs the system's own time;
+// page_faults_per_s the loop's page faults, which cost it too.
 // ms_per_s_per_window = (busy - idle) / windows: a window's share, its
 // packages' receiving included. Goal: under 5 ms of each second per window,
 // the same at 1, 5 and 10 windows (linear in the number of windows).
@@ -188,6 +189,7 @@ void BM_QuoteWindowsUnderFeed(benchmark::State& state) {
   int repaintsBefore = 0;
   for (BookTableView* b : books) repaintsBefore += b->table()->repaints();
   double wakeups = 0, system = 0;
+  const long faultsBefore = bench::loopThreadPageFaults();
   const double busy = bench::busyMsPerSecond(state, feed, &wakeups, &system);
   const double seconds = double(state.iterations());
   int repaints = -repaintsBefore;
@@ -197,6 +199,7 @@ void BM_QuoteWindowsUnderFeed(benchmark::State& state) {
   state.counters["idle_ms_per_s"] = idle;
   state.counters["wakeups_per_s"] = wakeups;
   state.counters["system_ms_per_s"] = system;
+  state.counters["page_faults_per_s"] = double(bench::loopThreadPageFaults() - faultsBefore) / seconds;
   state.counters["idle_wakeups_per_s"] = idleWakeups[1];
   state.counters["ms_per_s_per_window"] = (busy - idle) / windows;
   state.counters["goal_ms_per_s_per_window"] = 5;

@@ -57,6 +57,14 @@ inline long loopThreadWakeups() {
   return u.ru_nvcsw + u.ru_nivcsw;
 }
 
+// The calling thread's page faults so far: memory handed back to the system
+// and asked for again costs the system's time at every touch.
+inline long loopThreadPageFaults() {
+  rusage u{};
+  getrusage(RUSAGE_THREAD, &u);
+  return u.ru_minflt + u.ru_majflt;
+}
+
 // The part of the calling thread's CPU time spent in the system (its calls
 // and page faults), in nanoseconds.
 inline qint64 loopThreadSystemNs() {

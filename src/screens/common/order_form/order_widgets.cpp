@@ -168,15 +168,24 @@ class QuoteInfoPanel : public QWidget {
       throttle_->request();
       return;
     }
+    const auto cols = columns();
     for (size_t row = 0; row < rows.size(); ++row) {
-      const auto& [left, right] = rows[row];
-      const auto& [oldLeft, oldRight] = rows_[row];
-      if (left.text != oldLeft.text || left.color != oldLeft.color) throttle_->request(box(row, 0).toAlignedRect());
-      if (right.text != oldRight.text || right.color != oldRight.color)
-        throttle_->request(box(row, 1).toAlignedRect());
+      int side = 0;
+      for (const auto& [now, was] : {std::pair{&rows[row].first, &rows_[row].first},
+                                     std::pair{&rows[row].second, &rows_[row].second}}) {
+        const QRectF b = box(row, side++, cols);
+        if (now->label != was->label)
+          throttle_->request(b.toAlignedRect());
+        else if (now->text != was->text || now->color != was->color)
+          throttle_->request(valueBox(b, *now).toAlignedRect());  // the label stays as it is
+      }
     }
     rows_ = std::move(rows);
   }
+
+  static const FittedRun& labelRun(const FormFigure& f) { return laidOutRun(f.label, 12, 400); }
+  // Where a figure's value stands in its box, right of its label.
+  static QRectF valueBox(const QRectF& b, const FormFigure& f) { return b.adjusted(labelRun(f).width + 8, 0, 0, 0); }
 
   // The columns of the panel: two, or one per pair when wide.
   std::vector<QRectF> columns() const {
@@ -205,10 +214,13 @@ class QuoteInfoPanel : public QWidget {
       for (const FormFigure* f : {&rows_[row].first, &rows_[row].second}) {
         const QRectF b = box(row, side++, cols);
         if (!e->region().intersects(b.toAlignedRect())) continue;
-        const FittedRun& label = laidOutRun(f->label, 12, 400);
-        p.setPen(c.textSecondary);
-        drawRun(p, b, Qt::AlignLeft | Qt::AlignVCenter, label);
-        const QRectF value = b.adjusted(label.width + 8, 0, 0, 0);
+        const FittedRun& label = labelRun(*f);
+        // A moving figure repaints its value only: its label is not drawn again.
+        if (e->region().intersects(QRectF(b.left(), b.top(), label.width + 2, b.height()).toAlignedRect())) {
+          p.setPen(c.textSecondary);
+          drawRun(p, b, Qt::AlignLeft | Qt::AlignVCenter, label);
+        }
+        const QRectF value = valueBox(b, *f);
         p.setPen(f->color);
         drawRun(p, value, Qt::AlignRight | Qt::AlignVCenter, fittedRun(f->text, 13, 8, 600, value.width()));
       }

@@ -1,6 +1,6 @@
 // What a "Quote" window repaints while its stock's records change, on a
 // market that stands still otherwise: a changed book level repaints its own
-// cells, a changed quote figure its own box; a book that changes a hundred
+// cells, a changed quote figure its own value; a book that changes a hundred
 // times a second repaints at most ten times a second, and the changes that
 // come between two repaints all show at the next one; after a theme switch
 // or a resize the window looks as one opened that way.
@@ -119,6 +119,10 @@ TEST_F(QuoteLivePaint, AChangedLevelRepaintsOnlyItsCellsAndAChangedFigureOnlyIts
   ASSERT_FALSE(panel.isEmpty());
   EXPECT_LT(panel.boundingRect().width() * panel.boundingRect().height(), info->width() * info->height() / 5)
       << panel.boundingRect().width() << " x " << panel.boundingRect().height();
+  // Its value, not the label beside it: a box is a half of the panel's width
+  // inside its margins, the label ("Vol") and its gap take more than 20 px of it.
+  const int figureBox = (info->width() - 20) / 2 - 10;
+  EXPECT_LT(panel.boundingRect().width(), figureBox - 20) << panel.boundingRect().width() << " of " << figureBox;
   EXPECT_TRUE(log.of(sideOf(b, 0)).isEmpty());
   EXPECT_TRUE(log.of(sideOf(b, 1)).isEmpty());
   bool shown = false;
