@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QPaintEvent>
+#include <QScreen>
 #include <QTableView>
 
 #include <gtest/gtest.h>
@@ -123,6 +124,14 @@ TEST_F(QuoteLivePaint, AChangedLevelRepaintsOnlyItsCellsAndAChangedFigureOnlyIts
   // inside its margins, the label ("Vol") and its gap take more than 20 px of it.
   const int figureBox = (info->width() - 20) / 2 - 10;
   EXPECT_LT(panel.boundingRect().width(), figureBox - 20) << panel.boundingRect().width() << " of " << figureBox;
+  // What that partial repaint left on screen is what repainting the whole panel gives.
+  const auto onScreen = [info] {
+    const QPoint at = info->mapTo(info->window(), QPoint(0, 0));
+    return info->screen()->grabWindow(info->window()->winId(), at.x(), at.y(), info->width(), info->height()).toImage();
+  };
+  const QImage partly = onScreen();
+  info->repaint();
+  EXPECT_EQ(partly, onScreen());
   EXPECT_TRUE(log.of(sideOf(b, 0)).isEmpty());
   EXPECT_TRUE(log.of(sideOf(b, 1)).isEmpty());
   bool shown = false;
