@@ -1,6 +1,7 @@
 #include "screens/common/change_price_widget.h"
 
 #include "core/text/string_formatters.h"
+#include "ui/tables/table_paint.h"
 #include "ui/theme/color_formatters.h"
 #include "ui/theme/fitted_font.h"
 #include "ui/theme/global_style.h"
@@ -14,7 +15,9 @@
 
 namespace tiller {
 
-ChangePriceWidget::ChangePriceWidget(Values values, QWidget* parent) : QWidget(parent), v_(values) {
+ChangePriceWidget::ChangePriceWidget(Values values, QWidget* parent)
+    : QWidget(parent), v_(values), repaint_(new RepaintThrottle(this, kRepaintIntervalMs)) {
+  repaint_->addTarget(this);
   hintWidth_ = naturalSize().width();
   setObjectName(QStringLiteral("changePrice"));
   setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
@@ -30,7 +33,8 @@ void ChangePriceWidget::setValues(Values values) {
     hintWidth_ = natural;
     updateGeometry();
   }
-  update();
+  // With the live tables and panels of the window: one paint of it, not one more.
+  repaint_->request();
 }
 
 QString ChangePriceWidget::hundredthsText(qint64 hundredths) {

@@ -13,11 +13,14 @@ class QPainter;
 
 namespace tiller {
 
+class RepaintThrottle;
+
 class ChangePriceWidget : public QWidget {
   Q_OBJECT
  public:
   static constexpr int kBadgeWidth = 52;
   static constexpr int kShrinkSlack = 16;  // px given back only past this much
+  static constexpr int kRepaintIntervalMs = 100;  // the beat of the quote window's book and figures
 
   struct Values {
     qint64 change = 0;
@@ -60,6 +63,7 @@ class ChangePriceWidget : public QWidget {
   // back only a clear shrink, so a change moving by a digit's width now and
   // then does not lay the title bar out again each time.
   int hintWidth_ = 0;
+  RepaintThrottle* repaint_;
 };
 
 }  // namespace tiller

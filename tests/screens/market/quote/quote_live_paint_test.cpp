@@ -23,6 +23,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 namespace tiller::test {
 namespace {
 
@@ -186,6 +188,60 @@ TEST_F(QuoteLivePaint, ABookChangingAHundredTimesASecondRepaintsAtMostTenTimesAn
   EXPECT_EQ(t->cellAt(4, kBidVolume).text, StringFormatters::formatCurrency(next.bids[4].volume));
   EXPECT_EQ(t->cellAt(6, kOfferPrice).text, StringFormatters::formatCurrency(next.offers[6].price));
   EXPECT_EQ(t->cellAt(6, kOfferCount).text, StringFormatters::formatCurrency(next.offers[6].orderCount));
+  closePage(tag);
+}
+
+// While the book moves, a new change in the quote repaints the title's chip
+// in the same paint of the window as the book, not in one more of its own.
+TEST_F(QuoteLivePaint, WhileTheBookMovesTheChipRepaintsInTheBooksPaintOfTheWindow) {
+  const QString tag = open();
+  CtrlQuote* c = quote(tag);
+  BookTableView* b = book(tag);
+  ChangePriceWidget* chip = view(tag)->changeChip();
+  ASSERT_NE(chip, nullptr);
+  // The widest change first, so that the ones below neither widen the chip
+  // nor narrow it past its slack: the title bar is not laid out again.
+  QuoteModel q = c->quote();
+  const qint64 step = 25;
+  q.lastPrice = q.prevPrice + 4 * step;
+  q.change = q.lastPrice - q.prevPrice;
+  c->quote = q;
+  spin(300);
+
+  // Each paint of the window is one update request to it.
+  struct Rounds : QObject {
+    QWidget* window = nullptr;
+    QWidget* chipWidget = nullptr;
+    int round = 0;
+    std::set<int> book, chip;
+    bool eventFilter(QObject* o, QEvent* e) override {
+      if (e->type() == QEvent::UpdateRequest && o == window) ++round;
+      if (e->type() == QEvent::Paint) (o == chipWidget ? chip : book).insert(round);
+      return false;
+    }
+  } rounds;
+  rounds.window = chip->window();
+  rounds.chipWidget = chip;
+  for (QWidget* w : {rounds.window, static_cast<QWidget*>(chip), sideOf(b, 0), sideOf(b, 1)})
+    w->installEventFilter(&rounds);
+  QElapsedTimer clock;
+  clock.start();
+  for (int tick = 0; clock.elapsed() < 1000; ++tick) {
+    c->orderBook = withBidVolume(c->orderBook(), tick % 10, 1 + tick % 5);
+    if (tick % 10 == 5) {
+      q.lastPrice = q.prevPrice + (tick % 20 == 5 ? step : 2 * step);
+      q.change = q.lastPrice - q.prevPrice;
+      c->quote = q;
+    }
+    spin(10);
+  }
+  spin(250);
+  for (QWidget* w : {rounds.window, static_cast<QWidget*>(chip), sideOf(b, 0), sideOf(b, 1)})
+    w->removeEventFilter(&rounds);
+  rounds.book.erase(0);  // paints before the first request counted
+  EXPECT_GE(rounds.chip.size(), 3u);
+  for (int round : rounds.chip) EXPECT_TRUE(rounds.book.count(round)) << "the chip painted alone in paint " << round;
+  EXPECT_EQ(chip->values().change, c->quote().change);
   closePage(tag);
 }
 
