@@ -16,6 +16,7 @@
 // wakeups_per_s and idle_wakeups_per_s count how often the loop slept and
 // woke: on a virtual machine each wake-up costs the system's own time;
 // page_faults_per_s the loop's page faults, which cost it too.
+// window_paints_per_s counts the paints of the desk's window that holds them.
 // ms_per_s_per_window = (busy - idle) / windows: a window's share, its
 // packages' receiving included. Goal: under 5 ms of each second per window,
 // the same at 1, 5 and 10 windows (linear in the number of windows).
@@ -53,6 +54,18 @@ using bench::MarketUniverse;
 using harness::LiveTerminal;
 
 namespace {
+
+// Counts the paints of a window: one update request each, whatever it repaints.
+class PaintCounter : public QObject {
+ public:
+  int paints = 0;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::UpdateRequest) ++paints;
+    return false;
+  }
+};
 
 constexpr int kTickMs = 10;  // one package per window per tick: 100 a second
 constexpr int kRounds = 300;  // quotes and books per stock before the stream starts again
@@ -190,6 +203,9 @@ void BM_QuoteWindowsUnderFeed(benchmark::State& state) {
   for (BookTableView* b : books) repaintsBefore += b->table()->repaints();
   double wakeups = 0, system = 0;
   const long faultsBefore = bench::loopThreadPageFaults();
+  PaintCounter windowPaints;  // the desk's top-level window, which holds every quote window
+  QWidget* topLevel = t.pageWindow(tags.front())->window();
+  topLevel->installEventFilter(&windowPaints);
   const double busy = bench::busyMsPerSecond(state, feed, &wakeups, &system);
   const double seconds = double(state.iterations());
   int repaints = -repaintsBefore;
@@ -199,6 +215,8 @@ void BM_QuoteWindowsUnderFeed(benchmark::State& state) {
   state.counters["idle_ms_per_s"] = idle;
   state.counters["wakeups_per_s"] = wakeups;
   state.counters["system_ms_per_s"] = system;
+  topLevel->removeEventFilter(&windowPaints);
+  state.counters["window_paints_per_s"] = double(windowPaints.paints) / seconds;
   state.counters["page_faults_per_s"] = double(bench::loopThreadPageFaults() - faultsBefore) / seconds;
   state.counters["idle_wakeups_per_s"] = idleWakeups[1];
   state.counters["ms_per_s_per_window"] = (busy - idle) / windows;
