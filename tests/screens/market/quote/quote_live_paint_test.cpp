@@ -208,7 +208,8 @@ TEST_F(QuoteLivePaint, WhileTheBookMovesTheChipRepaintsInTheBooksPaintOfTheWindo
   c->quote = q;
   spin(300);
 
-  // Each paint of the window is one update request to it.
+  // Each paint of the window is one update request to it; the paints of the
+  // chip and of the book's two sides are numbered by it.
   struct Rounds : QObject {
     QWidget* window = nullptr;
     QWidget* chipWidget = nullptr;
@@ -216,7 +217,7 @@ TEST_F(QuoteLivePaint, WhileTheBookMovesTheChipRepaintsInTheBooksPaintOfTheWindo
     std::set<int> book, chip;
     bool eventFilter(QObject* o, QEvent* e) override {
       if (e->type() == QEvent::UpdateRequest && o == window) ++round;
-      if (e->type() == QEvent::Paint) (o == chipWidget ? chip : book).insert(round);
+      if (e->type() == QEvent::Paint && o != window) (o == chipWidget ? chip : book).insert(round);
       return false;
     }
   } rounds;
