@@ -23,6 +23,7 @@
 #include "ui/theme/global_style.h"
 #include "ui/ui_events.h"
 
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QTableView>
 #include <QTimer>
@@ -231,7 +232,16 @@ TEST_F(SpeedOrderWindow, AVolumeChangeRepaintsItsCellAndAMovedPriceItsSideOfTheR
   SpeedOrderTable* l = ladder();
   CtrlQuote* quote = speed()->quoteController();
   PaintLog left(l->table()->leftView()->viewport()), right(l->table()->rightView()->viewport());
-  spin(200);
+  // Under load the window's last replies can still repaint the ladder whole:
+  // the test starts once it has stood still for 300 ms.
+  QElapsedTimer settling;
+  settling.start();
+  do {
+    left.clear();
+    right.clear();
+    spin(300);
+  } while ((left.paints || right.paints) && settling.elapsed() < 5000);
+  ASSERT_EQ(left.paints + right.paints, 0) << "the ladder kept repainting";
   auto cellRegion = [&](int row, Col c) {
     QWidget* v = viewportOf(l, c);
     return QRegion(QRect(v->mapFrom(l, l->cellRect(row, c).topLeft()), l->cellRect(row, c).size()) & v->rect());
