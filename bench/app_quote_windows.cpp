@@ -8,15 +8,18 @@
 // its last price; a book moves the volumes of two levels, and every tenth
 // book the prices shift a step.
 //
-// Each iteration runs the event loop for one second. busy_ms_per_s is the
-// CPU time of the loop's thread in a second (the median of five);
-// idle_ms_per_s is the same loop with the same feed timer and no packages,
-// measured just before (the median of three seconds: what waking the
-// terminal 100 times a second costs by itself on the machine).
+// Each iteration runs the event loop for two seconds: one with the same feed
+// timer and no packages, then one with the packages. idle_ms_per_s is the
+// CPU time of the loop's thread in the quiet seconds (the median: what
+// waking the terminal 100 times a second costs by itself on the machine),
+// busy_ms_per_s in the fed ones. Taken in turn, both see the machine as it
+// is at the time: a virtual machine's own cost drifts from minute to minute.
 // wakeups_per_s and idle_wakeups_per_s count how often the loop slept and
 // woke: on a virtual machine each wake-up costs the system's own time;
 // page_faults_per_s the loop's page faults, which cost it too.
-// window_paints_per_s counts the paints of the desk's window that holds them.
+// window_paints_per_s counts the paints of the desk's window that holds them,
+// paint_ms_per_s the CPU time they take (both per fed second): most of a
+// window's share is its painting.
 // ms_per_s_per_window = (busy - idle) / windows: a window's share, its
 // packages' receiving included. Goal: under 5 ms of each second per window,
 // the same at 1, 5 and 10 windows (linear in the number of windows).
@@ -55,15 +58,24 @@ using harness::LiveTerminal;
 
 namespace {
 
-// Counts the paints of a window: one update request each, whatever it repaints.
+// Counts the paints of a window (one update request each, whatever it
+// repaints) and the CPU time of the loop's thread they take.
 class PaintCounter : public QObject {
  public:
   int paints = 0;
+  qint64 cpuNs = 0;
 
  protected:
-  bool eventFilter(QObject*, QEvent* e) override {
-    if (e->type() == QEvent::UpdateRequest) ++paints;
-    return false;
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (e->type() != QEvent::UpdateRequest) return false;
+    ++paints;
+    // Delivered here, once more without this filter, to time it.
+    o->removeEventFilter(this);
+    const qint64 before = bench::loopThreadCpuNs();
+    QCoreApplication::sendEvent(o, e);
+    cpuNs += bench::loopThreadCpuNs() - before;
+    o->installEventFilter(this);
+    return true;
   }
 };
 
@@ -122,12 +134,16 @@ std::vector<std::pair<QString, QByteArray>> stockStream(const exchange::StockInf
   return out;
 }
 
-// CPU time of the loop's thread per second of wall time while the feed runs
-// for ms (and its wake-ups per second in *wakeups).
-double loopMsPerSecond(QTimer& feed, int ms, double* wakeups = nullptr) {
+// What the loop's thread used while the feed ran for ms, per second of wall time.
+struct LoopSpan {
+  double cpuMs = 0, systemMs = 0, wakeups = 0, faults = 0;  // per second
+  double cpuNs = 0;  // in all
+};
+
+LoopSpan runLoop(QTimer& feed, int ms) {
   QEventLoop loop;
-  const qint64 cpu = bench::loopThreadCpuNs();
-  const long woken = bench::loopThreadWakeups();
+  const qint64 cpu = bench::loopThreadCpuNs(), system = bench::loopThreadSystemNs();
+  const long woken = bench::loopThreadWakeups(), faults = bench::loopThreadPageFaults();
   QElapsedTimer wall;
   wall.start();
   feed.start();
@@ -135,8 +151,25 @@ double loopMsPerSecond(QTimer& feed, int ms, double* wakeups = nullptr) {
   loop.exec();
   feed.stop();
   const double seconds = double(wall.nsecsElapsed()) / 1e9;
-  if (wakeups) *wakeups = double(bench::loopThreadWakeups() - woken) / seconds;
-  return double(bench::loopThreadCpuNs() - cpu) / seconds / 1e6;
+  LoopSpan s;
+  s.cpuNs = double(bench::loopThreadCpuNs() - cpu);
+  s.cpuMs = s.cpuNs / seconds / 1e6;
+  s.systemMs = double(bench::loopThreadSystemNs() - system) / seconds / 1e6;
+  s.wakeups = double(bench::loopThreadWakeups() - woken) / seconds;
+  s.faults = double(bench::loopThreadPageFaults() - faults) / seconds;
+  return s;
+}
+
+double median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+double mean(const std::vector<double>& v) {
+  double sum = 0;
+  for (double x : v) sum += x;
+  return v.empty() ? 0 : sum / double(v.size());
 }
 
 void BM_QuoteWindowsUnderFeed(benchmark::State& state) {
@@ -190,35 +223,42 @@ void BM_QuoteWindowsUnderFeed(benchmark::State& state) {
 
   // Half a second of the feed first: the fonts and texts the windows use are made by then.
   pushing = true;
-  loopMsPerSecond(feed, 500);
-  pushing = false;
-  std::vector<double> idles(3), idleWakeups(3);
-  for (size_t i = 0; i < idles.size(); ++i) idles[i] = loopMsPerSecond(feed, 1000, &idleWakeups[i]);
-  std::sort(idles.begin(), idles.end());
-  std::sort(idleWakeups.begin(), idleWakeups.end());
-  const double idle = idles[1];
-  packages = 0;
-  pushing = true;
+  runLoop(feed, 500);
   int repaintsBefore = 0;
   for (BookTableView* b : books) repaintsBefore += b->table()->repaints();
-  double wakeups = 0, system = 0;
-  const long faultsBefore = bench::loopThreadPageFaults();
   PaintCounter windowPaints;  // the desk's top-level window, which holds every quote window
   QWidget* topLevel = t.pageWindow(tags.front())->window();
   topLevel->installEventFilter(&windowPaints);
-  const double busy = bench::busyMsPerSecond(state, feed, &wakeups, &system);
+  std::vector<double> idles, idleWakeups, busies, wakeups, systems, faults;
+  packages = 0;
+  for (auto _ : state) {
+    pushing = false;
+    runLoop(feed, 200);  // the last beat of the fed second is paid there, not here
+    const LoopSpan quiet = runLoop(feed, 1000);
+    idles.push_back(quiet.cpuMs);
+    idleWakeups.push_back(quiet.wakeups);
+    pushing = true;
+    const LoopSpan fed = runLoop(feed, 1000);
+    state.SetIterationTime(fed.cpuNs / 1e9);
+    busies.push_back(fed.cpuMs);
+    wakeups.push_back(fed.wakeups);
+    systems.push_back(fed.systemMs);
+    faults.push_back(fed.faults);
+  }
+  topLevel->removeEventFilter(&windowPaints);
   const double seconds = double(state.iterations());
+  const double busy = median(busies), idle = median(idles);
   int repaints = -repaintsBefore;
   for (BookTableView* b : books) repaints += b->table()->repaints();
   state.counters["windows"] = windows;
   state.counters["busy_ms_per_s"] = busy;
   state.counters["idle_ms_per_s"] = idle;
-  state.counters["wakeups_per_s"] = wakeups;
-  state.counters["system_ms_per_s"] = system;
-  topLevel->removeEventFilter(&windowPaints);
+  state.counters["wakeups_per_s"] = mean(wakeups);
+  state.counters["system_ms_per_s"] = mean(systems);
   state.counters["window_paints_per_s"] = double(windowPaints.paints) / seconds;
-  state.counters["page_faults_per_s"] = double(bench::loopThreadPageFaults() - faultsBefore) / seconds;
-  state.counters["idle_wakeups_per_s"] = idleWakeups[1];
+  state.counters["paint_ms_per_s"] = double(windowPaints.cpuNs) / 1e6 / seconds;
+  state.counters["page_faults_per_s"] = mean(faults);
+  state.counters["idle_wakeups_per_s"] = median(idleWakeups);
   state.counters["ms_per_s_per_window"] = (busy - idle) / windows;
   state.counters["goal_ms_per_s_per_window"] = 5;
   state.counters["packages_per_s_per_window"] = double(packages) / seconds / windows;
@@ -230,7 +270,7 @@ BENCHMARK(BM_QuoteWindowsUnderFeed)
     ->Arg(1)
     ->Arg(5)
     ->Arg(10)
-    ->Iterations(5)
+    ->Iterations(9)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
