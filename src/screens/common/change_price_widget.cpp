@@ -7,6 +7,7 @@
 #include "ui/theme/global_style.h"
 
 #include <QFontMetricsF>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -112,8 +113,15 @@ QSize ChangePriceWidget::minimumSizeHint() const {
   return QSize(int(std::ceil((kBadgeWidth + 40) * s)), int(std::ceil(24 * s)));
 }
 
-void ChangePriceWidget::paintEvent(QPaintEvent*) {
+void ChangePriceWidget::setBackdrop(std::function<QColor()> colour) {
+  backdrop_ = std::move(colour);
+  setAttribute(Qt::WA_OpaquePaintEvent, bool(backdrop_));
+  update();
+}
+
+void ChangePriceWidget::paintEvent(QPaintEvent* e) {
   QPainter p(this);
+  if (backdrop_) p.fillRect(e->rect(), backdrop_());
   paint(p, QRectF(rect()), v_);
 }
 

@@ -34,6 +34,9 @@ class ChangePriceWidget : public QWidget {
   explicit ChangePriceWidget(Values values, QWidget* parent = nullptr);
   void setValues(Values values);
   const Values& values() const { return v_; }
+  // The flat colour the chip stands on, which it then paints itself: a new
+  // change repaints the chip alone, not the bar and window under it.
+  void setBackdrop(std::function<QColor()> colour);
 
   // Hundredths of a percent as a percent in the shortest exact decimal with
   // at least one decimal: 125 "1.25%", 100 "1.0%", 0 "0.0%", -50 "-0.5%".
@@ -64,6 +67,7 @@ class ChangePriceWidget : public QWidget {
   // then does not lay the title bar out again each time.
   int hintWidth_ = 0;
   RepaintThrottle* repaint_;
+  std::function<QColor()> backdrop_;
 };
 
 }  // namespace tiller

@@ -223,8 +223,10 @@ QWidget* AppWidgetView::frameAround(QWidget* element) {
   return column;
 }
 
+QColor AppWidgetView::titleBarColor() { return GlobalStyle::themeColors().card; }
+
 QWidget* AppWidgetView::appBarBuilder(bool showTitle, QWidget* child) {
-  auto* bar = new FillBox([] { return GlobalStyle::themeColors().card; });
+  auto* bar = new FillBox([] { return titleBarColor(); });
   bar->setObjectName(QStringLiteral("titleBar"));
   bar->setFixedHeight(kTitleBarHeight);
   auto* row = new QHBoxLayout(bar);

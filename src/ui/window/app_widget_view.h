@@ -32,6 +32,8 @@ class AppWidgetView : public QWidget {
   Q_OBJECT
  public:
   static constexpr int kTitleBarHeight = 46;
+  // The flat colour of a window's title bar, under what its bar holds.
+  static QColor titleBarColor();
 
   explicit AppWidgetView(QString tag, QWidget* parent = nullptr);
   ~AppWidgetView() override;

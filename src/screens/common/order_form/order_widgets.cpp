@@ -155,6 +155,14 @@ class QuoteInfoPanel : public QWidget {
     return out;
   }
 
+  // On a known flat colour the panel paints its own background: a moving
+  // figure then repaints the panel alone, not every widget under it.
+  void setBackdrop(std::function<QColor()> colour) {
+    backdrop_ = std::move(colour);
+    setAttribute(Qt::WA_OpaquePaintEvent, bool(backdrop_));
+    update();
+  }
+
  protected:
   void resizeEvent(QResizeEvent*) override {
     if (height() != heightFor(isWide())) setFixedHeight(heightFor(isWide()));
@@ -208,6 +216,7 @@ class QuoteInfoPanel : public QWidget {
     QPainter p(this);
     p.setRenderHint(QPainter::TextAntialiasing);
     const ThemeColors c = GlobalStyle::themeColors();
+    if (backdrop_) p.fillRect(e->rect(), backdrop_());
     const auto cols = columns();
     for (size_t row = 0; row < rows_.size(); ++row) {
       int side = 0;
@@ -232,6 +241,7 @@ class QuoteInfoPanel : public QWidget {
  private:
   QuoteModel quote_;
   bool stale_ = false;
+  std::function<QColor()> backdrop_;
   std::vector<std::pair<FormFigure, FormFigure>> rows_;
   RepaintThrottle* throttle_;
   Subscription sub_;
@@ -363,6 +373,10 @@ std::vector<std::pair<FormFigure, FormFigure>> OrderWidgets::quoteInfoRows(const
 }
 
 QWidget* OrderWidgets::quoteInfoWidget(CtrlQuote& controller) { return new QuoteInfoPanel(controller); }
+
+void OrderWidgets::setQuoteInfoBackdrop(QWidget* panel, std::function<QColor()> colour) {
+  if (auto* p = dynamic_cast<QuoteInfoPanel*>(panel)) p->setBackdrop(std::move(colour));
+}
 
 std::vector<FormFigure> OrderWidgets::figuresShown(const QWidget* panel) {
   if (auto* p = dynamic_cast<const FigurePanel*>(panel)) return p->shown();

@@ -66,6 +66,8 @@ class OrderWidgets {
   // --- quote information: five rows of two figures, redrawn with every quote
   static std::vector<std::pair<FormFigure, FormFigure>> quoteInfoRows(const QuoteModel& quote);
   static QWidget* quoteInfoWidget(CtrlQuote& controller);
+  // The flat colour the panel stands on, which it then paints itself (none: it is see-through).
+  static void setQuoteInfoBackdrop(QWidget* panel, std::function<QColor()> colour);
   // What one of the panels above (trading limit, estimate, quote) paints now, row by row.
   static std::vector<FormFigure> figuresShown(const QWidget* panel);
 

@@ -3,6 +3,7 @@
 #include "screens/common/change_price_widget.h"
 #include "screens/market/quote/ctrl_quote.h"
 #include "shell/pickers/appbar_pickers.h"
+#include "ui/window/app_widget_view.h"
 
 #include <QHBoxLayout>
 #include <QPointer>
@@ -19,6 +20,7 @@ AppbarSearchStock* orderStockPicker(const OrderStockPicker& spec, SubscriptionBa
   };
   auto* change = new ChangePriceWidget(chipValues(spec.quote->quote()));
   change->setObjectName(QStringLiteral("changeChip"));
+  change->setBackdrop(&AppWidgetView::titleBarColor);
   cl->addWidget(change);
   QPointer<ChangePriceWidget> changePointer = change;
   subs.add(spec.quote->quote.listen([changePointer, chipValues](const QuoteModel& q) {

@@ -49,6 +49,7 @@ QuoteBody::QuoteBody(CtrlQuote& c, QWidget* parent) : QWidget(parent), c_(&c) {
   col->setSpacing(0);
   info_ = OrderWidgets::quoteInfoWidget(c);
   col->addWidget(info_);
+  OrderWidgets::setQuoteInfoBackdrop(info_, [this] { return backdrop(); });
 
   QPointer<CtrlQuote> ctrl = c_;
   tabs_ = new SwitchButtonBar(CtrlQuote::tabTitles, {}, c.selectedTab(), [ctrl](int index) {
@@ -80,12 +81,7 @@ QuoteBody::QuoteBody(CtrlQuote& c, QWidget* parent) : QWidget(parent), c_(&c) {
   pages_->addWidget(brokerSummary_);
   col->addWidget(pages_, 1);
 
-  // The tables stand on the body's own background where it fills one (in a
-  // scrolling order window), else on the window's surface.
-  for (BookTableView* t : {orderBook_, tradeBook_, brokerSummary_})
-    t->setBackdrop([this] {
-      return autoFillBackground() ? palette().color(backgroundRole()) : GlobalStyle::themeColors().surface;
-    });
+  for (BookTableView* t : {orderBook_, tradeBook_, brokerSummary_}) t->setBackdrop([this] { return backdrop(); });
   // Each table follows its record and the quote's previous price. The books
   // are read once per repaint of their table, however often they change.
   QPointer<CtrlQuote> k = c_;
@@ -135,6 +131,12 @@ void QuoteBody::showTab(int index) {
   pages_->setCurrentIndex(index);
 }
 
+// The figures and tables stand on the body's own background where it fills
+// one (in a scrolling order window), else on the window's surface.
+QColor QuoteBody::backdrop() const {
+  return autoFillBackground() ? palette().color(backgroundRole()) : GlobalStyle::themeColors().surface;
+}
+
 void QuoteBody::resizeEvent(QResizeEvent* e) {
   QWidget::resizeEvent(e);
   const bool wide = width() >= kWideFrom;
@@ -149,6 +151,7 @@ QWidget* QuoteMain::appBar() {
   if (!c) return nullptr;
   holdController();  // the picker points into the controller (search text, focus)
   chip_ = new ChangePriceWidget({c->quote().change, c->quote().changePercent, std::nullopt, true, 0.9});
+  chip_->setBackdrop(&AppWidgetView::titleBarColor);
   subs_ += c->quote.listen([this](const QuoteModel& q) {
     if (chip_) chip_->setValues({q.change, q.changePercent, std::nullopt, true, 0.9});
   });

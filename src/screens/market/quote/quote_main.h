@@ -41,6 +41,7 @@ class QuoteBody : public QWidget {
   void resizeEvent(QResizeEvent*) override;
 
  private:
+  QColor backdrop() const;
   void showTab(int index);
 
   QPointer<CtrlQuote> c_;

@@ -1,6 +1,7 @@
 // What a "Quote" window repaints while its stock's records change, on a
 // market that stands still otherwise: a changed book level repaints its own
-// cells, a changed quote figure its own value; a book that changes a hundred
+// cells, a changed quote figure its own value, and neither the panel nor
+// the title's chip repaints what stands under it; a book that changes a hundred
 // times a second repaints at most ten times a second, and the changes that
 // come between two repaints all show at the next one; after a theme switch
 // or a resize the window looks as one opened that way.
@@ -82,6 +83,18 @@ class QuoteLivePaint : public ScreenFixture {
     HorizontalTableWidget* t = b->table();
     return (column < t->leftCellCount() ? t->leftView() : t->rightView())->viewport();
   }
+  // The quote with its last price `steps` price steps over the previous close.
+  static QuoteModel changedBy(QuoteModel q, int steps) {
+    q.lastPrice = q.prevPrice + steps * kStep;
+    q.change = q.lastPrice - q.prevPrice;
+    return q;
+  }
+  static constexpr qint64 kStep = 25;
+  // What a widget shows on screen now, read back from its window's surface.
+  static QImage onScreen(QWidget* w) {
+    const QPoint at = w->mapTo(w->window(), QPoint(0, 0));
+    return w->screen()->grabWindow(w->window()->winId(), at.x(), at.y(), w->width(), w->height()).toImage();
+  }
   // The book with level `row` of the bids moved by `lots` lots.
   static OrderBookModel withBidVolume(OrderBookModel b, int row, qint64 lots) {
     b.bids[size_t(row)].volume += 100 * lots;
@@ -127,13 +140,9 @@ TEST_F(QuoteLivePaint, AChangedLevelRepaintsOnlyItsCellsAndAChangedFigureOnlyIts
   const int figureBox = (info->width() - 20) / 2 - 10;
   EXPECT_LT(panel.boundingRect().width(), figureBox - 20) << panel.boundingRect().width() << " of " << figureBox;
   // What that partial repaint left on screen is what repainting the whole panel gives.
-  const auto onScreen = [info] {
-    const QPoint at = info->mapTo(info->window(), QPoint(0, 0));
-    return info->screen()->grabWindow(info->window()->winId(), at.x(), at.y(), info->width(), info->height()).toImage();
-  };
-  const QImage partly = onScreen();
+  const QImage partly = onScreen(info);
   info->repaint();
-  EXPECT_EQ(partly, onScreen());
+  EXPECT_EQ(partly, onScreen(info));
   EXPECT_TRUE(log.of(sideOf(b, 0)).isEmpty());
   EXPECT_TRUE(log.of(sideOf(b, 1)).isEmpty());
   bool shown = false;
@@ -201,10 +210,7 @@ TEST_F(QuoteLivePaint, WhileTheBookMovesTheChipRepaintsInTheBooksPaintOfTheWindo
   ASSERT_NE(chip, nullptr);
   // The widest change first, so that the ones below neither widen the chip
   // nor narrow it past its slack: the title bar is not laid out again.
-  QuoteModel q = c->quote();
-  const qint64 step = 25;
-  q.lastPrice = q.prevPrice + 4 * step;
-  q.change = q.lastPrice - q.prevPrice;
+  QuoteModel q = changedBy(c->quote(), 4);
   c->quote = q;
   spin(300);
 
@@ -229,11 +235,7 @@ TEST_F(QuoteLivePaint, WhileTheBookMovesTheChipRepaintsInTheBooksPaintOfTheWindo
   clock.start();
   for (int tick = 0; clock.elapsed() < 1000; ++tick) {
     c->orderBook = withBidVolume(c->orderBook(), tick % 10, 1 + tick % 5);
-    if (tick % 10 == 5) {
-      q.lastPrice = q.prevPrice + (tick % 20 == 5 ? step : 2 * step);
-      q.change = q.lastPrice - q.prevPrice;
-      c->quote = q;
-    }
+    if (tick % 10 == 5) c->quote = q = changedBy(q, tick % 20 == 5 ? 1 : 2);
     spin(10);
   }
   spin(250);
@@ -244,6 +246,58 @@ TEST_F(QuoteLivePaint, WhileTheBookMovesTheChipRepaintsInTheBooksPaintOfTheWindo
   for (int round : rounds.chip) EXPECT_TRUE(rounds.book.count(round)) << "the chip painted alone in paint " << round;
   EXPECT_EQ(chip->values().change, c->quote().change);
   closePage(tag);
+}
+
+// A moving figure or a new change repaints the figures panel or the title's
+// chip alone, not the body, bar and window under them: each paints the flat
+// colour it stands on itself. What it leaves on screen is what the window
+// shows with the panel and chip see-through, in either theme.
+TEST_F(QuoteLivePaint, AMovingFigureOrChangeRepaintsThePanelOrChipAloneOnTheColourUnderIt) {
+  for (const bool dark : {true, false}) {
+    SCOPED_TRACE(dark ? "dark" : "light");
+    AppTheme::install(dark);
+    const QString tag = open();
+    CtrlQuote* c = quote(tag);
+    QuoteMain* v = view(tag);
+    QuoteBody* body = v->quoteBody();
+    QWidget* info = body->infoPanel();
+    ChangePriceWidget* chip = v->changeChip();
+    ASSERT_NE(chip, nullptr);
+    QWidget* bar = chip;
+    while (bar && bar->objectName() != "titleBar") bar = bar->parentWidget();
+    ASSERT_NE(bar, nullptr);
+    // The widest change first: the one below neither widens the chip nor lays the bar out again.
+    QuoteModel q = changedBy(c->quote(), 4);
+    c->quote = q;
+    spin(300);
+
+    PaintLog log;
+    for (QWidget* w : {info, static_cast<QWidget*>(chip), static_cast<QWidget*>(body), bar, chip->parentWidget(),
+                       static_cast<QWidget*>(v), v->parentWidget()})
+      log.watch(w);
+    q.volume += 12300;
+    c->quote = q;
+    ASSERT_TRUE(waitUntil([&] { return !log.of(info).isEmpty(); }));
+    spin(250);
+    EXPECT_TRUE(log.of(body).isEmpty()) << "the body painted under the figures";
+    EXPECT_TRUE(log.of(v).isEmpty()) << "the window painted under the figures";
+
+    log.clear();
+    c->quote = q = changedBy(q, 3);
+    ASSERT_TRUE(waitUntil([&] { return !log.of(chip).isEmpty(); }));
+    spin(250);
+    for (QWidget* under : {bar, chip->parentWidget(), static_cast<QWidget*>(v), v->parentWidget()})
+      EXPECT_TRUE(log.of(under).isEmpty()) << under->metaObject()->className() << " painted under the chip";
+
+    const QImage figures = onScreen(info), change = onScreen(chip);
+    OrderWidgets::setQuoteInfoBackdrop(info, {});
+    chip->setBackdrop({});
+    v->window()->repaint();
+    EXPECT_EQ(figures, onScreen(info)) << "the figures' own background is not the colour under them";
+    EXPECT_EQ(change, onScreen(chip)) << "the chip's own background is not the title bar's";
+    closePage(tag);
+    spin(50);
+  }
 }
 
 // Two windows on the same records: one changed after it opened, one opened
