@@ -15,6 +15,7 @@
 #include <QTableView>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 namespace tiller {
@@ -463,6 +464,21 @@ void HorizontalTableWidget::refresh() {
   throttle_->request();
   leftFooter_->update();
   rightFooter_->update();
+}
+
+QRegion HorizontalTableWidget::opaqueCells(const QTableView* side) const {
+  if (!base_ || !side || !side->model()) return {};
+  int left = INT_MAX, right = INT_MIN;
+  for (int c = 0; c < side->model()->columnCount(); ++c) {
+    if (side->isColumnHidden(c)) continue;
+    left = std::min(left, side->columnViewportPosition(c));
+    right = std::max(right, side->columnViewportPosition(c) + side->columnWidth(c));
+  }
+  QRegion out;
+  if (left >= right) return out;
+  for (int row = 0; row < o_.itemCount; ++row)
+    if (!isMarked(row)) out += QRect(left, side->rowViewportPosition(row), right - left, side->rowHeight(row));
+  return out;
 }
 
 void HorizontalTableWidget::refreshCell(int row, int dataCell) {

@@ -98,6 +98,10 @@ class HorizontalTableWidget : public QWidget {
   // out once per cell instead of over every pixel.
   void setBase(std::function<QColor()> fn) { base_ = std::move(fn); }
   const std::function<QColor()>& base() const { return base_; }
+  // What the cells of a side (leftView or rightView) paint opaque in its
+  // viewport: on a known base, every row that is not marked. Nothing drawn
+  // under that part is ever seen.
+  QRegion opaqueCells(const QTableView* side) const;
   void scrollToRow(int row);
 
   // ---- what the table is made of

@@ -171,6 +171,27 @@ TEST_F(HorizontalTable, TheSelectedRowTakesTheCurrentRowHighlightAndMarker) {
   }
 }
 
+// On a known base the cells of the rows that are not marked paint opaque:
+// that part of each side needs nothing under it. A marked row is translucent
+// over the base, and without a base nothing is opaque.
+TEST_F(HorizontalTable, OnABaseTheUnmarkedRowsAreOpaqueAcrossTheirSide) {
+  auto t = make(4, 600);
+  for (QTableView* side : {t->leftView(), t->rightView()}) EXPECT_TRUE(t->opaqueCells(side).isEmpty());
+  t->setBase([] { return QColor(20, 24, 30); });
+  t->setSelectedRow(1);
+  const int h = t->rowHeight();
+  for (QTableView* side : {t->leftView(), t->rightView()}) {
+    int width = 0;
+    for (int c = 0; c < side->model()->columnCount(); ++c) width += side->isColumnHidden(c) ? 0 : side->columnWidth(c);
+    const QRegion want = QRegion(0, 0, width, h) + QRegion(0, 2 * h, width, 2 * h);
+    EXPECT_EQ(t->opaqueCells(side), want) << (side == t->leftView() ? "left" : "right");
+    EXPECT_FALSE(t->opaqueCells(side).contains(QPoint(width / 2, h + h / 2)));
+    EXPECT_FALSE(t->opaqueCells(side).contains(QPoint(width / 2, 4 * h + 1))) << "below the rows";
+  }
+  t->setSelectedRow(-1);
+  EXPECT_EQ(t->opaqueCells(t->leftView()).boundingRect().height(), 4 * h);
+}
+
 TEST_F(HorizontalTable, TheFooterRowShowsOnlyWhenAsked) {
   auto t = make(3, 600);
   EXPECT_FALSE(t->footerLeft()->isVisible());

@@ -139,8 +139,17 @@ void BookTableView::setBackdrop(std::function<QColor()> colour) {
 }
 
 bool BookTableView::eventFilter(QObject* o, QEvent* e) {
-  if (e->type() == QEvent::Paint && backdrop_)
-    QPainter(static_cast<QWidget*>(o)).fillRect(static_cast<QPaintEvent*>(e)->rect(), backdrop_());
+  if (e->type() == QEvent::Paint && backdrop_) {
+    // Only where no cell paints itself opaque: below the rows, past the columns, a marked row.
+    for (QTableView* side : {table_->leftView(), table_->rightView()}) {
+      if (o != side->viewport()) continue;
+      const QRegion bare = static_cast<QPaintEvent*>(e)->region() - table_->opaqueCells(side);
+      if (bare.isEmpty()) break;
+      QPainter p(side->viewport());
+      const QColor colour = backdrop_();
+      for (const QRect& r : bare) p.fillRect(r, colour);
+    }
+  }
   if (e->type() != QEvent::MouseButtonDblClick) return QWidget::eventFilter(o, e);
   auto* me = static_cast<QMouseEvent*>(e);
   for (QTableView* side : {table_->leftView(), table_->rightView()}) {
