@@ -19,7 +19,8 @@
 // page_faults_per_s the loop's page faults, which cost it too.
 // window_paints_per_s counts the paints of the desk's window that holds them,
 // paint_ms_per_s the CPU time they take (both per fed second): most of a
-// window's share is its painting.
+// window's share is its painting. figures_copied_share: the share of figures
+// drawn from glyphs blended once (figure_painter).
 // ms_per_s_per_window = (busy - idle) / windows: a window's share, its
 // packages' receiving included. Goal: under 5 ms of each second per window,
 // the same at 1, 5 and 10 windows (linear in the number of windows).
@@ -40,6 +41,7 @@
 #include "screens/market/quote/quote_main.h"
 #include "shell/navigation/navigation_helper.h"
 #include "ui/tables/horizontal_table_widget.h"
+#include "ui/theme/figure_painter.h"
 
 #include <benchmark/benchmark.h>
 
@@ -221,9 +223,11 @@ void BM_QuoteWindowsUnderFeed(benchmark::State& state) {
     packages += windows;
   });
 
-  // Half a second of the feed first: the fonts and texts the windows use are made by then.
+  // Three seconds of the feed first: the fonts and texts the windows use are
+  // made by then, and most glyph copies of their figures (figure_painter),
+  // which fill in as each sub-pixel place first shows in each colour.
   pushing = true;
-  runLoop(feed, 500);
+  runLoop(feed, 3000);
   int repaintsBefore = 0;
   for (BookTableView* b : books) repaintsBefore += b->table()->repaints();
   PaintCounter windowPaints;  // the desk's top-level window, which holds every quote window
@@ -231,6 +235,7 @@ void BM_QuoteWindowsUnderFeed(benchmark::State& state) {
   topLevel->installEventFilter(&windowPaints);
   std::vector<double> idles, idleWakeups, busies, wakeups, systems, faults;
   packages = 0;
+  const figure_painter::Stats figuresBefore = figure_painter::stats();
   for (auto _ : state) {
     pushing = false;
     runLoop(feed, 200);  // the last beat of the fed second is paid there, not here
@@ -250,6 +255,9 @@ void BM_QuoteWindowsUnderFeed(benchmark::State& state) {
   const double busy = median(busies), idle = median(idles);
   int repaints = -repaintsBefore;
   for (BookTableView* b : books) repaints += b->table()->repaints();
+  const figure_painter::Stats figures = figure_painter::stats();
+  const double runs = double(figures.copied + figures.drawn - figuresBefore.copied - figuresBefore.drawn);
+  state.counters["figures_copied_share"] = runs > 0 ? double(figures.copied - figuresBefore.copied) / runs : 0;
   state.counters["windows"] = windows;
   state.counters["busy_ms_per_s"] = busy;
   state.counters["idle_ms_per_s"] = idle;

@@ -4,6 +4,7 @@
 #include "core/text/shown_text.h"
 #include "core/text/string_formatters.h"
 #include "ui/controls/app_buttons.h"
+#include "ui/theme/figure_painter.h"
 #include "ui/theme/figure_setter.h"
 #include "ui/theme/global_style.h"
 
@@ -128,12 +129,16 @@ const ShapedText& shaped(const QString& whole, double size, int weight, Fit fit,
   return *s;
 }
 
-// At the top left of the text's line.
-void drawShaped(QPainter& p, const QPointF& at, const ShapedText& t) {
-  if (t.figure)
-    p.drawGlyphRun(at, *t.figure);
-  else
-    p.drawStaticText(at, t.shown);
+// At the top left of the text's line. A figure's run holds its font; other
+// text sets the painter's (true then: setting it costs more than drawing a figure).
+bool drawShaped(QPainter& p, const QPointF& at, const ShapedText& t) {
+  if (t.figure) {
+    figure_painter::drawRun(p, at, *t.figure);
+    return false;
+  }
+  p.setFont(t.font);
+  p.drawStaticText(at, t.shown);
+  return true;
 }
 
 }  // namespace
@@ -186,16 +191,14 @@ void TableCell::paint(QPainter& p, const QRect& rect) const {
     x = rect.right() + 1 - total;
   else if (alignment & Qt::AlignHCenter)
     x = rect.left() + (rect.width() - total) / 2;
-  p.setFont(t.font);
   p.setPen(c);
   // Where drawText centres one line in the cell's height.
-  drawShaped(p, QPointF(x, rect.top() + (rect.height() - t.height) / 2), t);
+  bool fontSet = drawShaped(p, QPointF(x, rect.top() + (rect.height() - t.height) / 2), t);
   x += textW;
   if (!trailing.isEmpty()) {
     const ShapedText& tail = shaped(trailing, size, weight, Fit::AsIs, 0);
-    p.setFont(tail.font);
     p.setPen(GlobalStyle::themeColors().unchanged);
-    drawShaped(p, QPointF(x + 4, rect.top() + (rect.height() - tail.height) / 2), tail);
+    fontSet = drawShaped(p, QPointF(x + 4, rect.top() + (rect.height() - tail.height) / 2), tail) || fontSet;
     x += trailW;
   }
   if (badge) {
@@ -209,7 +212,7 @@ void TableCell::paint(QPainter& p, const QRect& rect) const {
     p.restore();
     return;
   }
-  p.setFont(font);
+  if (fontSet) p.setFont(font);
   p.setPen(pen);
   p.setRenderHint(QPainter::Antialiasing, antialiased);
 }

@@ -1,5 +1,6 @@
 #include "ui/tables/table_paint.h"
 
+#include "ui/theme/figure_painter.h"
 #include "ui/theme/global_style.h"
 
 #include <QCoreApplication>
@@ -73,6 +74,8 @@ void opaqueCell(QPainter& p, const QRect& box, const QColor& base, const QColor&
   if (box.width() <= 0 || box.height() <= 0) return;
   const auto [t, line] = hairline(p, rule, ruleWidth);
   const QColor cell = over(fill, base);
+  // A rule of one whole pixel: both fills at once, straight into the surface.
+  if (t == 1.0 && figure_painter::fillFramed(p, box, over(line, cell), cell)) return;
   p.fillRect(box, over(line, cell));
   const QRectF inside = QRectF(box).adjusted(t, t, -t, -t);
   if (inside.width() > 0 && inside.height() > 0) p.fillRect(inside, cell);

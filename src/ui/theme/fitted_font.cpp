@@ -1,5 +1,6 @@
 #include "ui/theme/fitted_font.h"
 
+#include "ui/theme/figure_painter.h"
 #include "ui/theme/figure_setter.h"
 
 #include <QCache>
@@ -103,11 +104,13 @@ void drawRun(QPainter& p, const QRectF& box, Qt::Alignment alignment, const Fitt
     y = box.top();
   else if (alignment & Qt::AlignBottom)
     y = box.bottom() - r.height;
+  // A figure's run holds its font: setting the painter's costs more than drawing it.
+  if (r.figure) {
+    figure_painter::drawRun(p, QPointF(x, y), *r.figure);
+    return;
+  }
   p.setFont(r.font);
-  if (r.figure)
-    p.drawGlyphRun(QPointF(x, y), *r.figure);
-  else
-    p.drawStaticText(QPointF(x, y), r.text);
+  p.drawStaticText(QPointF(x, y), r.text);
 }
 
 }  // namespace tiller

@@ -4,7 +4,8 @@
 // the title's chip repaints what stands under it; a book that changes a hundred
 // times a second repaints at most ten times a second, and the changes that
 // come between two repaints all show at the next one; after a theme switch
-// or a resize the window looks as one opened that way.
+// or a resize the window looks as one opened that way. The moving book and
+// figures, drawn from glyph copies, show the painter's own pixels.
 #include "core/text/string_formatters.h"
 #include "screens/common/change_price_widget.h"
 #include "screens/common/order_form/order_widgets.h"
@@ -14,6 +15,7 @@
 #include "shell/pages/cus_nav_route.h"
 #include "support/screen_fixture.h"
 #include "ui/tables/horizontal_table_widget.h"
+#include "ui/theme/figure_painter.h"
 #include "ui/theme/global_style.h"
 
 #include <QApplication>
@@ -149,6 +151,43 @@ TEST_F(QuoteLivePaint, AChangedLevelRepaintsOnlyItsCellsAndAChangedFigureOnlyIts
   for (const FormFigure& f : OrderWidgets::figuresShown(info))
     shown = shown || (f.label == "Vol" && f.text == StringFormatters::formatCurrency(q.volume));
   EXPECT_TRUE(shown);
+  closePage(tag);
+}
+
+// While the book and the figures move, their figures are copies of glyphs
+// blended once; what shows is what the painter draws anew, pixel for pixel.
+TEST_F(QuoteLivePaint, AMovingBookAndPanelShowThePaintersOwnPixels) {
+  const QString tag = open();
+  CtrlQuote* c = quote(tag);
+  BookTableView* b = book(tag);
+  const figure_painter::Stats before = figure_painter::stats();
+  for (int i = 0; i < 80; ++i) {
+    OrderBookModel next = withBidVolume(c->orderBook(), i % 10, 1 + i % 7);
+    if (i % 20 == 10)
+      for (auto* side : {&next.bids, &next.offers})
+        for (Bid& level : *side) level.price += kStep;
+    c->orderBook = next;
+    if (i % 4 == 0) {
+      QuoteModel q = changedBy(c->quote(), i % 3 - 1);
+      q.volume += 100 * (i + 1);
+      c->quote = q;
+    }
+    spin(12);
+  }
+  spin(300);
+  const figure_painter::Stats after = figure_painter::stats();
+  EXPECT_GT(after.copied - before.copied, 100);
+  EXPECT_GT(after.filled - before.filled, 100);
+  std::vector<QWidget*> shown = {sideOf(b, kBidVolume), sideOf(b, kOfferPrice), view(tag)->quoteBody()};
+  std::vector<QImage> live;
+  for (QWidget* w : shown) live.push_back(onScreen(w).convertToFormat(QImage::Format_RGB32));
+  figure_painter::setCopying(false);
+  for (QWidget* w : shown) w->repaint();
+  for (size_t i = 0; i < shown.size(); ++i) {
+    const QImage drawn = onScreen(shown[i]).convertToFormat(QImage::Format_RGB32);
+    EXPECT_TRUE(drawn == live[i]) << shown[i]->metaObject()->className();
+  }
+  figure_painter::setCopying(true);
   closePage(tag);
 }
 
