@@ -37,14 +37,31 @@ class ResizableWindow::Frame : public QWidget {
   }
 
  protected:
-  void paintEvent(QPaintEvent*) override {
+  void paintEvent(QPaintEvent* e) override {
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
     const bool top = window_->callbacks_.isTop && window_->callbacks_.isTop();
     const Theme& t = GlobalStyle::theme();
-    p.setPen(QPen(top ? t.primary : t.divider, 1));
+    const QColor colour = top ? t.primary : t.divider;
+    const QRect b = window_->bodyRect();
+    // A live cell at the body's edge repaints a piece of a straight side: the
+    // pen's line there is the pixel row or column outside the body, filled as
+    // the pen would. Only a piece with a corner strokes the whole outline.
+    constexpr int kCorner = int(kRadius) + 3;
+    const QRect outline = b.adjusted(-1, -1, 1, 1);
+    const QRegion corners = QRegion(outline) - QRegion(outline.adjusted(kCorner, 0, -kCorner, 0)) -
+                            QRegion(outline.adjusted(0, kCorner, 0, -kCorner));
+    if (!e->region().intersects(corners)) {
+      for (const QRect& side : {QRect(outline.left(), outline.top(), outline.width(), 1),
+                                QRect(outline.left(), outline.bottom(), outline.width(), 1),
+                                QRect(outline.left(), outline.top(), 1, outline.height()),
+                                QRect(outline.right(), outline.top(), 1, outline.height())})
+        if (e->region().intersects(side)) p.fillRect(side, colour);
+      return;
+    }
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(colour, 1));
     p.setBrush(Qt::NoBrush);
-    const QRectF body = QRectF(window_->bodyRect()).adjusted(-0.5, -0.5, 0.5, 0.5);
+    const QRectF body = QRectF(b).adjusted(-0.5, -0.5, 0.5, 0.5);
     p.drawRoundedRect(body, kRadius + 0.5, kRadius + 0.5);
   }
 

@@ -5,6 +5,7 @@
 #include <QPaintEngine>
 #include <QRawFont>
 #include <QRegion>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #if defined(__SSE2__)
@@ -99,6 +100,16 @@ void fillPixels(uint* line, int n, uint v) {
   for (; i + 4 <= n; i += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(line + i), four);
 #endif
   for (; i < n; ++i) line[i] = v;
+}
+
+// n pixels from src to dst: a glyph's line is a few pixels, too short to pay for a call.
+void copyPixels(uint* dst, const uint* src, int n) {
+  int i = 0;
+#if defined(__SSE2__)
+  for (; i + 4 <= n; i += 4)
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i)));
+#endif
+  for (; i < n; ++i) dst[i] = src[i];
 }
 
 // Whether a line of n pixels is all v.
@@ -213,6 +224,7 @@ struct Placed {
   QRect box;  // in the device, empty for a glyph that draws nothing
   bool copy = true;  // false: it touches a pixel of a glyph before it, so the painter blends it over
 };
+using PlacedRun = QVarLengthArray<Placed, 24>;  // on the stack: a figure has a few glyphs
 
 // Whether every pixel of box (inside the image) is the backdrop.
 bool flat(const QImage& img, const QRect& box, uint backdrop) {
@@ -225,21 +237,21 @@ bool flat(const QImage& img, const QRect& box, uint backdrop) {
 
 // The copied glyphs into an image whose pixel at `origin` is the device's
 // top left of the figure.
-void copyInto(uchar* bits, qsizetype bpl, const QPoint& origin, const std::vector<Placed>& placed) {
+void copyInto(uchar* bits, qsizetype bpl, const QPoint& origin, const PlacedRun& placed) {
   for (const Placed& g : placed) {
     if (g.box.isEmpty() || !g.copy) continue;
     const QPoint at = g.box.topLeft() + origin;
     const QImage& from = g.tile->pixels;
     const uchar* src = from.constBits();
     const qsizetype srcBpl = from.bytesPerLine();
-    const size_t bytes = size_t(g.box.width()) * sizeof(uint);
     for (int y = 0; y < g.box.height(); ++y)
-      std::memcpy(bits + (at.y() + y) * bpl + at.x() * qsizetype(sizeof(uint)), src + y * srcBpl, bytes);
+      copyPixels(reinterpret_cast<uint*>(bits + (at.y() + y) * bpl) + at.x(),
+                 reinterpret_cast<const uint*>(src + y * srcBpl), g.box.width());
   }
 }
 
 // The figure as the copies put it together, in c.strip's top left.
-void compose(Cache& c, const std::vector<Placed>& placed, const QRect& all, uint backdrop) {
+void compose(Cache& c, const PlacedRun& placed, const QRect& all, uint backdrop) {
   if (c.strip.width() < all.width() || c.strip.height() < all.height())
     c.strip = QImage(std::max(c.strip.width(), all.width() + 16), std::max(c.strip.height(), all.height() + 8),
                      QImage::Format_RGB32);
@@ -311,8 +323,7 @@ bool copied(QPainter& p, const QPointF& at, const QGlyphRun& run) {
   struct Spot {
     int x, y, fx, fy;
   };
-  std::vector<Spot> spots;
-  spots.reserve(size_t(glyphs.size()));
+  QVarLengthArray<Spot, 24> spots;
   for (qsizetype i = 0; i < glyphs.size(); ++i) {
     // In the device, as the painter moves it there before cutting.
     const QPointF pos = at + positions[i];
@@ -339,12 +350,11 @@ bool copied(QPainter& p, const QPointF& at, const QGlyphRun& run) {
     for (const auto& st : c.styles) st->tiles.clear();
     c.tiles = 0;
   }
-  std::vector<Placed> placed;
-  placed.reserve(spots.size());
+  PlacedRun placed;
   QRect all;
   bool blended = false;  // some glyph is blended over another
   for (qsizetype i = 0; i < glyphs.size(); ++i) {
-    const Spot& spot = spots[size_t(i)];
+    const Spot& spot = spots[i];
     auto [it, fresh] = s->tiles.try_emplace(placeKey(glyphs[i], spot.fx, spot.fy));
     if (fresh) {
       it->second = render(*s, glyphs[i], spot.fx, spot.fy);
@@ -389,7 +399,7 @@ bool copied(QPainter& p, const QPointF& at, const QGlyphRun& run) {
     QList<quint32> rest;
     QList<QPointF> restAt;
     for (qsizetype i = 0; i < glyphs.size(); ++i)
-      if (!placed[size_t(i)].copy) {
+      if (!placed[i].copy) {
         rest.push_back(glyphs[i]);
         restAt.push_back(positions[i]);
       }

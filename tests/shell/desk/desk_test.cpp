@@ -18,6 +18,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QRandomGenerator>
+#include <QScreen>
 
 #include <gtest/gtest.h>
 
@@ -494,6 +495,40 @@ TEST_F(Desk, ARepaintInsideAWindowLeavesItsBorderAlone) {
   const QRect bodyBox = body->geometry();
   EXPECT_TRUE(ring.contains(QPoint(bodyBox.center().x(), bodyBox.top() - 1)));
   EXPECT_FALSE(ring.contains(bodyBox.center()));
+}
+
+// A piece of a straight side, repainted alone (a live cell at the body's
+// edge), looks as the whole outline draws it; so does a piece with a corner.
+TEST_F(Desk, APieceOfTheBorderRepaintsAsTheWholeOutlineDrawsIt) {
+  showDesk();
+  auto* a = open("Probe", "a", {}, 0, 0);
+  auto* b = open("Probe", "b", {}, 420, 0);
+  spin(20);
+  for (auto* probe : {a, b}) {
+    ResizableWindow* w = mdi()->window(probe->windowKey);
+    auto* frame = w->findChild<QWidget*>(QStringLiteral("windowFrame"));
+    auto* body = w->findChild<QWidget*>(QStringLiteral("windowBody"));
+    ASSERT_NE(frame, nullptr);
+    ASSERT_NE(body, nullptr);
+    const auto shot = [&] {
+      const QPoint at = w->mapTo(w->window(), QPoint(0, 0));
+      return w->screen()->grabWindow(w->window()->winId(), at.x(), at.y(), w->width(), w->height()).toImage();
+    };
+    frame->repaint();
+    const QImage whole = shot();
+    const QRect box = body->geometry();
+    const QRect pieces[] = {
+        QRect(box.left() + 30, box.top() - 3, 60, 8),        // top side
+        QRect(box.left() - 3, box.top() + 40, 8, 90),        // left side
+        QRect(box.right() - 4, box.center().y(), 8, 30),     // right side
+        QRect(box.center().x(), box.bottom() - 4, 50, 8),    // bottom side
+        QRect(box.right() - 12, box.bottom() - 12, 16, 16),  // a corner
+    };
+    for (const QRect& piece : pieces) {
+      frame->repaint(piece);
+      EXPECT_TRUE(shot() == whole) << piece.x() << "," << piece.y() << " " << piece.width() << "x" << piece.height();
+    }
+  }
 }
 
 TEST_F(Desk, AViewWithoutAControllerShowsNothing) {

@@ -8,6 +8,7 @@
 #include "ui/selectors/dropdown_selector.h"
 #include "ui/tables/table_paint.h"
 #include "ui/theme/color_formatters.h"
+#include "ui/theme/figure_painter.h"
 #include "ui/theme/fitted_font.h"
 #include "ui/theme/global_style.h"
 
@@ -216,7 +217,11 @@ class QuoteInfoPanel : public QWidget {
     QPainter p(this);
     p.setRenderHint(QPainter::TextAntialiasing);
     const ThemeColors c = GlobalStyle::themeColors();
-    if (backdrop_) p.fillRect(e->rect(), backdrop_());
+    if (backdrop_) {
+      const QColor backdrop = backdrop_();
+      for (const QRect& r : e->region())
+        if (!figure_painter::fillOpaque(p, r, backdrop)) p.fillRect(r, backdrop);
+    }
     const auto cols = columns();
     for (size_t row = 0; row < rows_.size(); ++row) {
       int side = 0;
