@@ -24,7 +24,7 @@ namespace {
 
 // Bounds of what is held: past them everything is dropped and learnt anew.
 constexpr int kMaxStyles = 128;
-constexpr int kMaxPlaces = 20000;
+constexpr int kMaxPlaces = 8000;  // a few megabytes
 // Figures of a style checked against the painter before its copies are used.
 constexpr int kProofs = 3;
 
@@ -206,6 +206,7 @@ Style* styleOf(Cache& c, const QRawFont& font, const QColor& pen, uint backdrop,
     if (same(*s)) return c.last = s.get();
   if (int(c.styles.size()) >= kMaxStyles) {
     c.styles.clear();
+    c.last = nullptr;
     c.tiles = 0;
   }
   auto s = std::make_unique<Style>();
@@ -462,6 +463,7 @@ Stats stats() {
 void clear() {
   if (Cache* c = cacheSlot()) {
     c->styles.clear();
+    c->last = nullptr;
     c->places.clear();
     c->tiles = 0;
     c->stats = Stats();

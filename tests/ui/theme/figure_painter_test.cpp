@@ -100,6 +100,33 @@ TEST(FigurePainter, OnAnImageTheCopiesAreThePaintersPixels) {
     }
 }
 
+// Past the styles it holds (a colour each here), it drops them all and goes on
+// learning: the figures stay the painter's own.
+TEST(FigurePainter, PastTheStylesItHoldsItStartsAgainAndDrawsTheSame) {
+  figure_painter::clear();
+  const Look& l = kLooks[0];
+  const QGlyphRun run = runOf(l, "12,345");
+  for (int i = 0; i < 300; ++i) {
+    SCOPED_TRACE(i);
+    const QColor pen = QColor::fromHsv(i % 360, 200, 230);
+    QImage want(80, 24, QImage::Format_RGB32), got(want.size(), want.format());
+    // Each style's first figures are its proofs: the last one is a copy.
+    for (int k = 0; k < 5; ++k)
+      for (QImage* img : {&want, &got}) {
+        img->fill(l.backdrop);
+        QPainter p(img);
+        p.setPen(pen);
+        const QPointF at(2 + k * 0.3, 3);
+        if (img == &want)
+          p.drawGlyphRun(at, run);
+        else
+          figure_painter::drawRun(p, at, run);
+      }
+    ASSERT_EQ(differing(want, got), 0);
+  }
+  EXPECT_GT(figure_painter::stats().copied, 250);
+}
+
 // A child away from its window's corner, painted through the window's surface.
 class Panel : public QWidget {
  public:
