@@ -171,14 +171,23 @@ Tile render(const Style& s, quint32 glyph, int fx, int fy) {
   return t;
 }
 
-// Learnt with the glyphs of the first figure of the font: a new sub-pixel
-// place shows in every glyph with an upright edge.
-const Places& placesOf(Cache& c, const Style& s, const QList<quint32>& glyphs) {
+// Learnt with the glyphs of the first figure of the font, black on white
+// whatever the figure's colours (a faint one could hide a step): a new
+// sub-pixel place shows in every glyph with an upright edge. Nothing when
+// none of them draws anything.
+const Places* placesOf(Cache& c, const Style& s, const QList<quint32>& glyphs) {
   for (const Places& p : c.places)
-    if (p.font == s.font) return p;
+    if (p.font == s.font) return &p;
+  Style plain;
+  plain.font = s.font;
+  plain.pen = Qt::black;
+  plain.backdrop = 0xffffffff;
+  plain.format = QImage::Format_RGB32;
+  plain.hints = s.hints;
   QList<quint32> seen;
   for (quint32 g : glyphs)
-    if (!seen.contains(g) && seen.size() < 6) seen.push_back(g);
+    if (!seen.contains(g) && seen.size() < 6 && !render(plain, g, 0, 0).pixels.isNull()) seen.push_back(g);
+  if (seen.isEmpty()) return nullptr;
   Places p;
   p.font = s.font;
   for (int axis = 0; axis < 2; ++axis) {
@@ -186,13 +195,13 @@ const Places& placesOf(Cache& c, const Style& s, const QList<quint32>& glyphs) {
     std::vector<Tile> last;
     for (int f = 0; f < 64; ++f) {
       std::vector<Tile> now;
-      for (quint32 g : seen) now.push_back(render(s, g, axis == 0 ? f : 0, axis == 0 ? 0 : f));
+      for (quint32 g : seen) now.push_back(render(plain, g, axis == 0 ? f : 0, axis == 0 ? 0 : f));
       step[size_t(f)] = f > 0 && now == last ? step[size_t(f - 1)] : quint8(f);
       last = std::move(now);
     }
   }
   c.places.push_back(p);
-  return c.places.back();
+  return &c.places.back();
 }
 
 Style* styleOf(Cache& c, const QRawFont& font, const QColor& pen, uint backdrop, QImage::Format format,
@@ -342,10 +351,11 @@ bool copied(QPainter& p, const QPointF& at, const QGlyphRun& run) {
   Style* s = styleOf(c, run.rawFont(), p.pen().brush().color(), backdrop, img.format(), p.renderHints(),
                      p.device()->devType());
   if (s->broken) return false;
-  const Places& places = placesOf(c, *s, glyphs);
+  const Places* places = placesOf(c, *s, glyphs);
+  if (!places) return false;
   for (Spot& spot : spots) {
-    spot.fx = places.x[size_t(spot.fx)];
-    spot.fy = places.y[size_t(spot.fy)];
+    spot.fx = places->x[size_t(spot.fx)];
+    spot.fy = places->y[size_t(spot.fy)];
   }
   if (c.tiles + int(spots.size()) > kMaxPlaces) {
     for (const auto& st : c.styles) st->tiles.clear();

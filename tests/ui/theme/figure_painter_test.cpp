@@ -74,29 +74,45 @@ int differing(const QImage& a, const QImage& b) {
   return n;
 }
 
+// Every figure painted by the painter and by copies on two images of the
+// look's backdrop: the pixels that differ, and what was drawn which way.
+struct BothWays {
+  int differing = 0;
+  figure_painter::Stats drawn;  // by the copies' painting alone
+};
+
+BothWays paintBothWays(const Look& l, QImage::Format format) {
+  QImage want(270, 8 * 24 / 2 * 18 + 8, format), got(want.size(), format);
+  want.fill(l.backdrop);
+  got.fill(l.backdrop);
+  {
+    QPainter p(&want);
+    paintFigures(p, l, false);
+  }
+  const figure_painter::Stats before = figure_painter::stats();
+  {
+    QPainter p(&got);
+    paintFigures(p, l, true);
+  }
+  const figure_painter::Stats after = figure_painter::stats();
+  BothWays out;
+  out.differing = differing(want, got);
+  out.drawn.copied = after.copied - before.copied;
+  out.drawn.blended = after.blended - before.blended;
+  return out;
+}
+
 TEST(FigurePainter, OnAnImageTheCopiesAreThePaintersPixels) {
   figure_painter::clear();
   for (const QImage::Format format : {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied})
     for (const Look& l : kLooks) {
       SCOPED_TRACE(l.pen.name(QColor::HexArgb).toStdString() + " on " + l.backdrop.name().toStdString() +
                    " format " + std::to_string(int(format)));
-      QImage want(270, 8 * 24 / 2 * 18 + 8, format), got(want.size(), format);
-      want.fill(l.backdrop);
-      got.fill(l.backdrop);
-      {
-        QPainter p(&want);
-        paintFigures(p, l, false);
-      }
-      const figure_painter::Stats before = figure_painter::stats();
-      {
-        QPainter p(&got);
-        paintFigures(p, l, true);
-      }
-      EXPECT_EQ(differing(want, got), 0);
+      const BothWays both = paintBothWays(l, format);
+      EXPECT_EQ(both.differing, 0);
       // Not all drawn the ordinary way: most are copies, some with glyphs blended over others.
-      const figure_painter::Stats after = figure_painter::stats();
-      EXPECT_GT(after.copied - before.copied, 150);
-      EXPECT_GT(after.blended - before.blended, 0);
+      EXPECT_GT(both.drawn.copied, 150);
+      EXPECT_GT(both.drawn.blended, 0);
     }
 }
 
@@ -125,6 +141,24 @@ TEST(FigurePainter, PastTheStylesItHoldsItStartsAgainAndDrawsTheSame) {
     ASSERT_EQ(differing(want, got), 0);
   }
   EXPECT_GT(figure_painter::stats().copied, 250);
+}
+
+// A font's first figure drawn in its backdrop's own colour shows nothing to
+// learn the sub-pixel places from: later figures in other colours still come
+// out as the painter draws them, and from copies.
+TEST(FigurePainter, AFirstFigureInItsBackdropsColourSpoilsNoneAfterIt) {
+  figure_painter::clear();
+  const Look& l = kLooks[1];
+  {
+    QImage hidden(270, 40, QImage::Format_RGB32);
+    hidden.fill(l.backdrop);
+    QPainter p(&hidden);
+    p.setPen(l.backdrop);
+    for (int k = 0; k < 5; ++k) figure_painter::drawRun(p, QPointF(4 + k * 0.37, 3), runOf(l, "1,234,567"));
+  }
+  const BothWays both = paintBothWays(l, QImage::Format_RGB32);
+  EXPECT_EQ(both.differing, 0);
+  EXPECT_GT(both.drawn.copied, 150);
 }
 
 // A child away from its window's corner, painted through the window's surface.
