@@ -171,10 +171,10 @@ Tile render(const Style& s, quint32 glyph, int fx, int fy) {
   return t;
 }
 
-// Learnt with the glyphs of the first figure of the font, black on white
-// whatever the figure's colours (a faint one could hide a step): a new
-// sub-pixel place shows in every glyph with an upright edge. Nothing when
-// none of them draws anything.
+// Learnt with two glyphs of the first figure of the font (a few milliseconds
+// once), black on white whatever the figure's colours (a faint one could
+// hide a step): a new sub-pixel place shows in every glyph with an upright
+// edge. Nothing when none of them draws anything.
 const Places* placesOf(Cache& c, const Style& s, const QList<quint32>& glyphs) {
   for (const Places& p : c.places)
     if (p.font == s.font) return &p;
@@ -186,7 +186,7 @@ const Places* placesOf(Cache& c, const Style& s, const QList<quint32>& glyphs) {
   plain.hints = s.hints;
   QList<quint32> seen;
   for (quint32 g : glyphs)
-    if (!seen.contains(g) && seen.size() < 6 && !render(plain, g, 0, 0).pixels.isNull()) seen.push_back(g);
+    if (!seen.contains(g) && seen.size() < 2 && !render(plain, g, 0, 0).pixels.isNull()) seen.push_back(g);
   if (seen.isEmpty()) return nullptr;
   Places p;
   p.font = s.font;

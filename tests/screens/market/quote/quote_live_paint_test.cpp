@@ -309,6 +309,16 @@ TEST_F(QuoteLivePaint, AMovingFigureOrChangeRepaintsThePanelOrChipAloneOnTheColo
     QuoteModel q = changedBy(c->quote(), 4);
     c->quote = q;
     spin(300);
+    // On a loaded machine the window may still be painting its opening.
+    {
+      PaintLog opening;
+      opening.watch(v);
+      for (int i = 0; i < 30; ++i) {
+        opening.clear();
+        spin(100);
+        if (opening.of(v).isEmpty()) break;
+      }
+    }
 
     PaintLog log;
     for (QWidget* w : {info, static_cast<QWidget*>(chip), static_cast<QWidget*>(body), bar, chip->parentWidget(),
