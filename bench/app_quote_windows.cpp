@@ -1,12 +1,12 @@
 // Quote windows under a live feed: 1, 5 or 10 "Quote" windows side by side
 // on the desk (offscreen, signed in against the in-process exchange, whose
-// own market is kept still), each on a stock of its own, on the Order Book
-// tab. Every window's stock gets 100 packages a second through the receive
-// path (STOMP MESSAGE frames through the parser, the market reader, the
-// decoder and the store): every 10 ms a quote or an order book, in turn. A
-// quote moves its day figures (frequency, volume, value) and now and then
-// its last price; a book moves the volumes of two levels, and every tenth
-// book the prices shift a step.
+// own market is kept still, in the dark theme with its style sheet), each on
+// a stock of its own, on the Order Book tab. Every window's stock gets 100
+// packages a second through the receive path (STOMP MESSAGE frames through
+// the parser, the market reader, the decoder and the store): every 10 ms a
+// quote or an order book, in turn. A quote moves its day figures (frequency,
+// volume, value) and now and then its last price; a book moves the volumes
+// of two levels, and every tenth book the prices shift a step.
 //
 // Each iteration runs the event loop for two seconds: one with the same feed
 // timer and no packages, then one with the packages. idle_ms_per_s is the
@@ -16,7 +16,9 @@
 // is at the time: a virtual machine's own cost drifts from minute to minute.
 // wakeups_per_s and idle_wakeups_per_s count how often the loop slept and
 // woke: on a virtual machine each wake-up costs the system's own time;
-// page_faults_per_s the loop's page faults, which cost it too.
+// loop_turns_per_s and idle_loop_turns_per_s how often it went round, asleep
+// or not; system_ms_per_s and idle_system_ms_per_s the system's share of the
+// loop's time; page_faults_per_s the loop's page faults, which cost it too.
 // window_paints_per_s counts the paints of the desk's window that holds them,
 // paint_ms_per_s the CPU time they take (both per fed second): most of a
 // window's share is its painting. figures_copied_share: the share of figures
@@ -42,9 +44,11 @@
 #include "shell/navigation/navigation_helper.h"
 #include "ui/tables/horizontal_table_widget.h"
 #include "ui/theme/figure_painter.h"
+#include "ui/theme/global_style.h"
 
 #include <benchmark/benchmark.h>
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QTimer>
 
@@ -138,12 +142,15 @@ std::vector<std::pair<QString, QByteArray>> stockStream(const exchange::StockInf
 
 // What the loop's thread used while the feed ran for ms, per second of wall time.
 struct LoopSpan {
-  double cpuMs = 0, systemMs = 0, wakeups = 0, faults = 0;  // per second
+  double cpuMs = 0, systemMs = 0, wakeups = 0, faults = 0, turns = 0;  // per second
   double cpuNs = 0;  // in all
 };
 
 LoopSpan runLoop(QTimer& feed, int ms) {
   QEventLoop loop;
+  long turns = 0;
+  const QMetaObject::Connection counting = QObject::connect(QAbstractEventDispatcher::instance(),
+      &QAbstractEventDispatcher::awake, [&] { ++turns; });
   const qint64 cpu = bench::loopThreadCpuNs(), system = bench::loopThreadSystemNs();
   const long woken = bench::loopThreadWakeups(), faults = bench::loopThreadPageFaults();
   QElapsedTimer wall;
@@ -152,6 +159,7 @@ LoopSpan runLoop(QTimer& feed, int ms) {
   QTimer::singleShot(ms, &loop, &QEventLoop::quit);
   loop.exec();
   feed.stop();
+  QObject::disconnect(counting);
   const double seconds = double(wall.nsecsElapsed()) / 1e9;
   LoopSpan s;
   s.cpuNs = double(bench::loopThreadCpuNs() - cpu);
@@ -159,6 +167,7 @@ LoopSpan runLoop(QTimer& feed, int ms) {
   s.systemMs = double(bench::loopThreadSystemNs() - system) / seconds / 1e6;
   s.wakeups = double(bench::loopThreadWakeups() - woken) / seconds;
   s.faults = double(bench::loopThreadPageFaults() - faults) / seconds;
+  s.turns = double(turns) / seconds;
   return s;
 }
 
@@ -185,6 +194,8 @@ void BM_QuoteWindowsUnderFeed(benchmark::State& state) {
     return;
   }
   bench::setUpKey();
+  // The theme, its style sheet and the application style, as the terminal runs them.
+  AppTheme::install(true);
   std::mt19937 rng(11);
   std::vector<std::vector<QByteArray>> streams;
   std::vector<QString> tags;
@@ -233,7 +244,7 @@ void BM_QuoteWindowsUnderFeed(benchmark::State& state) {
   PaintCounter windowPaints;  // the desk's top-level window, which holds every quote window
   QWidget* topLevel = t.pageWindow(tags.front())->window();
   topLevel->installEventFilter(&windowPaints);
-  std::vector<double> idles, idleWakeups, busies, wakeups, systems, faults;
+  std::vector<double> idles, idleWakeups, idleSystems, turns, idleTurns, busies, wakeups, systems, faults;
   packages = 0;
   const figure_painter::Stats figuresBefore = figure_painter::stats();
   for (auto _ : state) {
@@ -242,12 +253,15 @@ void BM_QuoteWindowsUnderFeed(benchmark::State& state) {
     const LoopSpan quiet = runLoop(feed, 1000);
     idles.push_back(quiet.cpuMs);
     idleWakeups.push_back(quiet.wakeups);
+    idleSystems.push_back(quiet.systemMs);
+    idleTurns.push_back(quiet.turns);
     pushing = true;
     const LoopSpan fed = runLoop(feed, 1000);
     state.SetIterationTime(fed.cpuNs / 1e9);
     busies.push_back(fed.cpuMs);
     wakeups.push_back(fed.wakeups);
     systems.push_back(fed.systemMs);
+    turns.push_back(fed.turns);
     faults.push_back(fed.faults);
   }
   topLevel->removeEventFilter(&windowPaints);
@@ -263,6 +277,9 @@ void BM_QuoteWindowsUnderFeed(benchmark::State& state) {
   state.counters["idle_ms_per_s"] = idle;
   state.counters["wakeups_per_s"] = mean(wakeups);
   state.counters["system_ms_per_s"] = mean(systems);
+  state.counters["idle_system_ms_per_s"] = mean(idleSystems);
+  state.counters["loop_turns_per_s"] = mean(turns);
+  state.counters["idle_loop_turns_per_s"] = mean(idleTurns);
   state.counters["window_paints_per_s"] = double(windowPaints.paints) / seconds;
   state.counters["paint_ms_per_s"] = double(windowPaints.cpuNs) / 1e6 / seconds;
   state.counters["page_faults_per_s"] = mean(faults);
@@ -272,6 +289,7 @@ void BM_QuoteWindowsUnderFeed(benchmark::State& state) {
   state.counters["packages_per_s_per_window"] = double(packages) / seconds / windows;
   state.counters["book_repaints_per_s_per_window"] = double(repaints) / seconds / windows;
   for (const QString& tag : tags) t.closePage(tag);
+  AppTheme::uninstall();
 }
 BENCHMARK(BM_QuoteWindowsUnderFeed)
     ->ArgName("windows")

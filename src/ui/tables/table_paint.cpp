@@ -72,11 +72,26 @@ void hairFrame(QPainter& p, const QRect& box, const QColor& colour, qreal width)
 void opaqueCell(QPainter& p, const QRect& box, const QColor& base, const QColor& fill, const QColor& rule,
                 qreal ruleWidth) {
   if (box.width() <= 0 || box.height() <= 0) return;
-  const auto [t, line] = hairline(p, rule, ruleWidth);
-  const QColor cell = over(fill, base);
+  // A table's cells share their colours: the blends are worked out once for a run of them.
+  struct Blend {
+    QColor base, fill, rule;
+    qreal ruleWidth = -1, ratio = 0;
+    qreal t = 0;
+    QColor cell, line;
+  };
+  static Blend last;
+  const qreal ratio = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+  if (last.ruleWidth != ruleWidth || last.ratio != ratio || last.base != base || last.fill != fill ||
+      last.rule != rule) {
+    const auto [t, line] = hairline(p, rule, ruleWidth);
+    const QColor cell = over(fill, base);
+    last = Blend{base, fill, rule, ruleWidth, ratio, t, cell, over(line, cell)};
+  }
+  const qreal t = last.t;
+  const QColor cell = last.cell, line = last.line;
   // A rule of one whole pixel: both fills at once, straight into the surface.
-  if (t == 1.0 && figure_painter::fillFramed(p, box, over(line, cell), cell)) return;
-  p.fillRect(box, over(line, cell));
+  if (t == 1.0 && figure_painter::fillFramed(p, box, line, cell)) return;
+  p.fillRect(box, line);
   const QRectF inside = QRectF(box).adjusted(t, t, -t, -t);
   if (inside.width() > 0 && inside.height() > 0) p.fillRect(inside, cell);
 }

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QStyleFactory>
+#include <QStyleOptionViewItem>
 #include <QToolTip>
 #include <QWidget>
 
@@ -52,6 +53,18 @@ int AppStyle::styleHint(StyleHint hint, const QStyleOption* option, const QWidge
     if (auto wait = GlobalStyle::theme().toolTip.waitMs) return *wait;
   }
   return QProxyStyle::styleHint(hint, option, widget, returnData);
+}
+
+void AppStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                             const QWidget* widget) const {
+  // A row's panel under an item that is neither selected nor alternate draws
+  // nothing, yet Fusion works out its frame colours first, for every cell a
+  // live table repaints.
+  if (element == PE_PanelItemViewRow)
+    if (const auto* item = qstyleoption_cast<const QStyleOptionViewItem*>(option);
+        item && !(item->state & State_Selected) && !(item->features & QStyleOptionViewItem::Alternate))
+      return;
+  QProxyStyle::drawPrimitive(element, option, painter, widget);
 }
 
 QPoint toolTipPosition(const QRect& globalRect, const QSize& tipSize, int gap, const QRect& screen) {

@@ -11,6 +11,8 @@ class AppStyle : public QProxyStyle {
   AppStyle();
   int styleHint(StyleHint hint, const QStyleOption* option = nullptr, const QWidget* widget = nullptr,
                 QStyleHintReturn* returnData = nullptr) const override;
+  void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget = nullptr) const override;
 };
 
 // Where a tip of the given size goes for a control at globalRect: centred

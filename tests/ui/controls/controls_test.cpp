@@ -15,7 +15,10 @@
 #include <QHelpEvent>
 #include <QImage>
 #include <QLabel>
+#include <QPainter>
 #include <QProxyStyle>
+#include <QStyleFactory>
+#include <QStyleOptionViewItem>
 #include <QPushButton>
 #include <QToolTip>
 #include <QTimer>
@@ -412,6 +415,38 @@ TEST(AppStyle, ToolTipsWaitAsTheThemeSaysAndStandTheirGapBelowTheControl) {
   const QRect screen(0, 0, 800, 600);
   EXPECT_EQ(toolTipPosition(QRect(10, 570, 100, 20), QSize(80, 24), 10, screen), QPoint(10 + 50 - 40, 570 - 10 - 24));
   EXPECT_EQ(toolTipPosition(QRect(760, 100, 40, 20), QSize(80, 24), 10, screen).x(), 720);
+}
+
+TEST(AppStyle, AnItemRowsPanelPaintsAsFusionDoesSelectedAlternateOrPlain) {
+  // The plain panel is skipped without Fusion's work: it must still draw what Fusion draws.
+  AppStyle app;
+  std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("Fusion")));
+  struct Case {
+    const char* name;
+    bool selected, alternate;
+  };
+  for (const Case& c : {Case{"plain", false, false}, Case{"selected", true, false}, Case{"alternate", false, true},
+                        Case{"both", true, true}}) {
+    SCOPED_TRACE(c.name);
+    QStyleOptionViewItem o;
+    o.rect = QRect(2, 2, 40, 12);
+    o.state = QStyle::State_Enabled | QStyle::State_Active;
+    if (c.selected) o.state |= QStyle::State_Selected;
+    if (c.alternate) o.features |= QStyleOptionViewItem::Alternate;
+    o.palette.setColor(QPalette::Highlight, QColor(200, 40, 40));
+    o.palette.setColor(QPalette::AlternateBase, QColor(40, 200, 40));
+    auto paint = [&](const QStyle& style) {
+      QImage img(44, 16, QImage::Format_ARGB32_Premultiplied);
+      img.fill(QColor(10, 10, 60));
+      QPainter p(&img);
+      style.drawPrimitive(QStyle::PE_PanelItemViewRow, &o, &p);
+      return img;
+    };
+    const QImage ours = paint(app), theirs = paint(*fusion);
+    EXPECT_EQ(ours, theirs);
+    if (c.alternate && !c.selected) EXPECT_EQ(ours.pixelColor(20, 8), QColor(40, 200, 40));
+    if (!c.alternate && !c.selected) EXPECT_EQ(ours.pixelColor(20, 8), QColor(10, 10, 60));
+  }
 }
 
 TEST(AppStyle, OutlinedButtonsHaveTheirMinimumSizeOnlyInTheDarkTheme) {

@@ -83,11 +83,16 @@ TEST(OpaqueCell, LooksAsTheTranslucentFillAndRuleOnItsBase) {
     QColor base, fill, rule;
     qreal ratio;
   };
+  // In turn, so that each differs from the one before in one colour or the
+  // pixel ratio alone: the blends worked out for one must not serve the next.
   const Case cases[] = {
       {QColor(30, 40, 50), QColor(255, 255, 255, 51), QColor(120, 130, 140), 1.0},
-      {QColor(250, 250, 250), QColor(20, 30, 200, 51), QColor(200, 200, 200, 128), 1.0},
-      {QColor(30, 40, 50), QColor(90, 200, 90), QColor(120, 130, 140), 1.0},
       {QColor(30, 40, 50), QColor(255, 255, 255, 51), QColor(120, 130, 140), 2.0},
+      {QColor(30, 40, 50), QColor(90, 200, 90), QColor(120, 130, 140), 2.0},
+      {QColor(30, 40, 50), QColor(90, 200, 90), QColor(120, 130, 140), 1.0},
+      {QColor(30, 40, 50), QColor(90, 200, 90), QColor(200, 60, 60), 1.0},
+      {QColor(30, 40, 50), QColor(20, 30, 200, 51), QColor(200, 200, 200, 128), 1.0},
+      {QColor(250, 250, 250), QColor(20, 30, 200, 51), QColor(200, 200, 200, 128), 1.0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.fill.name(QColor::HexArgb).toStdString() + " ratio " + std::to_string(c.ratio));
