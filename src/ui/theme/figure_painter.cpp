@@ -376,7 +376,9 @@ bool copied(QPainter& p, const QPointF& at, const QGlyphRun& run) {
     Placed g{&t, QRect()};
     if (!t.pixels.isNull()) {
       g.box = QRect(QPoint(spot.x, spot.y) + t.offset, t.pixels.size());
-      for (const Placed& before : placed) g.copy = g.copy && !before.box.intersects(g.box);
+      // Clear of all the glyphs before it together, it touches none of them: the usual case.
+      if (all.intersects(g.box))
+        for (const Placed& before : placed) g.copy = g.copy && !before.box.intersects(g.box);
       blended = blended || !g.copy;
       all |= g.box;
     }
