@@ -64,17 +64,19 @@ using harness::LiveTerminal;
 
 namespace {
 
-// Counts the paints of a window (one update request each, whatever it
-// repaints) and the CPU time of the loop's thread they take.
-class PaintCounter : public QObject {
+// Counts the events of one type that an object receives and the CPU time of
+// the loop's thread they take: a window's paints (one update request each,
+// whatever it repaints), or the exchange's market steps (timer events).
+class EventTimer : public QObject {
  public:
-  int paints = 0;
+  explicit EventTimer(QEvent::Type type) : type_(type) {}
+  int count = 0;
   qint64 cpuNs = 0;
 
  protected:
   bool eventFilter(QObject* o, QEvent* e) override {
-    if (e->type() != QEvent::UpdateRequest) return false;
-    ++paints;
+    if (e->type() != type_) return false;
+    ++count;
     // Delivered here, once more without this filter, to time it.
     o->removeEventFilter(this);
     const qint64 before = bench::loopThreadCpuNs();
@@ -83,6 +85,9 @@ class PaintCounter : public QObject {
     o->installEventFilter(this);
     return true;
   }
+
+ private:
+  QEvent::Type type_;
 };
 
 constexpr int kTickMs = 10;  // one package per window per tick: 100 a second
@@ -183,6 +188,25 @@ double mean(const std::vector<double>& v) {
   return v.empty() ? 0 : sum / double(v.size());
 }
 
+// Opens window i of a benchmark on a stock of its own, from the middle of
+// the list (well inside the store's cap), in its place on the desk: ten fit
+// side by side, none covered. Empty when it does not open and fill.
+QString openQuoteWindow(LiveTerminal& t, int i) {
+  const auto& info = bench::stockAt(20 + i);
+  const QRectF at(390.0 * (i % 5), 505.0 * (i / 5), 382, 499);
+  const QString tag = t.openPage(CtrlQuote::kPage, {{"stockCode", info.code}}, harness::Layout::Desk, at);
+  auto* c = dynamic_cast<CtrlQuote*>(findWindowController(tag));
+  if (!c || !LiveTerminal::waitUntil([&] { return c->quote().lastPrice > 0; }, 5000)) return {};
+  return tag;
+}
+
+// The window counts of both benchmarks, each for nine seconds.
+void windowCounts(benchmark::internal::Benchmark* b, std::initializer_list<int> counts) {
+  b->ArgName("windows");
+  for (int n : counts) b->Arg(n);
+  b->Iterations(9)->UseManualTime()->Unit(benchmark::kMillisecond);
+}
+
 void BM_QuoteWindowsUnderFeed(benchmark::State& state) {
   const int windows = int(state.range(0));
   harness::LiveTerminalOptions options;
@@ -201,14 +225,10 @@ void BM_QuoteWindowsUnderFeed(benchmark::State& state) {
   std::vector<QString> tags;
   std::vector<BookTableView*> books;
   for (int i = 0; i < windows; ++i) {
-    // Stocks from the middle of the list: well inside the store's cap, none of another window.
-    const auto& info = bench::stockAt(20 + i);
-    streams.push_back(bench::messageFrames(stockStream(info, rng)));
-    const QRectF at(390.0 * (i % 5), 505.0 * (i / 5), 382, 499);
-    const QString tag = t.openPage(CtrlQuote::kPage, {{"stockCode", info.code}}, harness::Layout::Desk, at);
+    streams.push_back(bench::messageFrames(stockStream(bench::stockAt(20 + i), rng)));
+    const QString tag = openQuoteWindow(t, i);
     auto* view = dynamic_cast<QuoteMain*>(t.pageView(tag));
-    auto* c = dynamic_cast<CtrlQuote*>(findWindowController(tag));
-    if (!view || !c || !LiveTerminal::waitUntil([&] { return c->quote().lastPrice > 0; }, 5000)) {
+    if (!view) {
       state.SkipWithError("a quote window did not open or fill");
       return;
     }
@@ -241,7 +261,7 @@ void BM_QuoteWindowsUnderFeed(benchmark::State& state) {
   runLoop(feed, 3000);
   int repaintsBefore = 0;
   for (BookTableView* b : books) repaintsBefore += b->table()->repaints();
-  PaintCounter windowPaints;  // the desk's top-level window, which holds every quote window
+  EventTimer windowPaints(QEvent::UpdateRequest);  // the desk's top-level window, which holds every quote window
   QWidget* topLevel = t.pageWindow(tags.front())->window();
   topLevel->installEventFilter(&windowPaints);
   std::vector<double> idles, idleWakeups, idleSystems, turns, idleTurns, busies, wakeups, systems, faults;
@@ -280,7 +300,7 @@ void BM_QuoteWindowsUnderFeed(benchmark::State& state) {
   state.counters["idle_system_ms_per_s"] = mean(idleSystems);
   state.counters["loop_turns_per_s"] = mean(turns);
   state.counters["idle_loop_turns_per_s"] = mean(idleTurns);
-  state.counters["window_paints_per_s"] = double(windowPaints.paints) / seconds;
+  state.counters["window_paints_per_s"] = double(windowPaints.count) / seconds;
   state.counters["paint_ms_per_s"] = double(windowPaints.cpuNs) / 1e6 / seconds;
   state.counters["page_faults_per_s"] = mean(faults);
   state.counters["idle_wakeups_per_s"] = median(idleWakeups);
@@ -291,14 +311,92 @@ void BM_QuoteWindowsUnderFeed(benchmark::State& state) {
   for (const QString& tag : tags) t.closePage(tag);
   AppTheme::uninstall();
 }
-BENCHMARK(BM_QuoteWindowsUnderFeed)
-    ->ArgName("windows")
-    ->Arg(1)
-    ->Arg(5)
-    ->Arg(10)
-    ->Iterations(9)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QuoteWindowsUnderFeed)->Apply([](auto* b) { windowCounts(b, {1, 5, 10}); });
+
+// The same windows on the exchange's own market, ticking every 10 ms as in
+// the measurement that set the goal: each tick moves a tenth of the stocks,
+// so a window's stock brings it about 10 quotes and 10 books a second through
+// the real connection, its prices moving a step or two a trade. The exchange
+// runs on the same thread. Its market steps (the trades, the indices, its
+// pushes) are timed and left out, and the 0-window run, taken first, is
+// subtracted for the rest of its own cost: ms_per_s_per_window =
+// ((busy - steps) - (busy - steps at 0 windows)) / windows, the packages'
+// receiving included. busy_ms_per_s and market_step_ms_per_s are medians of
+// the seconds. packages_per_s_per_window counts what changed a window's
+// quote, book or trade list; window_paints_per_s and paint_ms_per_s the
+// paints of the desk's window, as above. Goal: under 5 ms of each second per
+// window, the same at 1, 5 and 10 windows.
+double marketZeroRest = -1;
+
+void BM_QuoteWindowsOnTheMarket(benchmark::State& state) {
+  const int windows = int(state.range(0));
+  harness::LiveTerminalOptions options;
+  options.deskSize = QSize(2000, 1100);
+  options.marketTick = std::chrono::milliseconds(kTickMs);
+  LiveTerminal t(options);
+  QString error;
+  if (!t.start(&error)) {
+    state.SkipWithError(error.toStdString().c_str());
+    return;
+  }
+  AppTheme::install(true);
+  std::vector<QString> tags;
+  std::vector<Subscription> counting;
+  qint64 packages = 0;
+  for (int i = 0; i < windows; ++i) {
+    const QString tag = openQuoteWindow(t, i);
+    auto* c = dynamic_cast<CtrlQuote*>(findWindowController(tag));
+    if (!c) {
+      state.SkipWithError("a quote window did not open or fill");
+      return;
+    }
+    tags.push_back(tag);
+    counting.push_back(c->quote.listen([&](const QuoteModel&) { ++packages; }));
+    counting.push_back(c->orderBook.listen([&](const OrderBookModel&) { ++packages; }));
+    counting.push_back(c->tradeBook.listen([&](const TradeBookModel&) { ++packages; }));
+  }
+  LiveTerminal::spin(3000);  // the windows' fonts, texts and glyph copies made
+  auto* stepTimer = t.exchange().market().findChild<QTimer*>();
+  if (!stepTimer) {
+    state.SkipWithError("the exchange's market does not tick");
+    return;
+  }
+  EventTimer steps(QEvent::Timer);
+  stepTimer->installEventFilter(&steps);
+  QTimer none;  // runLoop's feed, which never fires: the exchange's market brings the packages
+  none.setInterval(std::chrono::hours(1));
+  EventTimer windowPaints(QEvent::UpdateRequest);
+  QWidget* topLevel = windows > 0 ? t.pageWindow(tags.front())->window() : nullptr;
+  if (topLevel) topLevel->installEventFilter(&windowPaints);
+  std::vector<double> busies, stepsMs, rests;
+  packages = 0;
+  for (auto _ : state) {
+    const qint64 stepsBefore = steps.cpuNs;
+    const LoopSpan fed = runLoop(none, 1000);
+    state.SetIterationTime(fed.cpuNs / 1e9);
+    const double stepMs = double(steps.cpuNs - stepsBefore) / 1e6;
+    busies.push_back(fed.cpuMs);
+    stepsMs.push_back(stepMs);
+    rests.push_back(fed.cpuMs - stepMs);
+  }
+  stepTimer->removeEventFilter(&steps);
+  if (topLevel) topLevel->removeEventFilter(&windowPaints);
+  const double rest = median(rests);
+  const double seconds = double(state.iterations());
+  if (windows == 0) marketZeroRest = rest;
+  state.counters["windows"] = windows;
+  state.counters["busy_ms_per_s"] = median(busies);
+  state.counters["market_step_ms_per_s"] = median(stepsMs);
+  state.counters["window_paints_per_s"] = double(windowPaints.count) / seconds;
+  state.counters["paint_ms_per_s"] = double(windowPaints.cpuNs) / 1e6 / seconds;
+  if (windows > 0 && marketZeroRest >= 0) state.counters["ms_per_s_per_window"] = (rest - marketZeroRest) / windows;
+  state.counters["goal_ms_per_s_per_window"] = 5;
+  if (windows > 0) state.counters["packages_per_s_per_window"] = double(packages) / seconds / windows;
+  counting.clear();
+  for (const QString& tag : tags) t.closePage(tag);
+  AppTheme::uninstall();
+}
+BENCHMARK(BM_QuoteWindowsOnTheMarket)->Apply([](auto* b) { windowCounts(b, {0, 1, 5, 10}); });
 
 }  // namespace
 
