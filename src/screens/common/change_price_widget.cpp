@@ -7,10 +7,12 @@
 #include "ui/theme/global_style.h"
 
 #include <QFontMetricsF>
+#include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -19,7 +21,8 @@ namespace tiller {
 ChangePriceWidget::ChangePriceWidget(Values values, QWidget* parent)
     : QWidget(parent), v_(values), repaint_(new RepaintThrottle(this, kRepaintIntervalMs)) {
   repaint_->addTarget(this);
-  hintWidth_ = naturalSize().width();
+  themeSub_ = AppTheme::onChanged([this] { shots_.clear(); });  // their colours and fonts are the theme's
+  hintWidth_ = naturalSize().width() + int(std::ceil(kGrowRoom * v_.scale));
   setObjectName(QStringLiteral("changePrice"));
   setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
@@ -30,9 +33,19 @@ void ChangePriceWidget::setValues(Values values) {
   if (values == v_) return;
   v_ = values;
   const int natural = naturalSize().width();
-  if (natural > hintWidth_ || natural < hintWidth_ - int(std::ceil(kShrinkSlack * v_.scale))) {
-    hintWidth_ = natural;
+  const int slack = int(std::ceil(kShrinkSlack * v_.scale)), room = int(std::ceil(kGrowRoom * v_.scale));
+  if (natural > hintWidth_) {
+    hintWidth_ = natural + room;
+    narrower_ = 0;
     updateGeometry();
+  } else if (natural < hintWidth_ - slack) {
+    if (++narrower_ >= kShrinkAfter) {
+      hintWidth_ = natural + room;
+      narrower_ = 0;
+      updateGeometry();
+    }
+  } else {
+    narrower_ = 0;
   }
   // With the live tables and panels of the window: one paint of it, not one more.
   repaint_->request();
@@ -104,7 +117,9 @@ QSize ChangePriceWidget::sizeHint() const { return QSize(hintWidth_, naturalSize
 QSize ChangePriceWidget::naturalSize() const {
   const double s = v_.scale;
   double w = laidOutRun(changeText(), (v_.fontSize ? *v_.fontSize : 15) * s, 700).width + (kBadgeWidth + 4) * s;
-  if (v_.showArrow && v_.change != 0) w += ((v_.fontSize ? *v_.fontSize : 16) + 2) * s;
+  // The arrow's room is kept at no change too: a price crossing its previous
+  // close would otherwise lay the title bar out again at each crossing.
+  if (v_.showArrow) w += ((v_.fontSize ? *v_.fontSize : 16) + 2) * s;
   return QSize(int(std::ceil(w)) + 2, int(std::ceil(24 * s)));
 }
 
@@ -121,8 +136,34 @@ void ChangePriceWidget::setBackdrop(std::function<QColor()> colour) {
 
 void ChangePriceWidget::paintEvent(QPaintEvent* e) {
   QPainter p(this);
-  if (backdrop_) p.fillRect(e->rect(), backdrop_());
+  const QColor backdrop = backdrop_ ? backdrop_() : QColor();
+  // On an opaque backdrop, straight on an image surface: the chip as painted
+  // there before, copied, or painted and kept.
+  const QPaintDevice* device = p.paintEngine() ? p.paintEngine()->paintDevice() : nullptr;
+  const QTransform& m = p.deviceTransform();
+  if (!backdrop_ || backdrop.alpha() != 255 || !device || device->devType() != QInternal::Image ||
+      m.type() > QTransform::TxTranslate || m.dx() != std::floor(m.dx()) || m.dy() != std::floor(m.dy())) {
+    if (backdrop_) p.fillRect(e->rect(), backdrop);
+    paint(p, QRectF(rect()), v_);
+    return;
+  }
+  const QImage& surface = *static_cast<const QImage*>(device);
+  const QRect box = rect().translated(int(m.dx()), int(m.dy()));
+  const QRgb key = backdrop.rgba();
+  for (auto it = shots_.begin(); it != shots_.end(); ++it)
+    if (it->values == v_ && it->image.size() == box.size() && it->backdrop == key &&
+        it->image.format() == surface.format()) {
+      std::rotate(it, it + 1, shots_.end());
+      p.setCompositionMode(QPainter::CompositionMode_Source);
+      p.drawImage(QPoint(0, 0), shots_.back().image);
+      return;
+    }
+  p.fillRect(e->rect(), backdrop);
   paint(p, QRectF(rect()), v_);
+  // Kept when all of it was painted here: the surface holds it as the painter drew it.
+  if (!surface.rect().contains(box) || !(QRegion(rect()) - e->region()).isEmpty()) return;
+  if (shots_.size() >= kShots) shots_.erase(shots_.begin());
+  shots_.push_back({v_, key, surface.copy(box)});
 }
 
 }  // namespace tiller

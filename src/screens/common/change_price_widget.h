@@ -3,11 +3,14 @@
 // the change percent, all in the colour of the change. Used in the quote and
 // order title bars and in the market tables.
 
+#include "core/base/rx.h"
 #include "ui/controls/formatter_cells.h"
 
+#include <QImage>
 #include <QWidget>
 
 #include <optional>
+#include <vector>
 
 class QPainter;
 
@@ -20,7 +23,10 @@ class ChangePriceWidget : public QWidget {
  public:
   static constexpr int kBadgeWidth = 52;
   static constexpr int kShrinkSlack = 16;  // px given back only past this much
+  static constexpr int kGrowRoom = 8;  // px laid out past a new widest change, for its next digit
+  static constexpr int kShrinkAfter = 20;  // changes in a row clearly narrower before room is given back
   static constexpr int kRepaintIntervalMs = 100;  // the beat of the quote window's book and figures
+  static constexpr size_t kShots = 32;  // the chips held painted, by their most recent use
 
   struct Values {
     qint64 change = 0;
@@ -62,12 +68,24 @@ class ChangePriceWidget : public QWidget {
   QSize naturalSize() const;
 
   Values v_;
-  // The width laid out: it grows with the change's text at once but gives
-  // back only a clear shrink, so a change moving by a digit's width now and
-  // then does not lay the title bar out again each time.
+  // The width laid out: it grows with the change's text at once, with some
+  // room to spare, but gives back only a clear shrink that holds, so a price
+  // moving about its previous close does not lay the title bar out again at
+  // each digit or sign it gains and loses.
   int hintWidth_ = 0;
+  int narrower_ = 0;  // changes in a row clearly narrower than hintWidth_
   RepaintThrottle* repaint_;
   std::function<QColor()> backdrop_;
+  // The chip's pixels as painted on its backdrop for its recent changes: a
+  // price moving about comes back to the same few, and setting and blending
+  // their figures again costs more than copying them. Newest last.
+  struct Shot {
+    Values values;
+    QRgb backdrop;
+    QImage image;
+  };
+  std::vector<Shot> shots_;
+  Subscription themeSub_;
 };
 
 }  // namespace tiller

@@ -169,7 +169,9 @@ QString TableCell::shownText(int width) const {
   return fitted(*this, room).text;
 }
 
-void TableCell::paint(QPainter& p, const QRect& rect) const {
+void TableCell::paint(QPainter& p, const QRect& rect) const { paint(p, rect, alignment); }
+
+void TableCell::paint(QPainter& p, const QRect& rect, Qt::Alignment alignment) const {
   if (isEmpty()) return;
   if (painter) return painter(p, rect);
   // A live table paints hundreds of cells a second: put back only what is

@@ -40,6 +40,8 @@ struct TableCell {
   // Painted in rect: nothing goes beyond it (a text too wide shrinks, then
   // is cut with an ellipsis at its end).
   void paint(QPainter& p, const QRect& rect) const;
+  // The same, aligned as a column asks rather than as the cell does.
+  void paint(QPainter& p, const QRect& rect, Qt::Alignment alignment) const;
   // The text drawn in a cell `width` pixels wide (the cell's text itself
   // when a painter draws it).
   QString shownText(int width) const;

@@ -7,6 +7,7 @@
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollBar>
@@ -98,28 +99,31 @@ class HorizontalDelegate : public QStyledItemDelegate {
   explicit HorizontalDelegate(HorizontalTableWidget* owner) : QStyledItemDelegate(owner), owner_(owner) {}
 
   void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-    const int row = index.row();
+    paintCell(*p, option.rect, index.row(), index.column());
+  }
+
+  // The cell of the model's row and column in r.
+  void paintCell(QPainter& painter, const QRect& r, int row, int column) const {
     if (row < 0 || row >= owner_->itemCount()) return;
-    const QRect r = option.rect;
+    QPainter* p = &painter;
     const bool marked = owner_->isMarked(row);
     // On a known base the cell is painted opaque, its blends worked out once.
     const bool opaque = !marked && owner_->base();
     if (marked)
-      table_paint::currentRow(*p, r, owner_->rowBackground(row), GlobalStyle::gridStyle().activeMarker,
-                              index.column() == 0);
+      table_paint::currentRow(*p, r, owner_->rowBackground(row), GlobalStyle::gridStyle().activeMarker, column == 0);
     else if (opaque)
       table_paint::opaqueCell(*p, r, owner_->base()(), owner_->rowBackground(row), ruleColor(), kLine);
     else
       p->fillRect(r, owner_->rowBackground(row));
-    const HorizontalLayoutCell& lc = owner_->layoutCell(index.column());
+    const HorizontalLayoutCell& lc = owner_->layoutCell(column);
     const auto& cells = owner_->options().dataCells;
     if (lc.isPair()) {
       const QRect top(r.left(), r.top(), r.width(), r.height() / 2);
       const QRect bottom(r.left(), top.bottom() + 1, r.width(), r.height() - top.height());
-      paintContent(*p, top, cells[size_t(lc.first)], owner_->cellAt(row, index.column(), false));
-      paintContent(*p, bottom, cells[size_t(lc.second)], owner_->cellAt(row, index.column(), true));
+      paintContent(*p, top, cells[size_t(lc.first)], owner_->cellAt(row, column, false));
+      paintContent(*p, bottom, cells[size_t(lc.second)], owner_->cellAt(row, column, true));
     } else {
-      paintContent(*p, r, cells[size_t(lc.first)], owner_->cellAt(row, index.column(), false));
+      paintContent(*p, r, cells[size_t(lc.first)], owner_->cellAt(row, column, false));
     }
     if (!opaque) paintRule(*p, r);  // the opaque fill holds the rule
   }
@@ -180,10 +184,11 @@ class HorizontalHeader : public QHeaderView {
 
 class HorizontalTableView : public QTableView {
  public:
-  HorizontalTableView(HorizontalTableWidget* owner, HorizontalTableModel* model) : owner_(owner) {
+  HorizontalTableView(HorizontalTableWidget* owner, HorizontalTableModel* model)
+      : owner_(owner), delegate_(new HorizontalDelegate(owner)) {
     setHorizontalHeader(new HorizontalHeader(owner));
     setModel(model);
-    setItemDelegate(new HorizontalDelegate(owner));
+    setItemDelegate(delegate_);
     table_paint::paintedView(*this);
     setFocusPolicy(Qt::NoFocus);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -198,6 +203,34 @@ class HorizontalTableView : public QTableView {
  protected:
   // Values are painted at the table's pace, not at every change.
   void dataChanged(const QModelIndex&, const QModelIndex&, const QList<int>&) override { owner_->refresh(); }
+
+  // The cells under the paint, each once, straight to the delegate: the
+  // table view's own walk makes a style option and a row panel for each cell
+  // a live table repaints, and here they draw nothing (no grid, selection,
+  // focus or alternate rows).
+  void paintEvent(QPaintEvent* e) override {
+    const int rows = model()->rowCount(), columns = model()->columnCount();
+    if (rows == 0 || columns == 0) return;
+    QPainter p(viewport());
+    std::vector<bool> drawn(size_t(rows) * size_t(columns));
+    for (const QRect& dirty : e->region()) {
+      const int top = rowAt(dirty.top());
+      if (top < 0) continue;
+      int bottom = rowAt(dirty.bottom());
+      if (bottom < 0) bottom = rows - 1;
+      // Row by row, as the view does.
+      for (int row = top; row <= bottom; ++row)
+        for (int column = 0; column < columns; ++column) {
+          if (isColumnHidden(column)) continue;
+          const int x = columnViewportPosition(column), w = columnWidth(column);
+          if (x > dirty.right() || x + w <= dirty.left()) continue;
+          const size_t bit = size_t(row) * size_t(columns) + size_t(column);
+          if (drawn[bit]) continue;
+          drawn[bit] = true;
+          delegate_->paintCell(p, QRect(x, rowViewportPosition(row), w, rowHeight(row)), row, column);
+        }
+    }
+  }
 
   void mousePressEvent(QMouseEvent* e) override {
     const QModelIndex index = indexAt(e->position().toPoint());
@@ -251,6 +284,7 @@ class HorizontalTableView : public QTableView {
   }
 
   HorizontalTableWidget* owner_;
+  HorizontalDelegate* delegate_;
 };
 
 // ------------------------------------------------------------------ footer
@@ -486,8 +520,11 @@ void HorizontalTableWidget::refreshCell(int row, int dataCell) {
   for (int column = 0; column < cellCount(); ++column) {
     const HorizontalLayoutCell& lc = layoutCell(column);
     if (lc.first != dataCell && lc.second != dataCell) continue;
+    // Where the view puts the cell, without asking it through a model index:
+    // a live book repaints dozens of cells at a time.
     QTableView* view = column < leftCellCount() ? static_cast<QTableView*>(leftView_) : rightView_;
-    const QRect r = view->visualRect(model_->index(row, column));
+    const QRect r(view->columnViewportPosition(column), view->rowViewportPosition(row), view->columnWidth(column),
+                  view->rowHeight(row));
     if (r.isValid()) throttle_->request(view->viewport(), r);
     return;
   }

@@ -5,13 +5,17 @@
 
 #include <QCoreApplication>
 #include <QHeaderView>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QTableView>
 #include <QTimer>
 #include <QWidget>
 
 #include <algorithm>
+#include <array>
 #include <map>
+#include <tuple>
+#include <utility>
 
 namespace tiller {
 
@@ -19,10 +23,7 @@ namespace table_paint {
 
 void cell(QPainter& p, const QRect& box, const TableCell& c, std::optional<Qt::Alignment> alignment) {
   if (c.isEmpty() || box.width() <= 0) return;
-  if (!alignment) return c.paint(p, box);
-  TableCell aligned = c;
-  aligned.alignment = *alignment;
-  aligned.paint(p, box);
+  c.paint(p, box, alignment.value_or(c.alignment));
 }
 
 void currentRow(QPainter& p, const QRect& box, const QColor& fill, const QColor& marker, bool leftEnd) {
@@ -39,8 +40,15 @@ struct Hairline {
   QColor colour;
 };
 
+// The ratio of the surface the painter draws on. A widget's own would ask
+// its screen through all its parents, for every cell a live table paints.
+qreal surfaceRatio(const QPainter& p) {
+  if (const QPaintEngine* e = p.paintEngine(); e && e->paintDevice()) return e->paintDevice()->devicePixelRatioF();
+  return p.device() ? p.device()->devicePixelRatioF() : 1.0;
+}
+
 Hairline hairline(const QPainter& p, const QColor& colour, qreal width) {
-  const qreal ratio = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+  const qreal ratio = surfaceRatio(p);
   QColor c = colour;
   c.setAlphaF(float(c.alphaF() * std::min(1.0, width * ratio)));
   return {std::max(width, 1.0 / ratio), c};
@@ -72,23 +80,32 @@ void hairFrame(QPainter& p, const QRect& box, const QColor& colour, qreal width)
 void opaqueCell(QPainter& p, const QRect& box, const QColor& base, const QColor& fill, const QColor& rule,
                 qreal ruleWidth) {
   if (box.width() <= 0 || box.height() <= 0) return;
-  // A table's cells share their colours: the blends are worked out once for a run of them.
+  // A table's cells share their colours: the blends are worked out once for
+  // each of the few fills of its rows (even, odd, selected).
   struct Blend {
     QColor base, fill, rule;
     qreal ruleWidth = -1, ratio = 0;
     qreal t = 0;
     QColor cell, line;
   };
-  static Blend last;
-  const qreal ratio = p.device() ? p.device()->devicePixelRatioF() : 1.0;
-  if (last.ruleWidth != ruleWidth || last.ratio != ratio || last.base != base || last.fill != fill ||
-      last.rule != rule) {
+  static std::array<Blend, 4> held;
+  static size_t next = 0;
+  const qreal ratio = surfaceRatio(p);
+  const Blend* b = nullptr;
+  for (const Blend& h : held)
+    if (h.ruleWidth == ruleWidth && h.ratio == ratio && h.fill == fill && h.base == base && h.rule == rule) {
+      b = &h;
+      break;
+    }
+  if (!b) {
     const auto [t, line] = hairline(p, rule, ruleWidth);
     const QColor cell = over(fill, base);
-    last = Blend{base, fill, rule, ruleWidth, ratio, t, cell, over(line, cell)};
+    Blend& slot = held[next++ % held.size()];
+    slot = Blend{base, fill, rule, ruleWidth, ratio, t, cell, over(line, cell)};
+    b = &slot;
   }
-  const qreal t = last.t;
-  const QColor cell = last.cell, line = last.line;
+  const qreal t = b->t;
+  const QColor cell = b->cell, line = b->line;
   // A rule of one whole pixel: both fills at once, straight into the surface.
   if (t == 1.0 && figure_painter::fillFramed(p, box, line, cell)) return;
   p.fillRect(box, line);
@@ -205,7 +222,7 @@ void RepaintThrottle::request() {
 void RepaintThrottle::request(const QRect& area) {
   if (area.isEmpty()) return;
   if (!whole_)
-    for (QRegion& a : areas_) a += area;
+    for (Area& a : areas_) a.add(area);
   schedule();
 }
 
@@ -213,8 +230,51 @@ void RepaintThrottle::request(QWidget* target, const QRect& area) {
   if (area.isEmpty()) return;
   if (!whole_)
     for (size_t i = 0; i < targets_.size(); ++i)
-      if (targets_[i] == target && !areas_[i].contains(area)) areas_[i] += area;  // the same cells change often
+      if (targets_[i] == target) areas_[i].add(area);
   schedule();
+}
+
+void RepaintThrottle::Area::add(const QRect& r) {
+  rects.push_back(r);
+  if (rects.size() >= kFold) fold();
+}
+
+// Cells of a column changed together make one strip, strips side by side
+// one band: a region grown cell by cell sorts its bands again for each.
+void RepaintThrottle::Area::fold() {
+  if (rects.empty()) return;
+  auto byColumn = [](const QRect& a, const QRect& b) {
+    return std::tuple(a.left(), a.width(), a.top(), a.height()) < std::tuple(b.left(), b.width(), b.top(), b.height());
+  };
+  std::sort(rects.begin(), rects.end(), byColumn);
+  std::vector<QRect> strips;
+  for (const QRect& r : rects) {
+    QRect* last = strips.empty() ? nullptr : &strips.back();
+    if (last && last->left() == r.left() && last->width() == r.width() && r.top() <= last->bottom() + 1)
+      last->setBottom(std::max(last->bottom(), r.bottom()));
+    else
+      strips.push_back(r);
+  }
+  auto byBand = [](const QRect& a, const QRect& b) {
+    return std::tuple(a.top(), a.height(), a.left()) < std::tuple(b.top(), b.height(), b.left());
+  };
+  std::sort(strips.begin(), strips.end(), byBand);
+  QRect band;
+  for (const QRect& r : strips) {
+    if (band.isValid() && band.top() == r.top() && band.height() == r.height() && r.left() <= band.right() + 1) {
+      band.setRight(std::max(band.right(), r.right()));
+      continue;
+    }
+    if (band.isValid()) region += band;
+    band = r;
+  }
+  if (band.isValid()) region += band;
+  rects.clear();
+}
+
+QRegion RepaintThrottle::Area::take() {
+  fold();
+  return std::exchange(region, QRegion());
 }
 
 void RepaintThrottle::prepareLater() {
@@ -238,17 +298,17 @@ void RepaintThrottle::flush() {
     if (prepare_) prepare_();  // its requests join this repaint
   }
   pending_ = false;
-  const bool any = whole_ || std::any_of(areas_.begin(), areas_.end(), [](const QRegion& a) { return !a.isEmpty(); });
+  const bool any = whole_ || std::any_of(areas_.begin(), areas_.end(), [](const Area& a) { return !a.isEmpty(); });
   if (!any) return;  // the source changed nothing shown
   ++repaints_;
   for (size_t i = 0; i < targets_.size(); ++i) {
+    const QRegion area = areas_[i].take();
     QWidget* t = targets_[i];
     if (!t) continue;
     if (whole_)
       t->update();
-    else if (!areas_[i].isEmpty())
-      t->update(areas_[i]);
-    areas_[i] = QRegion();
+    else if (!area.isEmpty())
+      t->update(area);
   }
   whole_ = false;
 }

@@ -83,7 +83,17 @@ class RepaintThrottle : public QObject {
   bool prepareDue_ = false;
   std::function<void()> prepare_;
   bool whole_ = false;
-  std::vector<QRegion> areas_;  // per target
+  // What to repaint of one target: cells gathered, folded into a region now and then.
+  struct Area {
+    static constexpr size_t kFold = 256;
+    std::vector<QRect> rects;
+    QRegion region;
+    void add(const QRect& r);
+    void fold();
+    QRegion take();
+    bool isEmpty() const { return rects.empty() && region.isEmpty(); }
+  };
+  std::vector<Area> areas_;  // per target
   int repaints_ = 0;
 };
 

@@ -73,13 +73,13 @@ TEST(ChangeChip, KeepsItsWidthAcrossSmallMovesAndGrowsAtOnce) {
   auto settle = [] { QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest); };
   const int start = chip->sizeHint().width();
 
-  chip->setValues({-50, -200, std::nullopt, true, 1});  // a sign and an arrow: wider at once
+  chip->setValues({-5000, -200, std::nullopt, true, 1});  // a sign and two digits more: wider at once
   settle();
   const int wide = chip->sizeHint().width();
   EXPECT_GT(wide, start);
   EXPECT_EQ(counter.requests, 1);
 
-  for (qint64 change : {75, -25, 50, -75, 25}) chip->setValues({change, change * 4, std::nullopt, true, 1});
+  for (qint64 change : {7500, -2500, 5000, -7500, 2500}) chip->setValues({change, change / 25, std::nullopt, true, 1});
   settle();
   EXPECT_EQ(chip->sizeHint().width(), wide) << "a move of a digit's width lays nothing out";
   EXPECT_EQ(counter.requests, 1);
@@ -88,10 +88,36 @@ TEST(ChangeChip, KeepsItsWidthAcrossSmallMovesAndGrowsAtOnce) {
   settle();
   const int widest = chip->sizeHint().width();
   EXPECT_GT(widest, wide);
-  chip->setValues({0, 0, std::nullopt, true, 1});  // far shorter: the room is given back
+  // Far shorter, but a price about its previous close comes back: the room
+  // is given back only once the shorter change has held.
+  chip->setValues({0, 0, std::nullopt, true, 1});
+  chip->setValues({-1234567, -9000, std::nullopt, true, 1});
+  settle();
+  EXPECT_EQ(chip->sizeHint().width(), widest);
+  for (int i = 0; i < ChangePriceWidget::kShrinkAfter - 1; ++i)
+    chip->setValues({i % 2 ? 5 : -5, i % 2 ? 1 : -1, std::nullopt, true, 1});
+  settle();
+  EXPECT_EQ(chip->sizeHint().width(), widest);
+  EXPECT_EQ(counter.requests, 2);
+  chip->setValues({0, 0, std::nullopt, true, 1});
   settle();
   EXPECT_LT(chip->sizeHint().width(), widest);
   EXPECT_EQ(counter.requests, 3);
+}
+
+// A price crossing its previous close shows the arrow and hides it: the
+// chip keeps the arrow's room, so the title bar is not laid out at each crossing.
+TEST(ChangeChip, CrossingThePreviousCloseLaysNothingOut) {
+  QWidget bar;
+  auto* chip = new ChangePriceWidget({0, 0, std::nullopt, true, 0.9});
+  (new QHBoxLayout(&bar))->addWidget(chip);
+  bar.show();
+  QCoreApplication::sendPostedEvents();
+  const int start = chip->sizeHint().width();
+  for (qint64 change : {5, 0, -5, 0, 5, -5, 0}) {
+    chip->setValues({change, change, std::nullopt, true, 0.9});
+    EXPECT_EQ(chip->sizeHint().width(), start) << change;
+  }
 }
 
 StockModel withRemark(const QString& remark2, const QString& instrument = {}) {

@@ -17,6 +17,7 @@
 #include "ui/tables/horizontal_table_widget.h"
 #include "ui/theme/figure_painter.h"
 #include "ui/theme/global_style.h"
+#include "ui/window/app_widget_view.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -351,6 +352,44 @@ TEST_F(QuoteLivePaint, AMovingFigureOrChangeRepaintsThePanelOrChipAloneOnTheColo
 
 // Two windows on the same records: one changed after it opened, one opened
 // that way. Their bodies (figures, chip, book) must be the same picture.
+// A change the chip showed a moment ago comes back as it was painted, in
+// either theme and after a switch, the same pixels as the title bar's own
+// painting under a see-through chip.
+TEST_F(QuoteLivePaint, AChangeShownBeforeComesBackAsItWasPainted) {
+  AppTheme::install(true);
+  const QString tag = open();
+  CtrlQuote* c = quote(tag);
+  QuoteMain* v = view(tag);
+  ChangePriceWidget* chip = v->changeChip();
+  ASSERT_NE(chip, nullptr);
+  QuoteModel q = changedBy(c->quote(), 4);  // the widest first: the bar is not laid out again below
+  c->quote = q;
+  spin(300);
+  auto show = [&](int steps) {
+    PaintLog log;
+    log.watch(chip);
+    c->quote = q = changedBy(q, steps);
+    EXPECT_TRUE(waitUntil([&] { return !log.of(chip).isEmpty(); })) << steps;
+    spin(150);
+    return onScreen(chip);
+  };
+  for (const bool dark : {true, false}) {
+    SCOPED_TRACE(dark ? "dark" : "light");
+    AppTheme::setDark(dark);
+    spin(150);
+    show(-1);  // away from the last round's
+    const QImage first = show(3);
+    const QImage other = show(-2);
+    EXPECT_NE(first, other);
+    EXPECT_EQ(show(3), first) << "a change shown before";
+    chip->setBackdrop({});
+    v->window()->repaint();
+    EXPECT_EQ(onScreen(chip), first) << "not the title bar's own painting under the chip";
+    chip->setBackdrop(&AppWidgetView::titleBarColor);
+  }
+  closePage(tag);
+}
+
 TEST_F(QuoteLivePaint, AfterAThemeSwitchOrAResizeAWindowLooksAsOneOpenedThatWay) {
   struct Case {
     const char* what;
