@@ -254,6 +254,8 @@ TEST_F(SpeedOrderWindow, AVolumeChangeRepaintsItsCellAndAMovedPriceItsSideOfTheR
   ASSERT_GE(b.bids.size(), 4u);
   b.bids[3].volume += 700;
   quote->orderBook = b;
+  // Its repaint, then long enough for any other to have come.
+  ASSERT_TRUE(waitUntil([&] { return right.paints > 0; }));
   spin(200);
   EXPECT_EQ(left.paints, 0);
   EXPECT_EQ(right.painted, cellRegion(3, Col::BidVolume));
@@ -264,6 +266,7 @@ TEST_F(SpeedOrderWindow, AVolumeChangeRepaintsItsCellAndAMovedPriceItsSideOfTheR
   right.clear();
   b.bids[3].price -= 1;
   quote->orderBook = b;
+  ASSERT_TRUE(waitUntil([&] { return left.paints > 0 && right.paints > 0; }));
   spin(200);
   EXPECT_EQ(left.painted, cellRegion(3, Col::OwnBuy));
   EXPECT_EQ(right.painted, cellRegion(3, Col::BidVolume) + cellRegion(3, Col::BidPrice));
@@ -284,6 +287,7 @@ TEST_F(SpeedOrderWindow, ABookChangingFasterThanTheRepaintsIsTakenOncePerRepaint
     b.bids[3].volume += 100;
     quote->orderBook = b;
   }
+  ASSERT_TRUE(waitUntil([&] { return l->table()->repaints() > repaints; }));
   spin(200);
   EXPECT_EQ(l->rebuilds() - rebuilds, 1);
   EXPECT_EQ(l->table()->repaints() - repaints, 1);
@@ -346,6 +350,7 @@ TEST_F(SpeedOrderWindow, ARepaintedCellRepaintsNothingUnderTheLadder) {
   ASSERT_GE(b.bids.size(), 4u);
   b.bids[3].volume += 700;
   quote->orderBook = b;
+  ASSERT_TRUE(waitUntil([&] { return right.paints > 0; }));
   spin(200);
   EXPECT_GE(right.paints, 1);
   EXPECT_EQ(window.paints, 0);
