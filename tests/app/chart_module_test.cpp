@@ -47,6 +47,8 @@ TEST(ChartModule, TheFirstChartLoadsTheBrowserEngineFromBesideTheProgram) {
 }
 
 TEST(ChartModule, AChartNotYetShownLoadsNoBrowserEngine) {
+  // A process never lets the engine go once loaded: ctest runs each case on its own.
+  if (browserEngineInProcess()) GTEST_SKIP() << "an earlier case of this process loaded the browser engine";
   if (qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX")) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
   QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false"));
   LiveTerminal terminal;

@@ -34,11 +34,14 @@
 #include "harness/live_terminal.h"
 #include "harness/pointer.h"
 #include "harness/user_input.h"
+#include "shell/pages/cus_nav_route.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace tiller::test {
 
@@ -49,7 +52,30 @@ using harness::typeInto;
 using harness::pressKey;
 using harness::typeKeys;
 
+// The pages' screens as a test found them, put back when it ends: a test
+// that provides pages (provideMarketPages) does not change what the next
+// one, run in the same process, opens. A run shared by a suite's cases
+// keeps the pages its start provided (release).
+class KeptPageFactories {
+ public:
+  void release() { kept_.clear(); }
+  KeptPageFactories() {
+    for (const CusPage& p : CusNavRoute::routes()) kept_.emplace_back(p.name(), p.factory());
+  }
+  ~KeptPageFactories() {
+    for (auto& [name, factory] : kept_) CusNavRoute::provide(name, std::move(factory));
+  }
+  KeptPageFactories(const KeptPageFactories&) = delete;
+  KeptPageFactories& operator=(const KeptPageFactories&) = delete;
+
+ private:
+  std::vector<std::pair<QString, PageFactory>> kept_;
+};
+
 class ScreenFixture : public ::testing::Test {
+  // First, so that it is put back last: after the test's own scoped factories.
+  KeptPageFactories keptPages_;
+
  protected:
   enum class Start {
     // Signed in with the desk on screen, the pages' home (`terminal`).
@@ -95,6 +121,7 @@ class ScreenFixture : public ::testing::Test {
     }
   }
   void TearDown() override {
+    if (shareRun()) keptPages_.release();
     if (shareRun() && terminal) sharedTerminal_ = std::move(terminal);
     if (shareRun() && app && start() == Start::MainWindow) sharedApp_ = std::move(app);
     terminal.reset();
@@ -139,9 +166,17 @@ class ScreenFixture : public ::testing::Test {
   // `expected`. It first reads what the terminal has sent: a window that
   // binds and releases at once would otherwise compare equal before the
   // exchange had seen either.
-  bool holdsReturnTo(const std::map<QString, int>& expected, int timeoutMs = 3000) {
+  ::testing::AssertionResult holdsReturnTo(const std::map<QString, int>& expected, int timeoutMs = 3000) {
     run().exchangeCaughtUp(timeoutMs);
-    return waitUntil([&] { return heldKeys() == expected; }, timeoutMs);
+    if (waitUntil([&] { return heldKeys() == expected; }, timeoutMs)) return ::testing::AssertionSuccess();
+    // The keys held otherwise than expected, each as held -> expected.
+    std::map<QString, std::pair<int, int>> differ;
+    for (const auto& [key, n] : heldKeys()) differ[key].first = n;
+    for (const auto& [key, n] : expected) differ[key].second = n;
+    ::testing::AssertionResult out = ::testing::AssertionFailure();
+    for (const auto& [key, n] : differ)
+      if (n.first != n.second) out << key.toStdString() << " held " << n.first << " for " << n.second << "; ";
+    return out;
   }
 
   // The whole terminal: signs the user in through the login form and waits
