@@ -86,16 +86,6 @@ std::vector<PageCase> everyPage() {
   return out;
 }
 
-// The keys held now that were not before, and those no longer held, with their counts.
-std::string holdsDifference(const std::map<QString, int>& before, const std::map<QString, int>& now) {
-  QStringList out;
-  for (const auto& [key, count] : now)
-    if (!before.count(key) || before.at(key) != count) out << QStringLiteral("+%1 x%2").arg(key).arg(count);
-  for (const auto& [key, count] : before)
-    if (!now.count(key) || now.at(key) != count) out << QStringLiteral("-%1 x%2").arg(key).arg(count);
-  return out.join(QStringLiteral(", ")).toStdString();
-}
-
 std::string caseName(const ::testing::TestParamInfo<PageCase>& info) {
   std::string out;
   for (QChar c : info.param.page)
@@ -589,8 +579,7 @@ TEST_P(EveryPage, OpensShowsItsDataAndClosesWithoutHoldingKeys) {
   if (c.page != MainController::kStatusBar) closePage(tag);
   for (const QString& other : opened_) closePage(other);
   if (c.layout == Layout::SinglePage) pages().onClose();
-  EXPECT_TRUE(holdsReturnTo(before)) << "the holds did not come back after it closed: "
-                                     << holdsDifference(before, heldKeys());
+  EXPECT_TRUE(holdsReturnTo(before)) << "the holds did not come back after it closed";
 }
 
 INSTANTIATE_TEST_SUITE_P(Registry, EveryPage, ::testing::ValuesIn(everyPage()), caseName);

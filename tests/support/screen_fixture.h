@@ -36,10 +36,13 @@
 #include "harness/user_input.h"
 #include "shell/pages/cus_nav_route.h"
 
+#include <QStringList>
+
 #include <gtest/gtest.h>
 
 #include <map>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -58,13 +61,13 @@ using harness::typeKeys;
 // keeps the pages its start provided (release).
 class KeptPageFactories {
  public:
-  void release() { kept_.clear(); }
   KeptPageFactories() {
     for (const CusPage& p : CusNavRoute::routes()) kept_.emplace_back(p.name(), p.factory());
   }
   ~KeptPageFactories() {
     for (auto& [name, factory] : kept_) CusNavRoute::provide(name, std::move(factory));
   }
+  void release() { kept_.clear(); }
   KeptPageFactories(const KeptPageFactories&) = delete;
   KeptPageFactories& operator=(const KeptPageFactories&) = delete;
 
@@ -169,14 +172,16 @@ class ScreenFixture : public ::testing::Test {
   ::testing::AssertionResult holdsReturnTo(const std::map<QString, int>& expected, int timeoutMs = 3000) {
     run().exchangeCaughtUp(timeoutMs);
     if (waitUntil([&] { return heldKeys() == expected; }, timeoutMs)) return ::testing::AssertionSuccess();
-    // The keys held otherwise than expected, each as held -> expected.
-    std::map<QString, std::pair<int, int>> differ;
-    for (const auto& [key, n] : heldKeys()) differ[key].first = n;
-    for (const auto& [key, n] : expected) differ[key].second = n;
-    ::testing::AssertionResult out = ::testing::AssertionFailure();
-    for (const auto& [key, n] : differ)
-      if (n.first != n.second) out << key.toStdString() << " held " << n.first << " for " << n.second << "; ";
-    return out;
+    return ::testing::AssertionFailure() << "held otherwise: " << holdsDifference(expected, heldKeys());
+  }
+  // The keys held now that were not before, and those no longer held, with their counts.
+  static std::string holdsDifference(const std::map<QString, int>& before, const std::map<QString, int>& now) {
+    QStringList out;
+    for (const auto& [key, count] : now)
+      if (!before.count(key) || before.at(key) != count) out << QStringLiteral("+%1 x%2").arg(key).arg(count);
+    for (const auto& [key, count] : before)
+      if (!now.count(key) || now.at(key) != count) out << QStringLiteral("-%1 x%2").arg(key).arg(count);
+    return out.join(QStringLiteral(", ")).toStdString();
   }
 
   // The whole terminal: signs the user in through the login form and waits
