@@ -27,13 +27,19 @@ class ResizableWindow::Frame : public QWidget {
     setAttribute(Qt::WA_TransparentForMouseEvents);
   }
 
-  // Only the ring the border is drawn in belongs to the frame: a change inside
-  // the body (a live cell) then repaints just that cell, not the frame over it
-  // and every widget under it.
+  // Only what the border is drawn in belongs to the frame: the ring outside
+  // the body and the body's corners, where the arcs reach in. A change inside
+  // the body (a live cell, at its edge too) then repaints just that cell, not
+  // the frame over it and every widget under it.
   void place(const QRect& body) {
     setGeometry(window_->rect());
-    constexpr int kInside = int(kRadius) - 1;  // the corners' arcs stay this close to the edges
-    setMask(QRegion(rect()) - QRegion(body.adjusted(kInside, kInside, -kInside, -kInside)));
+    constexpr int kReach = int(kRadius) + 3;  // the arcs stay this close to their corner
+    QRegion ring = QRegion(rect()) - QRegion(body);
+    for (const QPoint& corner : {body.topLeft(), QPoint(body.right() - kReach + 1, body.top()),
+                                 QPoint(body.left(), body.bottom() - kReach + 1),
+                                 QPoint(body.right() - kReach + 1, body.bottom() - kReach + 1)})
+      ring += QRect(corner, QSize(kReach, kReach));
+    setMask(ring);
   }
 
  protected:
@@ -74,6 +80,9 @@ class ResizableWindow::Handle : public QWidget {
  public:
   Handle(ResizableWindow* window, Area area) : QWidget(window), window_(window), area_(area) {
     setObjectName(QStringLiteral("resize%1").arg(int(area)));
+    // An edge only takes the mouse; it draws nothing. Left out of painting,
+    // a live cell under it repaints alone.
+    setUpdatesEnabled(false);
     switch (area) {
       case Area::Left:
       case Area::Right: setCursor(Qt::SizeHorCursor); break;

@@ -18,6 +18,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QScreen>
 
 #include <gtest/gtest.h>
@@ -25,6 +26,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
+#include <vector>
 
 namespace tiller::test {
 namespace {
@@ -460,8 +463,10 @@ TEST_F(Desk, DraggingTheTitleBarMovesAndSnapsTheWindow) {
   EXPECT_EQ(mdi()->parameters().find(a->windowKey)->width, 764);
 }
 
-// A live cell inside a window repaints only itself: the window's border is
-// drawn in a ring at the edge, not over the body, and looks as before.
+// A live cell inside a window repaints only itself, at the body's edges too:
+// the window's border is drawn outside the body and in its corners, and the
+// edges that resize it draw nothing, so neither repaints; the window looks as
+// before.
 TEST_F(Desk, ARepaintInsideAWindowLeavesItsBorderAlone) {
   showDesk();
   auto* a = open("Probe", "a", {}, 0, 0);
@@ -475,17 +480,39 @@ TEST_F(Desk, ARepaintInsideAWindowLeavesItsBorderAlone) {
   };
   auto* body = w->findChild<QWidget*>(QStringLiteral("windowBody"));
   ASSERT_NE(body, nullptr);
-  auto* cell = new Cell(body);
-  cell->setGeometry(40, 60, 80, 20);
-  cell->show();
-  spin(20);
-  PaintLog frameLog(frame), cellLog(cell);
-  cell->update();
-  spin(20);
-  EXPECT_GE(cellLog.paints, 1);
-  EXPECT_EQ(frameLog.paints, 0);
+  std::vector<std::unique_ptr<PaintLog>> edgeLogs;
+  for (QWidget* edge : w->findChildren<QWidget*>(QRegularExpression(QStringLiteral("^resize"))))
+    edgeLogs.push_back(std::make_unique<PaintLog>(edge));
+  ASSERT_EQ(edgeLogs.size(), 8u);
+  const QSize size = body->size();
+  const struct {
+    const char* where;
+    QRect at;  // in the body
+  } cells[] = {
+      {"inside", QRect(40, 60, 80, 20)},
+      {"at the left edge", QRect(0, 80, 60, 20)},
+      {"at the right edge", QRect(size.width() - 60, 100, 60, 20)},
+      {"at the bottom edge", QRect(60, size.height() - 20, 80, 20)},
+      {"at the top edge", QRect(60, 0, 80, 20)},
+  };
+  for (const auto& c : cells) {
+    SCOPED_TRACE(c.where);
+    auto* cell = new Cell(body);
+    cell->setGeometry(c.at);
+    cell->show();
+    spin(20);
+    PaintLog frameLog(frame), cellLog(cell);
+    for (auto& log : edgeLogs) log->clear();
+    cell->update();
+    spin(20);
+    EXPECT_GE(cellLog.paints, 1);
+    EXPECT_EQ(frameLog.paints, 0);
+    for (auto& log : edgeLogs) EXPECT_EQ(log->paints, 0);
+    delete cell;
+    spin(5);
+  }
 
-  // The ring holds every pixel the border draws: with and without it the window looks the same.
+  // The frame holds every pixel the border draws: with and without its mask the window looks the same.
   const QImage ringed = w->grab().toImage();
   const QRegion ring = frame->mask();
   frame->clearMask();
@@ -494,7 +521,10 @@ TEST_F(Desk, ARepaintInsideAWindowLeavesItsBorderAlone) {
   EXPECT_EQ(ringed, whole);
   const QRect bodyBox = body->geometry();
   EXPECT_TRUE(ring.contains(QPoint(bodyBox.center().x(), bodyBox.top() - 1)));
+  EXPECT_TRUE(ring.contains(bodyBox.topLeft()));
+  EXPECT_TRUE(ring.contains(bodyBox.bottomRight()));
   EXPECT_FALSE(ring.contains(bodyBox.center()));
+  EXPECT_FALSE(ring.contains(QPoint(bodyBox.left(), bodyBox.center().y())));
 }
 
 // A piece of a straight side, repainted alone (a live cell at the body's
