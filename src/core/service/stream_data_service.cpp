@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <map>
+#include <type_traits>
 #include <utility>
 
 namespace tiller {
@@ -97,20 +98,33 @@ void chartMerge(RxList<T>& list, T&& r, Same same, size_t cap) {
 
 }  // namespace
 
+// A push names its stock to the listeners while they are told, so that the
+// window of every other stock passes it by; a push made while they are told
+// names its own, and the one before is named again after it.
+template <class List, class T>
+void HandleStreamDataController::push(List& list, StoreIndex<StockKeyView>& index, T&& record, size_t cap) {
+  PushedKey before = std::exchange(pushed_, PushedKey{&list, record.stockCode, record.board});
+  if constexpr (std::is_same_v<List, RxRing<T>>)
+    replaceOrAppend(list, index, std::move(record), cap);
+  else
+    replaceOrAppend(list, index, std::move(record), stockViewOf);
+  pushed_ = std::move(before);
+}
+
 void HandleStreamDataController::handleStreamDataQuote(QuoteModel record) {
-  replaceOrAppend(listQuote, quoteIndex_, std::move(record), maxData);
+  push(listQuote, quoteIndex_, std::move(record), maxData);
 }
 
 void HandleStreamDataController::handleStreamDataOrderbook(OrderBookModel record) {
-  replaceOrAppend(listOrderBook, orderBookIndex_, std::move(record), maxData);
+  push(listOrderBook, orderBookIndex_, std::move(record), maxData);
 }
 
 void HandleStreamDataController::handleStreamDataTradeBook(TradeBookModel record) {
-  replaceOrAppend(listTradeBook, tradeBookIndex_, std::move(record), maxData);
+  push(listTradeBook, tradeBookIndex_, std::move(record), maxData);
 }
 
 void HandleStreamDataController::handleStreamDataBrokerSummary(BrokerSummaryModel record) {
-  replaceOrAppend(listBrokerSummary, brokerSummaryIndex_, std::move(record), stockViewOf);
+  push(listBrokerSummary, brokerSummaryIndex_, std::move(record), 0);
 }
 
 void HandleStreamDataController::handleStreamDataIndex(IndexQuoteModel record) {

@@ -195,10 +195,30 @@ class HandleStreamDataController {
   void useDailyIndexChart(const QString& from, const QString& to);
   void removeUnusedDailyIndexChart();
 
+  // While one of the four lists above tells its listeners of a push of one
+  // record, whether that record is of another stock than code on board: a
+  // window of that stock then has nothing new to read. False at any other
+  // time (a list changed otherwise, a listener told at once): the listener
+  // looks its record up.
+  template <class List>
+  bool pushedAnother(const List& list, const QString& code, const QString& board) const {
+    return pushed_.list == &list && !(pushed_.code == code && pushed_.board == board);
+  }
+
   // The registered store, or nullptr (headless tests without one).
   static HandleStreamDataController* find();
 
  private:
+  // The list being told of a push and the pushed record's stock.
+  struct PushedKey {
+    const void* list = nullptr;
+    QString code, board;
+  };
+
+  template <class List, class T>
+  void push(List& list, StoreIndex<StockKeyView>& index, T&& record, size_t cap);
+
+  PushedKey pushed_;
   StoreIndex<StockKeyView> quoteIndex_, orderBookIndex_, tradeBookIndex_, brokerSummaryIndex_;
   StoreIndex<QStringView> indexQuoteIndex_;
   std::map<QString, int> dailyIndexChartUsers_;  // a code let go of stays, at 0

@@ -353,3 +353,58 @@ TEST(StreamStore, ALateListenerIsCalledAtOnceWithTheStoredRecords) {
   s.handleStreamDataQuote(q);
   EXPECT_EQ(quotes.size(), 2u);
 }
+
+// While a list tells of a push, a listener can tell whether it is of another
+// stock (and pass it by); told otherwise, it must look its record up.
+TEST(StreamStore, APushNamesItsStockToTheListenersOfItsListOnly) {
+  HandleStreamDataController s;
+  s.handleStreamDataQuote(quote("BBCA"));
+  struct Seen {
+    QString pushed;
+    bool otherThanBbca, otherThanBbri, otherBoard, bookOtherThanBbri;
+  };
+  std::vector<Seen> seen;
+  bool nested = false;
+  SubscriptionBag subs;
+  subs += s.listQuote.listen([&](const auto& l) {
+    seen.push_back({l.back().stockCode, s.pushedAnother(s.listQuote, "BBCA", "RG"),
+                    s.pushedAnother(s.listQuote, "BBRI", "RG"), s.pushedAnother(s.listQuote, "BBRI", "TN"),
+                    s.pushedAnother(s.listOrderBook, "BBRI", "RG")});
+    // A push made while the listeners are told names its own stock, then the first is named again.
+    if (nested && l.back().stockCode == "BBRI") {
+      nested = false;
+      s.handleStreamDataQuote(quote("TLKM"));
+      seen.push_back({"after", s.pushedAnother(s.listQuote, "BBCA", "RG"),
+                      s.pushedAnother(s.listQuote, "BBRI", "RG"), false, false});
+    }
+  });
+  ASSERT_EQ(seen.size(), 1u);  // told at once, of no push: every listener looks up
+  EXPECT_FALSE(seen[0].otherThanBbca);
+  EXPECT_FALSE(seen[0].otherThanBbri);
+
+  seen.clear();
+  s.handleStreamDataQuote(quote("BBRI"));
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_TRUE(seen[0].otherThanBbca);
+  EXPECT_FALSE(seen[0].otherThanBbri);
+  EXPECT_TRUE(seen[0].otherBoard);  // the board is part of the stock
+  EXPECT_FALSE(seen[0].bookOtherThanBbri);  // the books' list is not being told
+
+  seen.clear();
+  nested = true;
+  s.handleStreamDataQuote(quote("BBRI", "RG", 300));
+  ASSERT_EQ(seen.size(), 3u);
+  EXPECT_EQ(seen[1].pushed, "TLKM");
+  EXPECT_TRUE(seen[1].otherThanBbri);
+  EXPECT_EQ(seen[2].pushed, "after");
+  EXPECT_TRUE(seen[2].otherThanBbca);
+  EXPECT_FALSE(seen[2].otherThanBbri);
+
+  // Outside a push, and for a list changed from outside, nothing is named.
+  EXPECT_FALSE(s.pushedAnother(s.listQuote, "BBCA", "RG"));
+  seen.clear();
+  s.listQuote.refresh();
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_FALSE(seen[0].otherThanBbca);
+  EXPECT_FALSE(seen[0].otherThanBbri);
+}

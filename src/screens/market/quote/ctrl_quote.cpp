@@ -70,20 +70,26 @@ void CtrlQuote::savePreferences() {
 void CtrlQuote::startStoreListeners() {
   auto* store = HandleStreamDataController::find();
   if (!store) return;
-  // Each push tells every window; a window looks its own record up by key.
+  // Each push tells every window; a window looks its own record up by key,
+  // and passes a push of another stock by: its cost stays its own however
+  // many windows are open.
   quoteSub_ = store->listQuote.listen([this, store](const auto&) {
+    if (store->pushedAnother(store->listQuote, stockCode(), board())) return;
     const QuoteModel* q = store->quoteOf(stockCode(), board());
     if (!q) return;
     quote = *q;
     if (quoteUpdateCallback) quoteUpdateCallback(*q);
   });
   orderBookSub_ = store->listOrderBook.listen([this, store](const auto&) {
+    if (store->pushedAnother(store->listOrderBook, stockCode(), board())) return;
     if (const auto* r = store->orderBookOf(stockCode(), board())) orderBook = *r;
   });
   tradeBookSub_ = store->listTradeBook.listen([this, store](const auto&) {
+    if (store->pushedAnother(store->listTradeBook, stockCode(), board())) return;
     if (const auto* r = store->tradeBookOf(stockCode(), board())) tradeBook = *r;
   });
   brokerSummarySub_ = store->listBrokerSummary.listen([this, store](const auto&) {
+    if (store->pushedAnother(store->listBrokerSummary, stockCode(), board())) return;
     if (const auto* r = store->brokerSummaryOf(stockCode(), board())) brokerSummary = *r;
   });
 }

@@ -229,6 +229,27 @@ TEST_F(QuoteScreen, ClosingOneOfTwoWindowsOnAStockKeepsTheOtherLive) {
   EXPECT_TRUE(holdsReturnTo(before));
 }
 
+// Each window reads its own stock's pushes only, whichever comes first.
+TEST_F(QuoteScreen, WindowsOnTwoStocksEachFollowTheirOwn) {
+  const QString a = open({{"stockCode", "BBRI"}});
+  const QString b = open({{"stockCode", "TLKM"}});
+  CtrlQuote* ca = quote(a);
+  CtrlQuote* cb = quote(b);
+  ASSERT_TRUE(live(ca));
+  ASSERT_TRUE(live(cb));
+  for (int round = 0; round < 2; ++round) {
+    CtrlQuote* moved = round == 0 ? ca : cb;
+    CtrlQuote* still = round == 0 ? cb : ca;
+    const qint64 was = moved->quote().lastPrice, stillWas = still->quote().lastPrice;
+    terminal->exchange().market().setLastPrice(moved->stockCode(), was + 10);
+    EXPECT_TRUE(LiveTerminal::waitUntil([&] { return moved->quote().lastPrice == was + 10; }));
+    EXPECT_EQ(still->quote().lastPrice, stillWas);
+    EXPECT_EQ(still->quote().stockCode, still->stockCode());
+  }
+  closePage(a);
+  closePage(b);
+}
+
 TEST_F(QuoteScreen, AQuoteOfTheSameCodeOnAnotherBoardIsIgnored) {
   const QString tag = open({{"stockCode", "ASII"}});
   CtrlQuote* c = quote(tag);
