@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <map>
-#include <type_traits>
 #include <utility>
 
 namespace tiller {
@@ -98,33 +97,40 @@ void chartMerge(RxList<T>& list, T&& r, Same same, size_t cap) {
 
 }  // namespace
 
-// A push names its stock to the listeners while they are told, so that the
-// window of every other stock passes it by; a push made while they are told
-// names its own, and the one before is named again after it.
-template <class List, class T>
-void HandleStreamDataController::push(List& list, StoreIndex<StockKeyView>& index, T&& record, size_t cap) {
-  PushedKey before = std::exchange(pushed_, PushedKey{&list, record.stockCode, record.board});
-  if constexpr (std::is_same_v<List, RxRing<T>>)
-    replaceOrAppend(list, index, std::move(record), cap);
-  else
-    replaceOrAppend(list, index, std::move(record), stockViewOf);
-  pushed_ = std::move(before);
-}
+// While alive, names a pushed record's stock to its list's listeners, so
+// that the window of every other stock passes the push by; a push made
+// while they are told names its own, and the one before is named again after.
+struct HandleStreamDataController::Pushing {
+  template <class T>
+  Pushing(HandleStreamDataController& store, const void* list, const T& record)
+      : store_(store), before_(std::exchange(store.pushed_, PushedKey{list, record.stockCode, record.board})) {}
+  ~Pushing() { store_.pushed_ = std::move(before_); }
+  Pushing(const Pushing&) = delete;
+  Pushing& operator=(const Pushing&) = delete;
+
+ private:
+  HandleStreamDataController& store_;
+  PushedKey before_;
+};
 
 void HandleStreamDataController::handleStreamDataQuote(QuoteModel record) {
-  push(listQuote, quoteIndex_, std::move(record), maxData);
+  const Pushing named(*this, &listQuote, record);
+  replaceOrAppend(listQuote, quoteIndex_, std::move(record), maxData);
 }
 
 void HandleStreamDataController::handleStreamDataOrderbook(OrderBookModel record) {
-  push(listOrderBook, orderBookIndex_, std::move(record), maxData);
+  const Pushing named(*this, &listOrderBook, record);
+  replaceOrAppend(listOrderBook, orderBookIndex_, std::move(record), maxData);
 }
 
 void HandleStreamDataController::handleStreamDataTradeBook(TradeBookModel record) {
-  push(listTradeBook, tradeBookIndex_, std::move(record), maxData);
+  const Pushing named(*this, &listTradeBook, record);
+  replaceOrAppend(listTradeBook, tradeBookIndex_, std::move(record), maxData);
 }
 
 void HandleStreamDataController::handleStreamDataBrokerSummary(BrokerSummaryModel record) {
-  push(listBrokerSummary, brokerSummaryIndex_, std::move(record), 0);
+  const Pushing named(*this, &listBrokerSummary, record);
+  replaceOrAppend(listBrokerSummary, brokerSummaryIndex_, std::move(record), stockViewOf);
 }
 
 void HandleStreamDataController::handleStreamDataIndex(IndexQuoteModel record) {

@@ -215,8 +215,7 @@ class HandleStreamDataController {
     QString code, board;
   };
 
-  template <class List, class T>
-  void push(List& list, StoreIndex<StockKeyView>& index, T&& record, size_t cap);
+  struct Pushing;
 
   PushedKey pushed_;
   StoreIndex<StockKeyView> quoteIndex_, orderBookIndex_, tradeBookIndex_, brokerSummaryIndex_;
