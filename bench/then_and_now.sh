@@ -58,8 +58,8 @@ RESULTS="$WORK/results.txt"
 for round in $(seq 1 "$ROUNDS"); do
   for rev in "$THEN" "$NOW"; do
     load="$(cut -d' ' -f1 /proc/loadavg)"
-    (cd "$WORK/$rev" && QT_QPA_PLATFORM=offscreen taskset -c "$CORE" "build/bin/$TARGET" 2>/dev/null) |
-      grep -E '^BM_' | while read -r line; do
+    (cd "$WORK/$rev" && QT_QPA_PLATFORM=offscreen taskset -c "$CORE" "build/bin/$TARGET" 2>/dev/null || true) |
+      { grep -E '^BM_' || echo "round $round: $rev gave no figures" >&2; } | while read -r line; do
         n="$(echo "$line" | sed -E 's/.*windows:([0-9]+).*/\1/')"
         w="$(echo "$line" | grep -oE 'per_window=[0-9.]+' | cut -d= -f2 || true)"
         [ -n "$w" ] || continue
