@@ -20,37 +20,38 @@ namespace {
 
 // Builds first (a FormatError stops everything), checks every key (a code
 // with a character that would change the destination stops everything), then
-// publishes and/or moves the keys by bind kind.
-void run(BindType bindType, const std::function<QByteArray(bool subscribe)>& build, const QStringList& keys) {
+// publishes and/or moves the keys by bind kind. False when it stopped.
+bool run(BindType bindType, const std::function<QByteArray(bool subscribe)>& build, const QStringList& keys) {
   QByteArray package;
   if (build) {
     try {
       package = build(bindType != BindType::UNBIND);
     } catch (const FormatError& e) {
       WLog::warn(QStringLiteral("Market request not sent: ") + QString::fromUtf8(e.what()));
-      return;
+      return false;
     }
   }
   for (const QString& key : keys)
     if (!StompConnection::isSafeDestinationPart(key)) {
       WLog::warn(QStringLiteral("Market request not sent: a code holds a character that is not allowed"));
-      return;
+      return false;
     }
   StompConnection* c = MarketInfoMessageHandler::connection();
   switch (bindType) {
     case BindType::BIND:
-      if (!c) return;
+      if (!c) return true;
       if (build) c->publisherRequest(package);
       for (const QString& key : keys) c->subRealTime(key);
       break;
     case BindType::UNBIND:
-      if (!c) return;
+      if (!c) return true;
       for (const QString& key : keys) c->unsubscribeFromRealTime(key);
       break;
     case BindType::REQUESTONLY:
       if (c && build) c->publisherRequest(package);
       break;
   }
+  return true;
 }
 
 void stockDetail(BindType bindType, const ArrayStockCode& item,
@@ -63,9 +64,9 @@ void stockDetail(BindType bindType, const ArrayStockCode& item,
 
 // Publishes the package that build makes with the current client tag.
 template <class Build>
-void oneShot(Build build) {
+bool oneShot(Build build) {
   const QString tag = GlobalVariables::clientTag();
-  run(
+  return run(
       BindType::REQUESTONLY, [&](bool) { return build(tag); }, {});
 }
 
@@ -152,10 +153,10 @@ void MarketInfoMessageHandler::stockGroupListMemberRequest(const QStringList& gr
   oneShot([&](const QString& tag) { return createRequestStockGroupListMember(tag, groupNames, loginId); });
 }
 
-void MarketInfoMessageHandler::stockGroupListMemberUpdateRequest(
+bool MarketInfoMessageHandler::stockGroupListMemberUpdateRequest(
     const QString& defaultGroupName, const QString& loginId,
     const std::vector<std::pair<QString, QStringList>>& groups) {
-  oneShot([&](const QString& tag) {
+  return oneShot([&](const QString& tag) {
     return createRequestUpdateStockGroupListMember(tag, defaultGroupName, loginId, groups);
   });
 }

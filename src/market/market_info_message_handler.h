@@ -58,7 +58,9 @@ class MarketInfoMessageHandler {
   static void parameterRequest(ParameterRequest type);
   static void stockGroupListRequest(const QString& loginId);
   static void stockGroupListMemberRequest(const QStringList& groupNames, const QString& loginId);
-  static void stockGroupListMemberUpdateRequest(const QString& defaultGroupName, const QString& loginId,
+  // False when the package could not be built (a text too long for its
+  // field): nothing was sent.
+  static bool stockGroupListMemberUpdateRequest(const QString& defaultGroupName, const QString& loginId,
                                                 const std::vector<std::pair<QString, QStringList>>& groups);
   static void templateGroupListRequest(const QString& loginId);
   static void templateGroupListMemberRequest(const QStringList& templateNames, const QString& loginId);

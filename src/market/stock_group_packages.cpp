@@ -35,8 +35,7 @@ class MarketWatchlistRequests : public WatchlistRequests {
     // While the connection is down a request goes nowhere.
     StompConnection* c = MarketInfoMessageHandler::connection();
     if (!c || c->state() != StompState::CONNECTED) return false;
-    MarketInfoMessageHandler::stockGroupListMemberUpdateRequest(defaultGroupName, loginId, groups);
-    return true;
+    return MarketInfoMessageHandler::stockGroupListMemberUpdateRequest(defaultGroupName, loginId, groups);
   }
 };
 

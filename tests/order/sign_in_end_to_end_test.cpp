@@ -2,11 +2,17 @@
 // users of its data file, the PIN and its expiry, the server's checks,
 // errors on demand, log-out and the login-elsewhere notice.
 #include "core/store/local_storage.h"
+#include "core/stomp/public_address.h"
 #include "core/stomp/stomp_connection.h"
 #include "order/order_prefix.h"
 #include "order/session_packages.h"
 #include "order_fixture.h"
 #include "support/live_exchange.h"
+
+#include <QHttpServer>
+#include <QHttpServerResponse>
+
+#include <optional>
 
 namespace tiller::test {
 namespace {
@@ -71,6 +77,13 @@ class SignInEndToEnd : public LiveExchange {
     for (exchange::Session* s : exchange->stomp().sessions())
       if (s->clientTag() == GlobalVariables::clientTag()) return s;
     return nullptr;
+  }
+
+  // Counts the frames the exchange gets on the order channel.
+  Subscription countOrderFrames(int& n) {
+    return exchange->stomp().frameReceived.listen([&n](const exchange::Session*, const StompFrame& f) {
+      if (f.command == "SEND" && f.headers.value("destination").startsWith("/app/ORDER/")) ++n;
+    });
   }
 
   std::shared_ptr<UserService> users;
@@ -195,6 +208,65 @@ TEST_F(SignInEndToEnd, ASecondSignInElsewhereRaisesTheNotice) {
   EXPECT_TRUE(waitForSnackbar("INFO: This account is logged in on another device."));
   EXPECT_EQ(ShellBridge::recordedRoutes, QStringList{"/login"});
   EXPECT_EQ(connection->state(), StompState::DISCONNECT);
+}
+
+// Every login package carries the public address first: one whose length
+// does not fit its field would misframe all of them, and nobody could sign in.
+TEST_F(SignInEndToEnd, ALongScopedAddressFromTheEchoIsRefusedAndSignInWorks) {
+  const QByteArray longScope = "fe80::1%" + QByteArray(70000, 'a');
+  int asked = 0;
+  exchange->http().route("/long-ip", [&] {
+    ++asked;
+    return QHttpServerResponse("text/plain", longScope);
+  });
+  std::optional<bool> taken;
+  PublicAddress::request(QUrl(exchange->echoUrl().chopped(2) + "long-ip"), [&](bool ok) { taken = ok; });
+  ASSERT_TRUE(waitUntil([&] { return taken.has_value(); }));
+  EXPECT_EQ(asked, 1);
+  EXPECT_FALSE(*taken);
+  EXPECT_EQ(GlobalVariables::ipV4(), GlobalVariables::kDefaultIpV4);
+  ASSERT_TRUE(signIn(andi));
+}
+
+TEST_F(SignInEndToEnd, ALoginWithATextTooLongForItsFieldIsNotSentAndSaysWhy) {
+  int orderFrames = 0;
+  Subscription counting = countOrderFrames(orderFrames);
+  GlobalVariables::ipV4.set("fe80::1%" + QString(70000, QChar(u'a')));
+  auth->login(andi.loginId, andi.password);
+  EXPECT_TRUE(waitForSnackbar(
+      "Failed: Request not sent: A text of 70008 characters is longer than the 65535 that a package field can carry"));
+  spin(100);
+  EXPECT_EQ(orderFrames, 0);
+  EXPECT_FALSE(auth->isSignedIn());
+
+  GlobalVariables::ipV4.set(GlobalVariables::kDefaultIpV4);
+  ASSERT_TRUE(signIn(andi));
+  EXPECT_EQ(orderFrames, 1);
+}
+
+// The exchange writes its replies with the same field encoder: a reply with
+// a text too long for its field is not sent, and the exchange goes on serving.
+TEST_F(SignInEndToEnd, TheExchangeSendsNoReplyWithATextTooLongForItsField) {
+  const QByteArray longName(70000, 'n');
+  ASSERT_TRUE(exchange->accounts().loadJson(R"({"users":[{"loginId":"PANJANG","password":"pw-panjang","pin":"135790",)"
+                                            R"("accounts":[{"accountId":"PJ-001","accountName":")" +
+                                            longName + R"("}]}]})"));
+  exchange->faults().heldOrderReplies = {1};  // every login reply built is kept back, to be counted
+  int orderFrames = 0;
+  Subscription counting = countOrderFrames(orderFrames);
+
+  auth->login("PANJANG", "pw-panjang");
+  ASSERT_TRUE(waitUntil([&] { return orderFrames == 1; }));
+  spin(100);
+  EXPECT_EQ(exchange->stomp().heldCount(), 0u);
+  EXPECT_TRUE(exchange->sessionHandlers().actingLogin(mySession()).isEmpty());
+
+  auth->login(andi.loginId, andi.password);
+  ASSERT_TRUE(waitUntil([&] { return exchange->stomp().heldCount() == 1; }));
+  exchange->faults().heldOrderReplies.clear();
+  exchange->stomp().releaseHeld();
+  ASSERT_TRUE(waitUntil([&] { return auth->isSignedIn(); }));
+  EXPECT_EQ(auth->loginId(), andi.loginId);
 }
 
 }  // namespace

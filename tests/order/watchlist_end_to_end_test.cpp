@@ -10,6 +10,8 @@
 #include "order_fixture.h"
 #include "support/live_exchange.h"
 
+#include <algorithm>
+
 namespace tiller::test {
 namespace {
 
@@ -172,6 +174,29 @@ TEST_F(WatchlistEndToEnd, ARefusedLoadChangesNothing) {
   ASSERT_TRUE(load());
   EXPECT_EQ(service->stockGroups.entries(), (StockGroupMap{{"Default", kBuiltIn}}));
   EXPECT_EQ(service->selectedGroup(), "");
+}
+
+// A name longer than its field's length can count is never sent with that
+// length wrapped: the save is refused, and the groups stay as they were.
+TEST_F(WatchlistEndToEnd, AGroupNameTooLongForItsFieldIsNeitherSentNorTakenAsSaved) {
+  ASSERT_TRUE(signInAs("ANDI"));
+  ASSERT_TRUE(load());
+  const StockGroupMap before = service->stockGroups.entries();
+  const std::vector<Group> onServer = exchange->watchlists().groups("ANDI");
+  int sent = 0;
+  Subscription counting = exchange->stomp().frameReceived.listen([&](const exchange::Session*, const StompFrame& f) {
+    if (f.command == "SEND") ++sent;
+  });
+
+  const QString tooLong(70000, QChar(u'g'));
+  EXPECT_FALSE(service->saveGroups({{"Default", kBuiltIn}, {tooLong, {"TLKM"}}}));
+  spin(100);
+  EXPECT_EQ(sent, 0);
+  EXPECT_EQ(service->stockGroups.entries(), before);
+  EXPECT_EQ(exchange->watchlists().groups("ANDI"), onServer);
+  EXPECT_TRUE(std::any_of(WLog::lines().begin(), WLog::lines().end(), [](const QString& line) {
+    return line.contains("Market request not sent: A text of 70000 characters is longer than the 65535");
+  }));
 }
 
 }  // namespace

@@ -174,12 +174,14 @@ void SessionHandlers::onLogin(RequestContext& ctx, const Request& r) {
     return;
   }
   const UserRecord& user = *accounts_.find(loginId);
+  // Built first: a reply that cannot be written signs nobody in or out.
+  const QByteArray reply = orderReply(r.packageId, loginReplyBody(user), status);
   displaceOtherSessions(ctx.session(), user.loginId);
   SessionState& st = state(ctx.session());
   st.signedIn = user.loginId;
   st.signedOut = false;
   server_.log(QStringLiteral("session %1: %2 signed in").arg(ctx.session()->id()).arg(user.loginId));
-  ctx.reply(Channel::Order, orderReply(r.packageId, loginReplyBody(user), status));
+  ctx.reply(Channel::Order, reply);
 }
 
 void SessionHandlers::onValidatePin(RequestContext& ctx, const Request& r) {

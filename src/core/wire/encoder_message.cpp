@@ -40,7 +40,15 @@ QByteArray EncoderMessage::encodeString(const QString& s) {
   return out;
 }
 
-QByteArray EncoderMessage::encodeStringField(const QString& s) { return encodeLength(s.size()) + encodeString(s); }
+QByteArray EncoderMessage::encodeStringField(const QString& s) {
+  // The message says how long, never what: the text may be a password.
+  if (s.size() > kMaxStringField)
+    throw FormatError(QStringLiteral("A text of %1 characters is longer than the %2 that a package field can carry")
+                          .arg(s.size())
+                          .arg(kMaxStringField)
+                          .toStdString());
+  return encodeLength(s.size()) + encodeString(s);
+}
 
 QByteArray EncoderMessage::encode1byte(qint64 v) { return QByteArray(1, char(v & 0xFF)); }
 QByteArray EncoderMessage::encode1bytebool(bool b) { return QByteArray(1, b ? '\1' : '\0'); }

@@ -35,7 +35,11 @@ class EncoderMessage {
   static QByteArray encodeLength(qint64 n);
   // One byte per UTF-16 code unit, its low 8 bits; no prefix.
   static QByteArray encodeString(const QString& s);
+  // The most code units a string field counts in its two length bytes.
+  static constexpr qsizetype kMaxStringField = 0xFFFF;
   // A string field: encodeLength of the code-unit count, then encodeString.
+  // A longer text than kMaxStringField throws FormatError: its length would
+  // wrap and every field after it would be read from the wrong place.
   static QByteArray encodeStringField(const QString& s);
   static QByteArray encode1byte(qint64 v);
   static QByteArray encode1bytebool(bool b);

@@ -115,6 +115,26 @@ TEST(EncoderMessage, NumberFieldsRefuseTextsThatAreNotDecimalIntegers) {
   }
 }
 
+// Two length bytes count at most 65,535 code units: a longer text would be
+// sent with its length wrapped, and every field after it misread.
+TEST(EncoderMessage, AStringFieldLongerThanItsLengthCanCountIsRefused) {
+  const QString longest(EncoderMessage::kMaxStringField, QChar(u'p'));
+  const QByteArray field = EncoderMessage::encodeStringField(longest);
+  ASSERT_EQ(field.size(), 2 + 65535);
+  EXPECT_EQ(field.left(3).toHex(), "ffff70");
+
+  for (const qsizetype size : {qsizetype(65536), qsizetype(70008), qsizetype(131072)}) {
+    const QString secret(size, QChar(u's'));
+    try {
+      EncoderMessage::encodeStringField(secret);
+      ADD_FAILURE() << size << " characters were written";
+    } catch (const FormatError& e) {
+      const QString why = QString::fromUtf8(e.what());
+      EXPECT_EQ(why, QStringLiteral("A text of %1 characters is longer than the 65535 that a package field can carry")
+                         .arg(size));
+    }
+  }
+}
 TEST(EncoderMessage, RoutingKeys) {
   const ArrayStockCode item{QStringLiteral("BBCA"), QStringLiteral("RG")};
   EXPECT_EQ(EncoderMessage::formatRoutingKeyOrderBook(item), "OB.BBCA.RG");
