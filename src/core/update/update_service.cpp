@@ -98,6 +98,10 @@ void UpdateService::requestServerAppHasKey(std::function<void()> done) {
     }
     serverFiles.clear();
     for (const AppFileHash& f : *r.value()) {
+      if (f.fileName.isEmpty()) {
+        WLog::error(QStringLiteral("Refused a release list entry without a file name"), QStringLiteral("CONNECTION"));
+        continue;
+      }
       // A name that could leave the installation is never fetched nor written.
       if (!ReleaseFiles::isSafeName(f.fileName)) {
         WLog::error(QStringLiteral("Refused release file name \"%1\"").arg(f.fileName), QStringLiteral("CONNECTION"));
@@ -142,13 +146,24 @@ QStringList UpdateService::listedNames() const {
 QString UpdateService::refusedList(const std::vector<AppFileHash>& files) {
   if (files.size() > static_cast<size_t>(kMaxListedFiles))
     return QStringLiteral("The release list names more than %1 files").arg(kMaxListedFiles);
+  const auto keyOfName = [](const QString& name) { return kFileNameCase == Qt::CaseInsensitive ? name.toLower() : name; };
   // Two digests for one file: one of them never matches, and every later
-  // check would fail on it.
+  // check would fail on it. An entry without a name is left out later.
   std::unordered_set<QString> seen;
   seen.reserve(files.size());
   for (const AppFileHash& f : files) {
-    const QString key = kFileNameCase == Qt::CaseInsensitive ? f.fileName.toLower() : f.fileName;
-    if (!seen.insert(key).second) return QStringLiteral("The release list names the file %1 twice").arg(f.fileName);
+    if (f.fileName.isEmpty()) continue;
+    if (!seen.insert(keyOfName(f.fileName)).second)
+      return QStringLiteral("The release list names the file %1 twice").arg(f.fileName);
+  }
+  // A name that is also a folder of another: one of the two can never be
+  // written, and every retry would fail on it.
+  for (const AppFileHash& f : files) {
+    const QString key = keyOfName(f.fileName);
+    for (qsizetype slash = key.indexOf(QLatin1Char('/')); slash > 0; slash = key.indexOf(QLatin1Char('/'), slash + 1))
+      if (seen.count(key.left(slash)))
+        return QStringLiteral("The release list names %1 as a file and as the folder of %2")
+            .arg(f.fileName.left(slash), f.fileName);
   }
   return {};
 }

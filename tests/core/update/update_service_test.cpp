@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 
@@ -282,6 +283,59 @@ TEST_F(UpdateServiceTest, AListThatNamesAFileTwiceOrTooManyFilesIsRefused) {
   ASSERT_EQ(service->downloadProgress.size(), size_t(UpdateService::kMaxListedFiles));
   EXPECT_EQ(service->downloadProgress.entries().front(), (std::pair<QString, double>{"f/0", 0.0}));
   EXPECT_EQ(service->downloadProgress.entries().back(), (std::pair<QString, double>{"f/9999", 0.0}));
+}
+
+// A name that is also the folder of another can never be written beside it:
+// the list is refused once, naming the entry, before anything is fetched.
+TEST_F(UpdateServiceTest, AListThatNamesAFileAlsoAsAFolderIsRefusedNamingIt) {
+  struct Case {
+    QStringList names;
+    QString error;
+  };
+  const Case cases[] = {
+      {{"assets", "assets/f1.txt"}, "The release list names assets as a file and as the folder of assets/f1.txt"},
+      {{"lib/a/b/c.so", "tiller", "lib/a"}, "The release list names lib/a as a file and as the folder of lib/a/b/c.so"},
+  };
+  for (const Case& c : cases) {
+    QJsonArray list;
+    for (const QString& name : c.names) list.append(listed(name, name.toUtf8()).toJson());
+    exchange->httpService().answerWith("auto-update/get-list-hash-binary-file", 200,
+                                       QJsonDocument(QJsonObject{{"data", list}}).toJson());
+    EXPECT_FALSE(needUpdate()) << c.error.toStdString();
+    EXPECT_FALSE(service->isServerListRead);
+    EXPECT_EQ(service->serverListError, c.error);
+  }
+  EXPECT_TRUE(exchange->httpService().fileRequests().isEmpty());
+  EXPECT_FALSE(QFileInfo::exists(inInstall("temp")));
+  // Names that only share a folder, or their first letters, are no conflict.
+  exchange->httpService().answerWith(
+      "auto-update/get-list-hash-binary-file", 200,
+      QJsonDocument(QJsonObject{{"data", QJsonArray{listed("assets/f1.txt", "1").toJson(), listed("assets/sub/f2.txt", "2").toJson(),
+                                                    listed("assetsX", "3").toJson()}}})
+          .toJson());
+  EXPECT_TRUE(needUpdate());
+  EXPECT_EQ(service->serverListError, "");
+}
+
+// Entries without a name name no file: each is left out, and says so, and
+// the rest of the release is taken.
+TEST_F(UpdateServiceTest, ListEntriesWithoutANameAreLeftOutSayingSo) {
+  const QByteArray bytes = "payload";
+  exchange->httpService().answerWith(
+      "auto-update/get-list-hash-binary-file", 200,
+      QJsonDocument(QJsonObject{{"data", QJsonArray{listed("", "a").toJson(), QJsonObject{{"fileHash", "00"}},
+                                                    listed("ok.txt", bytes).toJson(), listed("", "b").toJson()}}})
+          .toJson());
+  ASSERT_TRUE(writeFile(inRelease("ok.txt"), bytes));
+  ASSERT_TRUE(needUpdate()) << service->serverListError.toStdString();
+  EXPECT_EQ(names(service->serverFiles), QStringList{"ok.txt"});
+  const auto said = std::count_if(WLog::lines().begin(), WLog::lines().end(), [](const QString& line) {
+    return line.contains("Refused a release list entry without a file name");
+  });
+  EXPECT_EQ(said, 3);
+  download();
+  EXPECT_TRUE(service->isDownloadComplete());
+  EXPECT_EQ(exchange->httpService().fileRequests(), QStringList{"ok.txt"});
 }
 
 TEST_F(UpdateServiceTest, NothingIsDownloadedThroughALinkThatLeadsOutside) {
