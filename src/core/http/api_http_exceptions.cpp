@@ -30,6 +30,7 @@ QString ApiHttpExceptions::message(HttpFailure failure, int status, const QByteA
     case HttpFailure::Truncated: return QStringLiteral("The reply of the API server ended before it was complete");
     case HttpFailure::RefusedRedirect:
       return QStringLiteral("The API server redirected the request to another host; it was not sent there");
+    case HttpFailure::RedirectLoop: return QStringLiteral("The API server redirected the request in a loop");
     case HttpFailure::SocketError: return QStringLiteral("Check your internet connection");
     case HttpFailure::Other: return QStringLiteral("Unexpected error occurred") + detail;
     case HttpFailure::BadResponse: break;
@@ -46,6 +47,8 @@ HttpFailure ApiHttpExceptions::classify(QNetworkReply::NetworkError error, int s
   // A redirect to another host, refused so the token stays with ours; its
   // 3xx status comes with it.
   if (error == E::InsecureRedirectError) return HttpFailure::RefusedRedirect;
+  // Its status is the last redirect's, which says nothing of what happened.
+  if (error == E::TooManyRedirectsError) return HttpFailure::RedirectLoop;
   // A status outside success arrives as one of the content or server errors.
   if (status > 0 && (status < 200 || status > 299)) return HttpFailure::BadResponse;
   switch (error) {
@@ -56,9 +59,6 @@ HttpFailure ApiHttpExceptions::classify(QNetworkReply::NetworkError error, int s
       return status > 0 ? HttpFailure::Truncated : HttpFailure::ConnectionError;
     case E::OperationCanceledError:
       return HttpFailure::Cancelled;
-    // Redirects in a circle: a reply outside success.
-    case E::TooManyRedirectsError:
-      return HttpFailure::BadResponse;
     case E::SslHandshakeFailedError:
       return HttpFailure::BadCertificate;
     case E::HostNotFoundError:

@@ -17,6 +17,7 @@ enum class HttpFailure {
   ConnectionError,  // refused or broken
   Truncated,        // the connection closed before the announced reply was whole
   RefusedRedirect,  // a redirect to another host, scheme or port, not followed
+  RedirectLoop,     // redirects that never came to an end
   SocketError,      // any other network failure
   Other,
 };

@@ -26,6 +26,7 @@ const QString kReceiveTimeout = QStringLiteral("Receive timeout in connection wi
 const QString kRefusedRedirect =
     QStringLiteral("The API server redirected the request to another host; it was not sent there");
 const QString kTruncated = QStringLiteral("The reply of the API server ended before it was complete");
+const QString kRedirectLoop = QStringLiteral("The API server redirected the request in a loop");
 
 class HostileServerTest : public ::testing::Test {
  protected:
@@ -190,8 +191,8 @@ TEST_F(HostileServerTest, AnEndlessBodyAtFullSpeedIsHeldBackNotBuffered) {
   EXPECT_LE(mostHeld, allowed);
 }
 
-// A body that stops short of its length and a redirect to another host each
-// say what happened, not "refused" or "went wrong".
+// A body that stops short of its length, a redirect to another host and
+// redirects in a loop each say what happened, not "refused" or "went wrong".
 TEST_F(HostileServerTest, ATruncatedBodyAndARefusedRedirectSayWhatHappened) {
   struct Case {
     const char* what;
@@ -214,6 +215,10 @@ TEST_F(HostileServerTest, ATruncatedBodyAndARefusedRedirectSayWhatHappened) {
       {"list sent to another host", HostileHttpServer::redirect(elsewhere), {}, kRefusedRedirect},
       {"file sent to another port", HostileHttpServer::redirect(
            QStringLiteral("http://127.0.0.1:%1/x").arg(other.port()).toUtf8()), "tiller", kRefusedRedirect},
+      {"list sent round in a loop", HostileHttpServer::redirect("/" + kListPath.toUtf8()), {}, kRedirectLoop},
+      {"file sent between two places", [](QTcpSocket* s, const HostileHttpServer::Request& r) {
+         HostileHttpServer::redirect(r.path == "there" ? "/back" : "/there")(s, r);
+       }, "tiller", kRedirectLoop},
   };
   for (const Case& c : cases) {
     server.setBehaviour(c.behaviour);
