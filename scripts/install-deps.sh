@@ -8,7 +8,7 @@ PACKAGES=(
   libssl-dev libsnappy-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
-  fonts-inter xauth xvfb xdotool
+  fonts-inter xauth xvfb xdotool libxcb1-dev
 )
 
 missing=()

@@ -3,6 +3,7 @@
 #include "ui/controls/app_buttons.h"
 #include "ui/theme/global_style.h"
 #include "ui/theme/icons.h"
+#include "ui/window/translucent_windows.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -26,7 +27,7 @@ TemplateNameDialog::TemplateNameDialog(TemplateController& service, TemplateCont
                                        QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), service_(service), request_(std::move(request)) {
   setObjectName(QStringLiteral("Save Name"));
-  setAttribute(Qt::WA_TranslucentBackground);
+  translucent_windows::roundedTopLevel(this, GlobalStyle::theme().dialog.radius);
   setWindowModality(Qt::ApplicationModal);
   setFixedSize(kWidth, request_.isShowSetDefault ? kHeightWithBox : kHeight);
 

@@ -7,6 +7,7 @@
 #include "ui/theme/figure_painter.h"
 #include "ui/theme/figure_setter.h"
 #include "ui/theme/global_style.h"
+#include "ui/window/translucent_windows.h"
 
 #include <QCache>
 #include <QCoreApplication>
@@ -319,8 +320,8 @@ TableCell StringFormatterCells::volFormat(std::optional<qint64> shares) {
 QWidget* StringFormatterCells::showBuySellMenu(const QPoint& globalPos, std::function<void()> onBuy,
                                                std::function<void()> onSell) {
   auto* menu = new QWidget(nullptr, Qt::Popup | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint);
-  menu->setAttribute(Qt::WA_TranslucentBackground);
   menu->setAttribute(Qt::WA_DeleteOnClose);
+  translucent_windows::roundedTopLevel(menu, 4);
   menu->setMaximumSize(64, 64);
   auto* col = new QVBoxLayout(menu);
   col->setContentsMargins(4, 4, 4, 4);

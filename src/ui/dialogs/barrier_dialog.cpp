@@ -1,5 +1,7 @@
 #include "ui/dialogs/barrier_dialog.h"
 
+#include "ui/window/translucent_windows.h"
+
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
@@ -8,7 +10,9 @@
 namespace tiller {
 
 BarrierDialog::BarrierDialog(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint) {
-  setAttribute(Qt::WA_TranslucentBackground);
+  // Unblended, the barrier dims a picture of its window instead.
+  ownBackdrop_ = !translucent_windows::available();
+  setAttribute(Qt::WA_TranslucentBackground, !ownBackdrop_);
   setWindowModality(Qt::ApplicationModal);
   if (parent) parent->window()->installEventFilter(this);
   box_ = new QWidget(this);
@@ -30,6 +34,10 @@ void BarrierDialog::coverParent() {
   else if (QScreen* screen = QGuiApplication::primaryScreen())
     area = screen->geometry();
   if (area.isValid()) setGeometry(area);
+  if (ownBackdrop_) {
+    backdrop_ = over && over->isVisible() ? over->grab() : QPixmap();
+    update();
+  }
 }
 
 void BarrierDialog::showEvent(QShowEvent* e) {
@@ -59,6 +67,10 @@ void BarrierDialog::mousePressEvent(QMouseEvent* e) {
 
 void BarrierDialog::paintEvent(QPaintEvent*) {
   QPainter p(this);
+  if (ownBackdrop_) {
+    p.fillRect(rect(), Qt::black);
+    if (!backdrop_.isNull()) p.drawPixmap(rect(), backdrop_);
+  }
   p.fillRect(rect(), barrierColor());
 }
 

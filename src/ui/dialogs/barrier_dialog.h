@@ -5,6 +5,7 @@
 // dialog says otherwise.
 
 #include <QDialog>
+#include <QPixmap>
 
 namespace tiller {
 
@@ -34,6 +35,10 @@ class BarrierDialog : public QDialog {
 
   QWidget* box_;
   bool barrierDismissible_ = true;
+  // Where top-level windows are not blended: the window under the barrier,
+  // as it was when the barrier came or last followed it.
+  bool ownBackdrop_ = false;
+  QPixmap backdrop_;
 };
 
 }  // namespace tiller

@@ -4,6 +4,7 @@
 #include "ui/controls/elided_label.h"
 #include "ui/theme/global_style.h"
 #include "ui/theme/icons.h"
+#include "ui/window/translucent_windows.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -63,6 +64,7 @@ class MenuEntry : public QWidget {
   MenuEntry(const PopupMenuItem& item, QMenu* menu, QAction* action)
       : item_(item), menu_(menu), action_(action) {
     setAttribute(Qt::WA_Hover);
+    setAccessibleName(item.text);
     setFixedHeight(item.height);
     setMouseTracking(true);
     const QFontMetrics fm(font());
@@ -113,35 +115,36 @@ PopUpMenuButtonCustom::PopUpMenuButtonCustom(QWidget* child, Options options, QW
 QMenu* PopUpMenuButtonCustom::openMenu() {
   // On a desktop no on-screen keyboard covers the window, so only the flag decides.
   if (!o_.enabled) return nullptr;
+  // A menu deletes itself once closed: the pointer is empty by then.
   if (menu_) menu_->close();
-  menu_ = new QMenu(this);
-  menu_->setAttribute(Qt::WA_DeleteOnClose);
-  menu_->setAttribute(Qt::WA_TranslucentBackground);
-  menu_->setWindowFlag(Qt::NoDropShadowWindowHint);
-  menu_->setToolTipsVisible(false);
-  QMenu* menu = menu_;
+  auto* menu = new QMenu(this);
+  menu_ = menu;
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  translucent_windows::roundedTopLevel(menu, 5);
+  menu->setWindowFlag(Qt::NoDropShadowWindowHint);
+  menu->setToolTipsVisible(false);
   followTheme(menu, "style", [menu] {
     menu->setStyleSheet(QStringLiteral("QMenu { background-color: %1; border: none; border-radius: 5px; padding: 0; }")
                             .arg(cssColor(GlobalStyle::themeColors().panel)));
   });
   for (const PopupMenuItem& item : o_.items) {
-    auto* action = new QWidgetAction(menu_);
-    action->setDefaultWidget(new MenuEntry(item, menu_, action));
+    auto* action = new QWidgetAction(menu);
+    action->setDefaultWidget(new MenuEntry(item, menu, action));
     const QVariant value = item.value;
     connect(action, &QAction::triggered, this, [this, value] {
       if (o_.onSelected) o_.onSelected(value);
     });
-    menu_->addAction(action);
+    menu->addAction(action);
   }
-  if (o_.maxSize) menu_->setMaximumSize(*o_.maxSize);
-  menu_->setWindowOpacity(0);
-  menu_->popup(face_->mapToGlobal(o_.offset));
-  auto* fade = new QPropertyAnimation(menu_, "windowOpacity", menu_);
+  if (o_.maxSize) menu->setMaximumSize(*o_.maxSize);
+  menu->setWindowOpacity(0);
+  menu->popup(face_->mapToGlobal(o_.offset));
+  auto* fade = new QPropertyAnimation(menu, "windowOpacity", menu);
   fade->setDuration(200);
   fade->setStartValue(0.0);
   fade->setEndValue(1.0);
   fade->start(QAbstractAnimation::DeleteWhenStopped);
-  return menu_;
+  return menu;
 }
 
 // ---------------------------------------------------------- DropdownMenuCustom

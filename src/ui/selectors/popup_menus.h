@@ -5,14 +5,14 @@
 #include "core/base/enums.h"
 #include "ui/selectors/dropdown_selector.h"
 
+#include <QMenu>
+#include <QPointer>
 #include <QVariant>
 #include <QWidget>
 
 #include <functional>
 #include <optional>
 #include <vector>
-
-class QMenu;
 
 namespace tiller {
 
@@ -50,6 +50,7 @@ class PopUpMenuButtonCustom : public QWidget {
 
   // Opens the menu (what a tap on the face does); returns it, nullptr when disabled.
   QMenu* openMenu();
+  // The open menu; nullptr once it has closed (it deletes itself).
   QMenu* menu() const { return menu_; }
   CardContainer* face() const { return face_; }
   void setItems(std::vector<PopupMenuItem> items) { o_.items = std::move(items); }
@@ -58,7 +59,7 @@ class PopUpMenuButtonCustom : public QWidget {
  private:
   CardContainer* face_;
   Options o_;
-  QMenu* menu_ = nullptr;
+  QPointer<QMenu> menu_;
 };
 
 // A text drop-down: the shown text with an arrow and a menu of texts.

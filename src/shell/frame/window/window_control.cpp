@@ -1,6 +1,7 @@
 #include "shell/frame/window/window_control.h"
 
 #include "core/base/service_registry.h"
+#include "ui/window/translucent_windows.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -42,7 +43,9 @@ void WindowControl::waitUntilReadyToShow(const Options& options, std::function<v
     window_->setWindowFlags(flags);
     if (visible) window_->show();
   }
-  window_->setAttribute(Qt::WA_TranslucentBackground, options.transparentBackground);
+  // Unblended, a translucent window would be copied over the pop-ups above it.
+  window_->setAttribute(Qt::WA_TranslucentBackground,
+                        options.transparentBackground && translucent_windows::available());
   window_->setMinimumSize(options.minimumSize.value_or(QSize(0, 0)));
   if (options.size.isValid()) window_->resize(fitToScreen(options.size));
   if (options.center) center();
