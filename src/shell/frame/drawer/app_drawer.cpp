@@ -4,6 +4,7 @@
 #include "shell/main/main_controller.h"
 #include "shell/menu/menu_group_data.h"
 #include "ui/controls/app_buttons.h"
+#include "ui/controls/layout_helpers.h"
 #include "ui/menu/app_menu_controller.h"
 #include "ui/menu/grid_menu_widget.h"
 #include "ui/menu/sidebar_scroller_menu.h"
@@ -64,9 +65,11 @@ AppDrawer::AppDrawer(MainController* controller, std::function<void()> onItemTap
   column->addLayout(menuHost_, 1);
 
   if (AppMenuController* menus = controller ? controller->menuController.get() : nullptr) {
-    subs_.add(menus->isEditMode.listen([this](bool) { rebuildToolbar(); }));
+    // The flags change under a click of the toolbar: the buttons are made
+    // anew once that click is over, never while it runs.
+    subs_.add(menus->isEditMode.listen([this](bool) { rebuildToolbarLater(); }));
     subs_.add(menus->isGridMode.listen([this](bool) {
-      rebuildToolbar();
+      rebuildToolbarLater();
       rebuildMenu();
     }));
   }
@@ -84,12 +87,18 @@ void AppDrawer::paintEvent(QPaintEvent*) {
   p.fillPath(path, GlobalStyle::themeColors().panel);
 }
 
+void AppDrawer::rebuildToolbarLater() {
+  if (toolbarPending_) return;
+  toolbarPending_ = true;
+  QMetaObject::invokeMethod(this, [this] {
+    toolbarPending_ = false;
+    rebuildToolbar();
+  }, Qt::QueuedConnection);
+}
+
 void AppDrawer::rebuildToolbar() {
   auto* row = static_cast<QHBoxLayout*>(toolbar_->layout());
-  while (QLayoutItem* item = row->takeAt(0)) {
-    delete item->widget();
-    delete item;
-  }
+  clearLayout(row);
   AppMenuController* menus = controller_ ? controller_->menuController.get() : nullptr;
   if (!menus) return;
   if (menus->isEditMode()) {

@@ -39,13 +39,15 @@ class AppDrawer : public QWidget {
 
  private:
   void rebuildToolbar();
+  void rebuildToolbarLater();
   void rebuildMenu();
 
   MainController* controller_ = nullptr;
   std::function<void()> onItemTap_;
   QWidget* toolbar_ = nullptr;
   QVBoxLayout* menuHost_ = nullptr;
-  QWidget* menuArea_ = nullptr;
+  QPointer<QWidget> menuArea_;
+  bool toolbarPending_ = false;
   SubscriptionBag subs_;
 };
 
