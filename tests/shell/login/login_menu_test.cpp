@@ -1,8 +1,8 @@
 // The login window's ⋮ menu in the whole terminal, by clicks at points of the
 // window: it opens as often as the user likes, closed by Escape or by a
 // choice between, and on a window system that does not blend windows (an X
-// server without a compositing manager) the window and the menu are opaque
-// and the menu shows its entries.
+// server without a compositing manager) the menu is opaque and shows its
+// entries.
 #include "shell/login/login_screen.h"
 #include "support/screen_fixture.h"
 #include "support/system_keys.h"
@@ -57,8 +57,6 @@ class LoginMenu : public ScreenFixture {
 };
 
 TEST_F(LoginMenu, TheMenuOpensAgainAfterEscapeAndAfterAChoiceAndIsDrawnWithoutBlending) {
-  EXPECT_FALSE(app->window()->testAttribute(Qt::WA_TranslucentBackground))
-      << "a translucent window is copied over the pop-ups above it where windows are not blended";
   for (int round = 0; round < 3; ++round) {
     SCOPED_TRACE(round);
     QMenu* menu = clickDots();

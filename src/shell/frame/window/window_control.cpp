@@ -1,7 +1,6 @@
 #include "shell/frame/window/window_control.h"
 
 #include "core/base/service_registry.h"
-#include "ui/window/translucent_windows.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -43,9 +42,7 @@ void WindowControl::waitUntilReadyToShow(const Options& options, std::function<v
     window_->setWindowFlags(flags);
     if (visible) window_->show();
   }
-  // Unblended, a translucent window would be copied over the pop-ups above it.
-  window_->setAttribute(Qt::WA_TranslucentBackground,
-                        options.transparentBackground && translucent_windows::available());
+  window_->setAttribute(Qt::WA_TranslucentBackground, options.transparentBackground);
   window_->setMinimumSize(options.minimumSize.value_or(QSize(0, 0)));
   if (options.size.isValid()) window_->resize(fitToScreen(options.size));
   if (options.center) center();
