@@ -598,10 +598,15 @@ void HorizontalTableWidget::fitToRows() {
 }
 
 void HorizontalTableWidget::rebuildCustomFooter(const HorizontalTableDataClass& l) {
-  delete customLeft_;
-  delete customRight_;
-  customLeft_ = customRight_ = nullptr;
   auto* grid = static_cast<QGridLayout*>(body_->layout());
+  // The footers may hold the control whose click led here: they go once it is over.
+  for (QWidget* old : {customLeft_, customRight_})
+    if (old) {
+      grid->removeWidget(old);
+      old->hide();
+      old->deleteLater();
+    }
+  customLeft_ = customRight_ = nullptr;
   const bool custom = o_.showFooter && o_.customFooter;
   customRightClip_->setVisible(custom);
   if (!custom) return;

@@ -7,6 +7,7 @@
 #include "shell/live_probe.h"
 #include "support/qt_print.h"
 #include "support/screen_fixture.h"
+#include "support/system_keys.h"
 #include "ui/controls/app_buttons.h"
 #include "ui/theme/global_style.h"
 
@@ -34,6 +35,16 @@ class TemplateMenuTest : public ScreenFixture {
     QStringList out;
     for (QAction* a : m->actions()) out << a->text();
     return out;
+  }
+
+  // The stored layouts "Morning" and "Close", each with a probe window.
+  TemplateController& twoLayouts() {
+    TemplateController& t = terminal->templates();
+    t.templates.clear();
+    ParameterWindow probe(CusPage::kPrimary, "Live Probe", nullptr, 382, 250, 382, 499, 0, 0);
+    t.templates.put("Morning", {probe});
+    t.templates.put("Close", {probe});
+    return t;
   }
 
   ScopedExtraPage live{CusPage(QStringLiteral("Live Probe"), std::nullopt, liveProbeFactory())};
@@ -98,11 +109,7 @@ TEST_F(TemplateMenuTest, SaveAndRevertLookDisabledWhileNothingChanged) {
 }
 
 TEST_F(TemplateMenuTest, EveryStoredLayoutCanBeLoadedOrDeleted) {
-  TemplateController& t = terminal->templates();
-  t.templates.clear();
-  ParameterWindow probe(CusPage::kPrimary, "Live Probe", nullptr, 382, 250, 382, 499, 0, 0);
-  t.templates.put("Morning", {probe});
-  t.templates.put("Close", {probe});
+  TemplateController& t = twoLayouts();
   ASSERT_EQ(titles(menu->selectMenu()), (QStringList{"Morning", "Close"}));
   for (QAction* a : menu->selectMenu()->actions()) {
     ASSERT_NE(a->menu(), nullptr);
@@ -113,6 +120,26 @@ TEST_F(TemplateMenuTest, EveryStoredLayoutCanBeLoadedOrDeleted) {
   EXPECT_EQ(t.currentTemplate(), "Morning");
   EXPECT_EQ(menu->nameShown(), "Morning");
   EXPECT_TRUE(harness::LiveTerminal::waitUntil([&] { return terminal->desk().getListWindow().size() == 1; }));
+}
+
+// Each opening lists the layouts anew: the lists it made before go, the one
+// whose "Load" ran included, so a menu opened all day holds one list a layout.
+TEST_F(TemplateMenuTest, OpeningTheMenuAgainAndAgainKeepsOneListPerLayout) {
+  TemplateController& t = twoLayouts();
+  const auto lists = [&] { return menu->selectMenu()->findChildren<QMenu*>(QString(), Qt::FindDirectChildrenOnly).size(); };
+  for (int round = 0; round < 4; ++round) {
+    menu->popup(QPoint(10, 10));
+    ASSERT_TRUE(waitUntil([&] { return menu->isVisible(); }, 1000));
+    systemKey(Qt::Key_Escape);
+    spin(30);
+    EXPECT_FALSE(menu->isVisible());
+    EXPECT_EQ(lists(), 2) << "round " << round;
+  }
+  menu->selectMenu()->actions().front()->menu()->actions().front()->trigger();
+  spin(30);
+  EXPECT_EQ(t.currentTemplate(), "Morning");
+  EXPECT_EQ(lists(), 2);
+  EXPECT_EQ(titles(menu->selectMenu()), (QStringList{"Morning", "Close"}));
 }
 
 }  // namespace

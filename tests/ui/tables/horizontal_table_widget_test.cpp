@@ -5,12 +5,14 @@
 #include "support/colour_contrast.h"
 #include "support/paint_log.h"
 #include "support/qt_wait.h"
+#include "ui/controls/app_buttons.h"
 #include "ui/tables/horizontal_table_widget.h"
 #include "ui/tables/table_cells.h"
 #include "ui/ui_events.h"
 
 #include <QElapsedTimer>
 #include <QHeaderView>
+#include <QLabel>
 #include <QPointer>
 #include <QPointingDevice>
 #include <QScrollBar>
@@ -448,6 +450,37 @@ TEST_F(HorizontalTable, ATableDeletedWhileShownTearsDownCleanly) {
       codes.clear();
     }
   }
+}
+
+// A footer control whose click lays the table out again (its columns change):
+// the footers are made anew, and the clicked one is gone only once its click
+// is over, so it clicks again and again.
+TEST_F(HorizontalTable, AFooterControlThatLaysTheTableOutAgainWorksAtEveryClick) {
+  auto t = make(5, 700, false, true);
+  auto cells = std::make_shared<std::vector<HorizontalTableCellData>>();
+  cells->push_back(column("Code", 100, true, [this](int r) { return codes[size_t(r)]; }));
+  cells->push_back(column("Last", 200, false, [](int r) { return QString::number(1000 + r); }));
+  QStringList clicks;
+  HorizontalTableWidget* table = t.get();
+  t->setCustomFooter([&, table, cells](const std::vector<double>&, const std::vector<double>&) {
+    auto* more = new AppGenerateButton(AppButtons::label(QStringLiteral("More"), QColor(Qt::white)),
+                                       [table, cells, &clicks, name = QStringLiteral("more")] {
+                                         table->setDataCells(*cells);
+                                         clicks << name;  // after the footers were made anew
+                                       });
+    more->setObjectName(QStringLiteral("more"));
+    more->setFixedHeight(24);
+    return std::array<QWidget*, 2>{more, nullptr};
+  });
+  spin(20);
+  for (int i = 0; i < 3; ++i) {
+    auto* more = qobject_cast<AppGenerateButton*>(t->footerLeft());
+    ASSERT_NE(more, nullptr);
+    ASSERT_TRUE(more->isVisible());
+    click(more);
+    spin(20);
+  }
+  EXPECT_EQ(clicks, (QStringList{"more", "more", "more"}));
 }
 
 }  // namespace

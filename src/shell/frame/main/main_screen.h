@@ -54,8 +54,8 @@ class PhoneLayout : public QWidget {
   MainController* controller_ = nullptr;
   QWidget* leading_ = nullptr;
   QWidget* titleSlot_ = nullptr;
-  ThemedText* title_ = nullptr;
-  QWidget* titleHost_ = nullptr;
+  QPointer<ThemedText> title_;
+  QPointer<QWidget> titleHost_;
   CusNav* pages_ = nullptr;
   QWidget* favourites_ = nullptr;
   QWidget* scrim_ = nullptr;

@@ -133,6 +133,9 @@ void TemplateMenu::refresh() {
     button->setEnabled(changed);
   }
 
+  // clear() leaves the submenus behind; the one whose "Load" or "Delete"
+  // runs now may be among them, so they go once its event is over.
+  for (QMenu* old : select_->findChildren<QMenu*>(QString(), Qt::FindDirectChildrenOnly)) old->deleteLater();
   select_->clear();
   if (!templates_) return;
   for (const QString& name : templates_->templates.keys()) {
