@@ -17,9 +17,12 @@ Q_GUI_EXPORT void qt_handleKeyEvent(QWindow* window, QEvent::Type type, int key,
 
 namespace tiller::test {
 
-// False when no window could take it.
-inline bool systemKey(int key, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString& text = {}) {
+// False when no window could take it. `in`: the window the user types in,
+// when the platform names none (offscreen, once a pop-up has closed).
+inline bool systemKey(int key, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString& text = {},
+                      QWidget* in = nullptr) {
   QPointer<QWindow> to = QGuiApplication::focusWindow();
+  if (!to && in && !QApplication::activePopupWidget()) to = in->window()->windowHandle();
   if (!to)
     if (QWidget* w = QApplication::activePopupWidget() ? QApplication::activePopupWidget() : QApplication::activeWindow())
       to = w->windowHandle();

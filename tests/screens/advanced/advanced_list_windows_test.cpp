@@ -13,13 +13,18 @@
 #include "screens/advanced/trailing_order_list/ctrl_trailing_order_list.h"
 #include "shell/pickers/stock_search.h"
 #include "ui/controls/app_buttons.h"
+#include "ui/controls/flat_tile_button.h"
 #include "ui/controls/small_controls.h"
 #include "ui/selectors/dropdown_selector.h"
 #include "ui/selectors/popup_menus.h"
 #include "ui/tables/horizontal_table_widget.h"
+#include "support/system_keys.h"
 #include "ui/ui_events.h"
 
+#include <QApplication>
 #include <QListView>
+#include <QMenu>
+#include <QWidgetAction>
 #include <QTableView>
 
 #include <algorithm>
@@ -238,6 +243,74 @@ TEST_F(AdvancedListWindows, BreakOrderListFiltersKeepsAccountsApartAndCancels) {
 
 TEST_F(AdvancedListWindows, TrailingOrderListFiltersKeepsAccountsApartAndCancels) {
   exercise<CtrlTrailingOrderList>(kTrailing);
+}
+
+// The filters by mouse, at their points of the desk: the board chip's menu
+// and the status list each open, close with Escape, open again, and choose.
+class AdvancedListFilterClicks : public AdvancedListWindows {
+ protected:
+  QWidget* desk() const { return &terminal->deskWindow(); }
+  void clickOnDesk(QWidget* w) { harness::click(desk(), w->mapTo(desk(), w->rect().center())); }
+  static QMenu* openMenu() { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); }
+  void escapeKey() {
+    systemKey(Qt::Key_Escape, Qt::NoModifier, {}, desk());
+    spin(40);
+  }
+
+  template <class C>
+  void clickFilters(const Kind& k) {
+    tag = openUnlockedPage(k.page);
+    ASSERT_FALSE(tag.isEmpty());
+    auto* c = dynamic_cast<C*>(findWindowController(tag));
+    ASSERT_NE(c, nullptr);
+    auto* chip = find<BoardPopupMenuButton>("boardFilter");
+    ASSERT_NE(chip, nullptr);
+    for (int round = 0; round < 2; ++round) {
+      clickOnDesk(chip);
+      ASSERT_TRUE(waitUntil([] { return openMenu() != nullptr; }, 2000)) << "round " << round;
+      escapeKey();
+      EXPECT_EQ(openMenu(), nullptr);
+    }
+    clickOnDesk(chip);
+    ASSERT_TRUE(waitUntil([] { return openMenu() != nullptr; }, 2000));
+    QMenu* menu = openMenu();
+    QAction* tn = nullptr;
+    for (QAction* a : menu->actions())
+      if (auto* w = qobject_cast<QWidgetAction*>(a); w && w->defaultWidget()->accessibleName() == "TN") tn = a;
+    ASSERT_NE(tn, nullptr);
+    harness::click(menu, menu->actionGeometry(tn).center());
+    EXPECT_TRUE(waitUntil([&] { return c->boardFilter() == Board::code(BoardEnum::TN); }, 2000));
+    clickOnDesk(chip);
+    EXPECT_TRUE(waitUntil([] { return openMenu() != nullptr; }, 2000)) << "the chip opened nothing after a choice";
+    escapeKey();
+
+    auto* status = find<DropdownSelector>("statusFilter");
+    ASSERT_NE(status, nullptr);
+    for (int round = 0; round < 2; ++round) {
+      clickOnDesk(status->field());
+      ASSERT_TRUE(waitUntil([&] { return status->isListOpen(); }, 2000)) << "round " << round;
+      spin(20);
+      escapeKey();
+      EXPECT_FALSE(status->isListOpen());
+    }
+    clickOnDesk(status->field());
+    ASSERT_TRUE(waitUntil([&] { return status->isListOpen(); }, 2000));
+    spin(20);
+    clickOnDesk(status->entry(1));
+    EXPECT_TRUE(waitUntil([&] { return !status->isListOpen() && c->requestedStatus() == 1; }, 2000));
+    clickOnDesk(status->field());
+    EXPECT_TRUE(waitUntil([&] { return status->isListOpen(); }, 2000));
+    escapeKey();
+    closePage(tag);
+  }
+};
+
+TEST_F(AdvancedListFilterClicks, BreakOrderListFiltersOpenAgainAndAgain) {
+  clickFilters<CtrlBreakOrderList>(kBreak);
+}
+
+TEST_F(AdvancedListFilterClicks, TrailingOrderListFiltersOpenAgainAndAgain) {
+  clickFilters<CtrlTrailingOrderList>(kTrailing);
 }
 
 }  // namespace
