@@ -1,6 +1,7 @@
 #pragma once
 // The desktop's platform services: the log export through the platform's
-// file-save dialog. The terminal's start hands one to the start-up service.
+// file-save dialog, which leaves no folder history behind. The terminal's
+// start hands one to the start-up service.
 
 #include "core/bridge/platform_utils.h"
 
@@ -26,8 +27,11 @@ class DesktopPlatformUtils : public PlatformUtils {
   static std::optional<QString> writeTextFile(const QString& path, const QString& text);
 
   // The save dialog, then the file; a cancel writes nothing, and a write that
-  // fails (a folder the user cannot write, a full disk) is reported.
+  // fails (a folder the user cannot write, a full disk) is reported. The
+  // dialog is modal but answered from the event loop: this returns at once.
   void saveLogFile(const QString& text) override;
+  // Qt's file dialog keeps no folder history in the user's Qt settings.
+  static void keepNoDialogHistory();
 };
 
 }  // namespace tiller

@@ -17,8 +17,10 @@
 #include <QDateTime>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -71,8 +73,8 @@ class LogExport : public ScreenFixture {
   QString downloads() const { return home_.filePath("Downloads"); }
 
   // Opens the window menu with a click on its button and clicks "Generate
-  // Log". The save dialog, modal, is answered from its own event loop:
-  // `answer` gets it once it shows. Returns when the export is over.
+  // Log". The save dialog, modal, is answered once it shows: `answer` gets
+  // it. Returns when the export is over: the dialog answered and gone.
   void generateLog(SaveDialogSeen* seen, const std::function<void(QFileDialog*)>& answer) {
     PopUpMenuButtonCustom* button = app->loginWindow()->menuButton();
     ASSERT_NE(button, nullptr);
@@ -104,7 +106,9 @@ class LogExport : public ScreenFixture {
     watch.start();
     // The first entry of the menu is "Generate Log".
     pointer.click(menu, menu->actionGeometry(generate).center());
+    waitUntil([&] { return seen->shown && !QApplication::activeModalWidget(); }, 10000);
     watch.stop();
+    spin(20);  // the dialog's deferred delete
   }
 
   // Types a file name into the dialog's field and clicks "Save".
@@ -159,6 +163,30 @@ TEST_F(LogExport, TheSaveDialogOffersTheDownloadsFolderAndTheLogGoesToTheFileCho
   EXPECT_TRUE(text.contains(QStringLiteral(u"before the export\u02CF  with a comma")));
   EXPECT_FALSE(text.endsWith('\n'));
   EXPECT_TRUE(snackTitles().isEmpty());
+}
+
+// Qt's own file dialog keeps the folders it visited in the user's Qt
+// settings file, which every Qt program shares. After an export nothing in
+// the user's home names the folder but the log itself.
+TEST_F(LogExport, TheDialogKeepsNoFolderHistory) {
+  const QString elsewhere = home_.filePath("elsewhere");
+  ASSERT_TRUE(QDir().mkpath(elsewhere));
+  SaveDialogSeen seen;
+  generateLog(&seen, [&](QFileDialog* d) { choose(d, QDir(elsewhere).filePath("mine.log")); });
+  ASSERT_TRUE(seen.shown);
+  ASSERT_TRUE(QFile::exists(QDir(elsewhere).filePath("mine.log"))) << "the export did not happen";
+
+  EXPECT_FALSE(QFile::exists(home_.filePath(".config/QtProject.conf")));
+  QDirIterator files(home_.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+  while (files.hasNext()) {
+    const QString path = files.next();
+    if (QFileInfo(path).absolutePath() == QDir(elsewhere).absolutePath()) continue;
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+    const QByteArray text = file.readAll();
+    for (const QString& folder : {elsewhere, downloads()})
+      EXPECT_FALSE(text.contains(folder.toUtf8())) << path.toStdString() << " keeps " << folder.toStdString();
+  }
 }
 
 TEST_F(LogExport, ACancelWritesNothing) {
