@@ -3,8 +3,8 @@
 
 #include "core/service/app_service.h"
 #include "core/service/quit_on_signals.h"
-#include "core/store/local_storage.h"
 #include "shell/routes/root_application.h"
+#include "shell/routes/terminal_start.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -75,10 +75,13 @@ int main(int argc, char** argv) {
     QObject::connect(&box, &QMessageBox::finished, &app, &QCoreApplication::quit);
     box.show();
     app.exec();
+    tiller::endTerminal(nullptr);  // what the start did make
     return 1;
   }
-  QObject::connect(&app, &QCoreApplication::aboutToQuit, root.get(), [&root] { root->stop(); });
-  const int status = app.exec();
-  tiller::LocalStorage::flush();
-  return status;
+  // Every way out ends the run in one order while the application stands:
+  // quitting (the window closed, the desktop session's end, SIGTERM, SIGINT)
+  // at aboutToQuit, the display gone at Qt's report of it.
+  QObject::connect(&app, &QCoreApplication::aboutToQuit, root.get(), [&root] { tiller::endTerminal(root.get()); });
+  tiller::endRunWhenDisplayGoes(root.get());
+  return app.exec();
 }

@@ -62,17 +62,7 @@ LoginScreenWrapper* LiveApp::loginWindow() const {
 
 bool LiveApp::writeSettings(QString* error) {
   // The shipped settings with the exchange's address and ports.
-  QString text;
-  for (const auto& [key, value] : exchange_->settings()) {
-    if (key == QLatin1String(Setting::Host) || key == QLatin1String(Setting::HttpPort) ||
-        key == QLatin1String(Setting::ChartPort) || key == QLatin1String(Setting::IpEchoUrl))
-      continue;
-    text += key + QLatin1Char('=') + value + QLatin1Char('\n');
-  }
-  text += QStringLiteral("HOST=%1\n").arg(exchange_->hostPort());
-  text += QStringLiteral("HTTP_PORT=%1\n").arg(exchange_->httpPort());
-  text += QStringLiteral("CHART_PORT=%1\n").arg(exchange_->chartPort());
-  text += QStringLiteral("IP_ECHO_URL=%1\n").arg(exchange_->echoUrl());
+  const QString text = settingsFor(*exchange_);
   const QString path = dir_.filePath(QStringLiteral("config"));
   QFile f(path);
   if (!f.open(QIODevice::WriteOnly) || f.write(text.toUtf8()) < 0)

@@ -20,6 +20,21 @@
 
 namespace tiller::harness {
 
+QString settingsFor(const exchange::Exchange& exchange) {
+  QString text;
+  for (const auto& [key, value] : exchange.settings()) {
+    if (key == QLatin1String(Setting::Host) || key == QLatin1String(Setting::HttpPort) ||
+        key == QLatin1String(Setting::ChartPort) || key == QLatin1String(Setting::IpEchoUrl))
+      continue;
+    text += key + QLatin1Char('=') + value + QLatin1Char('\n');
+  }
+  text += QStringLiteral("HOST=%1\n").arg(exchange.hostPort());
+  text += QStringLiteral("HTTP_PORT=%1\n").arg(exchange.httpPort());
+  text += QStringLiteral("CHART_PORT=%1\n").arg(exchange.chartPort());
+  text += QStringLiteral("IP_ECHO_URL=%1\n").arg(exchange.echoUrl());
+  return text;
+}
+
 LiveRun::LiveRun(LiveTerminalOptions options) : options_(std::move(options)) {}
 
 LiveRun::~LiveRun() {

@@ -35,6 +35,11 @@ struct LiveTerminalOptions {
   int timeoutMs = 10000;
 };
 
+// The settings of a terminal that talks to the exchange: the exchange's own
+// settings with its address, ports and public-address echo (a settings
+// file's text).
+QString settingsFor(const exchange::Exchange& exchange);
+
 class LiveRun {
  public:
   LiveRun(const LiveRun&) = delete;

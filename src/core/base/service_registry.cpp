@@ -5,8 +5,12 @@
 namespace tiller {
 
 ServiceRegistry& ServiceRegistry::instance() {
-  static ServiceRegistry r;
-  return r;
+  // Never destroyed: the services end with the run (endTerminal) while the
+  // application still stands. Destroyed among the static destructors, after
+  // the application or from an exit() inside the event loop, they would run
+  // their own ends on a toolkit and theme already gone.
+  static ServiceRegistry* const r = new ServiceRegistry;
+  return *r;
 }
 
 ServiceRegistry::~ServiceRegistry() { reset(); }

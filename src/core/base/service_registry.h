@@ -17,6 +17,8 @@ namespace tiller {
 
 class ServiceRegistry {
  public:
+  // The one of the run; it outlives the static destructors, so whatever is
+  // still registered then is never destroyed by them.
   static ServiceRegistry& instance();
 
   ServiceRegistry() = default;

@@ -254,6 +254,12 @@ void LocalStorage::flush() {
   if (localStore) localStore->flush();
 }
 
+void LocalStorage::close() {
+  flush();
+  if (registry().find<LocalStoreService>() == localStore.get()) registry().remove<LocalStoreService>();
+  localStore.reset();
+}
+
 void LocalStorage::reset() {
   if (localStore) localStore->flush();
   localStore.reset();

@@ -119,6 +119,10 @@ class LocalStorage {
 
   // Pending log and store writes to the file now (exit).
   static void flush();
+  // The run's end: flush, then the store let go of, so that nothing is left
+  // to write from a destructor after the application; later changes stay in
+  // memory.
+  static void close();
   // Drops everything held in memory and the store (tests).
   static void reset();
 

@@ -151,7 +151,11 @@ std::optional<WindowKey> MdiController::closeTopWindow() {
 }
 
 void MdiController::closeAllWindow() {
+  // The desk is ending (its route goes, never from a window's own event):
+  // the windows go now, before the controllers they show.
+  const Windows doomed = windows_;
   while (!windows_.empty()) removeWindowAt(int(windows_.size()) - 1);
+  for (const auto& w : doomed) delete w.data();
   parameters_.clear();
   publishParameters();
   isScreenSizeUpdated();

@@ -62,6 +62,7 @@ class MdiController : public QObject {
   void closeWindow(WindowKey key);
   // The key of the window it closed, or nothing on an empty desk.
   std::optional<WindowKey> closeTopWindow();
+  // The desk's end: every window deleted at once, not on the next turn.
   void closeAllWindow();
   void updateArgument(SharedArguments argument, WindowKey key);
   // Moves and resizes an open window to the record's geometry.

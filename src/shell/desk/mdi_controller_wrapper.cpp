@@ -18,6 +18,10 @@ void MdiControllerWrapper::onInit() {
 
 void MdiControllerWrapper::onClose() {
   deleteAllWindows();
+  // The page without a window (the status bar, which holds the composite
+  // index) ends with the desk too: nothing of the route outlives it.
+  const auto rest = windowsByTag_.entries();
+  for (const auto& [tag, data] : rest) dispose(tag, data);
   if (mdi_) mdi_->onDispose();
 }
 

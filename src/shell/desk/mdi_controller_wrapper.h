@@ -36,7 +36,8 @@ class MdiControllerWrapper : public QObject, public DeskWindows, public DeskLayo
 
   // Creates the desk model.
   void onInit();
-  // Closes every window (the status bar entry stays) and stops the desk's keys.
+  // The desk's end (its route goes): closes every window, then disposes
+  // every page, the status bar's included, and stops the desk's keys.
   void onClose();
 
   MdiController* mdiCtrl() const { return mdi_.get(); }

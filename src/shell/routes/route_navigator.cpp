@@ -61,14 +61,16 @@ void RouteNavigator::offAllNamedNow(const QString& wanted) {
   stack_->setCurrentWidget(page_);
   currentRoute.set(name);
 
-  // The old route goes once the new one stands.
-  if (oldLife.onClose) oldLife.onClose();
-  if (!oldScope.isEmpty()) registry().removeScope(oldScope);
+  // The old route goes once the new one stands: its page first, whose
+  // widgets hold its controllers, then its controller, then its services.
+  // A replacement runs from the event loop (offAllNamed), never inside an
+  // event of the old page, so the page can go at once.
   if (oldPage) {
     stack_->removeWidget(oldPage);
-    oldPage->hide();
-    oldPage->deleteLater();
+    delete oldPage.data();
   }
+  if (oldLife.onClose) oldLife.onClose();
+  if (!oldScope.isEmpty()) registry().removeScope(oldScope);
 
   QPointer<RouteNavigator> self(this);
   QTimer::singleShot(0, this, [self, generation] {
@@ -80,16 +82,17 @@ void RouteNavigator::clear() {
   ++generation_;
   RouteLife life = std::move(life_);
   life_ = {};
+  // In the order of a replacement: the page, the controller, the services.
+  if (page_) {
+    stack_->removeWidget(page_);
+    delete page_.data();
+  }
   if (life.onClose) life.onClose();
   if (!scope_.isEmpty()) {
     if (registry().routeScope() == scope_) registry().setRouteScope({});
     registry().removeScope(scope_);
   }
   scope_.clear();
-  if (page_) {
-    stack_->removeWidget(page_);
-    delete page_;
-  }
   currentRoute.set(QString());
 }
 

@@ -2,9 +2,10 @@
 // The navigation between the top-level routes: one route at a time in the
 // terminal's window. Replacing the routes runs the new route's guard, binds
 // it (its registrations belong to it), shows its screen in the window, then
-// closes the old route: its controller's onClose, its registrations removed
-// newest first, its screen deleted. A replacement asked for while a route's
-// code runs happens on the next turn of the event loop, so no controller is
+// closes the old route: its screen deleted (its widgets hold the route's
+// controllers), then its controller's onClose, then its registrations
+// removed newest first. A replacement asked for while a route's code runs
+// happens on the next turn of the event loop, so no screen or controller is
 // deleted under its own feet.
 
 #include "core/base/rx.h"

@@ -1,18 +1,28 @@
 // The terminal program itself: the updater ends it with SIGTERM, and it must
-// end as closing its window ends it, saving what it saves then.
+// end as closing its window ends it, saving what it saves then. Signed in on
+// an X server of its own, it ends the same way whether its display goes
+// away (the end of a desktop session), SIGTERM or SIGINT ends it.
 #include "core/base/app_env.h"
 #include "core/store/local_storage.h"
 #include "core/store/local_store_service.h"
 #include "core/store/wlog.h"
+#include "exchange/exchange.h"
+#include "harness/live_run.h"
 #include "support/qt_wait.h"
 
 #include <QCoreApplication>
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <memory>
+#include <ostream>
 
 namespace tiller::test {
 namespace {
@@ -61,6 +71,186 @@ TEST(TerminalProgram, EndsCleanlyOnSigtermAndSavesItsLog) {
   ASSERT_TRUE(store.init(QString::fromLatin1(LocalStorage::kContainerName)));
   const QString log = store.read(QString::fromLatin1(WLog::kStoreEntry)).value_or(QString());
   EXPECT_TRUE(log.contains(QStringLiteral("Ending on signal 15"))) << log.right(400).toStdString();
+}
+
+// The program on an X server of its own (Xvfb, a free display it picks),
+// against an in-process exchange, in a home folder of its own.
+class XRun {
+ public:
+  ~XRun() {
+    for (QProcess* p : {&terminal, &xvfb})
+      if (p->state() != QProcess::NotRunning) {
+        p->kill();
+        p->waitForFinished(5000);
+      }
+  }
+
+  // Xvfb, the exchange and the program, up to its login window connected.
+  bool start(QString* why) {
+    if (!home_.isValid()) return fail(why, "no temporary folder");
+    xvfb.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                                        QStringLiteral("0"), QStringLiteral("1600x1000x24"), QStringLiteral("-nolisten"),
+                                        QStringLiteral("tcp")});
+    QByteArray number;
+    if (!waitUntil([&] {
+          number += xvfb.readAllStandardOutput();
+          return number.contains('\n') || xvfb.state() == QProcess::NotRunning;
+        }, 15000) || !number.contains('\n'))
+      return fail(why, "Xvfb gave no display");
+    display_ = QStringLiteral(":") + QString::fromLatin1(number.trimmed());
+
+    if (!AppEnv::isLoaded() && !AppEnv::init()) return fail(why, "no settings for the exchange");
+    auto options = exchange::ExchangeOptions::forTests();
+    options.configPath = AppEnv::configPath();
+    options.marketTick = std::chrono::milliseconds(200);
+    exchange_ = std::make_unique<exchange::Exchange>(options);
+    QString error;
+    if (!exchange_->start(&error)) return fail(why, error.toStdString().c_str());
+    QFile config(home_.filePath(QStringLiteral("config")));
+    if (!config.open(QIODevice::WriteOnly) || config.write(harness::settingsFor(*exchange_).toUtf8()) < 0)
+      return fail(why, "cannot write the settings");
+    config.close();
+
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), display_);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"), QStringLiteral("1"));
+    env.insert(QStringLiteral("TILLER_CONFIG"), config.fileName());
+    for (const char* name : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"}) {
+      const QString folder = home_.filePath(QString::fromLatin1(name).toLower());
+      QDir().mkpath(folder);
+      QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+      env.insert(QString::fromLatin1(name), folder);
+    }
+    terminal.setProcessEnvironment(env);
+    terminal.start(QCoreApplication::applicationDirPath() + QStringLiteral("/tiller"), {});
+    if (!terminal.waitForStarted(10000)) return fail(why, "tiller did not start");
+    if (!waitUntil([&] { return !(window_ = xdotool({"search", "--onlyvisible", "--pid", pid()}).trimmed()).isEmpty(); },
+                   30000))
+      return fail(why, "no login window");
+    window_ = window_.section('\n', 0, 0);
+    if (!waitUntil([&] { return session(false); }, 15000)) return fail(why, "the login window did not connect");
+    spin(1000);
+    return true;
+  }
+
+  // Types the demo user's id and password into the login window and presses
+  // Enter, as a user does, then waits for the desk's windows to bind their data.
+  bool signIn(QString* why) {
+    const QString password = exchange_->accounts().find(QStringLiteral("ANDI"))->password;
+    for (int attempt = 0; attempt < 3 && !session(true); ++attempt) {
+      xdotool({"windowfocus", "--sync", window_});
+      xdotool({"key", "--clearmodifiers", "ctrl+a", "BackSpace"});
+      xdotool({"type", "--delay", "20", "ANDI"});
+      xdotool({"key", "Tab", "ctrl+a", "BackSpace"});
+      xdotool({"type", "--delay", "20", password});
+      xdotool({"key", "Return"});
+      waitUntil([&] { return session(true); }, 10000);
+    }
+    if (!session(true)) return fail(why, "ANDI could not sign in");
+    if (!waitUntil([&] { return !session(true)->realtimeKeys().empty(); }, 20000))
+      return fail(why, "the desk bound no data");
+    spin(2000);
+    return true;
+  }
+
+  // Waits for the program's end; false when it is still running.
+  bool ended() {
+    const bool done = waitUntil([&] { return terminal.state() == QProcess::NotRunning; }, 30000);
+    errors = QString::fromLocal8Bit(terminal.readAllStandardError());
+    return done;
+  }
+
+  // The log the program left in its store.
+  QString storedLog() {
+    LocalStoreService store(storeFolderBelow(home_.filePath(QStringLiteral("xdg_data_home"))));
+    if (!store.init(QString::fromLatin1(LocalStorage::kContainerName))) return {};
+    return store.read(QString::fromLatin1(WLog::kStoreEntry)).value_or(QString());
+  }
+
+  QString pid() const { return QString::number(terminal.processId()); }
+
+  QProcess xvfb;
+  QProcess terminal;
+  QString errors;
+
+ private:
+  static bool fail(QString* why, const char* text) {
+    if (why) *why = QString::fromUtf8(text);
+    return false;
+  }
+  // The exchange's session of the program, signed in or only connected.
+  exchange::Session* session(bool signedIn) const {
+    for (exchange::Session* s : exchange_->stomp().sessions()) {
+      if (!s->stompConnected()) continue;
+      if (!signedIn || exchange_->sessionHandlers().actingLogin(s) == QStringLiteral("ANDI")) return s;
+    }
+    return nullptr;
+  }
+  QString xdotool(std::initializer_list<QString> args) const {
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), display_);
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral("xdotool"), QStringList(args));
+    // The exchange answers meanwhile: the event loop runs.
+    waitUntil([&] { return p.state() == QProcess::NotRunning; }, 15000);
+    return QString::fromLocal8Bit(p.readAllStandardOutput());
+  }
+
+  QTemporaryDir home_;
+  QString display_;
+  QString window_;
+  std::unique_ptr<exchange::Exchange> exchange_;
+};
+
+struct WayOut {
+  const char* name;
+  // Ends the run: the display goes, or a signal.
+  void (*end)(XRun&);
+  int status;
+  const char* lastWords;  // the log's line that names the end
+};
+
+void PrintTo(const WayOut& w, std::ostream* os) { *os << w.name; }
+
+class TerminalProgramEnd : public ::testing::TestWithParam<WayOut> {};
+
+const WayOut kWaysOut[] = {
+    {"TheDisplayGoes", [](XRun& run) { run.xvfb.terminate(); }, 1, "Ending: the display is gone"},
+    {"Sigterm", [](XRun& run) { run.terminal.terminate(); }, 0, "Ending on signal 15"},
+    {"Sigint", [](XRun& run) { ::kill(pid_t(run.terminal.processId()), SIGINT); }, 0, "Ending on signal 2"},
+};
+
+INSTANTIATE_TEST_SUITE_P(WaysOut, TerminalProgramEnd, ::testing::ValuesIn(kWaysOut),
+                         [](const ::testing::TestParamInfo<WayOut>& info) { return std::string(info.param.name); });
+
+// Signed in with the desk's windows open, the program ends without a crash,
+// with its own status, having written its store (the log's last line names
+// the end), and nothing of it runs after the toolkit is gone.
+TEST_P(TerminalProgramEnd, EndsSignedInWithoutACrashAndWritesItsStore) {
+#ifndef Q_OS_UNIX
+  GTEST_SKIP() << "X servers and signals are a Unix matter";
+#endif
+  if (!QFileInfo::exists(QCoreApplication::applicationDirPath() + QStringLiteral("/tiller")))
+    GTEST_SKIP() << "tiller is not built";
+  for (const char* tool : {"Xvfb", "xdotool"})
+    if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+      GTEST_SKIP() << tool << " is not installed (scripts/install-deps.sh)";
+  XRun run;
+  QString why;
+  ASSERT_TRUE(run.start(&why)) << why.toStdString();
+  ASSERT_TRUE(run.signIn(&why)) << why.toStdString();
+  ASSERT_EQ(run.terminal.state(), QProcess::Running);
+
+  GetParam().end(run);
+  ASSERT_TRUE(run.ended()) << "still running";
+  EXPECT_EQ(run.terminal.exitStatus(), QProcess::NormalExit) << "crashed:\n" << run.errors.right(2000).toStdString();
+  EXPECT_EQ(run.terminal.exitCode(), GetParam().status);
+  const QString log = run.storedLog();
+  EXPECT_TRUE(log.contains(QString::fromLatin1(GetParam().lastWords))) << log.right(400).toStdString();
+  // Qt says so when something runs after its application is gone.
+  EXPECT_FALSE(run.errors.contains(QStringLiteral("threads started with QThread"))) << run.errors.toStdString();
 }
 
 // A settings file the terminal cannot use stops it with a message that names
