@@ -7,8 +7,9 @@
 // whatever holds one afterwards was installed by the start. The test reads
 // the sources too: a function hook declared in src/ that is not a Hook, a
 // Hook that the program does not know, an interface the registry looks up
-// that this test does not check: each fails it until the start installs it
-// and the tables below name it.
+// that this test does not check, a class's callback member that a test or
+// tool sets and the terminal's own code never does: each fails it by name
+// until the start installs it and the tables below name it.
 #include "terminal_app.h"
 
 #include "core/base/hook.h"
@@ -27,6 +28,7 @@
 #include "core/service/keyboard_service.h"
 #include "core/stomp/stomp_connection.h"
 #include "shell/desk/mdi_controller_wrapper.h"
+#include "shell/login/login_controller.h"
 #include "shell/main/main_controller.h"
 #include "shell/navigation/navigation_helper.h"
 #include "shell/pages/cus_nav_route.h"
@@ -59,8 +61,8 @@ struct SourceFile {
   QString text;
 };
 
-std::vector<SourceFile> sources() {
-  const QString root = QStringLiteral(TILLER_SOURCE_DIR "/src");
+std::vector<SourceFile> sources(const char* folder = "src") {
+  const QString root = QStringLiteral(TILLER_SOURCE_DIR "/") + QLatin1String(folder);
   std::vector<SourceFile> out;
   QDirIterator it(root, {QStringLiteral("*.h"), QStringLiteral("*.cpp")}, QDir::Files, QDirIterator::Subdirectories);
   while (it.hasNext()) {
@@ -108,6 +110,71 @@ std::set<QString> declaredHooks(const std::vector<SourceFile>& files) {
   std::set<QString> out;
   for (const SourceFile& f : files)
     for (auto m = hook.globalMatch(f.text); m.hasNext();) out.insert(m.next().captured(1));
+  return out;
+}
+
+// What a class declares at its own level, in order: nested bodies (inline
+// functions, nested types, initialiser lambdas) and everything inside
+// parentheses (parameter lists) left out.
+QString ownLevel(const QString& text, qsizetype bodyStart) {
+  QString own;
+  int braces = 1, parens = 0;
+  for (qsizetype i = bodyStart; i < text.size(); ++i) {
+    const QChar c = text[i];
+    if (c == u'{') ++braces;
+    if (c == u'}' && --braces == 0) break;
+    if (c == u')') --parens;
+    if (braces == 1 && parens == 0) own += c == u'}' ? u';' : c;  // an inline body ends a declaration
+    if (c == u'(') ++parens;
+  }
+  return own;
+}
+
+// The callback members of the classes declared in the sources: a public,
+// non-static std::function data member, which code outside its class sets
+// ("Class::member").
+QStringList callbackMembers(const std::vector<SourceFile>& files) {
+  static const QRegularExpression klass(
+      QStringLiteral(R"(\n[ \t]*class ([A-Za-z_]\w*)(?: final)?(?:\s*:[^{;]*)?\s*\{)"));
+  static const QRegularExpression item(
+      QStringLiteral(R"(\b(public|private|protected)\s*:(?!:)|\bstd::function<)"));
+  static const QRegularExpression name(QStringLiteral(R"(^\s*([A-Za-z_]\w*)\s*[;={])"));
+  QStringList out;
+  for (const SourceFile& f : files) {
+    if (!f.path.endsWith(QStringLiteral(".h"))) continue;
+    for (auto c = klass.globalMatch(f.text); c.hasNext();) {
+      const auto declared = c.next();
+      const QString own = ownLevel(f.text, declared.capturedEnd());
+      bool isPublic = false;  // a class starts private
+      qsizetype labelEnd = 0;
+      for (auto m = item.globalMatch(own); m.hasNext();) {
+        const auto found = m.next();
+        if (!found.captured(1).isEmpty()) {
+          isPublic = found.captured(1) == u"public";
+          labelEnd = found.capturedEnd();
+          continue;
+        }
+        const qsizetype close = closingAngle(own, found.capturedEnd() - 1);
+        if (close < 0 || !isPublic) continue;
+        const qsizetype statement = std::max(own.lastIndexOf(u';', found.capturedStart()) + 1, labelEnd);
+        if (own.mid(statement, found.capturedStart() - statement).contains(QStringLiteral("static"))) continue;
+        const auto member = name.match(own.mid(close + 1, 200));
+        if (member.hasMatch()) out << declared.captured(1) + QStringLiteral("::") + member.captured(1);
+      }
+    }
+  }
+  return out;
+}
+
+// The files that give the member a function: `.name =` or `->name =` (from
+// outside its class), or, with `bare`, also `name =` (its own code, its
+// default). Emptying it (`= nullptr`, `= {}`) gives none.
+QStringList assigning(const std::vector<SourceFile>& files, const QString& member, bool bare) {
+  const QRegularExpression assignment((bare ? QStringLiteral(R"(\b)") : QStringLiteral(R"((?:\.|->)\s*)")) +
+                                      member + QStringLiteral(R"(\s*=(?!=)(?!\s*(?:nullptr|\{\s*\})\s*;))"));
+  QStringList out;
+  for (const SourceFile& f : files)
+    if (assignment.match(f.text).hasMatch()) out << f.path;
   return out;
 }
 
@@ -172,6 +239,30 @@ TEST_F(StartUpWiring, EveryHookHoldsTheTerminalsOwnImplementation) {
   }
   for (const QString& name : declaredHooks(files))
     EXPECT_TRUE(known.count(name)) << name.toStdString() << " is declared in src/ but not part of the terminal";
+
+  // Callback members: each is set by the terminal's own code (its class's
+  // default, or whoever installs it), not only by a test or a tool.
+  std::vector<SourceFile> own = files;
+  for (SourceFile& f : sources("app")) own.push_back(std::move(f));
+  std::vector<SourceFile> outside = sources("tests");
+  for (SourceFile& f : sources("tools")) outside.push_back(std::move(f));
+  // Left empty by design: called when set, and the terminal sets none.
+  const std::set<QString> leftEmpty = {QStringLiteral("CusNavController::onChangePage")};
+  const QStringList callbacks = callbackMembers(files);
+  EXPECT_TRUE(callbacks.contains(QStringLiteral("LoginController::showTermsDialog"))) << "the sources are not read";
+  for (const QString& callback : callbacks) {
+    const QString member = callback.section(QStringLiteral("::"), -1);
+    if (leftEmpty.count(callback) || !assigning(own, member, true).isEmpty()) continue;
+    const QStringList setOutside = assigning(outside, member, false);
+    ADD_FAILURE() << callback.toStdString() << " is set by nothing of the terminal"
+                  << (setOutside.isEmpty() ? std::string()
+                                           : " (only by " + setOutside.join(QStringLiteral(", ")).toStdString() + ")")
+                  << ": set it where the terminal starts (or make it a Hook)";
+  }
+  // The login window's: its link and a login without the agreement open the terms.
+  LoginController* login = LoginController::find();
+  ASSERT_NE(login, nullptr);
+  EXPECT_TRUE(login->showTermsDialog) << "LoginController::showTermsDialog is not set by the login window";
   ASSERT_TRUE(known.count(QStringLiteral("ShellBridge::closeTopDialog")));
   // The call reaches the shell's, not the record kept without one.
   ShellBridge::closeDialog();

@@ -56,7 +56,7 @@ class LoginController : public QObject {
   // The forgot-password form's validation (its "form key"), set by the form:
   // true when both fields pass. Without one nothing is checked.
   std::function<bool()> validateResetForm;
-  // Shows the login terms dialog; the login window installs it.
+  // Shows the login terms dialog; the login window (LoginScreen) installs it.
   std::function<void()> showTermsDialog;
 
   StompConnection* connection() const { return connection_; }

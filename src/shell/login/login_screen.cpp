@@ -17,6 +17,8 @@
 #include "ui/controls/app_buttons.h"
 #include "ui/controls/layout_helpers.h"
 #include "ui/controls/progress_indicator.h"
+#include "ui/dialogs/barrier_dialog.h"
+#include "ui/dialogs/terms_dialogs.h"
 #include "ui/selectors/popup_menus.h"
 #include "ui/theme/global_style.h"
 
@@ -140,10 +142,27 @@ LoginScreen::LoginScreen(LoginController* controller, QWidget* parent) : QWidget
   if (controller) {
     stateSub_ = controller->screenState.listen([this](const LoginScreenState& s) { showStep(s); });
     showStep(controller->screenState());
+    QPointer<LoginScreen> self = this;
+    controller->showTermsDialog = [self] {
+      if (self) self->showTerms();
+    };
   }
 }
 
-LoginScreen::~LoginScreen() = default;
+LoginScreen::~LoginScreen() {
+  if (controller_) controller_->showTermsDialog = nullptr;
+}
+
+BarrierDialog* LoginScreen::termsDialog() const { return terms_; }
+
+void LoginScreen::showTerms() {
+  // One at a time: a second ask brings the open one forward.
+  if (terms_) {
+    terms_->raise();
+    return;
+  }
+  terms_ = TncOnloginDialog::show(this);
+}
 
 void LoginScreen::showStep(LoginScreenState state) {
   if (!controller_) return;

@@ -15,6 +15,7 @@ class QStackedLayout;
 namespace tiller {
 
 class AppGenerateButton;
+class BarrierDialog;
 class BlurCover;
 class ConnectionWidget;
 class InitializeService;
@@ -61,12 +62,16 @@ class LoginScreen : public QWidget {
   LoginPicture* picture() const { return picture_; }
   MasterDataCard* masterDataCard() const { return card_; }
   ConnectionWidget* connectionOverlay() const { return overlay_; }
+  // The login terms dialog (TncOnloginDialog) while it is open, else nullptr.
+  BarrierDialog* termsDialog() const;
 
  protected:
   void resizeEvent(QResizeEvent*) override;
 
  private:
   void showStep(LoginScreenState state);
+  // The controller's showTermsDialog: the form's link and a login without the agreement.
+  void showTerms();
 
   QPointer<LoginController> controller_;
   QWidget* content_ = nullptr;
@@ -75,6 +80,7 @@ class LoginScreen : public QWidget {
   QWidget* step_ = nullptr;
   MasterDataCard* card_ = nullptr;
   ConnectionWidget* overlay_ = nullptr;
+  QPointer<BarrierDialog> terms_;
   Subscription stateSub_;
 };
 

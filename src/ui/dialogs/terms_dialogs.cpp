@@ -17,6 +17,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace tiller {
 
 namespace {
@@ -196,8 +198,10 @@ class LoginTermsDialog : public BarrierDialog {
     setObjectName(QStringLiteral("tncOnLoginDialog"));
     setAttribute(Qt::WA_DeleteOnClose);
     auto* panel = new TncOnloginDialog;
+    // Three quarters of the window: 512 to 700 pixels wide, never wider than the window.
     const QSize area = over ? over->window()->size() : QSize(1280, 720);
-    panel->setFixedSize(std::min(640, int(area.width() * 0.9)), std::min(560, int(area.height() * 0.85)));
+    panel->setFixedSize(std::min(std::clamp(int(area.width() * 0.75), 512, 700), area.width()),
+                        int(area.height() * 0.75));
     setBox(panel);
   }
 };

@@ -24,6 +24,8 @@
 #include "ui/ui_events.h"
 #include "ui/ui_keys.h"
 #include "ui/controls/app_buttons.h"
+#include "ui/dialogs/barrier_dialog.h"
+#include "ui/dialogs/terms_dialogs.h"
 #include "ui/inputs/focus_node.h"
 #include "ui/inputs/text_controller.h"
 #include "ui/inputs/text_fields.h"
@@ -40,6 +42,8 @@
 #include <QPointer>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace tiller::test {
 namespace {
@@ -164,17 +168,56 @@ TEST_F(LoginWindow, TheSavedIdIsWrittenWithTheLoginAndPrefillsTheNextWindow) {
 }
 
 TEST_F(LoginWindow, WithoutTheTermsAgreedNothingIsSent) {
-  int dialogs = 0;
-  controller()->showTermsDialog = [&] { ++dialogs; };
   GlobalVariables::globalTNC2Aggre.set(false);
   ASSERT_TRUE(app->pressLogin());
   ASSERT_TRUE(waitForSnack("Can't Login"));
   EXPECT_EQ(snack("Can't Login")->message, "You don't agree with terms and conditions");
-  EXPECT_EQ(dialogs, 1);
+  // The login terms open over the window, as the link opens them.
+  QPointer<BarrierDialog> dialog = screen()->termsDialog();
+  ASSERT_FALSE(dialog.isNull()) << "no terms dialog";
+  ASSERT_TRUE(waitUntil([&] { return dialog->isVisible(); }, 2000));
+  auto* terms = dialog->findChild<TncOnloginDialog*>();
+  ASSERT_NE(terms, nullptr);
+  EXPECT_FALSE(terms->checkBox()->isChecked());
   EXPECT_FALSE(AuthService::find()->loginState->isLoading());
   spin(300);
   EXPECT_FALSE(AuthService::find()->isSignedIn());
   EXPECT_FALSE(LocalStorage::readIdSaved().has_value());
+
+  // Ticking the agreement closes them; the next press signs in.
+  click(terms->checkBox());
+  EXPECT_TRUE(GlobalVariables::globalTNC2Aggre());
+  ASSERT_TRUE(waitUntil([&] { return dialog.isNull(); }, 2000));
+  ASSERT_TRUE(reachMainWindow());
+}
+
+// " Terms and Conditions" under the form opens the login terms in a box of
+// three quarters of the window; the close button leaves the agreement as it
+// was. Clicked again, the link opens them again.
+TEST_F(LoginWindow, TheTermsLinkOpensTheLoginTerms) {
+  QWidget* window = app->window();
+  for (const bool agreed : {true, false}) {
+    SCOPED_TRACE(agreed ? "agreed" : "not agreed");
+    GlobalVariables::globalTNC2Aggre.set(agreed);
+    for (int time = 1; time <= 2; ++time) {
+      SCOPED_TRACE(time);
+      auto* form = step<LoginForm>();
+      ASSERT_NE(form, nullptr);
+      click(form->termsLink());
+      QPointer<BarrierDialog> dialog = screen()->termsDialog();
+      ASSERT_FALSE(dialog.isNull()) << "the link opened nothing";
+      ASSERT_TRUE(waitUntil([&] { return dialog->isVisible(); }, 2000));
+      auto* terms = dialog->findChild<TncOnloginDialog*>();
+      ASSERT_NE(terms, nullptr);
+      EXPECT_EQ(terms->checkBox()->isChecked(), agreed);
+      EXPECT_EQ(terms->width(), std::clamp(window->width() * 3 / 4, 512, 700));
+      EXPECT_EQ(terms->height(), window->height() * 3 / 4);
+      click(terms->closeButton());
+      ASSERT_TRUE(waitUntil([&] { return dialog.isNull(); }, 2000));
+      EXPECT_EQ(GlobalVariables::globalTNC2Aggre(), agreed);
+      EXPECT_FALSE(AuthService::find()->loginState->isLoading());
+    }
+  }
 }
 
 TEST_F(LoginWindow, TheServerDroppingCoversTheWindowAndRetryReconnects) {
