@@ -130,14 +130,24 @@ QString ownLevel(const QString& text, qsizetype bodyStart) {
   return own;
 }
 
+// The names given to a function type: `using Name = std::function<...>`.
+QStringList functionAliases(const std::vector<SourceFile>& files) {
+  static const QRegularExpression alias(QStringLiteral(R"(\busing\s+([A-Za-z_]\w*)\s*=\s*std::function<)"));
+  QStringList out;
+  for (const SourceFile& f : files)
+    for (auto m = alias.globalMatch(f.text); m.hasNext();) out << m.next().captured(1);
+  out.removeDuplicates();
+  return out;
+}
+
 // The callback members of the classes declared in the sources: a public,
-// non-static std::function data member, which code outside its class sets
-// ("Class::member").
+// non-static data member of a function type (std::function or a name given
+// to one), which code outside its class sets ("Class::member").
 QStringList callbackMembers(const std::vector<SourceFile>& files) {
   static const QRegularExpression klass(
       QStringLiteral(R"(\n[ \t]*class ([A-Za-z_]\w*)(?: final)?(?:\s*:[^{;]*)?\s*\{)"));
-  static const QRegularExpression item(
-      QStringLiteral(R"(\b(public|private|protected)\s*:(?!:)|\bstd::function<)"));
+  const QRegularExpression item(QStringLiteral(R"(\b(public|private|protected)\s*:(?!:)|\bstd::function<|(?<![\w:])(?:%1)\b)")
+                                    .arg(functionAliases(files).join(u'|')));
   static const QRegularExpression name(QStringLiteral(R"(^\s*([A-Za-z_]\w*)\s*[;={])"));
   QStringList out;
   for (const SourceFile& f : files) {
@@ -154,10 +164,12 @@ QStringList callbackMembers(const std::vector<SourceFile>& files) {
           labelEnd = found.capturedEnd();
           continue;
         }
-        const qsizetype close = closingAngle(own, found.capturedEnd() - 1);
+        const bool aliased = !found.captured().endsWith(u'<');
+        const qsizetype close = aliased ? found.capturedEnd() - 1 : closingAngle(own, found.capturedEnd() - 1);
         if (close < 0 || !isPublic) continue;
         const qsizetype statement = std::max(own.lastIndexOf(u';', found.capturedStart()) + 1, labelEnd);
-        if (own.mid(statement, found.capturedStart() - statement).contains(QStringLiteral("static"))) continue;
+        const QString before = own.mid(statement, found.capturedStart() - statement);
+        if (before.contains(QStringLiteral("static")) || before.contains(QStringLiteral("using"))) continue;
         const auto member = name.match(own.mid(close + 1, 200));
         if (member.hasMatch()) out << declared.captured(1) + QStringLiteral("::") + member.captured(1);
       }
@@ -166,15 +178,19 @@ QStringList callbackMembers(const std::vector<SourceFile>& files) {
   return out;
 }
 
-// The files that give the member a function: `.name =` or `->name =` (from
-// outside its class), or, with `bare`, also `name =` (its own code, its
-// default). Emptying it (`= nullptr`, `= {}`) gives none.
-QStringList assigning(const std::vector<SourceFile>& files, const QString& member, bool bare) {
-  const QRegularExpression assignment((bare ? QStringLiteral(R"(\b)") : QStringLiteral(R"((?:\.|->)\s*)")) +
-                                      member + QStringLiteral(R"(\s*=(?!=)(?!\s*(?:nullptr|\{\s*\})\s*;))"));
+// The files that give a class's member a function: `.name =` or `->name =`
+// from anywhere, or, given its class, also `name =` in the class's own files
+// (its own code, its default). Emptying it (`= nullptr`, `= {}`) gives none.
+QStringList assigning(const std::vector<SourceFile>& files, const QString& member, const QString& ofClass = {}) {
+  static const QString notEmptied = QStringLiteral(R"(\s*=(?!=)(?!\s*(?:nullptr|\{\s*\})\s*;))");
+  const QRegularExpression fromOutside(QStringLiteral(R"((?:\.|->)\s*)") + member + notEmptied);
+  const QRegularExpression fromInside(QStringLiteral(R"(\b)") + member + notEmptied);
+  const QRegularExpression classFile(QStringLiteral(R"(\b(?:class\s+%1\b|%1::))").arg(ofClass));
   QStringList out;
-  for (const SourceFile& f : files)
-    if (assignment.match(f.text).hasMatch()) out << f.path;
+  for (const SourceFile& f : files) {
+    const bool inside = !ofClass.isEmpty() && classFile.match(f.text).hasMatch();
+    if ((inside ? fromInside : fromOutside).match(f.text).hasMatch()) out << f.path;
+  }
   return out;
 }
 
@@ -249,11 +265,14 @@ TEST_F(StartUpWiring, EveryHookHoldsTheTerminalsOwnImplementation) {
   // Left empty by design: called when set, and the terminal sets none.
   const std::set<QString> leftEmpty = {QStringLiteral("CusNavController::onChangePage")};
   const QStringList callbacks = callbackMembers(files);
-  EXPECT_TRUE(callbacks.contains(QStringLiteral("LoginController::showTermsDialog"))) << "the sources are not read";
+  // The scan sees each kind: a std::function member, one of a named function type.
+  for (const char* seen : {"LoginController::showTermsDialog", "KeyboardService::keyHandler", "HashMasterData::onNeedUpdate"})
+    EXPECT_TRUE(callbacks.contains(QLatin1String(seen))) << seen << " is not seen: the sources are not read as they are";
   for (const QString& callback : callbacks) {
     const QString member = callback.section(QStringLiteral("::"), -1);
-    if (leftEmpty.count(callback) || !assigning(own, member, true).isEmpty()) continue;
-    const QStringList setOutside = assigning(outside, member, false);
+    if (leftEmpty.count(callback) || !assigning(own, member, callback.section(QStringLiteral("::"), 0, 0)).isEmpty())
+      continue;
+    const QStringList setOutside = assigning(outside, member);
     ADD_FAILURE() << callback.toStdString() << " is set by nothing of the terminal"
                   << (setOutside.isEmpty() ? std::string()
                                            : " (only by " + setOutside.join(QStringLiteral(", ")).toStdString() + ")")
