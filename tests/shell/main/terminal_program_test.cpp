@@ -1,7 +1,8 @@
 // The terminal program itself: the updater ends it with SIGTERM, and it must
 // end as closing its window ends it, saving what it saves then. Signed in on
-// an X server of its own, it ends the same way whether its display goes
-// away (the end of a desktop session), SIGTERM or SIGINT ends it.
+// an X server of its own, it ends the same way whether the user closes its
+// window (signed in, or after a log-out), its display goes away (the end of a
+// desktop session), SIGTERM or SIGINT ends it.
 #include "core/base/app_env.h"
 #include "core/store/local_storage.h"
 #include "core/store/local_store_service.h"
@@ -13,8 +14,12 @@
 #include <QCoreApplication>
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPoint>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSize>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -154,6 +159,34 @@ class XRun {
     return true;
   }
 
+  // The size of the terminal's window as the X server has it.
+  QSize windowSize() const {
+    const QString shell = xdotool({"getwindowgeometry", "--shell", window_});
+    static const QRegularExpression w(QStringLiteral("WIDTH=(\\d+)")), h(QStringLiteral("HEIGHT=(\\d+)"));
+    return QSize(w.match(shell).captured(1).toInt(), h.match(shell).captured(1).toInt());
+  }
+  // The user gives the window another size (a setting the terminal keeps).
+  void resizeWindow(QSize size) {
+    xdotool({"windowsize", "--sync", window_, QString::number(size.width()), QString::number(size.height())});
+  }
+  // A click at a point of the window, counted from its top right corner.
+  void clickFromTopRight(int left, int down) {
+    const QSize size = windowSize();
+    xdotool({"mousemove", "--window", window_, QString::number(size.width() - left), QString::number(down)});
+    xdotool({"click", "1"});
+  }
+  // The exchange tells the signed-in session that its user signed in on
+  // another device: the terminal logs out, back to its login window.
+  bool loggedOutByTheExchange(QString* why) {
+    exchange::Session* s = session(true);
+    if (!s) return fail(why, "not signed in");
+    exchange_->stomp().reply(s, exchange::Channel::Order, exchange::SessionHandlers::orderReply(kLoginElsewhere, {}));
+    if (!waitUntil([&] { return windowSize().width() == kLoginWidth; }, 20000))
+      return fail(why, "the login window did not come back");
+    spin(1000);
+    return true;
+  }
+
   // Waits for the program's end; false when it is still running.
   bool ended() {
     const bool done = waitUntil([&] { return terminal.state() == QProcess::NotRunning; }, 30000);
@@ -161,11 +194,18 @@ class XRun {
     return done;
   }
 
-  // The log the program left in its store.
-  QString storedLog() {
+  // An entry of the store the program left on disk.
+  QString stored(const QString& entry) {
     LocalStoreService store(storeFolderBelow(home_.filePath(QStringLiteral("xdg_data_home"))));
     if (!store.init(QString::fromLatin1(LocalStorage::kContainerName))) return {};
-    return store.read(QString::fromLatin1(WLog::kStoreEntry)).value_or(QString());
+    return store.read(entry).value_or(QString());
+  }
+  QString storedLog() { return stored(QString::fromLatin1(WLog::kStoreEntry)); }
+  // The window's size in the stored preferences.
+  QSize storedWindowSize() {
+    const QJsonObject prefs =
+        QJsonDocument::fromJson(stored(QString::fromLatin1(StoreKey::UserPreferences)).toUtf8()).object();
+    return QSize(prefs.value(QStringLiteral("windowsWidth")).toInt(), prefs.value(QStringLiteral("windowsHeight")).toInt());
   }
 
   QString pid() const { return QString::number(terminal.processId()); }
@@ -175,6 +215,9 @@ class XRun {
   QString errors;
 
  private:
+  static constexpr quint16 kLoginElsewhere = 64;  // the order channel's notice
+  static constexpr int kLoginWidth = 800;          // the login window's own width
+
   static bool fail(QString* why, const char* text) {
     if (why) *why = QString::fromUtf8(text);
     return false;
@@ -206,17 +249,32 @@ class XRun {
 
 struct WayOut {
   const char* name;
-  // Ends the run: the display goes, or a signal.
+  // Ends the run: the user closes the window, the display goes, or a signal.
   void (*end)(XRun&);
   int status;
-  const char* lastWords;  // the log's line that names the end
+  const char* lastWords;  // the log's line that names the end, if any
 };
 
 void PrintTo(const WayOut& w, std::ostream* os) { *os << w.name; }
 
 class TerminalProgramEnd : public ::testing::TestWithParam<WayOut> {};
 
+// Where the user clicks to close the window: the title bar's last button
+// signed in, the round button at the login window's top right.
+constexpr QPoint kCloseSignedIn(20, 16);
+constexpr QPoint kCloseAtLogin(32, 32);
+
 const WayOut kWaysOut[] = {
+    {"TheUserClosesTheWindow", [](XRun& run) { run.clickFromTopRight(kCloseSignedIn.x(), kCloseSignedIn.y()); }, 0,
+     nullptr},
+    {"TheUserClosesTheWindowAfterALogOut",
+     [](XRun& run) {
+       QString why;
+       ASSERT_TRUE(run.loggedOutByTheExchange(&why)) << why.toStdString();
+       ASSERT_EQ(run.terminal.state(), QProcess::Running) << "ended at the log-out";
+       run.clickFromTopRight(kCloseAtLogin.x(), kCloseAtLogin.y());
+     },
+     0, "Send LogOut {ANDI}"},
     {"TheDisplayGoes", [](XRun& run) { run.xvfb.terminate(); }, 1, "Ending: the display is gone"},
     {"Sigterm", [](XRun& run) { run.terminal.terminate(); }, 0, "Ending on signal 15"},
     {"Sigint", [](XRun& run) { ::kill(pid_t(run.terminal.processId()), SIGINT); }, 0, "Ending on signal 2"},
@@ -225,9 +283,12 @@ const WayOut kWaysOut[] = {
 INSTANTIATE_TEST_SUITE_P(WaysOut, TerminalProgramEnd, ::testing::ValuesIn(kWaysOut),
                          [](const ::testing::TestParamInfo<WayOut>& info) { return std::string(info.param.name); });
 
-// Signed in with the desk's windows open, the program ends without a crash,
-// with its own status, having written its store (the log's last line names
-// the end), and nothing of it runs after the toolkit is gone.
+// Signed in with the desk's windows open and a size the user gave the
+// window, the program ends without a crash or a sanitizer report, with its
+// own status. Its store holds the size still, and the log its end: the line
+// that names the end, then the desk's last page closed (logged as the run
+// ends, on disk only if the end writes the store); and nothing of it runs
+// after the toolkit is gone.
 TEST_P(TerminalProgramEnd, EndsSignedInWithoutACrashAndWritesItsStore) {
 #ifndef Q_OS_UNIX
   GTEST_SKIP() << "X servers and signals are a Unix matter";
@@ -243,12 +304,27 @@ TEST_P(TerminalProgramEnd, EndsSignedInWithoutACrashAndWritesItsStore) {
   ASSERT_TRUE(run.signIn(&why)) << why.toStdString();
   ASSERT_EQ(run.terminal.state(), QProcess::Running);
 
+  const QSize given(1400, 900);
+  ASSERT_NE(run.windowSize(), given);
+  run.resizeWindow(given);
+  ASSERT_EQ(run.windowSize(), given) << "the X server did not resize the window";
+  bool kept = false;
+  for (int i = 0; i < 100 && !(kept = run.storedWindowSize() == given); ++i) spin(100);
+  ASSERT_TRUE(kept) << "the terminal did not keep the size the user gave its window";
+
   GetParam().end(run);
+  if (HasFatalFailure()) return;
   ASSERT_TRUE(run.ended()) << "still running";
   EXPECT_EQ(run.terminal.exitStatus(), QProcess::NormalExit) << "crashed:\n" << run.errors.right(2000).toStdString();
-  EXPECT_EQ(run.terminal.exitCode(), GetParam().status);
+  EXPECT_EQ(run.terminal.exitCode(), GetParam().status) << run.errors.right(2000).toStdString();
+  for (const char* report : {"Sanitizer", "runtime error:"})
+    EXPECT_FALSE(run.errors.contains(QLatin1String(report))) << run.errors.toStdString();
+  EXPECT_EQ(run.storedWindowSize(), given) << "the size the user gave is not on disk";
   const QString log = run.storedLog();
-  EXPECT_TRUE(log.contains(QString::fromLatin1(GetParam().lastWords))) << log.right(400).toStdString();
+  const qsizetype named = GetParam().lastWords ? log.lastIndexOf(QLatin1String(GetParam().lastWords)) : 0;
+  EXPECT_GE(named, 0) << "the log does not name the end: " << log.right(400).toStdString();
+  EXPECT_GT(log.lastIndexOf(QStringLiteral("Status Bar.Primary :: CLOSE")), named)
+      << "the desk's end is not in the stored log: " << log.right(400).toStdString();
   // Qt says so when something runs after its application is gone.
   EXPECT_FALSE(run.errors.contains(QStringLiteral("threads started with QThread"))) << run.errors.toStdString();
 }
