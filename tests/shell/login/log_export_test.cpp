@@ -24,6 +24,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QSettings>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -55,6 +56,9 @@ class LogExport : public ScreenFixture {
     savedConfigHome_ = qgetenv("XDG_CONFIG_HOME");
     qputenv("HOME", home_.path().toLocal8Bit());
     qputenv("XDG_CONFIG_HOME", home_.filePath(".config").toLocal8Bit());
+    // Qt reads where the user's settings go once per process: here, as in a
+    // terminal started with this home, they go below it.
+    userSettingsIn(home_.filePath(".config"));
     ASSERT_TRUE(QDir(home_.path()).mkpath("Downloads"));
     ASSERT_EQ(QStandardPaths::writableLocation(QStandardPaths::DownloadLocation), downloads());
     ScreenFixture::SetUp();
@@ -68,6 +72,12 @@ class LogExport : public ScreenFixture {
       qunsetenv("XDG_CONFIG_HOME");
     else
       qputenv("XDG_CONFIG_HOME", savedConfigHome_);
+    userSettingsIn(savedConfigHome_.isEmpty() ? QString::fromLocal8Bit(savedHome_) + "/.config"
+                                              : QString::fromLocal8Bit(savedConfigHome_));
+  }
+  static void userSettingsIn(const QString& folder) {
+    for (const QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
+      QSettings::setPath(format, QSettings::UserScope, folder);
   }
 
   QString downloads() const { return home_.filePath("Downloads"); }
