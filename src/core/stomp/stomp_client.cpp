@@ -1,5 +1,6 @@
 #include "core/stomp/stomp_client.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QNetworkRequest>
 #include <QRegularExpression>
@@ -362,7 +363,9 @@ void StompClient::connectSession() {
     if (current() && self->config_.onStompError) self->config_.onStompError(f);
   };
 
-  auto* h = new StompHandler(std::move(c));
+  // Owned by the application as a last resort: a session still waiting for
+  // its DISCONNECT receipt when the run ends has no event loop left to end it.
+  auto* h = new StompHandler(std::move(c), QCoreApplication::instance());
   *me = h;
   handler_ = h;
   h->start();

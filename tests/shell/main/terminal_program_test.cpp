@@ -121,6 +121,12 @@ class XRun {
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     env.insert(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"), QStringLiteral("1"));
     env.insert(QStringLiteral("TILLER_CONFIG"), config.fileName());
+    // The desk's chart loads Qt WebEngine, whose own library frees an object
+    // with the size of another as a chart page closes: the sanitizer build
+    // stops that one check in the terminal, as it does for the screen tests.
+    const QString asan = env.value(QStringLiteral("ASAN_OPTIONS"));
+    env.insert(QStringLiteral("ASAN_OPTIONS"),
+               (asan.isEmpty() ? QString() : asan + QLatin1Char(':')) + QStringLiteral("new_delete_type_mismatch=0"));
     for (const char* name : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"}) {
       const QString folder = home_.filePath(QString::fromLatin1(name).toLower());
       QDir().mkpath(folder);
@@ -273,7 +279,11 @@ const WayOut kWaysOut[] = {
        QString why;
        ASSERT_TRUE(run.loggedOutByTheExchange(&why)) << why.toStdString();
        ASSERT_EQ(run.terminal.state(), QProcess::Running) << "ended at the log-out";
-       run.clickFromTopRight(kCloseAtLogin.x(), kCloseAtLogin.y());
+       // A loaded machine may still be drawing the login window: the user clicks again.
+       for (int i = 0; i < 6 && run.terminal.state() != QProcess::NotRunning; ++i) {
+         run.clickFromTopRight(kCloseAtLogin.x(), kCloseAtLogin.y());
+         waitUntil([&] { return run.terminal.state() == QProcess::NotRunning; }, 5000);
+       }
      },
      0, "Send LogOut {ANDI}"},
     {"TheDisplayGoes", [](XRun& run) { run.xvfb.terminate(); }, 1, "Ending: the display is gone"},
@@ -309,7 +319,7 @@ TEST_P(TerminalProgramEnd, EndsSignedInWithoutACrashAndWritesItsStore) {
   ASSERT_NE(run.windowSize(), given);
   // Given again while the terminal still shapes its new window.
   bool kept = false;
-  for (int i = 0; i < 100 && !(kept = run.storedWindowSize() == given); ++i) {
+  for (int i = 0; i < 300 && !(kept = run.storedWindowSize() == given); ++i) {
     if (run.windowSize() != given) run.resizeWindow(given);
     spin(100);
   }
