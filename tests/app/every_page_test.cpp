@@ -1,63 +1,22 @@
-// Every page of the registry, reached the way a user reaches it, on the desk
-// and as the single page, in the whole terminal started as its main starts
-// it and signed in through its login window, against the exchange: it shows
-// the exchange's data, closes, and the real-time keys the exchange holds for
-// the session come back to where they were. One case per page and layout,
-// so a failure names the page; the cases share one signed-in terminal.
-//
-// How a page is reached, with clicks at points of the window, where Qt
-// finds the widget under them:
-//   desk         its entry in the menu bar of the title bar; "Status Bar" is
-//                drawn by the main window under the desk; a page without an
-//                entry opens from a window layout the user stored that names
-//                it, loaded from the Template menu (the demo users'
-//                "Advanced Orders"; for a page none names, a layout the user
-//                saved with just that window).
-//   single page  its entry in the drawer that the app bar's menu button
-//                opens; "Home" is the start page that every page goes back
-//                to; a page without an entry opens by name through the
-//                navigation, as a layout's window does. "Status Bar" is not
-//                part of this layout.
+// Every page of the registry, reached the way a user reaches it (see
+// whole_terminal.h), on the desk and as the single page, in the whole
+// terminal started as its main starts it and signed in through its login
+// window, against the exchange: it shows the exchange's data, closes, and
+// the real-time keys the exchange holds for the session come back to where
+// they were. One case per page and layout, so a failure names the page; the
+// cases share one signed-in terminal.
 //
 // A page whose screen is not built yet is listed as skipped, until
 // kEveryPageBuilt says that every page of the registry has one.
-#include "terminal_app.h"
+#include "whole_terminal.h"
 
 #include "core/service/auth_service.h"
-#include "core/service/template_controller.h"
-#include "exchange/accounts.h"
 #include "exchange/market_feed.h"
 #include "exchange/market_universe.h"
 #include "exchange/order_desk.h"
-#include "exchange/template_store.h"
-#include "market/template_packages.h"
 #include "order/order_message_handler.h"
-#include "screens/common/pin_gate.h"
 #include "screens/market/chart/chart_view.h"
-#include "shell/desk/mdi_controller_wrapper.h"
-#include "shell/desk/resizable_window.h"
-#include "shell/frame/drawer/app_drawer.h"
-#include "shell/frame/main/main_screen.h"
-#include "shell/frame/menu_bar/app_menu_bar.h"
-#include "shell/frame/menu_bar/template_menu.h"
-#include "shell/main/main_controller.h"
-#include "shell/menu/menu_group_data.h"
-#include "shell/navigation/cus_nav.h"
-#include "shell/navigation/cus_nav_controller.h"
-#include "shell/navigation/navigation_helper.h"
-#include "shell/pages/cus_nav_route.h"
-#include "shell/routes/root_application.h"
-#include "shell/routes/route_navigator.h"
-#include "support/screen_fixture.h"
-#include "ui/inputs/pin_input.h"
-#include "ui/menu/sidebar_scroller_menu.h"
-#include "ui/window/pointer.h"
 
-#include <QApplication>
-#include <QKeyEvent>
-#include <QLoggingCategory>
-#include <QMenu>
-#include <QMenuBar>
 #include <QPaintEngine>
 #include <QRegularExpression>
 
@@ -69,29 +28,6 @@ namespace {
 // Set once the last pages of the registry have their screens: from then on a
 // page without one fails instead of being skipped.
 constexpr bool kEveryPageBuilt = true;
-
-struct PageCase {
-  QString page;
-  Layout layout;
-};
-
-void PrintTo(const PageCase& c, std::ostream* os) { *os << c.page.toStdString() << " " << harness::layoutName(c.layout).toStdString(); }
-
-// Every page of the registry (not only those built), in both layouts.
-std::vector<PageCase> everyPage() {
-  std::vector<PageCase> out;
-  const auto& routes = CusNavRoute::routes();
-  for (Layout layout : {Layout::Desk, Layout::SinglePage})
-    for (int i = 0; i < CusNavRoute::kPageCount; ++i) out.push_back({routes[size_t(i)].name(), layout});
-  return out;
-}
-
-std::string caseName(const ::testing::TestParamInfo<PageCase>& info) {
-  std::string out;
-  for (QChar c : info.param.page)
-    if (c.isLetterOrNumber()) out += char(c.toLatin1());
-  return out + (info.param.layout == Layout::Desk ? "_Desk" : "_SinglePage");
-}
 
 // The texts a widget and its children draw, in painting order: the view is
 // rendered onto a device whose engine keeps the text of every text item
@@ -227,10 +163,8 @@ bool listsOwnOrders(const QString& page) {
          page == "Historical Trade List";
 }
 
-class EveryPage : public ScreenFixture, public ::testing::WithParamInterface<PageCase> {
+class EveryPage : public WholeTerminal, public ::testing::WithParamInterface<PageCase> {
  protected:
-  Start start() const override { return Start::MainWindow; }
-  harness::LiveApp::Program program() const override { return startTerminalApp; }
   bool shareRun() const override { return true; }
   // A moving market: trades for the running trade and the rankings.
   harness::LiveTerminalOptions terminalOptions() const override {
@@ -269,10 +203,8 @@ class EveryPage : public ScreenFixture, public ::testing::WithParamInterface<Pag
   }
 
   void SetUp() override {
-    // The chart windows load the browser engine as the terminal does; run as root, without its sandbox.
-    if (qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX")) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false"));
-    ScreenFixture::SetUp();
+    allowWebEngine();
+    WholeTerminal::SetUp();
     if (HasFatalFailure()) return;
     ASSERT_NE(wrapper(), nullptr) << "not at the main window";
     // The desk's first show opens the user's layout: it is in before a case begins.
@@ -290,233 +222,8 @@ class EveryPage : public ScreenFixture, public ::testing::WithParamInterface<Pag
       pages().onClose();
       spin(20);
     }
-    ScreenFixture::TearDown();
+    WholeTerminal::TearDown();
   }
-
-  MainScreenWrapper* wrapper() const { return qobject_cast<MainScreenWrapper*>(app->navigator().currentPage()); }
-  MainScreen* screen() const { return wrapper() ? wrapper()->screen() : nullptr; }
-  MainController* main() const { return MainController::find(); }
-  MdiControllerWrapper& desk() { return *main()->navigationHelper->mdiNav; }
-  CusNavController& pages() { return *main()->navigationHelper->cusNav; }
-  TemplateController& templates() { return *main()->templateController; }
-  QWidget* window() const { return app->window(); }
-  QString pin() { return run().exchange().accounts().find(run().loginId())->pin; }
-
-  // The desk from 1200 pixels of width, the single page below.
-  void setLayout(Layout layout) {
-    const bool desktop = layout == Layout::Desk;
-    window()->resize(desktop ? QSize(1600, 1000) : QSize(480, 900));
-    const auto switched = [&] { return screen()->isDesktopShown() == desktop && main()->isDesktopMode() == desktop; };
-    ASSERT_TRUE(waitUntil(switched)) << "the layout did not switch";
-    spin(20);
-  }
-
-  // The group of the menu that holds the page's entry, or empty.
-  QString menuGroupOf(const QString& page) {
-    for (const GroupMenu& g : main()->menuGroupData->menuData())
-      for (const MenuEntity& e : g.menus)
-        if (e.name == page) return g.name;
-    return {};
-  }
-
-  QStringList deskTags() {
-    QStringList out;
-    for (const QString& tag : desk().windowsByTag().keys()) out << tag;
-    return out;
-  }
-  // The window a step opened: the one tag that was not there before.
-  QString newWindow(const QStringList& before, const QString& page) {
-    for (const QString& tag : deskTags())
-      if (!before.contains(tag) && tag.startsWith(page + QLatin1Char('.'))) return tag;
-    return {};
-  }
-
-  // A click at a point of `top`: the widget Qt finds there gets it. False
-  // when that is not `expected` (covered, or not there).
-  ::testing::AssertionResult clickAt(QWidget* top, QWidget* expected, QPoint inExpected) {
-    const QPoint at = expected->mapTo(top, inExpected);
-    QWidget* under = top->childAt(at);
-    if (!under) under = top;
-    if (under != expected && !expected->isAncestorOf(under))
-      return ::testing::AssertionFailure() << "a " << under->metaObject()->className() << " is where "
-                                           << expected->metaObject()->className() << " should be";
-    Pointer().click(top, at);
-    return ::testing::AssertionSuccess();
-  }
-
-  // Follows a path of the menu bar with clicks: the menu of the first title,
-  // then in each menu the entry of the next (a submenu opens by a click too).
-  ::testing::AssertionResult clickMenuBar(const QStringList& path) {
-    AppMenuBar* bar = wrapper()->menuBar();
-    QMenuBar* menus = bar ? bar->findChild<QMenuBar*>() : nullptr;
-    if (!menus) return ::testing::AssertionFailure() << "no menu bar";
-    QAction* title = nullptr;
-    for (QAction* a : menus->actions())
-      if (a->menu() && a->text() == path.first()) title = a;
-    if (!title) return ::testing::AssertionFailure() << "no menu " << path.first().toStdString();
-    if (auto r = clickAt(window(), menus, menus->actionGeometry(title).center()); !r) return r;
-    QMenu* open = title->menu();
-    for (const QString& step : path.mid(1)) {
-      if (!waitUntil([&] { return open->isVisible(); }, 2000))
-        return ::testing::AssertionFailure() << "the menu before " << step.toStdString() << " did not open";
-      QAction* entry = nullptr;
-      for (QAction* a : open->actions())
-        if (a->text() == step) entry = a;
-      if (!entry) return ::testing::AssertionFailure() << "no entry " << step.toStdString();
-      if (!entry->isEnabled()) return ::testing::AssertionFailure() << step.toStdString() << " is disabled";
-      Pointer().click(open, open->actionGeometry(entry).center());
-      open = entry->menu();
-      if (!open) break;
-    }
-    return ::testing::AssertionSuccess();
-  }
-
-  // Opens the drawer with the app bar's menu button and picks the entry:
-  // its group in the column on the left, then its row in the list.
-  ::testing::AssertionResult pickFromDrawer(const QString& page) {
-    PhoneLayout* phone = screen()->phone();
-    auto* button = phone->findChild<QWidget*>(QStringLiteral("drawerButton"));
-    if (!button || !button->isVisible()) return ::testing::AssertionFailure() << "no menu button in the app bar";
-    if (auto r = clickAt(window(), button, button->rect().center()); !r) return r;
-    if (!waitUntil([&] { return phone->isDrawerOpen(); }, 2000)) return ::testing::AssertionFailure() << "no drawer";
-    auto* list = qobject_cast<SidebarScrollerMenu*>(phone->drawer()->menuArea());
-    if (!list) return ::testing::AssertionFailure() << "the drawer shows no list";
-    int group = -1;
-    for (int i = 0; i < int(list->groups().size()); ++i)
-      for (const MenuEntity& e : list->groups()[size_t(i)].menus)
-        if (e.name == page) group = i;
-    if (group < 0) return ::testing::AssertionFailure() << "no entry in the drawer";
-    const QRect button_(0, group * (SidebarScrollerMenu::kGroupButtonHeight + 1),
-                        SidebarScrollerMenu::kGroupColumnWidth, SidebarScrollerMenu::kGroupButtonHeight);
-    if (auto r = clickAt(window(), list->groupColumn(), button_.center()); !r) return r;
-    waitUntil([&] { return !list->isScrolling(); }, 2000);
-    return clickAt(window(), list->entryList(), list->entryRect(page).center());
-  }
-  void closeDrawer() {
-    if (screen() && screen()->phone()->isDrawerOpen()) screen()->phone()->closeDrawer();
-  }
-
-  // Reads the user's layouts from the server, as the desk does when it first
-  // shows. The reply also opens the user's current layout whenever it comes:
-  // not waited for, it opened those windows in the middle of this case or of
-  // a later one, whose holds then counted theirs. So the read is over, and
-  // what it opened closed, before holds are counted.
-  bool readLayouts() {
-    int replies = 0;
-    Subscription read = templates().templates.listen([&](const auto&) { ++replies; });
-    templates().requestTemplateGroupNames();
-    const bool done = waitUntil([&] { return replies > 0; }, 5000);
-    desk().deleteAllWindows();
-    return done;
-  }
-
-  // A stored layout of the user that names the page: the demo users' own, or
-  // one the user saved with just that window.
-  QString layoutWith(const QString& page) {
-    if (!readLayouts()) return {};
-    for (const QString& name : templates().templates.keys())
-      for (const ParameterWindow& w : *templates().templates.find(name))
-        if (w.title == page) return name;
-    exchange::TemplateStore::Layout saved;
-    saved.name = page + kTemplateMarker;
-    saved.records = encodeWindowRecord(ParameterWindow(CusPage::kPrimary, page, std::make_shared<WindowArguments>(),
-                                                       ParameterWindow::kCellWidth, ParameterWindow::kCellHeight / 2,
-                                                       ParameterWindow::kCellWidth * 2, ParameterWindow::kCellHeight,
-                                                       0, 0));
-    saved.windowCount = 1;
-    run().exchange().templates().put(run().loginId(), saved);
-    if (!readLayouts()) return {};
-    return templates().templates.contains(page) ? page : QString();
-  }
-
-  // Opens the page on the desk as a user reaches it; its window's tag and how.
-  // `layout` is the stored layout that opens a page without a menu entry.
-  QString openOnDesk(const QString& page, const QString& layout, std::string* how) {
-    const QStringList before = deskTags();
-    if (page == MainController::kStatusBar) {
-      *how = "drawn by the main window";
-      return main()->statusBarTag();
-    }
-    const QString group = menuGroupOf(page);
-    if (!group.isEmpty()) {
-      *how = "menu bar " + group.toStdString() + " > " + page.toStdString();
-      EXPECT_TRUE(clickMenuBar({group, page}));
-    } else {
-      *how = "Template > " + TemplateMenu::kSelect.toStdString() + " > " + layout.toStdString() + " > Load";
-      if (layout.isEmpty()) return {};
-      EXPECT_TRUE(clickMenuBar({TemplateMenu::kTitle, TemplateMenu::kSelect, layout, QStringLiteral("Load")}));
-    }
-    QString tag;
-    waitUntil([&] { return !(tag = newWindow(before, page)).isEmpty(); }, 3000);
-    // A layout opens its other windows with it: they close with the page.
-    for (const QString& t : deskTags())
-      if (!before.contains(t)) opened_ << t;
-    return tag;
-  }
-
-  // Opens the page as the single page; its tag and how. Home stands below
-  // every other page, as when the layout is first shown.
-  QString openAsSinglePage(const QString& page, std::string* how) {
-    const QString tag = CusPage::generateTag(page, CusPage::kPrimary);
-    if (page == CusNavController::kRootPage) {
-      *how = "the start page";
-      pages().to();
-      return pages().isTopPage(tag) ? tag : QString();
-    }
-    if (!menuGroupOf(page).isEmpty()) {
-      *how = "drawer entry";
-      EXPECT_TRUE(pickFromDrawer(page));
-      waitUntil([&] { return pages().isTopPage(tag); }, 3000);
-      // The drawer stays over the page until a tap beside it.
-      PhoneLayout* phone = screen()->phone();
-      if (phone->isDrawerOpen()) Pointer().click(window(), QPoint(window()->width() - 20, window()->height() / 2));
-      EXPECT_FALSE(phone->isDrawerOpen());
-    } else {
-      *how = "by name through the navigation";
-      main()->navigationHelper->openWidget(
-          ParameterWindow(CusPage::kPrimary, page, std::make_shared<WindowArguments>(), 382, 250, 382, 499));
-    }
-    waitUntil([&] { return pages().isTopPage(tag); }, 3000);
-    return pages().isTopPage(tag) ? tag : QString();
-  }
-
-  // The view of an open page: the desk window's content, or the single page.
-  QWidget* pageView(const QString& tag) {
-    if (const auto* data = desk().windowsByTag().find(tag)) {
-      auto* w = static_cast<ResizableWindow*>(desk().mdiCtrl()->window((*data)->key));
-      return w ? w->content() : nullptr;
-    }
-    return screen()->phone()->pages()->pageView(tag);
-  }
-  // The status bar has no window: its view is what the main window draws under the desk.
-  QWidget* viewOf(const QString& page, const QString& tag) {
-    if (page == MainController::kStatusBar) return screen()->statusBar();
-    return pageView(tag);
-  }
-  void closePage(const QString& tag) {
-    if (desk().windowsByTag().contains(tag)) return desk().deleteWindow(tag);
-    if (!pages().isTopPage(tag)) return;
-    pages().back();
-    // Without a home page to go back to, the page is simply taken off.
-    if (pages().isTopPage(tag)) pages().onClose();
-  }
-
-  // Types the user's PIN when the page's gate asks for it, as the user does.
-  void passPinGate(QWidget* view) {
-    auto* gate = view->findChild<PinGate*>();
-    if (!gate) return;
-    if (gate->state() == PinGateState::PinEntry) {
-      InputPinAccount* field = gate->pinField();
-      ASSERT_NE(field, nullptr);
-      for (QChar ch : pin()) {
-        QKeyEvent e(QEvent::KeyPress, Qt::Key_0 + ch.digitValue(), Qt::NoModifier, QString(ch));
-        QApplication::sendEvent(field, &e);
-      }
-    }
-    ASSERT_TRUE(waitUntil([&] { return gate->state() == PinGateState::Open; })) << "the PIN gate did not open";
-  }
-
-  QStringList opened_;
 };
 
 TEST_P(EveryPage, OpensShowsItsDataAndClosesWithoutHoldingKeys) {
@@ -582,7 +289,7 @@ TEST_P(EveryPage, OpensShowsItsDataAndClosesWithoutHoldingKeys) {
   EXPECT_TRUE(holdsReturnTo(before)) << "the holds did not come back after it closed";
 }
 
-INSTANTIATE_TEST_SUITE_P(Registry, EveryPage, ::testing::ValuesIn(everyPage()), caseName);
+INSTANTIATE_TEST_SUITE_P(Registry, EveryPage, ::testing::ValuesIn(everyPageCase()), pageCaseName);
 
 }  // namespace
 }  // namespace tiller::test

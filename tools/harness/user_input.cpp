@@ -29,7 +29,12 @@ bool click(QWidget* w, QPoint pos) {
 }
 
 bool pressKey(int key, Qt::KeyboardModifiers modifiers, const QString& text) {
-  QWidget* to = QApplication::focusWidget();
+  // Where Qt's window hands a key from the platform: a keyboard grab, else
+  // an open popup (its focus widget), else the focus widget.
+  QWidget* to = QWidget::keyboardGrabber();
+  if (QWidget* popup = QApplication::activePopupWidget(); !to && popup)
+    to = popup->focusWidget() ? popup->focusWidget() : popup;
+  if (!to) to = QApplication::focusWidget();
   if (!to) to = QApplication::activeWindow();
   if (!to) return false;
   QPointer<QWidget> target = to;

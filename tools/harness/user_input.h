@@ -17,8 +17,9 @@ void typeInto(QLineEdit* edit, const QString& text);
 // window is not on screen.
 bool click(QWidget* w, QPoint pos = QPoint(-1, -1));
 // A key as the platform delivers it: press and release to the widget that
-// has the keyboard focus (else the active window), through the application's
-// key filter. False when nothing could take it.
+// has the keyboard focus (an open popup's while one is open; else the active
+// window), through the application's key filter. False when nothing could
+// take it.
 bool pressKey(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, const QString& text = {});
 // Each character of text pressed that way: whatever has the focus gets it.
 void typeKeys(const QString& text);

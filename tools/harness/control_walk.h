@@ -1,0 +1,98 @@
+#pragma once
+// Clicks every control of a part of the terminal twice, as a user tries
+// everything once and then again: each click at the control's point of its
+// window, where Qt finds the widget under it; Escape after each click. What
+// a click opens (a popup menu, a dialog, a drop-down box, or new controls in
+// the part itself) is walked one level further: the control is clicked
+// again to open it and each new control clicked in turn, also twice.
+//
+//   ControlWalk walk(root, ready, unattended);
+//   walk.run(&why);     // false when the part could not be brought back
+//
+// root is looked up before each step (the part may be built again); ready
+// brings the part back as the walk expects it before each step (it opens it
+// again, closes what an earlier step left open, signs in again after a
+// log-out). A crash ends the process; each step is written to stdout before
+// it runs, so the last line names the control.
+
+#include "harness/controls.h"
+
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+#include <deque>
+#include <functional>
+#include <set>
+#include <vector>
+
+namespace tiller::harness {
+
+class Unattended;
+
+struct ControlWalkOptions {
+  // Steps at most (a list that grows with every step must end).
+  int maxSteps = 300;
+  // The event loop runs this long after each click and each key.
+  int settleMs = 30;
+  // How deep what a click opens is walked (1: the part's own controls only).
+  int depth = 2;
+  // Controls left out, with why (e.g. the button that ends the terminal).
+  std::function<QString(const Control&)> leaveOut;
+  // Controls not part of what is walked (another walk takes them).
+  std::function<bool(const QWidget*)> notPart;
+  // A name for the log lines.
+  QString name;
+};
+
+class ControlWalk {
+ public:
+  ControlWalk(std::function<QWidget*()> root, std::function<bool(QString*)> ready, Unattended& unattended,
+              ControlWalkOptions options = {});
+
+  bool run(QString* why = nullptr);
+
+  int stepsDone() const { return steps_; }
+  int clicks() const { return clicks_; }
+  // Steps whose control was no longer there (gone with what an earlier click did).
+  int gone() const { return gone_; }
+  // Controls left out, with why.
+  const QStringList& leftOut() const { return leftOut_; }
+  const QStringList& log() const { return log_; }
+
+ private:
+  // The surfaces a step sees: the part, then what the last click opened.
+  struct Scene {
+    QWidget* root = nullptr;
+    std::vector<QPointer<QWidget>> opened;
+  };
+  struct Path {
+    QStringList ids;  // "<surface>|<key>" per level
+    QString label;    // what the controls say, for the log
+  };
+  using Found = std::vector<std::pair<QString, Control>>;
+
+  std::vector<QPointer<QWidget>> openSurfaces() const;
+  std::vector<QPointer<QWidget>> openedSince(const std::vector<QPointer<QWidget>>& before) const;
+  Found controlsIn(const Scene& scene) const;
+  // Clicks the controls of the path in turn, each in what the one before
+  // opened; what the last click opened goes to newFound. False when a
+  // control of the path is not there, or is left out.
+  bool clickPath(const Path& path, Found* newFound);
+  void clickOnce(const Control& c);
+  void settle();
+  void escape();
+
+  std::function<QWidget*()> root_;
+  std::function<bool(QString*)> ready_;
+  Unattended& unattended_;
+  ControlWalkOptions o_;
+  std::deque<Path> todo_;
+  std::set<QString> seen_;
+  int steps_ = 0, clicks_ = 0, gone_ = 0;
+  QStringList leftOut_, log_;
+  QElapsedTimer clock_;
+};
+
+}  // namespace tiller::harness
