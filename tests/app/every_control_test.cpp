@@ -3,14 +3,17 @@
 // window (Qt finds the widget under it), Escape after each click, in the
 // whole terminal against the exchange, on the desk and as the single page;
 // what a click opens (a popup menu, a dialog, a drop-down box) is walked one
-// level further (harness/control_walk.h). The terminal must survive it: a
-// menu that is opened a second time, a button deleted under its own click,
-// a widget that outlives what it points to, ends the process (under the
-// sanitizer build, with its report). Each step is printed before it runs,
-// so the last line names the control.
+// level further (harness/control_walk.h). Then the display goes away, and
+// the terminal ends as the window system ends it. The terminal must survive
+// both: a menu that is opened a second time, a button deleted under its own
+// click, a widget that outlives what it points to, a teardown that uses
+// what it already destroyed, ends the process otherwise (under the
+// sanitizer build, with its report). Each case runs in a process of its
+// own; each step is printed before it runs, so the last line names the
+// control.
 //
-// Left out: the main window's and the login window's close buttons, which
-// end the terminal (the random-input run ends it that way).
+// Left out: the main window's and the login window's close buttons: they
+// end the terminal, as each case does at its end.
 #include "whole_terminal.h"
 
 #include "harness/control_walk.h"
@@ -21,7 +24,11 @@
 #include "ui/selectors/overlay_layer.h"
 
 #include <QDialog>
+#include <QTimer>
 
+#include <gmock/gmock.h>
+
+#include <cstdlib>
 #include <iostream>
 
 namespace tiller::test {
@@ -63,12 +70,31 @@ class EveryControl : public WholeTerminal, public ::testing::WithParamInterface<
     return o;
   }
 
-  void SetUp() override {
+  // The terminal starts in the process that the case ends (walkThenTheDisplayGoes).
+  void SetUp() override {}
+
+  // In a process of its own: starts the terminal, walks the case's part,
+  // and ends as the window system ends the program when the display goes
+  // (exit from inside the event loop, with windows, controllers and services
+  // alive). A failure of the walk ends it otherwise.
+  void walkThenTheDisplayGoes() {
     allowWebEngine();
     WholeTerminal::SetUp();
-    if (HasFatalFailure() || start() == Start::LoginWindow) return;
-    ASSERT_NE(wrapper(), nullptr) << "not at the main window";
-    settleDesk();
+    if (!HasFatalFailure() && start() == Start::MainWindow) {
+      if (wrapper())
+        settleDesk();
+      else
+        ADD_FAILURE() << "not at the main window";
+    }
+    if (!HasFatalFailure()) walkCase();
+    if (HasFailure()) {
+      std::cerr << "[ failed  ] the walk failed" << std::endl;
+      std::_Exit(2);
+    }
+    std::cerr << "[ control ] the display goes away" << std::endl;
+    QTimer::singleShot(0, [] { std::exit(1); });
+    spin(5000);
+    std::_Exit(3);  // never reached
   }
 
   // The desk's first show opens the user's layout: the walk starts without it.
@@ -214,10 +240,12 @@ class EveryControl : public WholeTerminal, public ::testing::WithParamInterface<
     walk([&]() -> QWidget* { return statusBar ? screen()->statusBar() : user().pageFrame(tag); }, ready, {}, onDesk);
   }
 
+  void walkCase();
+
   harness::Unattended unattended_;
 };
 
-TEST_P(EveryControl, SurvivesTwoClicksOfEachControl) {
+void EveryControl::walkCase() {
   const PageCase c = GetParam();
   if (c.page == kLoginWindow) {
     // The login window's own controls: its forms, links and menu.
@@ -225,7 +253,11 @@ TEST_P(EveryControl, SurvivesTwoClicksOfEachControl) {
     walk([&]() -> QWidget* { return app->loginWindow(); },
          [&](QString* why) {
            closeWhatIsOpen();
-           if (!app->loginWindow()) return *why = QStringLiteral("left the login window"), false;
+           LoginScreenWrapper* login = app->loginWindow();
+           if (!login) return *why = QStringLiteral("left the login window"), false;
+           // Back to the sign-in form from the others, by their link.
+           for (QWidget* back : login->findChildren<QWidget*>(QStringLiteral("signInLink")))
+             if (back->isVisible()) harness::TerminalUser::clickAt(window(), back, back->rect().center());
            return true;
          });
     return;
@@ -260,8 +292,15 @@ TEST_P(EveryControl, SurvivesTwoClicksOfEachControl) {
          });
     return;
   }
-  if (!CusNavRoute::isAvailable(c.page)) GTEST_SKIP() << c.page.toStdString() << " has no screen";
   walkPage(c);
+}
+
+TEST_P(EveryControl, SurvivesTwoClicksOfEachControlAndTheEnd) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  using ::testing::HasSubstr;
+  using ::testing::Not;
+  EXPECT_EXIT(walkThenTheDisplayGoes(), ::testing::ExitedWithCode(1),
+              ::testing::AllOf(Not(HasSubstr("Sanitizer")), Not(HasSubstr("runtime error"))));
 }
 
 INSTANTIATE_TEST_SUITE_P(Terminal, EveryControl, ::testing::ValuesIn(everyPart()), pageCaseName);

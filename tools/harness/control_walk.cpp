@@ -15,6 +15,10 @@
 
 namespace tiller::harness {
 
+namespace {
+constexpr int kShowsWithinMs = 400;
+}  // namespace
+
 ControlWalk::ControlWalk(std::function<QWidget*()> root, std::function<bool(QString*)> ready, Unattended& unattended,
                          ControlWalkOptions options)
     : root_(std::move(root)), ready_(std::move(ready)), unattended_(unattended), o_(std::move(options)) {}
@@ -74,23 +78,25 @@ void ControlWalk::clickOnce(const Control& c) {
   settle();
 }
 
-bool ControlWalk::clickPath(const Path& path, Found* newFound) {
+ControlWalk::Outcome ControlWalk::clickPath(const Path& path, Found* newFound) {
   Scene scene{root_(), {}};
   for (int level = 0; level < path.ids.size(); ++level) {
-    const Found here = controlsIn(scene);
-    const auto it = std::find_if(here.begin(), here.end(), [&](const auto& f) { return f.first == path.ids[level]; });
-    if (it == here.end() || !it->second.widget) {
-      if (qEnvironmentVariableIsSet("TILLER_WALK_DEBUG")) {
-        std::cout << "  not found: " << path.ids[level].toStdString() << " root " << (scene.root ? describeWidget(scene.root).toStdString() : "null") << " among:" << std::endl;
-        for (const auto& f : here) std::cout << "    " << f.first.toStdString() << std::endl;
-      }
-      return false;
-    }
+    Found here;
+    Found::const_iterator it;
+    // A view that slides or fades in shows its controls a moment later.
+    const bool there = waitUntil(
+        [&] {
+          here = controlsIn(scene);
+          it = std::find_if(here.begin(), here.end(), [&](const auto& f) { return f.first == path.ids[level]; });
+          return it != here.end() && it->second.widget;
+        },
+        kShowsWithinMs);
+    if (!there) return Outcome::Missing;
     const bool last = level == path.ids.size() - 1;
     if (last && o_.leaveOut) {
       if (const QString why = o_.leaveOut(it->second); !why.isEmpty()) {
         leftOut_ << path.label + QStringLiteral(": ") + why;
-        return false;
+        return Outcome::LeftOut;
       }
     }
     const std::vector<QPointer<QWidget>> before = openSurfaces();
@@ -106,7 +112,7 @@ bool ControlWalk::clickPath(const Path& path, Found* newFound) {
         if (!wasThere) newFound->emplace_back(id, std::move(c));
       }
   }
-  return true;
+  return Outcome::Clicked;
 }
 
 bool ControlWalk::run(QString* why) {
@@ -130,8 +136,17 @@ bool ControlWalk::run(QString* why) {
 
     Found opened;
     const bool followed = path.ids.size() < o_.depth;
-    if (!clickPath(path, followed ? &opened : nullptr)) {
-      ++gone_;
+    const Outcome first = clickPath(path, followed ? &opened : nullptr);
+    if (first == Outcome::LeftOut) continue;
+    if (first == Outcome::Missing) {
+      // Its turn comes again after the others: a later step may show it again.
+      if (path.tries < 2) {
+        Path later = path;
+        ++later.tries;
+        todo_.push_back(std::move(later));
+      } else {
+        ++gone_;
+      }
       continue;
     }
     for (auto& [id, c] : opened) {
@@ -142,7 +157,7 @@ bool ControlWalk::run(QString* why) {
     }
     // Once more, as the user who did not see anything happen does.
     escape();
-    if (!clickPath(path, nullptr)) {
+    if (clickPath(path, nullptr) == Outcome::Missing) {
       if (!ready_(&reason)) continue;
       clickPath(path, nullptr);
     }

@@ -55,7 +55,8 @@ class ControlWalk {
 
   int stepsDone() const { return steps_; }
   int clicks() const { return clicks_; }
-  // Steps whose control was no longer there (gone with what an earlier click did).
+  // Controls that were not there when their turn came, nor after the steps
+  // that followed (gone with what an earlier click did).
   int gone() const { return gone_; }
   // Controls left out, with why.
   const QStringList& leftOut() const { return leftOut_; }
@@ -70,16 +71,17 @@ class ControlWalk {
   struct Path {
     QStringList ids;  // "<surface>|<key>" per level
     QString label;    // what the controls say, for the log
+    int tries = 0;    // looked for and not there (yet: another step may bring it back)
   };
+  enum class Outcome { Clicked, Missing, LeftOut };
   using Found = std::vector<std::pair<QString, Control>>;
 
   std::vector<QPointer<QWidget>> openSurfaces() const;
   std::vector<QPointer<QWidget>> openedSince(const std::vector<QPointer<QWidget>>& before) const;
   Found controlsIn(const Scene& scene) const;
   // Clicks the controls of the path in turn, each in what the one before
-  // opened; what the last click opened goes to newFound. False when a
-  // control of the path is not there, or is left out.
-  bool clickPath(const Path& path, Found* newFound);
+  // opened; what the last click opened goes to newFound.
+  Outcome clickPath(const Path& path, Found* newFound);
   void clickOnce(const Control& c);
   void settle();
   void escape();

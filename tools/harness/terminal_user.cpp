@@ -114,6 +114,13 @@ bool TerminalUser::openDrawer(QString* why) {
   PhoneLayout* phone = screen() ? screen()->phone() : nullptr;
   if (!phone || !phone->isVisible()) return failed(why, QStringLiteral("the single page is not shown"));
   if (phone->isDrawerOpen()) return true;
+  // The menu button shows on the start page: back to it first, as the user goes.
+  for (int i = 0; i < 10; ++i) {
+    auto* back = phone->findChild<QWidget*>(QStringLiteral("appBarBack"));
+    if (!back || !back->isVisible()) break;
+    if (!clickAt(window(), back, back->rect().center(), why)) return false;
+    spin(20);
+  }
   auto* button = phone->findChild<QWidget*>(QStringLiteral("drawerButton"));
   if (!button || !button->isVisible()) return failed(why, QStringLiteral("no menu button in the app bar"));
   if (!clickAt(window(), button, button->rect().center(), why)) return false;

@@ -57,8 +57,9 @@ class TerminalUser {
   // Follows a path of the menu bar with clicks: the menu of the first title,
   // then in each menu the entry of the next (a submenu opens by a click too).
   bool clickMenuBar(const QStringList& path, QString* why = nullptr);
-  // Opens the drawer with the app bar's menu button and picks the entry:
-  // its group in the column on the left, then its row in the list.
+  // Opens the drawer with the app bar's menu button (back to the start page
+  // first, where it shows) and picks the entry: its group in the column on
+  // the left, then its row in the list.
   bool openDrawer(QString* why = nullptr);
   bool pickFromDrawer(const QString& page, QString* why = nullptr);
   void closeDrawer();
