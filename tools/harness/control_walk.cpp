@@ -16,7 +16,7 @@
 namespace tiller::harness {
 
 namespace {
-constexpr int kShowsWithinMs = 400;
+constexpr int kShowsWithinMs = 300;
 }  // namespace
 
 ControlWalk::ControlWalk(std::function<QWidget*()> root, std::function<bool(QString*)> ready, Unattended& unattended,
@@ -25,12 +25,11 @@ ControlWalk::ControlWalk(std::function<QWidget*()> root, std::function<bool(QStr
 
 std::vector<QPointer<QWidget>> ControlWalk::openSurfaces() const {
   std::vector<QPointer<QWidget>> out;
-  for (QWidget* w : QApplication::topLevelWidgets())
-    if (w->isVisible() && w->windowType() != Qt::ToolTip) {
-      out.emplace_back(w);
-      for (auto* layer : w->findChildren<OverlayLayer*>())
-        if (layer->isVisible()) out.emplace_back(layer);
-    }
+  for (QWidget* w : windowsOnScreen()) {
+    out.emplace_back(w);
+    for (auto* layer : w->findChildren<OverlayLayer*>())
+      if (layer->isVisible()) out.emplace_back(layer);
+  }
   return out;
 }
 

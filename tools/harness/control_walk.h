@@ -35,7 +35,7 @@ struct ControlWalkOptions {
   // Steps at most (a list that grows with every step must end).
   int maxSteps = 300;
   // The event loop runs this long after each click and each key.
-  int settleMs = 30;
+  int settleMs = 10;
   // How deep what a click opens is walked (1: the part's own controls only).
   int depth = 2;
   // Controls left out, with why (e.g. the button that ends the terminal).

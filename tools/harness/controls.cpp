@@ -3,6 +3,7 @@
 #include "ui/menu/sidebar_scroller_menu.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QAbstractItemView>
 #include <QAbstractSlider>
 #include <QAbstractSpinBox>
@@ -17,7 +18,9 @@
 #include <QTabBar>
 #include <QTextEdit>
 
+#include <algorithm>
 #include <optional>
+#include <tuple>
 
 namespace tiller::harness {
 
@@ -143,6 +146,19 @@ QString describeWidget(const QWidget* w) {
   if (says.isEmpty()) says = w->objectName();
   const QString cls = QString::fromLatin1(w->metaObject()->className());
   return says.isEmpty() ? cls : QStringLiteral("%1 \"%2\"").arg(cls, says.simplified().left(40));
+}
+
+QList<QWidget*> windowsOnScreen() {
+  QList<QWidget*> out;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->isVisible() && w->windowHandle() && w->windowType() != Qt::ToolTip) out << w;
+  const auto key = [](const QWidget* w) {
+    const QRect g = w->geometry();
+    return std::make_tuple(QString::fromLatin1(w->metaObject()->className()), w->objectName(), g.x(), g.y(), g.width(),
+                           g.height());
+  };
+  std::stable_sort(out.begin(), out.end(), [&](const QWidget* a, const QWidget* b) { return key(a) < key(b); });
+  return out;
 }
 
 std::vector<Control> controlsOf(QWidget* root) {

@@ -32,5 +32,8 @@ bool takesClicks(const QWidget* w);
 std::vector<Control> controlsOf(QWidget* root);
 // What the widget shows or says: its text, tool tip or object name, with its class.
 QString describeWidget(const QWidget* w);
+// The windows on screen but tool tips, in an order that does not change from
+// run to run (Qt keeps its windows in a hash): by class, name and place.
+QList<QWidget*> windowsOnScreen();
 
 }  // namespace tiller::harness

@@ -7,6 +7,7 @@
 #include "harness/user_input.h"
 
 #include "exchange/accounts.h"
+#include "exchange/order_desk.h"
 #include "shell/desk/mdi_controller_wrapper.h"
 #include "shell/main/main_controller.h"
 #include "shell/menu/menu_group_data.h"
@@ -37,15 +38,30 @@ const RandomInput::Kind RandomInput::kKinds[] = {
     {"log out", 1, &RandomInput::logOutAndIn},
 };
 
+namespace {
+// All 64 bits of the seed count.
+QRandomGenerator seeded(quint64 seed) {
+  const quint32 words[] = {quint32(seed), quint32(seed >> 32)};
+  return QRandomGenerator(words, 2);
+}
+}  // namespace
+
 RandomInput::RandomInput(LiveApp& app, RandomInputOptions options)
-    : app_(app), user_(app), options_(options), random_(options.seed), counts_(std::size(kKinds), 0) {}
+    : app_(app), user_(app), options_(options), random_(seeded(options.seed)), counts_(std::size(kKinds), 0) {}
 
 void RandomInput::note(const QString& what) { current_ += (current_.isEmpty() ? QString() : QStringLiteral("; ")) + what; }
 
 QString RandomInput::tally() const {
   QStringList out;
   for (size_t i = 0; i < std::size(kKinds); ++i) out << QStringLiteral("%1 %2").arg(kKinds[i].name).arg(counts_[i]);
-  return out.join(QStringLiteral(", "));
+  return out.join(QStringLiteral(", ")) + QStringLiteral("; orders the exchange took: %1").arg(ordersTaken());
+}
+
+int RandomInput::ordersTaken() const {
+  int n = 0;
+  if (const exchange::UserRecord* user = app_.exchange().accounts().find(app_.loginId()))
+    for (const auto& account : user->accounts) n += int(app_.exchange().orders().orderList(account.accountId).size());
+  return n;
 }
 
 bool RandomInput::run(QString* why) {
@@ -91,9 +107,8 @@ QWidget* RandomInput::someWindow() {
   // An open popup or modal dialog takes the pointer mostly; else the main window mostly.
   if (QWidget* popup = QApplication::activePopupWidget(); popup && below(10) < 7) return popup;
   if (QWidget* modal = QApplication::activeModalWidget(); modal && below(10) < 7) return modal;
-  QList<QWidget*> others;
-  for (QWidget* w : QApplication::topLevelWidgets())
-    if (w != app_.window() && w->isVisible() && w->windowHandle() && w->windowType() != Qt::ToolTip) others << w;
+  QList<QWidget*> others = windowsOnScreen();
+  others.removeAll(app_.window());
   if (others.isEmpty() || below(10) < 8) return app_.window();
   return others.at(below(int(others.size())));
 }

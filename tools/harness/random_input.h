@@ -50,8 +50,9 @@ class RandomInput {
 
   const QStringList& log() const { return log_; }
   Unattended& unattended() { return unattended_; }
-  // The events of each kind done so far.
+  // The events of each kind done so far, and the orders the exchange took.
   QString tally() const;
+  int ordersTaken() const;
 
  private:
   struct Kind {
