@@ -61,6 +61,18 @@ QString endsTheTerminal(const harness::Control& c) {
   return {};
 }
 
+// CI walks what every user meets, and the pages with menus that open from a
+// chip (the whole walk takes far longer than CI's share of its time);
+// TILLER_EVERY_CONTROL=all walks every part there too.
+bool inCiShare(const PageCase& c) {
+  if (c.page == kLoginWindow || c.page == kMainWindow || c.page == kDrawer) return true;
+  return c.layout == Layout::Desk &&
+         (c.page == QLatin1String("Quote") || c.page == QLatin1String("Trailing Order List"));
+}
+bool walksOnlyCiShare() {
+  return qgetenv("CI") == "true" && qgetenv("TILLER_EVERY_CONTROL") != "all";
+}
+
 class EveryControl : public WholeTerminal, public ::testing::WithParamInterface<PageCase> {
  protected:
   Start start() const override { return GetParam().page == kLoginWindow ? Start::LoginWindow : Start::MainWindow; }
@@ -296,6 +308,8 @@ void EveryControl::walkCase() {
 }
 
 TEST_P(EveryControl, SurvivesTwoClicksOfEachControlAndTheEnd) {
+  if (walksOnlyCiShare() && !inCiShare(GetParam()))
+    GTEST_SKIP() << "not in CI's share; TILLER_EVERY_CONTROL=all walks it";
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   using ::testing::HasSubstr;
   using ::testing::Not;
