@@ -3,10 +3,42 @@
 #include "shell/desk/resizable_window.h"
 #include "ui/window/app_widget_controller.h"
 
+#include <QAbstractSpinBox>
 #include <QApplication>
+#include <QLineEdit>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+#include <QWheelEvent>
+
+#include <cstdlib>
 
 namespace tiller {
+
+namespace {
+
+// w is (or lies in) a text field below area: a drag across it selects text.
+bool inTextField(const QWidget* w, const QWidget* area) {
+  for (; w && w != area; w = w->parentWidget())
+    if (qobject_cast<const QLineEdit*>(w) || qobject_cast<const QAbstractSpinBox*>(w) ||
+        qobject_cast<const QPlainTextEdit*>(w) || qobject_cast<const QTextEdit*>(w))
+      return true;
+  return false;
+}
+
+// A wheel that nothing in a window took (a table at its end) comes on to the
+// window itself. Sideways it stops there: it never slides the whole desk. Up
+// and down it goes on and scrolls the desk, as over the bare desk.
+bool stopsSideways(QObject* watched, QWheelEvent* e, const std::function<bool(const ResizableWindow*)>& owns) {
+  auto* rw = qobject_cast<ResizableWindow*>(watched);
+  if (!rw || !owns || !owns(rw)) return false;
+  const QPoint d = e->angleDelta().isNull() ? e->pixelDelta() : e->angleDelta();
+  if (std::abs(d.x()) <= std::abs(d.y())) return false;  // the desk's scroll area's own rule for sideways
+  e->accept();
+  return true;
+}
+
+}  // namespace
 
 DeskPointer::DeskPointer(std::function<bool(const ResizableWindow*)> owns, QObject* parent)
     : QObject(parent), owns_(std::move(owns)) {
@@ -23,6 +55,7 @@ bool DeskPointer::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::MouseButtonDblClick:
     case QEvent::MouseMove:
     case QEvent::MouseButtonRelease: break;
+    case QEvent::Wheel: return stopsSideways(watched, static_cast<QWheelEvent*>(event), owns_);
     default: return false;
   }
   // The window system's own window sees the event first; the widgets after it.
@@ -82,6 +115,8 @@ bool DeskPointer::onMove(QMouseEvent* e) {
     // A control in the bar keeps its press until the pointer moves beyond
     // the drag distance, unless it opened a list that has the pointer now.
     if (!press_.inBar || QApplication::activePopupWidget()) return false;
+    // A drag across a text field selects its text.
+    if (press_.window && inTextField(press_.receiver, press_.window->dragAreaOf(press_.receiver))) return false;
     if ((now - press_.start).manhattanLength() < QApplication::startDragDistance()) return false;
     callOff(press_.receiver);
     startDrag();

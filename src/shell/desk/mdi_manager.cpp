@@ -3,6 +3,7 @@
 #include "shell/desk/mdi_controller.h"
 #include "ui/theme/global_style.h"
 
+#include <QApplication>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -39,6 +40,19 @@ class DeskCanvas : public QWidget {
       p.fillRect(QRectF(std::max(0.0, left), std::floor(y), std::min<double>(width(), right) - std::max(0.0, left), 1), line);
   }
 };
+
+// The keys go to the window on top, however it came there: unless the
+// keyboard is in it already, the window takes it itself (its frame holds it),
+// so that typing never reaches a field of a window it covers. The window's
+// own choice of field, made as it comes forward, comes after this.
+void keysToTop(ResizableWindow* top, QWidget* mainWindow) {
+  if (!top || !top->isVisible()) return;
+  QWidget* focused = QApplication::focusWidget();
+  if (focused && (focused == top || top->isAncestorOf(focused))) return;
+  // A dialog or a list open over the main window keeps the keyboard it has.
+  if (focused && focused->window() != mainWindow) return;
+  top->setFocus(Qt::OtherFocusReason);
+}
 
 }  // namespace
 
@@ -94,6 +108,7 @@ void MdiManager::showWindows() {
     w->show();
     w->raise();  // in list order: the last one ends on top
   }
+  keysToTop(controller_->topWindow(), window());
 }
 
 }  // namespace tiller

@@ -2,6 +2,7 @@
 
 #include "ui/theme/global_style.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -19,7 +20,9 @@ constexpr double kRadius = 4;
 }  // namespace
 
 // The 1-pixel border just outside the body, drawn over everything and
-// letting the mouse through.
+// letting the mouse through. It holds the keyboard for the window when the
+// window takes it itself (the desk gives it to a top window that has no
+// field with it): then every key stops here, none slides the desk.
 class ResizableWindow::Frame : public QWidget {
  public:
   explicit Frame(ResizableWindow* window) : QWidget(window), window_(window) {
@@ -43,6 +46,7 @@ class ResizableWindow::Frame : public QWidget {
   }
 
  protected:
+  void keyPressEvent(QKeyEvent* e) override { e->accept(); }
   void paintEvent(QPaintEvent* e) override {
     QPainter p(this);
     const bool top = window_->callbacks_.isTop && window_->callbacks_.isTop();
@@ -154,6 +158,7 @@ ResizableWindow::ResizableWindow(WindowKey key, QWidget* content, const Paramete
                  Area::TopRight, Area::TopLeft})
     handles_.push_back(new Handle(this, a));
   frame_ = new Frame(this);
+  setFocusProxy(frame_);
   key_.attach(this);
   rebuild();
 }

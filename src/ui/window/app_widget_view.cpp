@@ -97,6 +97,11 @@ class DialogPanel : public QWidget {
     // Content that shows or hides a part, or changes its size otherwise,
     // asks the box for a new layout: the box follows its new height.
     box_->installEventFilter(this);
+    // The desk press that brings the window forward comes here right after.
+    if (controller_)
+      focusSub_ = controller_->isFocus.listen([this](bool focused) {
+        forwardAtPress_ = focused && AppWidgetController::raisingByPress ? AppWidgetController::desktopPresses : -1;
+      });
   }
   QRect boxRect() const { return box_->geometry(); }
 
@@ -107,8 +112,11 @@ class DialogPanel : public QWidget {
   }
   void mousePressEvent(QMouseEvent* e) override {
     e->accept();
-    if (!box_->geometry().contains(e->position().toPoint()) && dialog_.isDismissable && controller_)
-      controller_->closeWidgetDialogId(id_);
+    if (box_->geometry().contains(e->position().toPoint()) || !dialog_.isDismissable || !controller_) return;
+    // A tap outside closes the dialog only in a window that was on top
+    // already: the press that brings the window forward leaves it open.
+    if (forwardAtPress_ == AppWidgetController::desktopPresses) return;
+    controller_->closeWidgetDialogId(id_);
   }
   void resizeEvent(QResizeEvent*) override { placeBox(); }
   bool eventFilter(QObject* o, QEvent* e) override {
@@ -139,6 +147,9 @@ class DialogPanel : public QWidget {
   WidgetDialog dialog_;
   QWidget* box_;
   QWidget* content_ = nullptr;
+  // The count of desk presses at the one that brought the window forward.
+  int forwardAtPress_ = -1;
+  Subscription focusSub_;
 };
 
 }  // namespace

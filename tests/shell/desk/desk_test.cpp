@@ -9,6 +9,8 @@
 #include "shell/navigation/navigation_helper.h"
 #include "shell/desk_probe.h"
 #include "ui/controls/app_buttons.h"
+#include "harness/pointer_extras.h"
+#include "harness/user_input.h"
 #include "ui/window/pointer.h"
 #include "support/fresh_terminal.h"
 #include "support/paint_log.h"
@@ -16,10 +18,12 @@
 #include "support/qt_wait.h"
 
 #include <QImage>
+#include <QLineEdit>
 #include <QPainter>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QScrollBar>
 
 #include <gtest/gtest.h>
 
@@ -31,6 +35,9 @@
 
 namespace tiller::test {
 namespace {
+
+using harness::pressKey;
+using harness::typeKeys;
 
 class Desk : public ::testing::Test {
  protected:
@@ -87,6 +94,10 @@ class Desk : public ::testing::Test {
     for (const QString& l : WLog::lines())
       if (l.endsWith("," + text)) ++n;
     return n;
+  }
+  // The widget of that name in the window of c.
+  QWidget* part(ProbeController* c, const char* name) const {
+    return mdi()->window(c->windowKey)->findChild<QWidget*>(name);
   }
   // The desk on screen, 1200 by 800.
   void showDesk() {
@@ -346,7 +357,6 @@ TEST_F(Desk, AClickOnAWindowBehindBringsItForwardAndActs) {
   ASSERT_TRUE(b->isFocus());
   QWidget* top = manager.get();
   auto at = [&](QWidget* w, QPoint p) { return w->mapTo(top, p); };
-  auto part = [&](ProbeController* c, const char* name) { return mdi()->window(c->windowKey)->findChild<QWidget*>(name); };
   Pointer pointer;
 
   QWidget* bodyA = part(a, "probeBody");
@@ -386,6 +396,122 @@ TEST_F(Desk, AClickOnAWindowBehindBringsItForwardAndActs) {
   spin(5);
   EXPECT_EQ(findWindowController(tagOf("Probe", "a")), nullptr);
   EXPECT_TRUE(b->isFocus());
+}
+
+// A press that brings a window forward keeps the dialog open in it, wherever
+// it lands (its title bar or body under the barrier); once the window is on
+// top, a press outside the dialog closes it.
+TEST_F(Desk, APressThatBringsAWindowForwardKeepsItsDialogOpen) {
+  showDesk();
+  auto* a = open("Probe", "a", {}, 0, 0);
+  auto* b = open("Probe", "b", {}, 400, 0);
+  spin(20);
+  QWidget* top = manager.get();
+  auto centreOf = [&](QWidget* w) { return w->mapTo(top, w->rect().center()); };
+  const QString dialog = b->showWidgetDialog(WidgetDialog([](const QString&) -> QWidget* {
+    auto* box = new QLabel("held picks");
+    box->setFixedHeight(40);
+    return box;
+  }));
+  spin(5);
+  QWidget* bodyA = part(a, "probeBody");
+  QWidget* titleB = part(b, "windowTitle");
+  QWidget* bodyB = part(b, "probeBody");
+  ASSERT_TRUE(bodyA && titleB && bodyB);
+  Pointer pointer;
+  const struct {
+    const char* where;
+    QWidget* on;
+    QPoint at;
+  } presses[] = {
+      {"its title", titleB, titleB->rect().center()},
+      {"its body", bodyB, QPoint(20, bodyB->height() - 20)},
+  };
+  for (const auto& p : presses) {
+    SCOPED_TRACE(p.where);
+    pointer.click(top, centreOf(bodyA));
+    ASSERT_TRUE(a->isFocus());
+    pointer.click(top, p.on->mapTo(top, p.at));
+    spin(5);
+    EXPECT_TRUE(b->isFocus());
+    EXPECT_TRUE(b->isWidgetDialogIdOpen(dialog));
+    EXPECT_EQ(b->bodyPresses, 0);  // the barrier covers the body
+  }
+  // On top already: a press outside the dialog closes it.
+  pointer.click(top, bodyB->mapTo(top, QPoint(20, bodyB->height() - 20)));
+  EXPECT_FALSE(b->isWidgetDialogOpen());
+  EXPECT_TRUE(b->isFocus());
+}
+
+// The keys go to the window on top, however it came there: a window without
+// a field of its own takes the keyboard itself, so typing never reaches the
+// field of a window it covers; the keys reach the top window's handler.
+TEST_F(Desk, TheWindowOnTopTakesTheKeysFromACoveredField) {
+  showDesk();
+  auto* a = open("Probe", "a", {}, 0, 0);
+  auto* b = open("Probe", "b", {}, 400, 0);
+  spin(20);
+  QWidget* top = manager.get();
+  // A field in a's window, as the price of an order window.
+  QWidget* body = part(a, "probeBody");
+  ASSERT_NE(body, nullptr);
+  auto* price = new QLineEdit(QStringLiteral("6,475"), body);
+  price->setObjectName("price");
+  price->setGeometry(10, 10, 120, 24);
+  price->show();
+  Pointer pointer;
+  auto heard = [](ProbeController* c, int key) { return int(std::count(c->keys.begin(), c->keys.end(), key)); };
+  auto intoThePrice = [&] {
+    pointer.click(top, price->mapTo(top, QPoint(60, 12)));
+    spin(5);
+    ASSERT_TRUE(a->isFocus());
+    ASSERT_TRUE(price->hasFocus());
+  };
+  const struct {
+    const char* how;
+    std::function<void()> bringB;
+  } ways[] = {
+      {"opened again (the menu)", [&] { open("Probe", "b"); }},
+      {"a click on its body", [&] { pointer.click(top, part(b, "probeBody")->mapTo(top, QPoint(50, 50))); }},
+      {"Control+Right", [&] { pressKey(Qt::Key_Right, Qt::ControlModifier); }},
+  };
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.how);
+    intoThePrice();
+    b->keys.clear();
+    way.bringB();
+    spin(5);
+    ASSERT_TRUE(b->isFocus());
+    typeKeys("99");
+    EXPECT_EQ(price->text(), "6,475");
+    EXPECT_EQ(heard(b, Qt::Key_9), 4);  // each press and its release
+  }
+  // A window opened new (as a layout's load opens them), below the fold.
+  intoThePrice();
+  auto* c = open("Probe", "c", {}, 800, 700);
+  spin(5);
+  typeKeys("9");
+  EXPECT_EQ(price->text(), "6,475");
+  EXPECT_EQ(heard(c, Qt::Key_9), 2);
+  // Pages and arrows do not slide the desk under the window that holds them.
+  ASSERT_GT(manager->verticalScrollBar()->maximum(), 0);
+  pressKey(Qt::Key_PageDown);
+  pressKey(Qt::Key_Down);
+  EXPECT_EQ(manager->verticalScrollBar()->value(), 0);
+  // The top closes (Escape) with b under it: b takes the keys.
+  mdi()->bringToFront(b->windowKey);
+  mdi()->bringToFront(c->windowKey);
+  spin(5);
+  desk->deleteTopWindows();
+  spin(5);
+  ASSERT_TRUE(b->isFocus());
+  typeKeys("8");
+  EXPECT_EQ(price->text(), "6,475");
+  EXPECT_EQ(heard(b, Qt::Key_8), 2);
+  // Back on a: its field keeps what it had, and the user's click puts the keys there again.
+  intoThePrice();
+  typeKeys("1");
+  EXPECT_NE(price->text(), "6,475");
 }
 
 // A press anywhere on a title bar moves the window, unless a control there
@@ -432,6 +558,80 @@ TEST_F(Desk, ThePressAnywhereOnTheTitleBarMovesTheWindow) {
   drag(action->mapTo(top, action->rect().center()), QPoint(3, 2));
   EXPECT_EQ(a->barTaps, 2);
   EXPECT_EQ(w->pos(), home);
+}
+
+// A drag across a text field in a title bar (an open stock search) selects
+// its text and leaves the window where it is; the bar beside it still moves it.
+TEST_F(Desk, ADragAcrossATextFieldInTheTitleBarSelectsItsText) {
+  showDesk();
+  auto* a = open("Probe", "a", {}, 100, 100);
+  open("Probe", "b", {}, 700, 100);
+  spin(20);
+  ResizableWindow* w = mdi()->window(a->windowKey);
+  QWidget* barText = w->findChild<QWidget*>("probeBarText");
+  ASSERT_NE(barText, nullptr);
+  auto* row = qobject_cast<QHBoxLayout*>(barText->parentWidget()->layout());
+  ASSERT_NE(row, nullptr);
+  auto* search = new QLineEdit(QStringLiteral("BBCA BBRI"));
+  search->setObjectName("probeSearch");
+  row->insertWidget(0, search);
+  spin(5);
+  QWidget* top = manager.get();
+  const QPoint home = w->pos();
+  Pointer pointer;
+  // From a window behind, and again on top.
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i == 0 ? "behind" : "on top");
+    search->deselect();
+    pointer.drag(top, search->mapTo(top, QPoint(3, search->height() / 2)), QPoint(150, 4));
+    spin(5);
+    EXPECT_TRUE(a->isFocus());
+    EXPECT_EQ(w->pos(), home);
+    EXPECT_EQ(search->selectedText(), "BBCA BBRI");
+  }
+  pointer.drag(top, barText->mapTo(top, barText->rect().center()), QPoint(40, 20));
+  spin(5);
+  EXPECT_EQ(w->pos(), home + QPoint(40, 20));
+}
+
+// A sideways wheel that a window leaves (its table at the end) stops at the
+// window; over the bare desk it slides the desk, and a wheel up or down
+// that the window leaves still scrolls the desk.
+TEST_F(Desk, ASidewaysWheelInAWindowNeverSlidesTheDesk) {
+  showDesk();
+  auto* a = open("Probe", "a", {}, 0, 0);
+  open("Probe", "far", {}, 1500, 600);  // the desk is wider and taller than its view
+  mdi()->bringToFront(a->windowKey);
+  spin(20);
+  QScrollBar* sideways = manager->horizontalScrollBar();
+  QScrollBar* upDown = manager->verticalScrollBar();
+  ASSERT_GT(sideways->maximum(), 0);
+  ASSERT_GT(upDown->maximum(), 0);
+  sideways->setValue(100);
+  QWidget* body = part(a, "probeBody");
+  ASSERT_NE(body, nullptr);
+  QWidget* top = manager.get();
+  // A point of the body on view (the desk slid by 100).
+  const QPoint inView(200, 100);
+  ASSERT_EQ(top->childAt(body->mapTo(top, inView)), body);
+  using harness::wheel;
+  for (int notch : {-120, 120, -120, -120}) {
+    ASSERT_TRUE(wheel(body, inView, QPoint(notch, 0)));
+    EXPECT_EQ(sideways->value(), 100);
+  }
+  // Mostly sideways, a little down: still the window's.
+  wheel(body, inView, QPoint(-120, -30));
+  EXPECT_EQ(sideways->value(), 100);
+  EXPECT_EQ(upDown->value(), 0);
+  // Down over the window: the desk scrolls, as it did.
+  wheel(body, inView, QPoint(0, -120));
+  EXPECT_GT(upDown->value(), 0);
+  upDown->setValue(0);
+  // Over the bare desk a sideways wheel slides it.
+  const QPoint bare = manager->viewport()->mapTo(top, QPoint(800, 300));
+  ASSERT_EQ(manager->canvas()->childAt(manager->canvas()->mapFrom(top, bare)), nullptr);
+  wheel(top, bare, QPoint(-120, 0));
+  EXPECT_GT(sideways->value(), 100);
 }
 
 TEST_F(Desk, DraggingTheTitleBarMovesAndSnapsTheWindow) {
