@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace tiller {
 
@@ -66,15 +67,84 @@ QStringList wrapLines(const QString& text, const QFont& font, int width, int max
 
 // ---------------------------------------------------------------- SnackbarCard
 
+// Lies exactly over the card, above it, and hands it the pointer: the card's
+// own widget, larger by the room of its shadow, lets the pointer through, so
+// that a control beside the card stays within reach.
+class SnackbarPointerArea : public QWidget {
+ public:
+  SnackbarPointerArea(SnackbarCard* card, QWidget* parent) : QWidget(parent), card_(card) {
+    setObjectName(QStringLiteral("snackbarPointerArea"));
+    setAttribute(Qt::WA_NoSystemBackground);
+  }
+  void follow() {
+    if (!card_) return;
+    const int s = SnackbarCard::kShadow;
+    setGeometry(card_->geometry().adjusted(s, s, -s, -s));
+  }
+
+ protected:
+  void mousePressEvent(QMouseEvent* e) override { card_->mousePressEvent(onCard(e)); }
+  void mouseMoveEvent(QMouseEvent* e) override { card_->mouseMoveEvent(onCard(e)); }
+  void mouseDoubleClickEvent(QMouseEvent* e) override { card_->mouseDoubleClickEvent(onCard(e)); }
+  void wheelEvent(QWheelEvent* e) override {
+    card_->wheelEvent(e);
+    if (!e->isAccepted()) QWidget::wheelEvent(e);
+  }
+
+ private:
+  // The event as the card sees it: its position in the card.
+  QMouseEvent* onCard(QMouseEvent* e) {
+    const QPointF at = e->position() + QPointF(SnackbarCard::kShadow, SnackbarCard::kShadow);
+    mapped_ = std::make_unique<QMouseEvent>(e->type(), at, e->scenePosition(), e->globalPosition(), e->button(),
+                                            e->buttons(), e->modifiers(), e->pointingDevice());
+    return mapped_.get();
+  }
+  SnackbarCard* card_;
+  std::unique_ptr<QMouseEvent> mapped_;
+};
+
 SnackbarCard::SnackbarCard(SnackbarRequest request, int cardWidth, QWidget* parent)
     : QWidget(parent), request_(std::move(request)), cardWidth_(cardWidth) {
   setAttribute(Qt::WA_NoSystemBackground);
+  setAttribute(Qt::WA_TransparentForMouseEvents);
   layoutText();
   resize(cardWidth_ + 2 * kShadow, cardHeight_ + 2 * kShadow);
   timer_ = new QTimer(this);
   timer_->setSingleShot(true);
   timer_->setInterval(std::max(0, request_.durationMs));
   connect(timer_, &QTimer::timeout, this, &SnackbarCard::timedOut);
+  if (parent) {
+    auto* area = new SnackbarPointerArea(this, parent);
+    area->follow();
+    area->setVisible(isVisible());
+    pointerArea_ = area;
+  }
+}
+
+SnackbarCard::~SnackbarCard() { delete pointerArea_.data(); }
+
+void SnackbarCard::setClosing() {
+  closing_ = true;
+  if (pointerArea_) pointerArea_->hide();
+}
+
+bool SnackbarCard::event(QEvent* e) {
+  auto* area = static_cast<SnackbarPointerArea*>(pointerArea_.data());
+  if (area && !closing_) {
+    switch (e->type()) {
+      case QEvent::Move:
+      case QEvent::Resize: area->follow(); break;
+      case QEvent::Show:
+        area->follow();
+        area->show();
+        area->raise();
+        break;
+      case QEvent::Hide: area->hide(); break;
+      case QEvent::ZOrderChange: area->raise(); break;
+      default: break;
+    }
+  }
+  return QWidget::event(e);
 }
 
 int SnackbarCard::widthFor(std::optional<int> screenWidth) {
@@ -354,7 +424,6 @@ void SnackbarHost::dismiss(SnackbarCard* card) {
   card->setClosing();
   card->timeoutTimer()->stop();
   if (auto* appearing = card->findChild<QPropertyAnimation*>(QStringLiteral("appear"))) appearing->stop();
-  card->setAttribute(Qt::WA_TransparentForMouseEvents);
   auto* fade = new QGraphicsOpacityEffect(card);
   card->setGraphicsEffect(fade);
   auto* out = new QPropertyAnimation(fade, "opacity", card);

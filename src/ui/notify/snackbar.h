@@ -44,13 +44,19 @@ class SnackbarCard : public QWidget {
   int maxScrollOffset() const;
   void setScrollOffset(int offset);
   bool isClosing() const { return closing_; }
-  void setClosing() { closing_ = true; }
+  // A closing card takes the pointer no more.
+  void setClosing();
+  // What takes the pointer for the card: the card itself, not the room of
+  // its shadow around it, where a press reaches whatever lies under it.
+  QWidget* pointerArea() const { return pointerArea_; }
+  ~SnackbarCard() override;
 
  Q_SIGNALS:
   void doubleClicked();
   void timedOut();
 
  protected:
+  bool event(QEvent* e) override;
   void paintEvent(QPaintEvent*) override;
   void mouseDoubleClickEvent(QMouseEvent*) override;
   void mousePressEvent(QMouseEvent* e) override;
@@ -69,6 +75,8 @@ class SnackbarCard : public QWidget {
   double dragFrom_ = 0;
   QTimer* timer_;
   bool closing_ = false;
+  QPointer<QWidget> pointerArea_;
+  friend class SnackbarPointerArea;
 };
 
 class SnackbarHost : public QObject, public NotificationSink {

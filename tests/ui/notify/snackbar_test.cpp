@@ -127,6 +127,42 @@ TEST_F(SnackbarTest, DoubleClickOnAnyCardRemovesThemAll) {
   EXPECT_TRUE(host.snackbars().isEmpty());
 }
 
+// Beside a card, in the room its shadow takes, a control under it stays
+// within reach: a double-click there is the control's (the total of an order
+// ladder at the window's foot, say), while one on the card closes them all.
+TEST_F(SnackbarTest, AControlBesideACardUnderItsShadowStillTakesTheClicks) {
+  int taps = 0, doubleTaps = 0;
+  struct Target : QWidget {
+    int* taps;
+    int* doubleTaps;
+    Target(QWidget* parent, int* t, int* d) : QWidget(parent), taps(t), doubleTaps(d) {}
+    void mousePressEvent(QMouseEvent*) override { ++*taps; }
+    void mouseDoubleClickEvent(QMouseEvent*) override { ++*doubleTaps; }
+  };
+  auto* target = new Target(&window, &taps, &doubleTaps);
+  NotificationPopup::snackbarSuccess("Your order was successful", "SUCCESS ORDER");
+  settle();
+  ASSERT_EQ(host.snackbars().size(), 1);
+  SnackbarCard* card = host.snackbars()[0];
+  const QRect rest = host.restingRect(card);
+  // Left of the card and above it, within the room of its shadow.
+  for (const QRect& at : {QRect(rest.left() - 10, rest.top() + 10, 8, 20), QRect(rest.left() + 40, rest.top() - 10, 30, 8)}) {
+    target->setGeometry(at);
+    target->show();
+    target->lower();
+    ASSERT_TRUE(card->geometry().contains(at.center()));
+    taps = doubleTaps = 0;
+    test::click(target, target->rect().center());
+    EXPECT_EQ(taps, 1) << at.x() << "," << at.y();
+    test::doubleClick(target, target->rect().center());
+    EXPECT_EQ(doubleTaps, 1) << at.x() << "," << at.y();
+    EXPECT_EQ(host.snackbars().size(), 1);
+  }
+  // On the card itself: it takes the double-click.
+  test::doubleClick(&window, window.mapFromGlobal(card->mapToGlobal(card->rect().center())));
+  EXPECT_TRUE(host.snackbars().isEmpty());
+}
+
 TEST_F(SnackbarTest, CardWidthFollowsTheScreenWithinBounds) {
   EXPECT_EQ(SnackbarCard::widthFor(300), 260);
   EXPECT_EQ(SnackbarCard::widthFor(400), 320);

@@ -10,15 +10,18 @@
 #include "exchange/handlers.h"
 #include "exchange/session_handlers.h"
 #include "exchange/trading/speed_orders.h"
+#include "harness/pointer_extras.h"
 #include "screens/common/order_form/order_widgets.h"
 #include "screens/market/quote/ctrl_quote.h"
 #include "screens/orders/order/order_window_fixture.h"
 #include "screens/orders/speed_order/speed_order_controller.h"
 #include "screens/orders/speed_order/speed_order_screen.h"
 #include "screens/orders/speed_order/speed_order_table.h"
+#include "shell/desk/mdi_controller_wrapper.h"
 #include "support/paint_log.h"
 #include "support/request_recorder.h"
 #include "ui/inputs/quantity_fields.h"
+#include "ui/notify/snackbar.h"
 #include "ui/tables/horizontal_table_widget.h"
 #include "ui/theme/global_style.h"
 #include "ui/ui_events.h"
@@ -392,6 +395,100 @@ TEST_F(SpeedOrderWindow, CtrlSellsOnABidAndTheFooterWithdrawsAWholeSide) {
   ASSERT_TRUE(waitUntil([&] { return sentOf(147).size() == 1 && l->totals().sellFirst == 0; }));
   EXPECT_EQ(sentOf(147)[0].flag, 2);
   closePage(tag);
+}
+
+// On the desk, with the market moving between the two clicks of every
+// double-click and another window on top before the first: each bid
+// double-clicked goes out, and the buy total double-clicked withdraws the
+// whole side at the exchange, every time.
+TEST_F(SpeedOrderWindow, EveryDoubleClickActsWithTheMarketMovingBetweenTheClicks) {
+  ASSERT_TRUE(openTallLadder());
+  const QString speedTag = tag;
+  SpeedOrderTable* l = ladder();
+  const QString other = openUnlockedPage(QStringLiteral("Order"), QRectF(382, 0, 764, 499));
+  ASSERT_FALSE(other.isEmpty());
+  tag = speedTag;
+  QWidget* otherTitle = terminal->pageWindow(other)->findChild<QWidget*>("windowTitle");
+  ASSERT_NE(otherTitle, nullptr);
+  auto marketMoves = [&] {
+    terminal->exchange().market().step();
+    spin(40);
+  };
+  auto otherOnTop = [&] {
+    click(otherTitle);
+    ASSERT_TRUE(waitUntil([&] { return !speed()->isFocus(); }));
+  };
+  size_t bids = 0, withdrawals = 0;
+  for (int round = 0; round < 5; ++round) {
+    SCOPED_TRACE(round);
+    for (int row : {3, 5}) {
+      otherOnTop();
+      const QPoint at = centre(l, row, Col::BidPrice);
+      ASSERT_TRUE(harness::doubleClickWith(viewportOf(l, Col::BidPrice), at, marketMoves));
+      ++bids;
+      ASSERT_TRUE(waitUntil([&] { return sentOf(128).size() == bids; })) << "bid row " << row;
+    }
+    ASSERT_TRUE(waitUntil([&] { return l->totals().buyFirst > 0; }));
+    otherOnTop();
+    ASSERT_TRUE(harness::doubleClickWith(l->footerBuy(), l->footerBuy()->rect().center(), marketMoves));
+    ++withdrawals;
+    ASSERT_TRUE(waitUntil([&] { return sentOf(147).size() == withdrawals; })) << "the footer did not withdraw";
+    EXPECT_EQ(sentOf(147).back().flag, 1);  // the buy side
+    ASSERT_TRUE(waitUntil([&] { return l->totals().buyFirst == 0; })) << "bids left at the exchange";
+  }
+  closePage(other);
+  closePage(speedTag);
+}
+
+// On the desk a snack bar rests at the bottom right, over whatever window
+// stands there: the "SUCCESS ORDER" of a bid just placed lies beside the
+// ladder's buy total, and a double-click on the total still withdraws the
+// side (the room of the card's shadow does not take it).
+TEST_F(SpeedOrderWindow, TheBuyTotalBesideASnackBarWithdrawsTheSide) {
+  SnackbarHost cards;
+  cards.setHostWindow(&terminal->deskWindow());
+  cards.install();
+  ASSERT_FALSE(openSpeed(QRectF(0, 0, 382, 600)).isEmpty());
+  ASSERT_TRUE(unlockSpeed());
+  ASSERT_TRUE(ladderReady());
+  SpeedOrderTable* l = ladder();
+  QWidget* deskWindow = &terminal->deskWindow();
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    // The cards of the round before gone (stacked up, they would cover the bids).
+    cards.closeSnackbars();
+    spin(SnackbarHost::kAnimationMs + 100);
+    doubleClickCell(1, Col::BidPrice);
+    ASSERT_TRUE(waitUntil([&] { return l->totals().buyFirst > 0 && !cards.snackbars().isEmpty(); }));
+    // Where the card comes to rest, once it has slid in.
+    ASSERT_TRUE(waitUntil([&] {
+      SnackbarCard* c = cards.snackbars().back();
+      return c->pos() + QPoint(SnackbarCard::kShadow, SnackbarCard::kShadow) == cards.restingRect(c).topLeft();
+    }));
+    const QRect card = cards.restingRect(cards.snackbars().back());
+    if (round == 0) {
+      // The window moves so that its buy total lies just left of the card.
+      QWidget* total = l->footerBuy();
+      const QPoint now = total->mapTo(deskWindow, total->rect().center());
+      const QPoint want(card.left() - 6, card.center().y());
+      for (ParameterWindow p : terminal->desk().getListWindow())
+        if (p.title == SpeedOrderController::kPage) {
+          p.x += want.x() - now.x();
+          p.y += want.y() - now.y();
+          terminal->desk().updatePosition(tag, p);
+        }
+      spin(50);
+      ASSERT_EQ(total->mapTo(deskWindow, total->rect().center()), want);
+    }
+    QWidget* total = l->footerBuy();
+    ASSERT_TRUE(cards.snackbars().back()->geometry().contains(total->mapTo(deskWindow, total->rect().center())));
+    const size_t withdrawals = sentOf(147).size();
+    doubleClick(total);
+    ASSERT_TRUE(waitUntil([&] { return sentOf(147).size() == withdrawals + 1; })) << "the footer did not withdraw";
+    ASSERT_TRUE(waitUntil([&] { return l->totals().buyFirst == 0; }));
+  }
+  closePage(tag);
+  cards.uninstall();
 }
 
 TEST_F(SpeedOrderWindow, NoLotsIsRefused) {
