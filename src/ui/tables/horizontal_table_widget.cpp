@@ -581,6 +581,7 @@ void HorizontalTableWidget::relayout() {
   rightFooter_->setFixedHeight(h);
   rebuildCustomFooter(l);
   fitToRows();
+  body_->layout()->activate();
   placeOverlays();
   refresh();
 }
@@ -613,7 +614,12 @@ void HorizontalTableWidget::rebuildCustomFooter(const HorizontalTableDataClass& 
   const auto made = o_.customFooter(l.leftWidths(), l.rightWidths());
   customLeft_ = made[0];
   customRight_ = made[1];
-  if (customLeft_) grid->addWidget(customLeft_, 3, 0);
+  // On screen at once, in place: a click already on its way to this point
+  // finds the new footer, not the gap until the event loop turns.
+  if (customLeft_) {
+    grid->addWidget(customLeft_, 3, 0);
+    customLeft_->show();
+  }
   // The right footer scrolls with the right side: it moves inside a clipping box.
   if (customRight_) {
     customRight_->setParent(customRightClip_);

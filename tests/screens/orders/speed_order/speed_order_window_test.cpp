@@ -25,6 +25,7 @@
 #include "ui/tables/horizontal_table_widget.h"
 #include "ui/theme/global_style.h"
 #include "ui/ui_events.h"
+#include "ui/window/app_widget_controller.h"
 
 #include <QElapsedTimer>
 #include <QLineEdit>
@@ -489,6 +490,66 @@ TEST_F(SpeedOrderWindow, TheBuyTotalBesideASnackBarWithdrawsTheSide) {
   }
   closePage(tag);
   cards.uninstall();
+}
+
+// The window's size changes (the ladder lays itself out again and makes its
+// footer anew) and a double-click on a total comes at once, as the window
+// system hands over clicks that were waiting: press, release, press, release
+// at that point of the window, Qt finding the widget under it. The side is
+// withdrawn at the exchange every time.
+TEST_F(SpeedOrderWindow, ATotalDoubleClickedRightAfterTheLadderWasLaidOutAgainWithdrawsItsSide) {
+  ASSERT_FALSE(openSpeed(QRectF(0, 0, 382, 998)).isEmpty());
+  ASSERT_TRUE(unlockSpeed());
+  ASSERT_TRUE(ladderReady());
+  SpeedOrderTable* l = ladder();
+  QWidget* deskWindow = &terminal->deskWindow();
+  const struct {
+    const char* what;
+    TypeTransaction side;
+    int dx, dy;
+  } cases[] = {
+      {"buy, wider", TypeTransaction::BUY, 60, 0},
+      {"buy, narrower", TypeTransaction::BUY, -60, 0},
+      {"buy, shorter", TypeTransaction::BUY, 0, -40},
+      {"sell, wider", TypeTransaction::SELL, 60, 0},
+      {"sell, narrower", TypeTransaction::SELL, -60, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const bool buy = c.side == TypeTransaction::BUY;
+    doubleClickCell(1, buy ? Col::BidPrice : Col::OfferPrice);
+    ASSERT_TRUE(waitUntil([&] { return buy ? l->totals().buyFirst > 0 : l->totals().sellFirst > 0; }));
+    spin(20);
+    const QPointer<QWidget> before = buy ? l->footerBuy() : l->footerSell();
+    for (ParameterWindow p : terminal->desk().getListWindow())
+      if (p.title == SpeedOrderController::kPage) {
+        p.width += c.dx;
+        p.height += c.dy;
+        terminal->desk().updatePosition(tag, p);
+      }
+    ASSERT_NE(before, buy ? l->footerBuy() : l->footerSell()) << "the footer was not made anew";
+    // The total's place in the laid out ladder: the footer row, under the column of that side.
+    HorizontalTableWidget* t = l->table();
+    QTableView* side = buy ? t->leftView() : t->rightView();
+    const int x = buy ? side->width() / 2 : side->width() - 30;
+    const QPoint global = side->mapToGlobal(QPoint(x, 0)) + QPoint(0, t->mapToGlobal(QPoint(0, t->height())).y() -
+                                                                        side->mapToGlobal(QPoint(0, 0)).y() -
+                                                                        SpeedOrderTable::kFooterHeight / 2);
+    const size_t withdrawals = sentOf(147).size();
+    const int presses = AppWidgetController::desktopPresses;
+    harness::PointerDevice::pause();
+    for (int i = 0; i < 2; ++i) {
+      harness::PointerDevice::pressAt(deskWindow, global, Qt::LeftButton);
+      harness::PointerDevice::releaseAt(deskWindow, global, Qt::LeftButton);
+    }
+    // The desk took the two presses, not the double-click as a third.
+    EXPECT_EQ(AppWidgetController::desktopPresses, presses + 2);
+    ASSERT_TRUE(waitUntil([&] { return sentOf(147).size() == withdrawals + 1; })) << "the total did not withdraw";
+    EXPECT_EQ(sentOf(147).back().flag, buy ? 1 : 2);
+    ASSERT_TRUE(waitUntil([&] { return buy ? l->totals().buyFirst == 0 : l->totals().sellFirst == 0; }))
+        << "orders left at the exchange";
+  }
+  closePage(tag);
 }
 
 TEST_F(SpeedOrderWindow, NoLotsIsRefused) {
