@@ -109,14 +109,14 @@ void OrderService::setListStockBalance(const StockBalanceModel& record) {
 
 void OrderService::setSingleStockBalance(const QString& accountId, const SingleStockBalanceModel& record,
                                          const QString& stockCode) {
-  // Listeners hear of a new account only; later stocks change the inner map quietly.
+  // Listeners hear of every balance that changes, not only of an account's
+  // first: a window that switched stock waits for its balance.
   auto inner = singleStockBalance.valueOr(accountId);
   const bool isNew = !singleStockBalance.contains(accountId);
+  const auto held = inner.find(stockCode);
+  if (!isNew && held != inner.end() && held->second == record) return;
   inner[stockCode] = record;
-  if (isNew)
-    singleStockBalance.put(accountId, std::move(inner));
-  else
-    singleStockBalance.putSilently(accountId, std::move(inner));
+  singleStockBalance.put(accountId, std::move(inner));
 }
 
 void OrderService::setMapRxSpeedOrder(const SpeedOrderBookModel& book) {

@@ -217,14 +217,32 @@ TEST_F(OrderServiceTest, LimitsAndBalancesReplaceByKeyAndArePrunedByTheWindowsIn
   EXPECT_TRUE(service->listStockBalanceData.empty());
 }
 
-TEST_F(OrderServiceTest, SingleBalancesTellListenersOfANewAccountOnly) {
+// A window that switches to another stock of an account already known waits
+// for that stock's balance: every change is told, a repeated one is not.
+TEST_F(OrderServiceTest, SingleBalancesTellListenersOfEveryChangedBalance) {
   int heard = 0;
   auto sub = service->singleStockBalance.listen([&](const auto&) { ++heard; });
-  service->setSingleStockBalance("A1", SingleStockBalanceModel{"A1", "BBCA", 500}, "BBCA");
-  service->setSingleStockBalance("A1", SingleStockBalanceModel{"A1", "TLKM", 700}, "TLKM");
-  EXPECT_EQ(heard, 1);
-  EXPECT_EQ(service->getSingleStockBalance("A1", "TLKM")->balance, 700);
-  EXPECT_FALSE(service->getSingleStockBalance("A2", "TLKM"));
+  struct Step {
+    const char* account;
+    const char* stock;
+    qint64 shares;
+    int heardAfter;
+  };
+  const Step steps[] = {
+      {"A1", "BBCA", 500, 1},  // a new account
+      {"A1", "TLKM", 700, 2},  // another stock of it
+      {"A1", "TLKM", 700, 2},  // the same balance again
+      {"A1", "TLKM", 800, 3},  // it changed
+      {"A1", "BBCA", 500, 3},  // unchanged
+      {"A2", "TLKM", 0, 4},    // another account, nothing held
+  };
+  for (const Step& s : steps) {
+    service->setSingleStockBalance(s.account, SingleStockBalanceModel{s.account, s.stock, s.shares}, s.stock);
+    EXPECT_EQ(heard, s.heardAfter) << s.account << " " << s.stock << " " << s.shares;
+    EXPECT_EQ(service->getSingleStockBalance(s.account, s.stock)->balance, s.shares);
+  }
+  EXPECT_EQ(service->getSingleStockBalance("A1", "BBCA")->balance, 500);
+  EXPECT_FALSE(service->getSingleStockBalance("A2", "BBCA"));
 }
 
 TEST_F(OrderServiceTest, SpeedOrderBooksAreSharedUpdatedLiveAndDroppedWhenUnwatched) {

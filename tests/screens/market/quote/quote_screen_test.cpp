@@ -26,6 +26,7 @@
 #include "support/colour_contrast.h"
 #include "support/qt_print.h"
 #include "support/screen_fixture.h"
+#include "support/stock_search_pick.h"
 #include "ui/controls/card_container.h"
 #include "ui/controls/small_controls.h"
 #include "ui/tables/horizontal_table_widget.h"
@@ -462,16 +463,7 @@ TEST_F(QuoteScreen, EscapeClosesTheSearchFirstThenADialogThenPassesOn) {
 }
 
 // A row of the open search list clicked as a user does.
-void clickResult(AppbarSearchStock* picker, const QString& code) {
-  StockSearchWidget* search = picker->searchField();
-  ASSERT_TRUE(search->isListOpen());
-  int row = -1;
-  for (int i = 0; i < int(search->results().size()); ++i)
-    if (search->results()[size_t(i)].code == code) row = i;
-  ASSERT_GE(row, 0) << code.toStdString();
-  QWidget* rows = search->list()->viewport();
-  click(rows, search->list()->rowRect(row).center());
-}
+void clickResult(AppbarSearchStock* picker, const QString& code) { clickSearchResult(picker->searchField(), code); }
 
 // Changing the stock, the commonest thing a trader does, as a user does it:
 // the code clicked, a code typed and picked with the mouse; then from the

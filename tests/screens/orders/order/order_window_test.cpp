@@ -17,6 +17,7 @@
 #include "shell/pickers/appbar_pickers.h"
 #include "shell/pickers/stock_search.h"
 #include "support/colour_contrast.h"
+#include "support/stock_search_pick.h"
 #include "ui/controls/app_buttons.h"
 #include "ui/controls/small_controls.h"
 #include "ui/inputs/quantity_fields.h"
@@ -515,12 +516,7 @@ TEST_F(OrderWindow, TheStockIsChangedInTheTitleBarWithTheMouseAndWithEnter) {
   EXPECT_EQ(field->selectedText(), "BBCA");
   typeKeys("tlkm");
   StockSearchWidget* search = picker->searchField();
-  ASSERT_TRUE(search->isListOpen());
-  int row = -1;
-  for (int i = 0; i < int(search->results().size()); ++i)
-    if (search->results()[size_t(i)].code == "TLKM") row = i;
-  ASSERT_GE(row, 0);
-  click(search->list()->viewport(), search->list()->rowRect(row).center());
+  ASSERT_NO_FATAL_FAILURE(clickSearchResult(search, "TLKM"));
   EXPECT_EQ(c->stockCode(), "TLKM");
   EXPECT_FALSE(c->isSearchOpen());
   EXPECT_EQ(picker->shownCode(), "TLKM");

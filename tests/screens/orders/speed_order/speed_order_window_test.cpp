@@ -18,8 +18,11 @@
 #include "screens/orders/speed_order/speed_order_screen.h"
 #include "screens/orders/speed_order/speed_order_table.h"
 #include "shell/desk/mdi_controller_wrapper.h"
+#include "shell/pickers/appbar_pickers.h"
+#include "ui/controls/card_container.h"
 #include "support/paint_log.h"
 #include "support/request_recorder.h"
+#include "support/stock_search_pick.h"
 #include "ui/inputs/quantity_fields.h"
 #include "ui/notify/snackbar.h"
 #include "ui/tables/horizontal_table_widget.h"
@@ -191,6 +194,39 @@ TEST_F(SpeedOrderWindow, NothingGoesOutBeforeThePinThenLimitBookAndBalanceInThat
   EXPECT_TRUE(holdsReturnTo(before));
   EXPECT_TRUE(waitUntil([&] { return terminal->exchange().speedOrders().bindingCount() == 0; }));
   EXPECT_EQ(sentOf(32).back().flag, 0);
+}
+
+// The "Stock" figure follows the stock the user switches to: the lots held
+// of the new stock, once the exchange has answered for it.
+TEST_F(SpeedOrderWindow, TheStockFigureShowsTheLotsHeldOfTheStockSwitchedTo) {
+  ASSERT_TRUE(openTallLadder());
+  SpeedOrderController* c = speed();
+  const auto stockShown = [&] {
+    const auto figures = OrderWidgets::figuresShown(speedView()->limitPanel()->findChild<QWidget*>("tradingLimit"));
+    return figures.size() == 4 && figures[3].label == "Stock" ? figures[3].text : QString();
+  };
+  // The lots the users file gives the account at the start of the day.
+  const auto lotsHeld = [&](const char* stock) {
+    for (const auto& a : terminal->exchange().accounts().find(terminal->loginId())->accounts)
+      if (a.accountId == kAccount && a.holdings.count(stock))
+        return QString::number(a.holdings.at(stock) / orders().lotSize());
+    return QStringLiteral("0");
+  };
+  ASSERT_TRUE(waitUntil([&] { return stockShown() == lotsHeld("BBCA"); })) << stockShown().toStdString();
+
+  // Switched in the title bar, as a user does: the code clicked, typed, picked.
+  auto* picker = speedView()->findChild<AppbarSearchStock*>();
+  ASSERT_NE(picker, nullptr);
+  click(picker->card());
+  ASSERT_TRUE(waitUntil([&] { return picker->isSearch() && picker->searchField()->lineEdit()->hasFocus(); }, 2000));
+  spin(20);
+  typeKeys("tlkm");
+  ASSERT_NO_FATAL_FAILURE(clickSearchResult(picker->searchField(), "TLKM"));
+  ASSERT_EQ(c->selectedStockCode(), "TLKM");
+  ASSERT_TRUE(waitUntil([&] { return orders().getSingleStockBalance(kAccount, "TLKM").has_value(); }));
+  EXPECT_TRUE(waitUntil([&] { return stockShown() == lotsHeld("TLKM"); }, 2000)) << stockShown().toStdString();
+  EXPECT_NE(lotsHeld("TLKM"), "0");
+  closePage(tag);
 }
 
 TEST_F(SpeedOrderWindow, ABidDoubleClickedBuysTheOwnOrderIsDraggedToAmendAndDoubleClickedToWithdraw) {
