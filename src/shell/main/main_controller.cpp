@@ -204,10 +204,20 @@ void MainController::changeTheme() {
 
 void MainController::windowShown() {
   isWindowReady = true;
+  // The layout on screen already follows the width; the controller takes
+  // it now rather than keep the mode of the stored window size.
+  if (screenWidth_) {
+    const bool desktop = *screenWidth_ >= kDesktopWidth;
+    isDesktopMode = desktop;
+    GlobalVariables::isDesktopLayout.set(desktop);
+  }
   onChangeScreenMode();
 }
 
-void MainController::onScreenWidth(double width) { setDesktopMode(width >= kDesktopWidth); }
+void MainController::onScreenWidth(double width) {
+  screenWidth_ = width;
+  setDesktopMode(width >= kDesktopWidth);
+}
 
 void MainController::setDesktopMode(bool desktop) {
   if (!isWindowReady || isDesktopMode() == desktop) return;

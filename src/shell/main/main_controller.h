@@ -97,7 +97,8 @@ class MainController : public MainWindowState {
   void changeTheme();
   std::map<QString, std::function<void()>> keyboardShortcutData();
 
-  // The OS window is on screen: screen-mode changes apply from now on.
+  // The OS window is on screen: screen-mode changes apply from now on,
+  // starting with the width the screen last reported.
   void windowShown();
   // The main screen's width: the desk from 1200 pixels, the single page below.
   void onScreenWidth(double width);
@@ -121,6 +122,9 @@ class MainController : public MainWindowState {
   QPointer<StompConnection> connection_;
   bool initialised_ = false;
   bool closed_ = false;
+  // What the main screen last reported, also before the window was ready:
+  // a window fitted to a small screen has its width before it is shown.
+  std::optional<double> screenWidth_;
 };
 
 }  // namespace tiller

@@ -143,6 +143,7 @@ TEST_F(MainRoute, EachLayoutDoesItsFirstTimeWorkOnce) {
   MainController& main = start();
   main.onScreenWidth(900);  // before the window is shown: no switch
   EXPECT_TRUE(main.isDesktopMode());
+  main.onScreenWidth(1300);  // the width it shows with
   main.windowShown();
   EXPECT_EQ(templates->nameRequests, 1);
   EXPECT_EQ(main.statusBarTag(), "Status Bar.Primary");
@@ -167,6 +168,34 @@ TEST_F(MainRoute, EachLayoutDoesItsFirstTimeWorkOnce) {
   EXPECT_EQ(controller("Order.Primary.mdi"), desk);  // the window survived every switch
   EXPECT_EQ(desk->actives, 3);
   EXPECT_EQ(desk->inactives, 2);
+}
+
+// The first start stores a desk width (1280), but a window fitted to a
+// screen 1,100 pixels wide has its width before it is shown: the single
+// page, with its start page, as soon as the window is on screen.
+TEST_F(MainRoute, AWidthGivenBeforeTheWindowShowsIsTheLayoutItShowsWith) {
+  MainController& main = start();
+  main.onScreenWidth(1100);
+  EXPECT_TRUE(main.isDesktopMode());  // not before the window is ready
+  EXPECT_TRUE(main.navigationHelper->cusNav->pages().empty());
+  main.windowShown();
+  EXPECT_FALSE(main.isDesktopMode());
+  EXPECT_FALSE(main.navigationHelper->desktopMode);
+  EXPECT_FALSE(GlobalVariables::isDesktopLayout());
+  EXPECT_EQ(main.navigationHelper->cusNav->currentPage(), "Home");
+  ProbeController* home = controller("Home.Primary");
+  ASSERT_NE(home, nullptr);
+  EXPECT_EQ(home->actives, 1);
+  // The desk's first-time work waits for the desk.
+  EXPECT_EQ(templates->nameRequests, 0);
+  EXPECT_TRUE(main.statusBarTag().isEmpty());
+  // An entry chosen now opens as the page, not on the hidden desk.
+  main.menuGroupData->clickMenu("Order");
+  EXPECT_EQ(main.navigationHelper->cusNav->currentPage(), "Order");
+  EXPECT_EQ(controller("Order.Primary.mdi"), nullptr);
+  main.onScreenWidth(1300);
+  EXPECT_EQ(templates->nameRequests, 1);
+  EXPECT_EQ(main.statusBarTag(), "Status Bar.Primary");
 }
 
 TEST_F(MainRoute, FunctionKeysOpenTheOrderWindowOnBuyOrSellAndEscapeClosesTheTop) {
