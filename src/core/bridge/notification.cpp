@@ -29,6 +29,11 @@ void NotificationPopup::snackbarWarning(const QString& m, const QString& t, int 
 void NotificationPopup::snackbarInfo(const QString& m, const QString& t, int d, bool withIcon) {
   show({SnackbarType::INFO, m, t, d, withIcon});
 }
+void NotificationPopup::snackbarNote(const QString& m, const QString& t) {
+  SnackbarRequest r{SnackbarType::INFO, m, t};
+  r.wholeMessage = true;
+  show(std::move(r));
+}
 void NotificationPopup::appSnackbar(const QString& m, const QString& t, SnackbarType type, SnackbarPosition pos,
                                     int durationMs, bool withIcon) {
   SnackbarRequest r{type, m, t, durationMs, withIcon};

@@ -21,6 +21,9 @@ struct SnackbarRequest {
   int durationMs = 6000;
   bool withIcon = true;
   SnackbarPosition position = SnackbarPosition::Default;
+  // A message is cut after three lines; a note the terminal itself gives
+  // (an information mark's) is shown whole.
+  bool wholeMessage = false;
 };
 
 class NotificationSink {
@@ -42,6 +45,9 @@ class NotificationPopup {
   static void snackbarWarning(const QString& message, const QString& title, int durationMs = kDefaultDurationMs);
   static void snackbarInfo(const QString& message, const QString& title, int durationMs = kDefaultDurationMs,
                            bool withIcon = true);
+  // An information snack bar that shows its whole message: the note of an
+  // information mark.
+  static void snackbarNote(const QString& message, const QString& title);
   static void appSnackbar(const QString& message, const QString& title, SnackbarType type,
                           SnackbarPosition position = SnackbarPosition::Default,
                           int durationMs = kDefaultDurationMs, bool withIcon = true);

@@ -14,7 +14,7 @@ namespace tiller {
 AppGenerateButton* FormLabel::infoMark(const QString& title, const QString& message) {
   auto* icon = new IconView(IconKind::Info, 18);
   icon->setColor(GlobalStyle::theme().primary);
-  auto* mark = AppButtons::circleButton(icon, [title, message] { NotificationPopup::snackbarInfo(message, title); },
+  auto* mark = AppButtons::circleButton(icon, [title, message] { NotificationPopup::snackbarNote(message, title); },
                                         22, std::nullopt, 22);
   mark->setObjectName(QStringLiteral("infoMark"));
   return mark;

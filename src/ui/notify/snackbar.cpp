@@ -36,12 +36,14 @@ constexpr int kIconGap = 12;
 QFont titleFont() { return TextStyle{std::nullopt, 14, 600}.font(); }
 QFont messageFont() { return TextStyle{std::nullopt, 12, 400}.font(); }
 
-// The text wrapped to width, at most maxLines, the last one elided when cut.
-QStringList wrapLines(const QString& text, const QFont& font, int width, int maxLines) {
+// The text wrapped to width, at most maxLines (without a limit: every line),
+// the last one elided when cut.
+QStringList wrapLines(const QString& text, const QFont& font, int width, std::optional<int> maxLines) {
   QStringList out;
   if (text.isEmpty() || width <= 0) return out;
   // Only what the lines can hold is laid out: a server's message can be of any length.
-  const QString shown = ShownText::cut(text, qsizetype(maxLines + 1) * ShownText::perLine(width));
+  const QString shown =
+      maxLines ? ShownText::cut(text, qsizetype(*maxLines + 1) * ShownText::perLine(width)) : text;
   QTextLayout layout(shown, font);
   QTextOption opt;
   opt.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
@@ -52,7 +54,7 @@ QStringList wrapLines(const QString& text, const QFont& font, int width, int max
     QTextLine line = layout.createLine();
     if (!line.isValid()) break;
     line.setLineWidth(width);
-    if (out.size() == maxLines - 1) {
+    if (maxLines && out.size() == *maxLines - 1) {
       const QString rest = shown.mid(line.textStart()).simplified();
       out << fm.elidedText(rest, Qt::ElideRight, width);
       break;
@@ -170,7 +172,8 @@ int SnackbarCard::textLeft() const { return kPadH + (hasIcon() ? 2 * kIconOuter 
 
 void SnackbarCard::layoutText() {
   const int textWidth = std::max(40, cardWidth_ - 90);
-  lines_ = wrapLines(request_.message, messageFont(), textWidth, 3);
+  lines_ = wrapLines(request_.message, messageFont(), textWidth,
+                     request_.wholeMessage ? std::nullopt : std::optional<int>(kMaxMessageLines));
   const QFontMetrics tm(titleFont()), mm(messageFont());
   // A title wider than the card is not cut: the content scrolls sideways.
   int widest = tm.horizontalAdvance(request_.title);

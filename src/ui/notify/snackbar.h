@@ -23,6 +23,7 @@ class SnackbarCard : public QWidget {
   Q_OBJECT
  public:
   static constexpr int kShadow = 12;  // room for the shadow around the card
+  static constexpr int kMaxMessageLines = 3;
 
   SnackbarCard(SnackbarRequest request, int cardWidth, QWidget* parent = nullptr);
 
@@ -36,7 +37,8 @@ class SnackbarCard : public QWidget {
   int cardHeight() const { return cardHeight_; }
   // Where the text column starts inside the card (after the icon and its 12-pixel gap).
   int textLeft() const;
-  // The message as shown: wrapped to the card width less 90, at most 3 lines.
+  // The message as shown: wrapped to the card width less 90, at most 3
+  // lines unless the request asks for the whole message.
   QStringList messageLines() const { return lines_; }
   QTimer* timeoutTimer() const { return timer_; }
   // The content scrolls sideways (wheel or drag) when it is wider than the card.

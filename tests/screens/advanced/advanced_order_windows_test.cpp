@@ -31,6 +31,7 @@
 #include "ui/controls/small_controls.h"
 #include "ui/dialogs/dialog_widgets.h"
 #include "ui/inputs/quantity_fields.h"
+#include "ui/notify/snackbar.h"
 #include "ui/selectors/dropdown_selector.h"
 #include "ui/tables/horizontal_table_widget.h"
 #include "ui/ui_events.h"
@@ -615,6 +616,14 @@ TEST_F(AdvancedWindows, TheExpiryRowsInformationMarkShowsItsNote) {
     EXPECT_EQ(NotificationPopup::recorded()[0].type, SnackbarType::INFO);
     EXPECT_EQ(NotificationPopup::recorded()[0].title, "Expiry");
     EXPECT_EQ(NotificationPopup::recorded()[0].message, note);
+    // Drawn on the desk, the card holds the whole note: nothing is cut.
+    SnackbarHost host;
+    host.setHostWindow(top);
+    host.install();
+    Pointer().click(top, at);
+    ASSERT_EQ(host.snackbars().size(), 1) << page.toStdString();
+    EXPECT_EQ(host.snackbars()[0]->messageLines().join(' '), note) << page.toStdString();
+    host.uninstall();
     closePage(tags.at(page));
   }
 }

@@ -189,6 +189,24 @@ TEST_F(SnackbarTest, IconAndMessageLayout) {
   EXPECT_TRUE(host.snackbars().back()->messageLines().back().endsWith(QChar(0x2026)));
 }
 
+// A message is cut after three lines; an information mark's note is shown
+// whole, the card as tall as its lines, and still the card's width.
+TEST_F(SnackbarTest, ANoteShowsWholeWhereAMessageIsCutAfterThreeLines) {
+  const QString note = QString("Expiry can only choose up to 30 days ahead. ").repeated(4).trimmed();
+  NotificationPopup::snackbarInfo(note, "Expiry");
+  NotificationPopup::snackbarNote(note, "Expiry");
+  const auto cards = host.snackbars();
+  ASSERT_EQ(cards.size(), 2);
+  EXPECT_EQ(cards[0]->messageLines().size(), SnackbarCard::kMaxMessageLines);
+  EXPECT_TRUE(cards[0]->messageLines().back().endsWith(QChar(0x2026)));
+  const QStringList whole = cards[1]->messageLines();
+  EXPECT_GT(whole.size(), SnackbarCard::kMaxMessageLines);
+  EXPECT_EQ(whole.join(' '), note);
+  EXPECT_GT(cards[1]->cardHeight(), cards[0]->cardHeight());
+  EXPECT_EQ(cards[1]->cardWidth(), cards[0]->cardWidth());
+  EXPECT_EQ(cards[1]->maxScrollOffset(), 0);
+}
+
 TEST_F(SnackbarTest, CardsAreEightyToNinetyPercentOpaque) {
   for (SnackbarType kind : {SnackbarType::SUCCESS, SnackbarType::FAILED, SnackbarType::WARNING, SnackbarType::INFO}) {
     SnackbarCard card({kind, "m", "t", 6000, false}, 300);
