@@ -36,6 +36,8 @@ AppGenerateButton* textButton(const QString& text, std::function<void()> onTap) 
 
 }  // namespace
 
+QWidget* TestScreenMain::viewBuilder() { return body(); }
+
 QWidget* TestScreenMain::body() {
   auto* page = new QWidget;
   page->setObjectName(QStringLiteral("testPage"));
@@ -53,7 +55,9 @@ QWidget* TestScreenMain::body() {
   barRow->addWidget(field, 1);
   barRow->addSpacing(40);
   bar->setFixedHeight(44);
+  bar->setObjectName(QStringLiteral("testBar"));
   column->addWidget(bar);
+  movesWindow(bar);
 
   auto* divider = new QFrame;
   divider->setFrameShape(QFrame::HLine);

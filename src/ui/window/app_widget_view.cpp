@@ -275,6 +275,12 @@ QWidget* AppWidgetView::appBarBuilder(bool showTitle, QWidget* child) {
   return bar;
 }
 
+void AppWidgetView::movesWindow(QWidget* handle) {
+  if (!handle || !controller_ || !controller_->isDesktopMode()) return;
+  unattachedBars_.emplace_back(handle);
+  attachTitleBars();
+}
+
 void AppWidgetView::attachTitleBars() {
   WindowFrameHandle* frame = controller_ ? controller_->windowKey.currentState() : nullptr;
   if (!frame) return;

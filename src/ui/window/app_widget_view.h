@@ -80,6 +80,9 @@ class AppWidgetView : public QWidget {
   virtual QWidget* body() = 0;
   // The base layout: title bar, divider, body. Views with a gate override it.
   virtual QWidget* viewBuilder();
+  // For a view that draws its own frame without a title bar: on the desk,
+  // presses on handle move the window as on a title bar.
+  void movesWindow(QWidget* handle);
 
   void paintEvent(QPaintEvent*) override;
   void resizeEvent(QResizeEvent*) override;

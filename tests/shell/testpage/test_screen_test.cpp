@@ -12,6 +12,9 @@
 #include "support/screen_fixture.h"
 #include "ui/controls/app_buttons.h"
 #include "ui/ui_events.h"
+#include "ui/window/pointer.h"
+
+#include <QLineEdit>
 
 #include <gtest/gtest.h>
 
@@ -65,6 +68,43 @@ TEST_F(TestPage, TheQuoteItBindsIsHeldOnceAndGivenBackAtClose) {
   EXPECT_TRUE(holdsReturnTo(Keys{{"QT.GOTO.RG", 1}}));
   closePage(tag);
   EXPECT_TRUE(holdsReturnTo(before));
+}
+
+// It draws its own frame: no title bar over its primary-colour bar, which
+// on the desk moves the window as a title bar does (snapped to the grid);
+// its text field still takes a click and typing.
+TEST_F(TestPage, DrawsItsOwnFrameWithoutATitleBarAndItsBarMovesIt) {
+  const QString tag = openPage("Test", {}, Layout::Desk, QRectF(0, 0, 382, 499));
+  ASSERT_FALSE(tag.isEmpty());
+  QWidget* view = terminal->pageView(tag);
+  QWidget* window = terminal->pageWindow(tag);
+  ASSERT_NE(view, nullptr);
+  ASSERT_NE(window, nullptr);
+  LiveTerminal::spin(20);
+  EXPECT_EQ(view->findChild<QWidget*>("titleBar"), nullptr);
+  QWidget* bar = view->findChild<QWidget*>("testBar");
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(bar->mapTo(view, QPoint(0, 0)), QPoint(0, 0));  // the page's top
+  EXPECT_EQ(bar->width(), view->width());
+
+  QWidget* top = window->window();
+  const QPoint home = window->pos();
+  const QPoint on = bar->mapTo(top, QPoint(bar->width() - 20, bar->height() / 2));  // beside the field
+  Pointer().drag(top, on, QPoint(382, 0));
+  LiveTerminal::spin(20);
+  EXPECT_EQ(window->pos(), home + QPoint(382, 0));
+  Pointer().drag(top, window->mapTo(top, QPoint(bar->width() - 20, bar->height() / 2)), QPoint(-382, 0));
+  LiveTerminal::spin(20);
+  EXPECT_EQ(window->pos(), home);
+
+  auto* field = view->findChild<QLineEdit*>("freeText");
+  ASSERT_NE(field, nullptr);
+  click(field);
+  ASSERT_TRUE(LiveTerminal::waitUntil([&] { return field->hasFocus(); }, 2000));
+  typeKeys("goto");
+  EXPECT_EQ(field->text(), "goto");
+  EXPECT_EQ(window->pos(), home);
+  closePage(tag);
 }
 
 // Side by side: a new window lands near the middle at a random offset and
