@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QTimer>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -82,6 +83,59 @@ TEST_F(TitleBarTest, AlwaysOnTopTwiceReturnsToNormalStacking) {
   EXPECT_FALSE(buttons->isAlwaysOnTop());
   EXPECT_FALSE(window.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
   EXPECT_EQ(buttons->glyphs().at(1), IconKind::PinOff);
+}
+
+std::string rectText(const QRect& r) {
+  return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).toStdString();
+}
+
+// The pin tells the window system about the window as it stands: a
+// maximised window stays maximised, its buttons say so, and it still
+// restores to the size it had; the same for a window in full screen.
+TEST_F(TitleBarTest, ThePinKeepsAMaximisedOrFullScreenWindowAsItWas) {
+  AppWindowButton* buttons = bar->windowButtons();
+  const QRect normal = window.geometry();
+  const WId native = window.winId();
+  // The window never leaves the screen for it: a new native window would.
+  struct HideCounter : QObject {
+    int hides = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+      hides += e->type() == QEvent::Hide;
+      return false;
+    }
+  } hidden;
+  window.installEventFilter(&hidden);
+  struct Case {
+    QWidget* button;
+    bool fullScreen;
+  };
+  for (const Case& c : {Case{buttons->maximizeButton(), false}, Case{buttons->fullScreenButton(), true}}) {
+    click(c.button);
+    const auto inState = [&] { return c.fullScreen ? window.isFullScreen() : window.isMaximized(); };
+    ASSERT_TRUE(waitUntil(inState)) << c.fullScreen;
+    ASSERT_TRUE(waitUntil([&] { return window.geometry() != normal; }));
+    spin(50);  // settled
+    const QRect large = window.geometry();
+    for (int turn = 0; turn < 2; ++turn) {
+      click(buttons->pinButton());
+      EXPECT_EQ(buttons->isAlwaysOnTop(), turn == 0);
+      spin(50);
+      EXPECT_TRUE(window.isVisible());
+      EXPECT_EQ(window.winId(), native);
+      EXPECT_EQ(hidden.hides, 0);
+      EXPECT_EQ(window.windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint), turn == 0);
+      EXPECT_TRUE(inState()) << c.fullScreen << " turn " << turn;
+      EXPECT_TRUE(waitUntil([&] { return window.geometry() == large; }))
+          << c.fullScreen << " turn " << turn << " " << rectText(window.geometry()) << " not " << rectText(large);
+      EXPECT_EQ(buttons->glyphs().at(0), c.fullScreen ? IconKind::LeaveFullScreen : IconKind::EnterFullScreen);
+      EXPECT_EQ(buttons->glyphs().at(3), c.fullScreen ? IconKind::Maximize : IconKind::Restore);
+    }
+    // Back to the size it had before.
+    click(c.fullScreen ? buttons->fullScreenButton() : buttons->maximizeButton());
+    EXPECT_TRUE(waitUntil([&] { return !inState(); })) << c.fullScreen;
+    EXPECT_TRUE(waitUntil([&] { return window.geometry() == normal; }))
+        << c.fullScreen << " " << rectText(window.geometry()) << " not " << rectText(normal);
+  }
 }
 
 TEST_F(TitleBarTest, MaximiseAndDoubleClickFollowTheWindowState) {

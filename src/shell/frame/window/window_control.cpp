@@ -123,9 +123,17 @@ bool WindowControl::isAlwaysOnTop() const {
 
 void WindowControl::setAlwaysOnTop(bool on) {
   if (!window_ || on == isAlwaysOnTop()) return;
-  const bool visible = window_->isVisible();
-  window_->setWindowFlag(Qt::WindowStaysOnTopHint, on);
-  if (visible) window_->show();  // changing the flags hides the window
+  Qt::WindowFlags flags = window_->windowFlags();
+  flags.setFlag(Qt::WindowStaysOnTopHint, on);
+  // Told to the native window as it stands: setWindowFlags would make a new
+  // one, hidden and in the normal state, and a maximised or full-screen
+  // window would lose its state (and the size it restores to).
+  if (QWindow* handle = window_->windowHandle()) {
+    window_->overrideWindowFlags(flags);
+    handle->setFlags(flags);
+    return;
+  }
+  window_->setWindowFlags(flags);
 }
 
 void WindowControl::close() {
