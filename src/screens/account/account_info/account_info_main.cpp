@@ -13,7 +13,6 @@
 #include "ui/controls/small_controls.h"
 #include "ui/theme/global_style.h"
 
-#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLayout>
 #include <QPointer>
@@ -46,7 +45,12 @@ struct Tile {
   ThemedText* value;
 };
 
-Tile tile(const AccountInfoRow& r, bool last, int labelWidth) {
+// Of a row's width the label takes 30 % and the value 60 %, the rest between them.
+constexpr int kLabelPart = 30;
+constexpr int kGapPart = 10;
+constexpr int kValuePart = 60;
+
+Tile tile(const AccountInfoRow& r, bool last) {
   auto* w = new QWidget;
   w->setObjectName(QStringLiteral("infoRow"));
   auto* col = new QVBoxLayout(w);
@@ -55,8 +59,10 @@ Tile tile(const AccountInfoRow& r, bool last, int labelWidth) {
   auto* line = new QHBoxLayout;
   line->setContentsMargins(0, 5, 0, 5);
   line->setSpacing(0);
-  auto* name = order_view::text(r.label, 12, 500, 65);
+  // A label longer than its part wraps to a second line.
+  auto* name = new ThemedText(r.label, 12, 500, FrameColors::textPrimary(65));
   name->setObjectName(QStringLiteral("infoLabel"));
+  name->setMaxLines(2);
   auto* value = new ThemedText(QString(), 12, 700, FrameColors::textPrimary());
   value->setObjectName(QStringLiteral("infoValue"));
   value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -64,12 +70,14 @@ Tile tile(const AccountInfoRow& r, bool last, int labelWidth) {
     value->setMaxLines(r.lines);
   else
     value->setSingleLine(true);
-  // The labels of a card share the width of its longest; the value takes the rest.
-  name->setFixedWidth(labelWidth);
-  value->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-  line->addWidget(name, 0, Qt::AlignVCenter);
-  line->addSpacing(12);
-  line->addWidget(value, 1);
+  for (QWidget* part : {static_cast<QWidget*>(name), static_cast<QWidget*>(value)}) {
+    QSizePolicy policy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    part->setSizePolicy(policy);
+  }
+  line->addWidget(name, kLabelPart);
+  line->addStretch(kGapPart);
+  line->addWidget(value, kValuePart);
   col->addLayout(line);
   w->setMinimumHeight(26);
   if (!last) {
@@ -160,11 +168,8 @@ QWidget* AccountInfoMain::body() {
   std::vector<std::pair<ThemedText*, std::function<QString(const Info&)>>> values;
   for (const AccountInfoCard& card : cards()) {
     QList<QWidget*> rows;
-    const QFontMetrics metrics(TextStyle{std::nullopt, 12, 500}.font());
-    int labelWidth = 0;
-    for (const AccountInfoRow& r : card.rows) labelWidth = std::max(labelWidth, metrics.horizontalAdvance(r.label) + 4);
     for (size_t i = 0; i < card.rows.size(); ++i) {
-      const Tile t = tile(card.rows[i], i + 1 == card.rows.size(), labelWidth);
+      const Tile t = tile(card.rows[i], i + 1 == card.rows.size());
       t.value->setProperty("label", card.rows[i].label);
       rows << t.widget;
       values.emplace_back(t.value, card.rows[i].value);

@@ -70,6 +70,35 @@ TEST_F(AccountInfoWindow, PullingThePageDownAsksAgain) {
   ASSERT_TRUE(shows("Account Id", kAccount));
 }
 
+// Every row gives its label 30 % and its value 60 % of its width, in one
+// column and in two; a label longer than its part wraps and shows whole.
+TEST_F(AccountInfoWindow, LabelsTakeThirtyAndValuesSixtyPercentOfTheRow) {
+  ASSERT_TRUE(showActive(terminal->deskWindow()));
+  ASSERT_FALSE(openInfo().isEmpty());
+  ASSERT_NO_FATAL_FAILURE(unlockInfo());
+  QWidget* window = terminal->pageWindow(infoTag);
+  for (const int width : {382, 764, 1146}) {
+    window->resize(width, 499);
+    spin(50);
+    int rows = 0;
+    for (QWidget* row : infoView()->findChildren<QWidget*>(QStringLiteral("infoRow"))) {
+      auto* label = row->findChild<ThemedText*>(QStringLiteral("infoLabel"));
+      auto* value = row->findChild<ThemedText*>(QStringLiteral("infoValue"));
+      ASSERT_TRUE(label && value);
+      if (!row->isVisible()) continue;  // a folded card
+      const std::string name = label->text().toStdString() + " at " + std::to_string(width);
+      EXPECT_NEAR(label->width(), row->width() * 0.3, 1.5) << name;
+      EXPECT_NEAR(value->width(), row->width() * 0.6, 1.5) << name;
+      EXPECT_EQ(label->x(), 0) << name;
+      EXPECT_EQ(value->geometry().right(), row->width() - 1) << name;
+      EXPECT_EQ(label->laidOutText().simplified(), label->text()) << name;
+      EXPECT_GE(label->height(), label->heightForWidth(label->width())) << name;
+      ++rows;
+    }
+    EXPECT_GE(rows, 7) << width;
+  }
+}
+
 TEST_F(AccountInfoWindow, AsksOnlyOnceThePinIsGivenAndShowsEveryValueOfTheAccount) {
   const auto before = heldKeys();
   ASSERT_FALSE(openInfo().isEmpty());
