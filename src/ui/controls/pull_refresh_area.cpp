@@ -2,6 +2,7 @@
 
 #include "ui/theme/global_style.h"
 #include "ui/theme/icons.h"
+#include "ui/theme/theme_follow.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -60,6 +61,14 @@ PullRefreshArea::PullRefreshArea(QWidget* content, std::function<void()> onRefre
   setFrameShape(QFrame::NoFrame);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setWidget(content);
+  // The page's bar stands a little inside the window's edge: against the
+  // window's border its thumb would read as a part of the border.
+  QScrollBar* bar = verticalScrollBar();
+  followTheme(bar, "pageBar", [bar] {
+    bar->setStyleSheet(QStringLiteral("QScrollBar:vertical { width: %1px; margin: %2px %2px %2px 0; }")
+                           .arg(GlobalStyle::theme().scrollBar.thickness + kBarInset)
+                           .arg(kBarInset));
+  });
   wheelRest_->setSingleShot(true);
   wheelRest_->setInterval(kWheelRestMs);
   connect(wheelRest_, &QTimer::timeout, this, [this] {

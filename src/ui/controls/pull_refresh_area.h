@@ -23,6 +23,8 @@ class PullRefreshArea : public QScrollArea {
   static constexpr int kDragPull = 80;
   // A wheel pause this long ends a pull.
   static constexpr int kWheelRestMs = 400;
+  // The scroll bar's distance from the page's right, top and bottom edges.
+  static constexpr int kBarInset = 3;
 
   PullRefreshArea(QWidget* content, std::function<void()> onRefresh, QWidget* parent = nullptr);
 

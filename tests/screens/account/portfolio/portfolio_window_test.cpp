@@ -20,11 +20,14 @@
 #include "ui/controls/small_controls.h"
 #include "ui/dialogs/dialog_widgets.h"
 #include "ui/tables/horizontal_table_widget.h"
+#include "ui/theme/global_style.h"
 #include "ui/ui_events.h"
 
 #include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QTableView>
 #include <QWheelEvent>
 
@@ -194,6 +197,60 @@ TEST_F(PortfolioWindow, AtTheDefaultSizeTheSettlementTableShowsWhole) {
   QWidget* page = portfolioView()->page()->viewport();
   const QRect shown(left->viewport()->mapTo(page, nett.topLeft()), nett.size());
   EXPECT_TRUE(page->rect().contains(shown)) << shown.y() << "+" << shown.height() << " in " << page->height();
+  EXPECT_EQ(settlement->cellAt(3, 0).text, "Nett");
+}
+
+// With a fourth holding the page is taller than the window at its default
+// size: its scroll bar shows, and the wheel brings "Nett" whole into view.
+TEST_F(PortfolioWindow, WithFourHoldingsTheScrollBarShowsAndTheWheelReachesNett) {
+  ASSERT_NO_FATAL_FAILURE(open());
+  ASSERT_TRUE(portfolioView()->isWide());
+  buy("BBRI", 1);
+  pullAndWait();
+  ASSERT_TRUE(waitUntil([&] { return codes().size() == 4; })) << codes().join(',').toStdString();
+  spin(100);
+  PullRefreshArea* page = portfolioView()->page();
+  QScrollBar* bar = page->verticalScrollBar();
+  ASSERT_GT(bar->maximum(), 0) << "the page fits: nothing to scroll";
+  EXPECT_TRUE(bar->isVisible());
+  // The thumb, the theme's thickness, stands inside the page's edge: not
+  // against the window's border, where it would read as a part of it.
+  QStyleOptionSlider o;
+  o.initFrom(bar);
+  o.orientation = Qt::Vertical;
+  o.minimum = bar->minimum();
+  o.maximum = bar->maximum();
+  o.sliderPosition = o.sliderValue = bar->value();
+  o.pageStep = bar->pageStep();
+  o.singleStep = bar->singleStep();
+  o.subControls = QStyle::SC_All;
+  const QRect thumb = bar->style()->subControlRect(QStyle::CC_ScrollBar, &o, QStyle::SC_ScrollBarSlider, bar);
+  ASSERT_TRUE(thumb.isValid());
+  EXPECT_EQ(thumb.width(), GlobalStyle::theme().scrollBar.thickness);
+  const QRect onPage(bar->mapTo(page, thumb.topLeft()), thumb.size());
+  EXPECT_LE(onPage.right(), page->width() - 1 - PullRefreshArea::kBarInset);
+  EXPECT_GE(onPage.top(), PullRefreshArea::kBarInset);
+  EXPECT_GT(onPage.left(), portfolioView()->settlementTable()->mapTo(page, QPoint(0, 0)).x() +
+                               portfolioView()->settlementTable()->width());  // beside the content
+
+  HorizontalTableWidget* settlement = portfolioView()->settlementTable();
+  QTableView* left = settlement->leftView();
+  QWidget* viewport = page->viewport();
+  const auto nettShown = [&] {
+    const QRect nett = left->visualRect(left->model()->index(3, 0));
+    return QRect(left->viewport()->mapTo(viewport, nett.topLeft()), nett.size());
+  };
+  EXPECT_FALSE(viewport->rect().contains(nettShown()));
+  // The wheel turned down over the page, as a user does.
+  for (int i = 0; i < 10 && !viewport->rect().contains(nettShown()); ++i) {
+    const QPoint at(viewport->width() / 2, viewport->height() / 2);
+    QWheelEvent e(QPointF(at), QPointF(viewport->mapToGlobal(at)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                  Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(viewport, &e);
+    spin(20);
+  }
+  EXPECT_TRUE(viewport->rect().contains(nettShown())) << nettShown().y() << " in " << viewport->height();
+  EXPECT_EQ(bar->value(), bar->maximum());
   EXPECT_EQ(settlement->cellAt(3, 0).text, "Nett");
 }
 
