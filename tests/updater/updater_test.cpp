@@ -13,6 +13,7 @@
 
 #include <signal.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 
@@ -65,7 +66,7 @@ class UpdaterTest : public ::testing::Test {
     r.selfName = QStringLiteral("update");
     r.platform = &platform;
     r.errors = &errors;
-    r.now = [] { return QDateTime(QDate(2026, 3, 5), QTime(14, 3, 9)); };
+    r.now = now;
     return runUpdater(r);
   }
   QStringList logLines() const {
@@ -79,11 +80,28 @@ class UpdaterTest : public ::testing::Test {
   QTemporaryDir dir;
   FakePlatform platform;
   QString errText;
+  std::function<QDateTime()> now = [] { return QDateTime(QDate(2026, 3, 5), QTime(14, 3, 9)); };
 };
 
 TEST(UpdaterStamp, ReadsLikeABuildStamp) {
   EXPECT_EQ(stamp(QDateTime(QDate(2026, 3, 5), QTime(14, 3, 9))), "Mar  5 2026 14:03:09");
   EXPECT_EQ(stamp(QDateTime(QDate(2025, 12, 31), QTime(0, 0, 0))), "Dec 31 2025 00:00:00");
+}
+
+// The stamps tell when this run started and ended, read from the clock as
+// each line is written; the program's clock is the machine's.
+TEST_F(UpdaterTest, TheStampsAreTheRunsOwnStartAndEndTimes) {
+  int reads = 0;
+  now = [&reads] { return QDateTime(QDate(2026, 3, 5), QTime(14, 3, 9)).addSecs(60 * reads++); };
+  ASSERT_TRUE(writeFile(path("temp/tiller"), "new"));
+  EXPECT_EQ(run({"/temp", "tiller"}), kDone);
+  const QStringList lines = logLines();
+  ASSERT_EQ(lines.size(), 12);
+  EXPECT_EQ(lines[1], "Memulai skrip pada: Mar  5 2026 14:03:09");
+  EXPECT_EQ(lines[9], "Skrip selesai pada: Mar  5 2026 14:04:09");
+  EXPECT_EQ(reads, 2);
+  const QDateTime machine = QDateTime::currentDateTime();
+  EXPECT_LE(std::abs(machine.secsTo(UpdaterRun().now())), 5);
 }
 
 TEST_F(UpdaterTest, WrongArgumentCountOnlyPrintsTheUsage) {
