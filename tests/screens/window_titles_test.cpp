@@ -142,6 +142,34 @@ TEST_F(WindowTitles, AnOpenedGateKeepsTheTitleAndStockFavoriteNamesItselfFromTwo
   closePage(one);
 }
 
+// The windows named from two cells on gain their title as a user widens
+// them by the edge and lose it again when narrowed back to one cell, where
+// the bar holds just their controls.
+TEST_F(WindowTitles, WindowsNamedFromTwoCellsFollowTheWidthTheyAreDraggedTo) {
+  for (const char* page : {"Stock Favorite", "Broker Ranking By Stock"}) {
+    SCOPED_TRACE(page);
+    const QString tag = openPage(page, {}, Layout::Desk, QRectF(0, 0, 382, 499));
+    ASSERT_FALSE(tag.isEmpty());
+    spin(20);
+    EXPECT_EQ(shownTitle(tag), nullptr);
+    struct Step {
+      int width;
+      bool named;
+    };
+    for (const Step& s : {Step{764, true}, Step{382, false}, Step{1146, true}}) {
+      dragWindowWidth(tag, s.width);
+      ASSERT_TRUE(waitUntil([&] { return terminal->pageWindow(tag)->width() == s.width; }, 2000))
+          << terminal->pageWindow(tag)->width() << " not " << s.width;
+      EXPECT_TRUE(waitUntil([&] { return (shownTitle(tag) != nullptr) == s.named; }, 2000)) << s.width;
+      if (QWidget* title = shownTitle(tag)) {
+        EXPECT_EQ(title->accessibleName(), AppWidgetView::titleText(page)) << s.width;
+        EXPECT_EQ(title->width(), 120) << s.width;
+      }
+    }
+    closePage(tag);
+  }
+}
+
 // Where a layout holds two widgets over each other, or one past its edge,
 // in the bar (each as "name: problem"); empty when everything shows whole.
 std::vector<std::string> crowded(QWidget* bar) {
