@@ -241,12 +241,22 @@ TEST_F(PortfolioWindow, WithFourHoldingsTheScrollBarShowsAndTheWheelReachesNett)
     return QRect(left->viewport()->mapTo(viewport, nett.topLeft()), nett.size());
   };
   EXPECT_FALSE(viewport->rect().contains(nettShown()));
-  // The wheel turned down over the page, as a user does.
+  // The wheel turned down over the middle of the page as the window system
+  // gives it: to the widget under the pointer, then to each parent in turn
+  // while the one before lets it pass (a table with nothing to scroll).
+  QWidget* top = viewport->window();
+  const QPoint at = viewport->mapTo(top, viewport->rect().center());
+  const auto wheelDown = [&] {
+    for (QWidget* w = top->childAt(at); w; w = w->isWindow() ? nullptr : w->parentWidget()) {
+      QWheelEvent e(QPointF(w->mapFrom(top, at)), QPointF(top->mapToGlobal(at)), QPoint(), QPoint(0, -120),
+                    Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+      e.ignore();
+      QApplication::sendEvent(w, &e);
+      if (e.isAccepted()) return;
+    }
+  };
   for (int i = 0; i < 10 && !viewport->rect().contains(nettShown()); ++i) {
-    const QPoint at(viewport->width() / 2, viewport->height() / 2);
-    QWheelEvent e(QPointF(at), QPointF(viewport->mapToGlobal(at)), QPoint(), QPoint(0, -120), Qt::NoButton,
-                  Qt::NoModifier, Qt::NoScrollPhase, false);
-    QApplication::sendEvent(viewport, &e);
+    wheelDown();
     spin(20);
   }
   EXPECT_TRUE(viewport->rect().contains(nettShown())) << nettShown().y() << " in " << viewport->height();
