@@ -71,16 +71,11 @@ void BM_LoginToMainWindow(benchmark::State& state) {
     return;
   }
   double longestFreeze = 0;
+  constexpr int kTimeoutMs = 60000;
   for (auto _ : state) {
-    harness::LiveTerminalOptions options;
-    options.marketTick = std::chrono::milliseconds(1000);
-    options.timeoutMs = 60000;
-    LiveApp app(options);
-    QString error;
-    if (!app.start(&error)) {
-      state.SkipWithError(qPrintable(error));
-      break;
-    }
+    std::unique_ptr<LiveApp> started = bench::startAtLoginWindow(state, kTimeoutMs);
+    if (!started) break;
+    LiveApp& app = *started;
     app.exchange().httpService().setReleaseFolder(release.path());
     if (UpdateService* update = AppService::instance().updateService.get())
       update->installFolder = install + QLatin1Char('/');
@@ -93,13 +88,9 @@ void BM_LoginToMainWindow(benchmark::State& state) {
       break;
     }
     qint64 longest = 0;
-    while (!(app.route() == QLatin1String("/main") && app.window() && app.window()->isVisible())) {
-      if (wall.elapsed() > options.timeoutMs) break;
-      QElapsedTimer turn;
-      turn.start();
-      QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-      longest = std::max(longest, turn.nsecsElapsed());
-    }
+    while (!(app.route() == QLatin1String("/main") && app.window() && app.window()->isVisible()) &&
+           wall.elapsed() <= kTimeoutMs)
+      bench::timedLoopTurn(longest);
     const double seconds = double(wall.nsecsElapsed()) / 1e9;
     if (app.route() != QLatin1String("/main")) {
       state.SkipWithError("the main window did not open");

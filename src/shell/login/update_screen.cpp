@@ -5,20 +5,24 @@
 #include "shell/frame/widgets/frame_widgets.h"
 #include "shell/login/login_controller.h"
 #include "ui/controls/app_buttons.h"
-#include "ui/controls/elided_label.h"
+#include "core/text/shown_text.h"
 #include "ui/controls/layout_helpers.h"
 #include "ui/controls/progress_indicator.h"
+#include "ui/theme/animation.h"
 #include "ui/theme/global_style.h"
 
+#include <QAbstractListModel>
 #include <QHBoxLayout>
+#include <QListView>
 #include <QPainter>
 #include <QPainterPath>
-#include <QScrollArea>
-#include <QStackedLayout>
+#include <QStyledItemDelegate>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 #include <algorithm>
+#include <vector>
 
 namespace tiller {
 
@@ -55,64 +59,135 @@ class TotalBar : public QWidget {
   double total_ = 0;
 };
 
-// One file: its state icon, name and percentage.
-class FileRow : public QWidget {
+// The files as the list shows them: the progress map's names and values, in
+// its order. The map is handed over whole at every change (a progress report
+// of the file on its way among them): names that stay the same keep their
+// rows, and only the values that changed are told to the view.
+class FileListModel : public QAbstractListModel {
  public:
-  explicit FileRow(const QString& name) {
-    // The icon and the margins: rows keep their height however many there are.
-    setFixedHeight(20);
-    auto* l = new QHBoxLayout(this);
-    l->setContentsMargins(2, 2, 2, 2);
-    l->setSpacing(4);
-    icons_ = new QStackedLayout;
-    error_ = new IconView(IconKind::ErrorCircle, 16, FrameColors::themed(&ThemeColors::fall));
-    done_ = new IconView(IconKind::CheckCircle, 16, [] { return QColor::fromRgba(0xFF2EA66B); });
-    pending_ = new IconView(IconKind::Pending, 16, [] { return QColor::fromRgba(0xFF8E8E8E); });
-    spinner_ = new CircularProgressIndicator(16, 3);
-    for (QWidget* w : {static_cast<QWidget*>(error_), static_cast<QWidget*>(done_), static_cast<QWidget*>(pending_),
-                       static_cast<QWidget*>(spinner_)})
-      icons_->addWidget(w);
-    auto* iconBox = new QWidget;
-    iconBox->setFixedSize(16, 16);
-    iconBox->setLayout(icons_);
-    l->addWidget(iconBox);
-    name_ = new ElidedLabel(name, 10, 400, [this] { return nameColor_(); });
-    l->addWidget(name_, 1);
-    percent_ = new ThemedText({}, 10, 400, FrameColors::textPrimary(80));
-    percent_->setSingleLine(true);
-    percent_->setFixedWidth(52);
-    percent_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    l->addWidget(percent_);
+  static constexpr int kValueRole = Qt::UserRole + 1;
+
+  using QAbstractListModel::QAbstractListModel;
+
+  int rowCount(const QModelIndex& parent = {}) const override {
+    return parent.isValid() ? 0 : static_cast<int>(names_.size());
   }
-  void setValue(double v) {
-    value_ = v;
-    if (v == -1) {
-      icons_->setCurrentWidget(error_);
-      nameColor_ = FrameColors::primary();
-    } else if (v == 1) {
-      icons_->setCurrentWidget(done_);
-      nameColor_ = FrameColors::themed(&ThemeColors::rise);
-    } else if (v == 0) {
-      icons_->setCurrentWidget(pending_);
-      nameColor_ = FrameColors::themed(&ThemeColors::unchanged);
-    } else {
-      icons_->setCurrentWidget(spinner_);
-      nameColor_ = FrameColors::primary();
+  QVariant data(const QModelIndex& index, int role) const override {
+    if (!index.isValid() || index.row() >= rowCount()) return {};
+    const auto row = static_cast<size_t>(index.row());
+    if (role == Qt::DisplayRole) return names_[row];
+    if (role == kValueRole) return values_[row];
+    return {};
+  }
+
+  void follow(const RxMap<QString, double>::Entries& entries) {
+    bool sameNames = entries.size() == names_.size();
+    for (size_t i = 0; sameNames && i < entries.size(); ++i) sameNames = entries[i].first == names_[i];
+    if (!sameNames) {
+      beginResetModel();
+      names_.clear();
+      values_.clear();
+      names_.reserve(entries.size());
+      values_.reserve(entries.size());
+      for (const auto& [name, value] : entries) {
+        names_.push_back(name);
+        values_.push_back(value);
+      }
+      endResetModel();
+      noteStates();
+      return;
     }
-    percent_->setText(UpdateScreen::filePercent(v));
-    name_->update();
+    int first = -1, last = -1;
+    for (size_t i = 0; i < entries.size(); ++i) {
+      if (values_[i] == entries[i].second) continue;
+      values_[i] = entries[i].second;
+      if (first < 0) first = static_cast<int>(i);
+      last = static_cast<int>(i);
+    }
+    noteStates();
+    if (first >= 0) Q_EMIT dataChanged(index(first), index(last), {kValueRole});
   }
-  QString percent() const { return percent_->text(); }
-  // Loading or failed: the row a user looks for.
-  bool needsAttention() const { return value_ == -1 || (value_ > 0 && value_ < 1); }
+
+  int rowOf(const QString& name) const {
+    const auto it = std::find(names_.begin(), names_.end(), name);
+    return it == names_.end() ? -1 : static_cast<int>(it - names_.begin());
+  }
+  const std::vector<QString>& names() const { return names_; }
+  double value(int row) const { return values_[static_cast<size_t>(row)]; }
+  // Loading or failed: the row a user looks for. -1 when none is.
+  int firstNeedingAttention() const { return attention_; }
+  // The rows on their way in (one at a time, as files download).
+  const std::vector<int>& busyRows() const { return busy_; }
 
  private:
-  QStackedLayout* icons_;
-  QWidget *error_, *done_, *pending_, *spinner_;
-  ElidedLabel* name_;
-  ThemedText* percent_;
-  ColorFn nameColor_ = FrameColors::primary();
-  double value_ = 0;
+  static bool isBusy(double v) { return v > 0 && v < 1; }
+  void noteStates() {
+    busy_.clear();
+    attention_ = -1;
+    for (size_t i = 0; i < values_.size(); ++i) {
+      const bool busy = isBusy(values_[i]);
+      if (busy) busy_.push_back(static_cast<int>(i));
+      if (attention_ < 0 && (busy || values_[i] == -1)) attention_ = static_cast<int>(i);
+    }
+  }
+
+  std::vector<QString> names_;
+  std::vector<double> values_;
+  std::vector<int> busy_;
+  int attention_ = -1;
+};
+
+// One file: its state icon, name and percentage, painted (no widget per file).
+class FileRowDelegate : public QStyledItemDelegate {
+ public:
+  static constexpr int kHeight = 20;
+  static constexpr int kMargin = 2;
+  static constexpr int kIcon = 16;
+  static constexpr int kGap = 4;
+  static constexpr int kPercentWidth = 52;
+
+  using QStyledItemDelegate::QStyledItemDelegate;
+
+  double spinnerPhase = 0;
+
+  // As wide as the list: the view stretches each row to its width.
+  QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override { return QSize(1, kHeight); }
+
+  void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    const QString name = index.data(Qt::DisplayRole).toString();
+    const double v = index.data(FileListModel::kValueRole).toDouble();
+    const QRect inner = option.rect.adjusted(kMargin, kMargin, -kMargin, -kMargin);
+    const QRectF icon(inner.left(), inner.top() + (inner.height() - kIcon) / 2.0, kIcon, kIcon);
+    const ThemeColors colors = GlobalStyle::themeColors();
+    const QColor primary = GlobalStyle::theme().primary;
+    QColor nameColor = primary;
+    if (v == -1) {
+      Icons::paint(*p, icon, IconKind::ErrorCircle, colors.fall);
+    } else if (v == 1) {
+      Icons::paint(*p, icon, IconKind::CheckCircle, QColor::fromRgba(0xFF2EA66B));
+      nameColor = colors.rise;
+    } else if (v == 0) {
+      Icons::paint(*p, icon, IconKind::Pending, QColor::fromRgba(0xFF8E8E8E));
+      nameColor = colors.unchanged;
+    } else {
+      CircularProgressIndicator::paintArc(*p, icon.topLeft(), kIcon, 3, primary, spinnerPhase);
+    }
+    const QRect percent(inner.right() + 1 - kPercentWidth, inner.top(), kPercentWidth, inner.height());
+    const QRect text(inner.left() + kIcon + kGap, inner.top(), percent.left() - kGap - (inner.left() + kIcon + kGap),
+                     inner.height());
+    p->save();
+    const QFont font = TextStyle{std::nullopt, 10, 400}.font();
+    p->setFont(font);
+    const QFontMetrics fm(font);
+    p->setPen(nameColor);
+    // A name from the server can be of any length: only what the row can show is elided.
+    const QString shown =
+        fm.elidedText(ShownText::cut(name, ShownText::perLine(text.width())), Qt::ElideRight, std::max(0, text.width()));
+    p->drawText(text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown);
+    p->setPen(withOpacity(colors.textPrimary, 80));
+    p->drawText(percent, Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine, UpdateScreen::filePercent(v));
+    p->restore();
+  }
 };
 
 QString UpdateScreen::filePercent(double value) {
@@ -158,20 +233,26 @@ UpdateScreen::UpdateScreen(LoginController* controller, QWidget* parent)
   box->setFixedHeight(160);
   auto* bl = new QVBoxLayout(box);
   bl->setContentsMargins(8, 8, 8, 8);
-  auto* scroll = scroll_ = new QScrollArea;
-  scroll->setObjectName(QStringLiteral("fileScroll"));
-  scroll->setFrameShape(QFrame::NoFrame);
-  scroll->setWidgetResizable(true);
-  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
-  list_ = new QWidget;
+  files_ = new FileListModel(this);
+  rowPainter_ = new FileRowDelegate(this);
+  list_ = new QListView;
   list_->setObjectName(QStringLiteral("fileList"));
-  rows_ = new QVBoxLayout(list_);
-  rows_->setContentsMargins(0, 0, 0, 0);
-  rows_->setSpacing(0);
-  rows_->addStretch(1);
-  scroll->setWidget(list_);
-  bl->addWidget(scroll);
+  list_->setModel(files_);
+  list_->setItemDelegate(rowPainter_);
+  // Rows of one height: the view places ten thousand of them without asking each.
+  list_->setUniformItemSizes(true);
+  list_->setFrameShape(QFrame::NoFrame);
+  list_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+  list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  list_->setSelectionMode(QAbstractItemView::NoSelection);
+  list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  list_->setFocusPolicy(Qt::NoFocus);
+  list_->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
+  bl->addWidget(list_);
+  spin_ = makeLoop(this, CircularProgressIndicator::kPeriodMs, [this](double phase) {
+    rowPainter_->spinnerPhase = phase;
+    for (int row : files_->busyRows()) list_->viewport()->update(list_->visualRect(files_->index(row)));
+  });
   l->addWidget(box);
   l->addSpacing(16);
 
@@ -209,46 +290,53 @@ UpdateScreen::~UpdateScreen() = default;
 
 QString UpdateScreen::totalText() const { return totalPercent(total_); }
 
-QStringList UpdateScreen::rowNames() const { return order_; }
+QStringList UpdateScreen::rowNames() const { return QStringList(files_->names().begin(), files_->names().end()); }
 
 QString UpdateScreen::rowPercent(const QString& name) const {
-  auto it = rowByName_.find(name);
-  return it == rowByName_.end() ? QString() : it->second->percent();
+  const int row = files_->rowOf(name);
+  return row < 0 ? QString() : filePercent(files_->value(row));
 }
 
 void UpdateScreen::refreshFiles() {
   if (!service_) return;
-  const auto& entries = service_->downloadProgress.entries();
-  QStringList names;
-  for (const auto& [name, value] : entries) names << name;
-  if (names != order_) {
-    clearLayout(rows_);
-    rows_->addStretch(1);
-    rowByName_.clear();
-    for (const QString& name : names) {
-      auto* row = new FileRow(name);
-      rows_->insertWidget(rows_->count() - 1, row);
-      rowByName_[name] = row;
-    }
-    order_ = names;
-  }
-  for (const auto& [name, value] : entries) rowByName_[name]->setValue(value);
+  files_->follow(service_->downloadProgress.entries());
   total_ = service_->calculateTotalProgress();
   bar_->setTotal(total_);
-  // After the layout has placed new rows.
-  QTimer::singleShot(0, this, [this] { keepCurrentInView(); });
+  followSpinners();
+  // Once the view has placed new rows; one scroll for a burst of reports.
+  if (scrollQueued_) return;
+  scrollQueued_ = true;
+  QTimer::singleShot(0, this, [this] {
+    scrollQueued_ = false;
+    keepCurrentInView();
+  });
 }
 
 void UpdateScreen::keepCurrentInView() {
-  for (const QString& name : order_)
-    if (FileRow* row = rowByName_[name]; row->needsAttention()) return scroll_->ensureWidgetVisible(row, 0, 0);
+  if (const int row = files_->firstNeedingAttention(); row >= 0)
+    list_->scrollTo(files_->index(row), QAbstractItemView::EnsureVisible);
+}
+
+void UpdateScreen::followSpinners() {
+  const bool busy = isVisible() && !files_->busyRows().empty();
+  if (busy && spin_->state() != QAbstractAnimation::Running) spin_->start();
+  if (!busy) spin_->stop();
+}
+
+void UpdateScreen::showEvent(QShowEvent* e) {
+  QWidget::showEvent(e);
+  followSpinners();
+}
+
+void UpdateScreen::hideEvent(QHideEvent* e) {
+  QWidget::hideEvent(e);
+  followSpinners();
 }
 
 bool UpdateScreen::isRowInView(const QString& name) const {
-  auto it = rowByName_.find(name);
-  if (it == rowByName_.end()) return false;
-  const QRect row(it->second->mapTo(scroll_->viewport(), QPoint(0, 0)), it->second->size());
-  return scroll_->viewport()->rect().contains(row);
+  const int row = files_->rowOf(name);
+  if (row < 0) return false;
+  return list_->viewport()->rect().contains(list_->visualRect(files_->index(row)));
 }
 
 void UpdateScreen::refreshAction() {

@@ -10,10 +10,8 @@
 #include <QPointer>
 #include <QWidget>
 
-#include <map>
-
-class QScrollArea;
-class QVBoxLayout;
+class QListView;
+class QVariantAnimation;
 
 namespace tiller {
 
@@ -40,7 +38,8 @@ class UpdateScreen : public QWidget {
   QString rowPercent(const QString& name) const;
   Action action() const { return action_; }
   AppGenerateButton* actionButton() const { return button_; }
-  QWidget* fileList() const { return list_; }
+  // The file list: a view that draws only the rows in sight, one row per file.
+  QListView* fileList() const { return list_; }
   // Whether the row of a file lies in the visible part of the scrolled list.
   bool isRowInView(const QString& name) const;
   // The updater's reason for a failed installation as shown; empty when none is.
@@ -52,17 +51,21 @@ class UpdateScreen : public QWidget {
   void refreshAction();
   // Scrolls the list to the file on its way in, or the one that failed.
   void keepCurrentInView();
+  // The busy rows' spinners turn while there are any and the screen is shown.
+  void followSpinners();
+  void showEvent(QShowEvent* e) override;
+  void hideEvent(QHideEvent* e) override;
 
   QPointer<UpdateService> service_;
   double total_ = 0;
   class TotalBar* bar_ = nullptr;
   QWidget* failure_ = nullptr;
   ThemedText* failureReason_ = nullptr;
-  QScrollArea* scroll_ = nullptr;
-  QWidget* list_ = nullptr;
-  QVBoxLayout* rows_ = nullptr;
-  std::map<QString, class FileRow*> rowByName_;
-  QStringList order_;
+  class FileListModel* files_ = nullptr;
+  class FileRowDelegate* rowPainter_ = nullptr;
+  QListView* list_ = nullptr;
+  QVariantAnimation* spin_ = nullptr;
+  bool scrollQueued_ = false;
   QWidget* buttonHost_ = nullptr;
   AppGenerateButton* button_ = nullptr;
   Action action_ = Action::Download;

@@ -19,7 +19,7 @@ CircularProgressIndicator::CircularProgressIndicator(int diameter, double stroke
     : QWidget(parent), diameter_(diameter), stroke_(strokeWidth), color_(color) {
   setMinimumSize(diameter, diameter);
   setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-  anim_ = makeLoop(this, 1400, [this](double phase) {
+  anim_ = makeLoop(this, kPeriodMs, [this](double phase) {
     phase_ = phase;
     update();
   });
@@ -32,15 +32,24 @@ void CircularProgressIndicator::hideEvent(QHideEvent*) { anim_->stop(); }
 
 void CircularProgressIndicator::paintEvent(QPaintEvent*) {
   QPainter p(this);
+  const double side = std::min(width(), height());
+  paintArc(p, QPointF((width() - side) / 2, (height() - side) / 2), side, stroke_,
+           color_.value_or(GlobalStyle::theme().primary), phase_);
+}
+
+void CircularProgressIndicator::paintArc(QPainter& p, QPointF topLeft, double diameter, double strokeWidth,
+                                         const QColor& color, double phase) {
+  p.save();
   p.setRenderHint(QPainter::Antialiasing);
-  const double d = std::min(width(), height()) - stroke_;
-  const QRectF r((width() - d) / 2, (height() - d) / 2, d, d);
+  const double d = diameter - strokeWidth;
+  const QRectF r(topLeft.x() + strokeWidth / 2, topLeft.y() + strokeWidth / 2, d, d);
   // The arc grows and shrinks while the whole turns, like the toolkit's indicator.
-  const double grow = 0.5 - 0.5 * std::cos(phase_ * 2 * M_PI);
+  const double grow = 0.5 - 0.5 * std::cos(phase * 2 * M_PI);
   const double span = 30 + 240 * grow;
-  const double start = -phase_ * 720.0 - grow * 120;
-  p.setPen(QPen(color_.value_or(GlobalStyle::theme().primary), stroke_, Qt::SolidLine, Qt::FlatCap));
+  const double start = -phase * 720.0 - grow * 120;
+  p.setPen(QPen(color, strokeWidth, Qt::SolidLine, Qt::FlatCap));
   p.drawArc(r, int(start * 16), int(-span * 16));
+  p.restore();
 }
 
 BusyFace busyButtonFace(QWidget* label, Rx<bool>& busy, SubscriptionBag& subs, QColor spinnerColor) {

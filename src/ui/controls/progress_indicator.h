@@ -8,6 +8,7 @@
 
 #include <optional>
 
+class QPainter;
 class QVariantAnimation;
 
 namespace tiller {
@@ -20,6 +21,12 @@ class CircularProgressIndicator : public QWidget {
                                      std::optional<QColor> color = std::nullopt, QWidget* parent = nullptr);
   double strokeWidth() const { return stroke_; }
   bool isSpinning() const;
+  // The arc at phase (0..1 of a turn) in a square of side diameter at
+  // topLeft: also what a list draws for a row that is busy.
+  static void paintArc(QPainter& p, QPointF topLeft, double diameter, double strokeWidth, const QColor& color,
+                       double phase);
+  // How long the arc takes to come round.
+  static constexpr int kPeriodMs = 1400;
   QSize sizeHint() const override { return QSize(diameter_, diameter_); }
 
  protected:

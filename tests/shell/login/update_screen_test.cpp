@@ -10,6 +10,7 @@
 #include "shell/login/login_screen.h"
 #include "shell/login/update_screen.h"
 #include "support/fresh_terminal.h"
+#include "support/colour_contrast.h"
 #include "support/qt_print.h"
 #include "support/qt_wait.h"
 #include "support/screen_fixture.h"
@@ -20,6 +21,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QImage>
+#include <QListView>
 #include <QPointer>
 #include <QTemporaryDir>
 
@@ -88,6 +91,51 @@ TEST_F(UpdateScreenView, RowsAndTotalFollowTheProgressOfEveryFile) {
   EXPECT_EQ(screen->totalText(), "70.0 %");
   EXPECT_EQ(screen->rowPercent("file9"), "0.00 %");
   EXPECT_EQ(UpdateScreen::filePercent(0.12345), "12.35 %");
+}
+
+// Each row ends with its file's percentage, drawn where a user reads it: at
+// the right end of the row, in every state and in both themes.
+TEST_F(UpdateScreenView, EveryRowShowsItsPercentage) {
+  service->downloadProgress.put("done.txt", 1.0);
+  service->downloadProgress.put("waiting.txt", 0.0);
+  service->downloadProgress.put("loading.txt", 0.46);
+  service->downloadProgress.put("failed.txt", -1);
+  spin(50);
+  for (bool dark : {true, false}) {
+    ThemeScope theme(dark);
+    spin(20);
+    // Over the list's card, as the screen shows it.
+    const QImage shot = screen->grab().toImage();
+    QWidget* list = screen->fileList();
+    const QPoint origin = list->mapTo(screen.get(), QPoint(0, 0));
+    // Rows of 20 from the top of the list, the percentage in the last 52 pixels but the margin.
+    for (int row = 0; row < 4; ++row) {
+      const QRect percent(origin + QPoint(list->width() - 2 - 52, row * 20 + 2), QSize(52, 16));
+      EXPECT_GT(inkContrast(shot, percent), 2.5) << "row " << row << (dark ? " dark" : " light");
+      const auto [from, to] = inkSpan(shot, percent);
+      EXPECT_GT(to - from, 20) << "row " << row << ": no whole figure";
+    }
+  }
+  EXPECT_EQ(screen->rowPercent("loading.txt"), "46.00 %");
+}
+
+// The longest list a release may have opens at once: the rows are drawn as
+// they come into sight, not made one widget each.
+TEST_F(UpdateScreenView, TheLongestListMakesNoWidgetPerFile) {
+  RxMap<QString, double>::Entries entries;
+  for (int i = 0; i < UpdateService::kMaxListedFiles; ++i)
+    entries.emplace_back(QStringLiteral("assets/m%1.txt").arg(i, 8, 10, QChar('0')), 0.0);
+  service->downloadProgress.putAll(entries);
+  spin(50);
+  EXPECT_EQ(screen->rowNames().size(), UpdateService::kMaxListedFiles);
+  EXPECT_LT(screen->findChildren<QWidget*>().size(), 200);
+  EXPECT_TRUE(screen->isRowInView("assets/m00000000.txt"));
+  // The last listed file starts first: the list goes to it.
+  const QString last = entries.back().first;
+  service->downloadProgress.put(last, 0.1);
+  ASSERT_TRUE(waitUntil([&] { return screen->isRowInView(last); }));
+  EXPECT_EQ(screen->rowPercent(last), "10.00 %");
+  EXPECT_EQ(screen->totalText(), "0.0 %");
 }
 
 TEST_F(UpdateScreenView, TheListScrollsToTheFileOnItsWayOrTheOneThatFailed) {
