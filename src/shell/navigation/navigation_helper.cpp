@@ -6,6 +6,7 @@
 #include "shell/desk/mdi_controller_wrapper.h"
 #include "shell/navigation/cus_nav_controller.h"
 #include "shell/pages/cus_nav_route.h"
+#include "ui/window/app_widget_controller.h"
 
 namespace tiller {
 
@@ -78,6 +79,25 @@ bool ShellNavigation::isOnFocus(const QString& tag) const {
 QObject* ShellNavigation::pageController(const QString& pageName) const {
   if (desktopMode) return mdiNav ? mdiNav->getPageController(pageName) : nullptr;
   return cusNav ? cusNav->getPageController(pageName) : nullptr;
+}
+
+std::vector<AppWidgetController*> ShellNavigation::pagesTopFirst() const {
+  std::vector<AppWidgetController*> out;
+  if (!desktopMode) {
+    if (cusNav)
+      if (AppWidgetController* page = cusNav->getPageController(cusNav->currentPage())) out.push_back(page);
+    return out;
+  }
+  MdiController* desk = mdiNav ? mdiNav->mdiCtrl() : nullptr;
+  if (!desk) return out;
+  const MdiController::Windows& windows = desk->windows();  // the last one on top
+  for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
+    if (!*it) continue;
+    for (const auto& [tag, data] : mdiNav->windowsByTag())
+      if (data && data->key == (*it)->key())
+        if (AppWidgetController* page = findWindowController(tag)) out.push_back(page);
+  }
+  return out;
 }
 
 void ShellNavigation::onChangeScreenMode(bool desktop) {

@@ -16,6 +16,7 @@
 #include <QString>
 
 #include <memory>
+#include <vector>
 
 namespace tiller {
 
@@ -60,6 +61,9 @@ class ShellNavigation : public NavigationHelper {
   T* pageControllerAs(const QString& pageName) const {
     return dynamic_cast<T*>(pageController(pageName));
   }
+  // The controllers of the pages on screen in the layout in force, the one
+  // on top first: the desk's windows from the top down, or the single page.
+  std::vector<AppWidgetController*> pagesTopFirst() const;
 
   // The registered instance, or nullptr.
   static ShellNavigation* find();

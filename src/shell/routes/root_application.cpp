@@ -6,11 +6,13 @@
 #include "core/store/local_storage.h"
 #include "shell/pages/shell_pages.h"
 #include "shell/frame/window/window_control.h"
+#include "shell/navigation/navigation_helper.h"
 #include "shell/routes/app_routes.h"
 #include "shell/routes/route_navigator.h"
 #include "shell/templates/template_name_dialog.h"
 #include "ui/notify/snackbar.h"
 #include "ui/theme/global_style.h"
+#include "ui/window/app_widget_controller.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -31,9 +33,20 @@ RootApplication::~RootApplication() { stop(); }
 double RootApplication::clampTextScale(double scale) { return std::clamp(scale, 0.95, 1.2); }
 
 void RootApplication::closeTopDialog() {
-  auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-  if (!dialog || !dialog->isVisible() || qobject_cast<QFileDialog*>(dialog)) return;
-  dialog->reject();
+  // A dialog window stands over every window: it is the top one.
+  if (QWidget* modal = QApplication::activeModalWidget()) {
+    auto* dialog = qobject_cast<QDialog*>(modal);
+    if (dialog && dialog->isVisible() && !qobject_cast<QFileDialog*>(dialog)) dialog->reject();
+    return;
+  }
+  // Else the one drawn inside the highest page that has one (an order's
+  // confirmation): what it was about belongs to the session that ended.
+  if (auto* navigation = ShellNavigation::find())
+    for (AppWidgetController* page : navigation->pagesTopFirst())
+      if (page->isWidgetDialogOpen()) {
+        page->dismissWidgetDialog();
+        return;
+      }
 }
 
 void RootApplication::start() {

@@ -107,6 +107,12 @@ void AppWidgetController::closeWidgetDialog() {
   dialogViews.remove(dialogViews.entries().back().first);
 }
 
+bool AppWidgetController::dismissWidgetDialog() {
+  if (dialogViews.empty() || !dialogViews.entries().back().second.isDismissable) return false;
+  dialogViews.remove(dialogViews.entries().back().first);
+  return true;
+}
+
 void AppWidgetController::makeTopWidget() const {
   if (auto* frame = windowKey.currentState()) frame->makeTopWidget();
 }

@@ -88,6 +88,9 @@ class AppWidgetController : public QObject {
   void closeWidgetDialogId(const QString& id);
   // Closes the most recently opened dialog that is still open.
   void closeWidgetDialog();
+  // Closes the most recently opened dialog as a tap beside it would: not
+  // one its user may not dismiss (a wait). False when nothing closed.
+  bool dismissWidgetDialog();
   bool isWidgetDialogIdOpen(const QString& id) const { return dialogViews.contains(id); }
   bool isWidgetDialogOpen() const { return !dialogViews.empty(); }
 

@@ -10,6 +10,8 @@
 #include "shell/frame/menu_bar/app_menu_bar.h"
 #include "shell/frame/menu_bar/template_menu.h"
 #include "shell/main/main_controller.h"
+#include "shell/menu/menu_group_data.h"
+#include "shell/navigation/navigation_helper.h"
 #include "shell/routes/root_application.h"
 #include "shell/routes/route_navigator.h"
 #include "shell/templates/template_name_dialog.h"
@@ -18,9 +20,11 @@
 #include "ui/notify/notification_dialog.h"
 #include "ui/notify/snackbar.h"
 #include "ui/ui_events.h"
+#include "ui/window/app_widget_controller.h"
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QLabel>
 #include <QPointer>
 
 #include <gtest/gtest.h>
@@ -85,6 +89,54 @@ TEST_F(ReconnectionDialogs, ANewClientTagClosesTheDialogOnTop) {
   ASSERT_TRUE(reconnect());
   EXPECT_TRUE(loading && loading->isVisible());
   NotificationPopup::closeLoading();
+}
+
+// Dialogs drawn inside a window close the same way: the top one, that of the
+// highest window that has one. A wait its user may not dismiss stays, and
+// so does what lies under it.
+TEST_F(ReconnectionDialogs, ANewClientTagClosesTheTopDialogInsideAWindow) {
+  app->window()->resize(1600, 1000);
+  MainController* main = MainController::find();
+  ASSERT_TRUE(waitUntil([&] { return main->isDesktopMode(); }));
+  const auto page = [](const char* name) {
+    return dynamic_cast<AppWidgetController*>(ShellNavigation::find()->pageController(QLatin1String(name)));
+  };
+  main->menuGroupData->clickMenu(QStringLiteral("Settings"));
+  ASSERT_TRUE(waitUntil([&] { return page("Settings") != nullptr; }));
+  main->menuGroupData->clickMenu(QStringLiteral("Holiday"));
+  ASSERT_TRUE(waitUntil([&] { return page("Holiday") != nullptr; }));
+  AppWidgetController* below = page("Settings");
+  AppWidgetController* above = page("Holiday");  // opened last: on top
+  const auto text = [](const char* t) {
+    return WidgetDialog([t](const QString&) -> QWidget* { return new QLabel(QLatin1String(t)); });
+  };
+  const QString lower = below->showWidgetDialog(text("lower"));
+  const QString upper = above->showWidgetDialog(text("upper"));
+  spin(50);
+  ASSERT_TRUE(reconnect());
+  EXPECT_FALSE(above->isWidgetDialogIdOpen(upper));
+  EXPECT_TRUE(below->isWidgetDialogIdOpen(lower));
+
+  WidgetDialog waiting = text("waiting");
+  waiting.isDismissable = false;
+  const QString wait = above->showWidgetDialog(waiting);
+  ASSERT_TRUE(reconnect());
+  EXPECT_TRUE(above->isWidgetDialogIdOpen(wait));
+  EXPECT_TRUE(below->isWidgetDialogIdOpen(lower));
+
+  above->closeWidgetDialogId(wait);
+  ASSERT_TRUE(reconnect());
+  EXPECT_FALSE(below->isWidgetDialogIdOpen(lower));
+
+  // The single page: its own dialog.
+  app->window()->resize(1100, 800);
+  ASSERT_TRUE(waitUntil([&] { return !main->isDesktopMode(); }));
+  main->menuGroupData->clickMenu(QStringLiteral("Settings"));
+  AppWidgetController* single = nullptr;
+  ASSERT_TRUE(waitUntil([&] { return (single = page("Settings")) != nullptr; }));
+  const QString own = single->showWidgetDialog(text("own"));
+  ASSERT_TRUE(reconnect());
+  EXPECT_FALSE(single->isWidgetDialogIdOpen(own));
 }
 
 // Only the dialog on top closes, and never the platform's file dialog.
