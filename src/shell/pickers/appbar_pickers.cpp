@@ -23,11 +23,15 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace tiller {
 
 namespace {
 
 constexpr int kToolTipWaitMs = 600;
+// The card's inner margin at either end.
+constexpr int kCardPaddingH = 8;
 
 QLabel* codeLabel(double size) {
   auto* l = new QLabel;
@@ -63,7 +67,7 @@ CardContainer* pickerCard(QWidget* content, std::function<void()> onTap) {
   o.colorRole = [] { return GlobalStyle::themeColors().inputFill; };
   // The theme's own outline, also after a switch of theme.
   o.borderRole = [] { return GlobalStyle::borderDefault(); };
-  o.padding = QMargins(8, 2, 8, 2);
+  o.padding = QMargins(kCardPaddingH, 2, kCardPaddingH, 2);
   o.onTap = std::move(onTap);
   auto* card = new CardContainer(content, o);
   card->setToolTip(QStringLiteral("backquote (`)"));
@@ -171,10 +175,14 @@ AppbarSearchStock::AppbarSearchStock(Params params, QWidget* parent) : SearchMod
   line->addWidget(marks_);
   line->addStretch(1);
   col->addLayout(line);
-  // The name never widens the card: it is cut to the width the code line leaves.
+  // The name never widens the card: it is cut to the width the code line
+  // leaves, less what the end controls cover (placeEndControls).
   name_ = new ElidedLabel({}, 9, 400, [] { return withOpacity(GlobalStyle::themeColors().textPrimary, 70); });
   name_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-  col->addWidget(name_);
+  nameLine_ = new QHBoxLayout;
+  nameLine_->setContentsMargins(0, 0, 0, 0);
+  nameLine_->addWidget(name_);
+  col->addLayout(nameLine_);
   card_ = pickerCard(new SideScroller(content), [this] { enterSearch(); });
   card_->setMinimumWidth(150);
   restRow->addWidget(card_, 1);
@@ -250,6 +258,9 @@ void AppbarSearchStock::placeEndControls() {
   const QSize s = endControls_->sizeHint();
   endControls_->setGeometry(card_->width() - s.width() - 1, 1, s.width(), card_->height() - 2);
   endControls_->raise();
+  // A long name ends before their fade, so its "…" shows and no letter is cut under them.
+  const int covered = std::max(0, s.width() + 1 - kCardPaddingH);
+  if (nameLine_->contentsMargins().right() != covered) nameLine_->setContentsMargins(0, 0, covered, 0);
 }
 
 bool AppbarSearchStock::eventFilter(QObject* o, QEvent* e) {

@@ -15,6 +15,7 @@
 #include <functional>
 #include <optional>
 
+class QHBoxLayout;
 class QLabel;
 class QStackedLayout;
 
@@ -143,6 +144,7 @@ class AppbarSearchStock : public SearchModePicker {
   QLabel* code_;
   StockMarksView* marks_;
   ElidedLabel* name_;
+  QHBoxLayout* nameLine_;
   QWidget* endControls_;
   QWidget* notation_;
   BoardPopupMenuButton* boardButton_ = nullptr;

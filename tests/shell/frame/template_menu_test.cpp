@@ -10,6 +10,7 @@
 #include "support/system_keys.h"
 #include "ui/controls/app_buttons.h"
 #include "ui/theme/global_style.h"
+#include "ui/ui_events.h"
 
 #include <QAction>
 #include <QImage>
@@ -140,6 +141,34 @@ TEST_F(TemplateMenuTest, OpeningTheMenuAgainAndAgainKeepsOneListPerLayout) {
   EXPECT_EQ(t.currentTemplate(), "Morning");
   EXPECT_EQ(lists(), 2);
   EXPECT_EQ(titles(menu->selectMenu()), (QStringList{"Morning", "Close"}));
+}
+
+// A layout name of any length: "Select template" stays about as wide as the
+// menu it opens from, the name cut with "…"; the entry still loads it.
+TEST_F(TemplateMenuTest, ALongLayoutNameIsCutInSelectTemplate) {
+  TemplateController& t = terminal->templates();
+  t.templates.clear();
+  ParameterWindow probe(CusPage::kPrimary, "Live Probe", nullptr, 382, 250, 382, 499, 0, 0);
+  const QString longName = QStringLiteral("Pagi hari sebelum pasar dibuka ").repeated(700).left(20000);
+  t.templates.put(longName, {probe});
+  t.templates.put("Close", {probe});
+  QMenu* select = menu->selectMenu();
+  for (int round = 0; round < 2; ++round) {
+    menu->popup(QPoint(0, 0));
+    ASSERT_TRUE(harness::LiveTerminal::waitUntil([&] { return menu->isVisible(); }, 2000));
+    click(menu.get(), menu->actionGeometry(select->menuAction()).center());
+    ASSERT_TRUE(harness::LiveTerminal::waitUntil([&] { return select->isVisible(); }, 2000)) << "round " << round;
+    EXPECT_LE(select->width(), 300) << "round " << round;
+    const QStringList shown = titles(select);
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_TRUE(shown[0].endsWith(QStringLiteral("…"))) << shown[0].left(80).toStdString();
+    EXPECT_TRUE(longName.startsWith(shown[0].chopped(1).trimmed()));
+    EXPECT_EQ(shown[1], "Close");
+    menu->close();
+    ASSERT_TRUE(harness::LiveTerminal::waitUntil([&] { return !menu->isVisible() && !select->isVisible(); }, 2000));
+  }
+  select->actions().front()->menu()->actions().front()->trigger();  // "Load"
+  EXPECT_EQ(t.currentTemplate(), longName);
 }
 
 }  // namespace

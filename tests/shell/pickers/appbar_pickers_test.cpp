@@ -5,6 +5,7 @@
 #include "support/qt_wait.h"
 #include "ui/controls/app_buttons.h"
 #include "ui/controls/card_container.h"
+#include "ui/controls/elided_label.h"
 #include "ui/inputs/focus_node.h"
 #include "ui/inputs/text_controller.h"
 #include "ui/selectors/popup_menus.h"
@@ -13,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QMenu>
 #include <QVBoxLayout>
@@ -34,6 +36,9 @@ StockModel stock(const QString& code, const QString& name, const QString& instru
   return s;
 }
 
+// A name from the server of 20,000 characters.
+const QString kLongStockName = QStringLiteral("Perusahaan Terbuka Nusantara Tbk. ").repeated(607).left(20000);
+
 // The master lists in memory, as the loader leaves them.
 class PickerTest : public ::testing::Test {
  protected:
@@ -44,7 +49,8 @@ class PickerTest : public ::testing::Test {
     for (const StockModel& s :
          {stock("BBCA", "Bank Central Asia Tbk."), stock("BBRI", "Bank Rakyat Indonesia (Persero) Tbk."),
           stock("BCA", "Bakrie Capital Asia"), stock("ABBA", "Mahaka Media Tbk.", "ORDI", {"A", "B", "C"}),
-          stock("WIIM", "Wismilak Inti Makmur Tbk.", "WARI_CALL"), stock("TLKM", "Telkom Indonesia (Persero) Tbk.")})
+          stock("WIIM", "Wismilak Inti Makmur Tbk.", "WARI_CALL"), stock("TLKM", "Telkom Indonesia (Persero) Tbk."),
+          stock("LONG", kLongStockName)})
       stocks.stockMap->insert(*s.code, s);
     LocalStorage::stockListDB = stocks;
     ListIndexModel indices;
@@ -157,6 +163,28 @@ TEST_F(PickerTest, TheCardShowsTheStockItsMarksAndTheBoard) {
   }());
   EXPECT_EQ(picker->shownCode(), "");
   EXPECT_EQ(picker->shownName(), "");
+}
+
+// A name too long for the card ends with "…" where it can be read: before
+// the fade under the notation mark and the board chooser, never under them.
+TEST_F(PickerTest, ALongNameEndsWithAnEllipsisBeforeTheBoard) {
+  for (const char* board : {"RG", "TN"}) {
+    AppbarSearchStock* picker = stockPicker("LONG", board);
+    test::spin(20);
+    ElidedLabel* name = nullptr;
+    for (auto* label : picker->findChildren<ElidedLabel*>())
+      if (label->text() == kLongStockName) name = label;
+    ASSERT_NE(name, nullptr);
+    const QString shown = name->shownText();
+    ASSERT_TRUE(shown.endsWith(QStringLiteral("…"))) << shown.toStdString();
+    EXPECT_TRUE(kLongStockName.startsWith(shown.chopped(1).trimmed()));
+    const QWidget* end = picker->boardButton()->parentWidget();  // the fade, the mark and the board
+    ASSERT_TRUE(end->isVisible());
+    const int drawnTo =
+        name->mapTo(picker->card(), QPoint(QFontMetrics(TextStyle{std::nullopt, 9, 400}.font()).horizontalAdvance(shown), 0)).x();
+    EXPECT_LE(drawnTo, end->geometry().left()) << board;
+    EXPECT_GT(shown.size(), 10) << "the name has room for more than its start";
+  }
 }
 
 TEST_F(PickerTest, BoardAndStockChoicesAreReportedUntilTheOwnerSaysOtherwise) {

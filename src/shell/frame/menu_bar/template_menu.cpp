@@ -2,11 +2,13 @@
 
 #include "core/bridge/desk_layout.h"
 #include "core/service/template_controller.h"
+#include "core/text/shown_text.h"
 #include "shell/frame/widgets/frame_widgets.h"
 #include "ui/controls/app_buttons.h"
 #include "ui/theme/global_style.h"
 #include "ui/theme/icons.h"
 
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 #include <QWidgetAction>
@@ -17,6 +19,9 @@ namespace {
 
 constexpr int kHeaderHeight = 78;
 constexpr int kWidth = 260;
+// The widest a layout name is shown in "Select template": with the item's
+// margins and the submenu arrow, about as wide as this menu.
+constexpr int kNameWidth = 200;
 
 QWidget* iconButtonFace(IconKind kind) {
   return new IconView(kind, 16, FrameColors::primary());
@@ -138,8 +143,13 @@ void TemplateMenu::refresh() {
   for (QMenu* old : select_->findChildren<QMenu*>(QString(), Qt::FindDirectChildrenOnly)) old->deleteLater();
   select_->clear();
   if (!templates_) return;
+  select_->ensurePolished();
+  const QFontMetrics fm = select_->fontMetrics();
   for (const QString& name : templates_->templates.keys()) {
-    QMenu* one = select_->addMenu(name);
+    // A name of any length: only what the entry can show is elided.
+    const QString shown =
+        fm.elidedText(ShownText::cut(name, ShownText::perLine(kNameWidth)), Qt::ElideRight, kNameWidth);
+    QMenu* one = select_->addMenu(shown);
     one->setFixedWidth(120);
     one->addAction(QStringLiteral("Load"), this, [this, name] {
       if (templates_) templates_->loadTemplateFromName(name);
