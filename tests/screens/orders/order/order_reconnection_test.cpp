@@ -2,6 +2,7 @@
 // confirmation open when the server comes back with a new client tag closes,
 // as a dialog of its own window would, and nothing of it is sent.
 #include "core/base/global_variables.h"
+#include "core/service/template_controller.h"
 #include "core/model/parameter_window.h"
 #include "core/stomp/stomp_connection.h"
 #include "core/text/string_formatters.h"
@@ -152,6 +153,11 @@ class OrderAcrossReconnection : public ScreenFixture {
 // exchange drops the connection and takes it back with a new client tag.
 TEST_F(OrderAcrossReconnection, ANewClientTagClosesTheConfirmationAndNothingIsSent) {
   app->window()->resize(1600, 1000);
+  // The sign-in's layout comes from the exchange and sets the desk anew:
+  // windows are opened after it, or it closes them.
+  MainController* main = MainController::find();
+  ASSERT_NE(main, nullptr);
+  ASSERT_TRUE(waitUntil([&] { return main->templateController && !main->templateController->templates.empty(); }, 15000));
   for (const BuyConfirmation& row : buyConfirmations()) {
     SCOPED_TRACE(row.page.toStdString());
     ASSERT_TRUE(openUnlocked(row.page));
