@@ -67,6 +67,14 @@ QString AppEnv::unusable() {
     const int n = v ? v->toInt(&ok) : 0;
     if (v && (!ok || n < 1 || n > 65535)) return named(port, QStringLiteral("is not a port number (1 to 65535)"));
   }
+  if (const std::optional<QString> v = value(QString::fromLatin1(Setting::HttpReceiveTimeout))) {
+    bool ok = false;
+    const double seconds = v->toDouble(&ok);
+    if (!ok || !std::isfinite(seconds) || seconds <= 0 || seconds > kMaxReceiveTimeoutSeconds)
+      return named(Setting::HttpReceiveTimeout,
+                   QStringLiteral("is not a number of seconds above 0 and at most %1")
+                       .arg(qint64(kMaxReceiveTimeoutSeconds)));
+  }
   return {};
 }
 

@@ -46,8 +46,11 @@ class AppEnv {
   // Why the settings read cannot run the terminal, naming the setting and the
   // file, or empty: HOST must be a host or host:port (letters, digits, ".",
   // "-" and "_"), MESSAGE_KEY 16 ASCII characters, HTTP_PORT and CHART_PORT,
-  // where given, ports. No value is quoted: some are secrets.
+  // where given, ports, and HTTP_RECEIVE_TIMEOUT, where given, seconds that a
+  // timer can hold. No value is quoted: some are secrets.
   static QString unusable();
+  // The longest receive time-out, in seconds: a timer counts milliseconds in an int.
+  static constexpr double kMaxReceiveTimeoutSeconds = 2147483;
 
   // One entry per line with exactly one "=", both sides trimmed; later lines win.
   static std::map<QString, QString> convertToMap(const QString& text);

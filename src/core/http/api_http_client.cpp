@@ -16,6 +16,8 @@
 #include <QUrlQuery>
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <memory>
 #include <optional>
 
@@ -27,6 +29,15 @@ constexpr double kDefaultReceiveSeconds = 30;
 
 QString stackOf(const ApiRequest& call) {
   return QStringLiteral("ApiHttpClient %1 %2").arg(QString::fromLatin1(call.method), call.path);
+}
+
+// The setting as a timer's interval. Start-up refuses a value out of its
+// range; a client made without that check still gets a timer that runs.
+std::chrono::milliseconds receiveTimeOutSetting() {
+  const double seconds = std::min(
+      AppEnv::positiveOr(QString::fromLatin1(Setting::HttpReceiveTimeout), kDefaultReceiveSeconds),
+      AppEnv::kMaxReceiveTimeoutSeconds);
+  return std::chrono::milliseconds(std::max<qint64>(1, std::llround(seconds * 1000)));
 }
 
 }  // namespace
@@ -48,8 +59,7 @@ QString ApiHttpInterceptor::logLine(const ApiRequest& call, const QString& base)
 
 ApiHttpClient::ApiHttpClient(QObject* parent)
     : QObject(parent),
-      receiveTimeOut(static_cast<qint64>(
-          AppEnv::positiveOr(QString::fromLatin1(Setting::HttpReceiveTimeout), kDefaultReceiveSeconds) * 1000)),
+      receiveTimeOut(receiveTimeOutSetting()),
       manager_(new QNetworkAccessManager(this)) {
   manager_->setRedirectPolicy(QNetworkRequest::SameOriginRedirectPolicy);
 }

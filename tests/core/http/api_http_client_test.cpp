@@ -1,4 +1,5 @@
 #include "core/http/api_http_client.h"
+#include "core/base/app_env.h"
 #include "core/http/api_http_exceptions.h"
 #include "core/http/forget_password_repository.h"
 #include "core/http/update_app_repository.h"
@@ -307,6 +308,33 @@ TEST_F(ApiHttpTest, AskMeForm) {
   QJsonObject noNote = form;
   noNote["Note"] = " ";
   EXPECT_EQ(sendForm(path, noNote).message(), "Error 400 : Bad request - Subject and Note are required");
+}
+
+// A receive time-out beyond what a timer holds (start-up refuses it, a client
+// may still be made without that check) never turns the stall rule off.
+TEST(ApiHttpReceiveTimeOut, EverySettingGivesATimerThatRuns) {
+  struct Case {
+    const char* setting;
+    std::chrono::milliseconds interval;
+  };
+  const Case cases[] = {
+      {"3000000", std::chrono::milliseconds(2147483000)},
+      {"1e20", std::chrono::milliseconds(2147483000)},
+      {"0.0001", std::chrono::milliseconds(1)},
+      {"12", std::chrono::milliseconds(12000)},
+      {"none", std::chrono::milliseconds(30000)},
+  };
+  for (const Case& c : cases) {
+    AppEnv::initFromText(QStringLiteral("HTTP_RECEIVE_TIMEOUT=") + QLatin1String(c.setting));
+    ApiHttpClient client;
+    EXPECT_EQ(client.receiveTimeOut, c.interval) << c.setting;
+    QTimer timer;
+    timer.setInterval(client.receiveTimeOut);
+    timer.start();
+    EXPECT_TRUE(timer.isActive()) << c.setting;
+  }
+  AppEnv::clear();
+  ASSERT_TRUE(AppEnv::init());
 }
 
 }  // namespace

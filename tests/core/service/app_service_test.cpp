@@ -196,6 +196,15 @@ TEST_F(AppServiceTest, UnusableSettingsStopStartUpNamingTheSetting) {
        "The setting HTTP_PORT in " + file + " is not a port number (1 to 65535)"},
       {"CHART_PORT too large", "HOST=a:1\nCHART_PORT=70000\n", false,
        "The setting CHART_PORT in " + file + " is not a port number (1 to 65535)"},
+      // Beyond what a timer holds the stall time-out would silently stop.
+      {"HTTP_RECEIVE_TIMEOUT beyond a timer", "HOST=a:1\nHTTP_RECEIVE_TIMEOUT=3000000\n", false,
+       "The setting HTTP_RECEIVE_TIMEOUT in " + file + " is not a number of seconds above 0 and at most 2147483"},
+      {"HTTP_RECEIVE_TIMEOUT huge", "HOST=a:1\nHTTP_RECEIVE_TIMEOUT=1e20\n", false,
+       "The setting HTTP_RECEIVE_TIMEOUT in " + file + " is not a number of seconds above 0 and at most 2147483"},
+      {"HTTP_RECEIVE_TIMEOUT zero", "HOST=a:1\nHTTP_RECEIVE_TIMEOUT=0\n", false,
+       "The setting HTTP_RECEIVE_TIMEOUT in " + file + " is not a number of seconds above 0 and at most 2147483"},
+      {"HTTP_RECEIVE_TIMEOUT not a number", "HOST=a:1\nHTTP_RECEIVE_TIMEOUT=30s\n", false,
+       "The setting HTTP_RECEIVE_TIMEOUT in " + file + " is not a number of seconds above 0 and at most 2147483"},
   };
   for (const Case& c : cases) {
     AppService::reset();
@@ -215,7 +224,8 @@ TEST_F(AppServiceTest, UnusableSettingsStopStartUpNamingTheSetting) {
     EXPECT_FALSE(registry().isRegistered<AppService>()) << c.what;
   }
   // A usable file starts, with a host name, an address or a port.
-  for (const QByteArray host : {"HOST=broker.example.co.id:8088", "HOST=10.1.2.3:8088", "HOST=my_server"}) {
+  for (const QByteArray host : {"HOST=broker.example.co.id:8088", "HOST=10.1.2.3:8088", "HOST=my_server",
+                                 "HOST=a:1\nHTTP_RECEIVE_TIMEOUT=2147483", "HOST=a:1\nHTTP_RECEIVE_TIMEOUT=0.5"}) {
     AppService::reset();
     registry().reset();
     useSettings(host + "\nHTTP_PORT=9001\nCHART_PORT=3000\n");

@@ -43,13 +43,16 @@ constexpr ColumnSpec kSpecs[] = {
 
 bool onBidSide(SpeedOrderTable::Column c) { return c <= SpeedOrderTable::BidPrice; }
 
-// A footer part: its texts painted over the columns' widths; what a press does is its owner's.
+// A footer part: its texts painted over the columns' widths. A double-click
+// acts only on a part that holds a total, never on a label beside it: the
+// words "Total Speed Order" withdraw nothing.
 class LadderFooter : public QWidget {
  public:
   struct Part {
     double width;
     std::function<QString()> text;
     std::function<QColor()> color;
+    bool acts = false;  // a double-click on it runs the footer's action
   };
   LadderFooter(std::vector<Part> parts, std::function<void()> onDoubleClick)
       : parts_(std::move(parts)), onDoubleClick_(std::move(onDoubleClick)) {
@@ -76,10 +79,21 @@ class LadderFooter : public QWidget {
     }
   }
   void mouseDoubleClickEvent(QMouseEvent* e) override {
-    if (e->button() == Qt::LeftButton && onDoubleClick_) onDoubleClick_();
+    if (e->button() != Qt::LeftButton || !onDoubleClick_) return;
+    const Part* under = partAt(e->position().x());
+    if (under && under->acts) onDoubleClick_();
   }
 
  private:
+  const Part* partAt(double x) const {
+    double left = 0;
+    for (const Part& part : parts_) {
+      if (x >= left && x < left + part.width) return &part;
+      left += part.width;
+    }
+    return nullptr;
+  }
+
   std::vector<Part> parts_;
   std::function<void()> onDoubleClick_;
 };
@@ -144,7 +158,7 @@ SpeedOrderTable::SpeedOrderTable(SpeedOrderController* controller, QWidget* pare
                                      const LadderTotals t = self ? self->totals() : LadderTotals{};
                                      return SpeedOrderLadder::totalText(t.buyFirst, t.buySecond);
                                    },
-                                   buyColor}},
+                                   buyColor, true}},
                                  [self] {
                                    if (self) self->withdrawAll(TypeTransaction::BUY);
                                  });
@@ -155,7 +169,7 @@ SpeedOrderTable::SpeedOrderTable(SpeedOrderController* controller, QWidget* pare
                                       const LadderTotals t = self ? self->totals() : LadderTotals{};
                                       return SpeedOrderLadder::totalText(t.sellFirst, t.sellSecond);
                                     },
-                                    sellColor}},
+                                    sellColor, true}},
                                   [self] {
                                     if (self) self->withdrawAll(TypeTransaction::SELL);
                                   });

@@ -428,7 +428,33 @@ TEST_F(SpeedOrderWindow, CtrlSellsOnABidAndTheFooterWithdrawsAWholeSide) {
   doubleClick(l->footerBuy());
   spin(200);
   EXPECT_TRUE(sentOf(147).empty());
-  doubleClick(l->footerSell());
+  // The sell total, under the own-sell column at the footer's right end.
+  doubleClick(l->footerSell(), QPoint(l->footerSell()->width() - 8, l->footerSell()->height() / 2));
+  ASSERT_TRUE(waitUntil([&] { return sentOf(147).size() == 1 && l->totals().sellFirst == 0; }));
+  EXPECT_EQ(sentOf(147)[0].flag, 2);
+  closePage(tag);
+}
+
+// The sell side's footer holds the words "Total Speed Order" and then the
+// total under the own-sell column: only the total withdraws the side.
+TEST_F(SpeedOrderWindow, TheFootersLabelWithdrawsNothingOnlyTheSellTotalDoes) {
+  ASSERT_TRUE(openTallLadder());
+  SpeedOrderTable* l = ladder();
+  doubleClickCell(3, Col::OfferPrice);
+  ASSERT_TRUE(waitUntil([&] { return sentOf(128).size() == 1 && l->totals().sellFirst > 0; }));
+  QWidget* footer = l->footerSell();
+  ASSERT_NE(footer, nullptr);
+  // The label spans the four middle columns, the total the last one.
+  const int y = footer->height() / 2;
+  doubleClick(footer, QPoint(footer->width() * 2 / 5, y));
+  // A later order goes out behind anything the label sent.
+  doubleClickCell(5, Col::OfferPrice);
+  ASSERT_TRUE(waitUntil([&] { return sentOf(128).size() == 2; }));
+  EXPECT_TRUE(sentOf(147).empty()) << "the label withdrew the sell side";
+  ASSERT_TRUE(waitUntil([&] { return l->totals().sellFirst >= 2; }));
+
+  footer = l->footerSell();
+  doubleClick(footer, QPoint(footer->width() - 8, y));
   ASSERT_TRUE(waitUntil([&] { return sentOf(147).size() == 1 && l->totals().sellFirst == 0; }));
   EXPECT_EQ(sentOf(147)[0].flag, 2);
   closePage(tag);
