@@ -3,6 +3,7 @@
 #include "core/store/wlog.h"
 #include "screens/account/account_screens.h"
 #include "screens/advanced/advanced_screens.h"
+#include "screens/market/chart/chart_view.h"
 #include "screens/market/market_pages.h"
 #include "screens/orders/order_screens.h"
 #include "shell/routes/root_application.h"
@@ -46,6 +47,8 @@ void onMessage(QtMsgType type, const QMessageLogContext& context, const QString&
 }  // namespace
 
 std::unique_ptr<RootApplication> startTerminalApp(QString* error) {
+  // Before the first chart starts the browser engine.
+  ChartView::chooseSandbox();
   if (!startTerminal(error)) return nullptr;
   provideMarketPages();
   provideOrderScreens();

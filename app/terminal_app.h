@@ -1,6 +1,7 @@
 #pragma once
 // What the terminal's main runs before its event loop, in one place, so that
-// the start-up test runs exactly it: the start of the services and the two
+// the start-up test runs exactly it: the chart engine's sandbox as the
+// user's standing needs it, the start of the services and the two
 // protocols (startTerminal), the screens of every page, and the root
 // application with its window on "/login". Its end is endTerminal
 // (shell/routes/terminal_start.h), whichever way out the run takes.

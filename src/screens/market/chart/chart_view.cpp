@@ -8,6 +8,10 @@
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
 
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
+
 // Qt's own global share context, what Qt::AA_ShareOpenGLContexts makes at
 // start-up (exported by QtGui, declared in its private headers).
 QOpenGLContext* qt_gl_global_share_context();
@@ -75,6 +79,29 @@ bool ChartView::isSoftwareRenderer(const QByteArray& renderer) {
 bool ChartView::drawsInSoftware() {
   static const bool software = !prepareSharedContext();
   return software;
+}
+
+ChartView::SandboxChoice ChartView::sandboxChoice(bool asRoot, const QByteArray& disableSandbox,
+                                                 const QByteArray& chromiumFlags) {
+  if (!asRoot) return {};
+  const QString said = QStringLiteral("Running as root: the chart engine's sandbox is ");
+  // The engine takes any value of the variable as off.
+  if (!disableSandbox.isEmpty()) return {false, said + QStringLiteral("off as QTWEBENGINE_DISABLE_SANDBOX asks")};
+  if (chromiumFlags.simplified().split(' ').contains("--no-sandbox"))
+    return {false, said + QStringLiteral("off as QTWEBENGINE_CHROMIUM_FLAGS asks")};
+  return {true, said + QStringLiteral("turned off")};
+}
+
+void ChartView::chooseSandbox() {
+#ifdef Q_OS_UNIX
+  const bool asRoot = ::getuid() == 0 || ::geteuid() == 0;
+#else
+  const bool asRoot = false;
+#endif
+  const SandboxChoice choice =
+      sandboxChoice(asRoot, qgetenv("QTWEBENGINE_DISABLE_SANDBOX"), qgetenv("QTWEBENGINE_CHROMIUM_FLAGS"));
+  if (choice.turnOff) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+  if (!choice.said.isEmpty()) WLog::info(choice.said, QStringLiteral("CHART"));
 }
 
 namespace {

@@ -41,6 +41,18 @@ class ChartView : public QWidget {
   static bool drawsInSoftware();
   // Whether an OpenGL renderer's name (GL_RENDERER) is a software rasterizer.
   static bool isSoftwareRenderer(const QByteArray& renderer);
+  // Chromium refuses to start its sandbox for root (containers, CI, a root
+  // desktop) and ends the whole program. Run as root, the engine goes
+  // without it, unless the environment already says so (a user's own
+  // choice); otherwise nothing changes. Called once at start-up, before the
+  // engine starts; the choice is logged.
+  static void chooseSandbox();
+  struct SandboxChoice {
+    bool turnOff = false;  // set QTWEBENGINE_DISABLE_SANDBOX
+    QString said;          // the log line, empty when there is nothing to say
+  };
+  // The choice for the user's standing and the engine's two variables.
+  static SandboxChoice sandboxChoice(bool asRoot, const QByteArray& disableSandbox, const QByteArray& chromiumFlags);
   // The browser module's view, loaded with the first chart. Without the
   // browser engine (the module cannot be loaded) a view that stays empty,
   // and the failure is logged.
