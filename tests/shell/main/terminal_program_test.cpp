@@ -25,9 +25,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <memory>
 #include <ostream>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
 
 namespace tiller::test {
 namespace {
@@ -90,6 +95,20 @@ class XRun {
       }
   }
 
+  // Why the program cannot be run so here; empty when it can.
+  static QString whyNot() {
+#ifndef Q_OS_UNIX
+    return QStringLiteral("X servers and signals are a Unix matter");
+#else
+    if (!QFileInfo::exists(QCoreApplication::applicationDirPath() + QStringLiteral("/tiller")))
+      return QStringLiteral("tiller is not built");
+    for (const char* tool : {"Xvfb", "xdotool"})
+      if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+        return QString::fromLatin1(tool) + QStringLiteral(" is not installed (scripts/install-deps.sh)");
+    return {};
+#endif
+  }
+
   // Xvfb, the exchange and the program, up to its login window connected.
   bool start(QString* why) {
     if (!home_.isValid()) return fail(why, "no temporary folder");
@@ -119,7 +138,16 @@ class XRun {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("DISPLAY"), display_);
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    env.insert(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"), QStringLiteral("1"));
+    if (engineSandboxOff) {
+      env.insert(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"), QStringLiteral("1"));
+    } else {
+      // As a user's shell starts it: nothing says the chart engine's sandbox is off.
+      env.remove(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"));
+      QStringList flags =
+          env.value(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS")).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+      flags.removeAll(QStringLiteral("--no-sandbox"));
+      env.insert(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS"), flags.join(QLatin1Char(' ')));
+    }
     env.insert(QStringLiteral("TILLER_CONFIG"), config.fileName());
     // The desk's chart loads Qt WebEngine, whose own library frees an object
     // with the size of another as a chart page closes: the sanitizer build
@@ -217,6 +245,18 @@ class XRun {
 
   QString pid() const { return QString::number(terminal.processId()); }
 
+  // Whether a chart page's script has run in the terminal: it asked the
+  // exchange's chart server for its data.
+  bool chartPageRan() const {
+    const QStringList& asked = exchange_->chart().requests();
+    return std::any_of(asked.begin(), asked.end(), [](const QString& path) {
+      return path.startsWith(QLatin1String("/symbols")) || path.startsWith(QLatin1String("/history"));
+    });
+  }
+
+  // Set before start(): the program runs with the chart engine's sandbox
+  // turned off by its environment, as the test runs set it.
+  bool engineSandboxOff = true;
   QProcess xvfb;
   QProcess terminal;
   QString errors;
@@ -301,14 +341,7 @@ INSTANTIATE_TEST_SUITE_P(WaysOut, TerminalProgramEnd, ::testing::ValuesIn(kWaysO
 // ends, on disk only if the end writes the store); and nothing of it runs
 // after the toolkit is gone.
 TEST_P(TerminalProgramEnd, EndsSignedInWithoutACrashAndWritesItsStore) {
-#ifndef Q_OS_UNIX
-  GTEST_SKIP() << "X servers and signals are a Unix matter";
-#endif
-  if (!QFileInfo::exists(QCoreApplication::applicationDirPath() + QStringLiteral("/tiller")))
-    GTEST_SKIP() << "tiller is not built";
-  for (const char* tool : {"Xvfb", "xdotool"})
-    if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
-      GTEST_SKIP() << tool << " is not installed (scripts/install-deps.sh)";
+  if (const QString no = XRun::whyNot(); !no.isEmpty()) GTEST_SKIP() << no.toStdString();
   XRun run;
   QString why;
   ASSERT_TRUE(run.start(&why)) << why.toStdString();
@@ -340,6 +373,40 @@ TEST_P(TerminalProgramEnd, EndsSignedInWithoutACrashAndWritesItsStore) {
       << "the desk's end is not in the stored log: " << log.right(400).toStdString();
   // Qt says so when something runs after its application is gone.
   EXPECT_FALSE(run.errors.contains(QStringLiteral("threads started with QThread"))) << run.errors.toStdString();
+}
+
+// Started as a user starts it, with nothing in its environment about the
+// chart engine's sandbox: signed in, its desk's chart page loads and the
+// terminal keeps running. As root (containers, CI) the engine refuses its
+// sandbox and would end the program, so the terminal turns it off and its
+// log says so; as another user the sandbox stays and the log says nothing.
+TEST(TerminalProgram, ShowsTheDesksChartWithoutBeingToldOfTheEngineSandbox) {
+  if (const QString no = XRun::whyNot(); !no.isEmpty()) GTEST_SKIP() << no.toStdString();
+#ifdef Q_OS_UNIX
+  XRun run;
+  run.engineSandboxOff = false;
+  QString why;
+  ASSERT_TRUE(run.start(&why)) << why.toStdString();
+  const auto said = [&run] {
+    return QString::fromLocal8Bit(run.terminal.readAllStandardError()).right(2000).toStdString();
+  };
+  ASSERT_TRUE(run.signIn(&why)) << why.toStdString() << "\n" << said();
+  ASSERT_TRUE(waitUntil([&] { return run.chartPageRan() || run.terminal.state() == QProcess::NotRunning; }, 60000))
+      << "no chart page was loaded";
+  ASSERT_EQ(run.terminal.state(), QProcess::Running)
+      << "ended with status " << run.terminal.exitCode() << ":\n" << said();
+  EXPECT_TRUE(run.chartPageRan());
+
+  const QString sandbox = QStringLiteral("the chart engine's sandbox");
+  if (::geteuid() == 0) {
+    const QString line = QStringLiteral("Running as root: the chart engine's sandbox is turned off");
+    EXPECT_TRUE(waitUntil([&] { return run.storedLog().contains(line); }, 15000))
+        << "the log does not name the sandbox: " << run.storedLog().right(600).toStdString();
+    EXPECT_EQ(run.storedLog().count(sandbox), 1) << "said more than once";
+  } else {
+    EXPECT_FALSE(run.storedLog().contains(sandbox)) << run.storedLog().toStdString();
+  }
+#endif
 }
 
 // A settings file the terminal cannot use stops it with a message that names
