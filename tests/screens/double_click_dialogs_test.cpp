@@ -1,11 +1,12 @@
 // Users double-click buttons by habit. A double-click on a control that
 // opens a dialog shows that dialog, as one click does: the second press
 // lands on what the first click opened (its backdrop, or its box under the
-// point) and reaches nothing there. For the in-window dialogs of
-// the pages and for a barrier dialog (a window of its own over the desk),
-// with the real widgets against the exchange, each double-click at the
-// control's point of its window. A later single tap outside still closes
-// the dialog; a confirmation that a double-click opened still sends.
+// point) and reaches nothing there. For the in-window dialogs of the pages,
+// a barrier dialog (a window of its own over the desk), a drop-down list
+// and a popup menu, with the real widgets against the exchange, each
+// double-click at the control's point of its window. A later single tap
+// outside still closes what opened; a confirmation that a double-click
+// opened still sends.
 #include "exchange/order_desk.h"
 #include "exchange/trading/advanced_orders.h"
 #include "order/order_message_handler.h"
@@ -13,15 +14,20 @@
 #include "screens/account/portfolio/portfolio_main.h"
 #include "screens/advanced/break_order_list/ctrl_break_order_list.h"
 #include "screens/advanced/historical_gtc/ctrl_historical_gtc.h"
+#include "screens/advanced/trailing_order_list/ctrl_trailing_order_list.h"
 #include "screens/market/running_trade/ctrl_running_trade.h"
 #include "screens/orders/order/order_form.h"
 #include "screens/orders/order/order_window_fixture.h"
 #include "screens/orders/order_list/ctrl_order_list_widget.h"
 #include "screens/orders/order_list/order_list_widgets.h"
 #include "support/opening_double_click.h"
+#include "ui/controls/flat_tile_button.h"
 #include "ui/controls/small_controls.h"
 #include "ui/dialogs/barrier_dialog.h"
 #include "ui/notify/snackbar.h"
+#include "ui/selectors/dropdown_selector.h"
+#include "ui/selectors/overlay_layer.h"
+#include "ui/selectors/popup_menus.h"
 #include "ui/tables/horizontal_table_widget.h"
 #include "ui/ui_events.h"
 
@@ -82,14 +88,18 @@ class DoubleClickDialogs : public OrderWindowTest, public ::testing::WithParamIn
   using ScreenFixture::terminal;
 
   QWidget* view() const { return terminal->pageView(tag); }
-  // The dialog on show over the page: an in-window dialog or a barrier
-  // dialog, holding the opener's content; nullptr when none.
+  // What is on show over the page, holding the opener's content: an
+  // in-window dialog, a barrier dialog, a popup or a drop-down list;
+  // nullptr when none.
   QWidget* shownDialog() const {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     const char* content = GetParam().content;
     const auto holds = [&](QWidget* d) { return d->inherits(content) || d->findChild<QWidget*>(content); };
     for (QWidget* w : QApplication::topLevelWidgets())
       if (auto* b = qobject_cast<BarrierDialog*>(w); b && b->isVisible() && holds(b)) return b;
+    if (QWidget* popup = QApplication::activePopupWidget(); popup && holds(popup)) return popup;
+    for (auto* layer : terminal->deskWindow().findChildren<OverlayLayer*>())
+      if (layer->isVisible() && holds(layer)) return layer;
     if (!view()) return nullptr;
     for (QWidget* panel : view()->findChildren<QWidget*>())
       if (panel->objectName().startsWith(QLatin1String("widgetDialog-")) && panel->isVisible() && holds(panel))
@@ -249,9 +259,27 @@ const Opener kOpeners[] = {
        return {filter, filter->rect().center()};
      },
      "filterDialog", {}},
+    // Break Order List's status: its list opens below the field.
+    {"StatusDropDown",
+     [](DoubleClickDialogs& t) -> Aim {
+       t.openGated(CtrlBreakOrderList::kPage);
+       auto* status = t.view() ? t.view()->findChild<DropdownSelector*>("statusFilter") : nullptr;
+       if (!status) return {};
+       return {status->field(), status->field()->rect().center()};
+     },
+     "dropdownList", {}},
+    // Trailing Order List's board chip: its menu pops up.
+    {"BoardChipMenu",
+     [](DoubleClickDialogs& t) -> Aim {
+       t.openGated(CtrlTrailingOrderList::kPage);
+       auto* chip = t.view() ? t.view()->findChild<BoardPopupMenuButton*>("boardFilter") : nullptr;
+       if (!chip) return {};
+       return {chip, chip->rect().center()};
+     },
+     "QMenu", {}},
 };
 
-TEST_P(DoubleClickDialogs, ADoubleClickShowsTheDialogThatOneClickShows) {
+TEST_P(DoubleClickDialogs, ADoubleClickShowsWhatOneClickOpens) {
   const Opener& o = GetParam();
   Aim aim = o.prepare(*this);
   ASSERT_FALSE(HasFatalFailure());
@@ -265,7 +293,7 @@ TEST_P(DoubleClickDialogs, ADoubleClickShowsTheDialogThatOneClickShows) {
   EXPECT_EQ(twice.pressesInside, 0) << "the second press reached the dialog";
   ASSERT_TRUE(twice.opened && shownDialog() == twice.opened) << "the second press closed it";
 
-  // A later single tap beside it still closes it.
+  // A later single tap beside it still closes it (and goes no further).
   tapOutside();
   EXPECT_TRUE(waitUntil([&] { return shownDialog() == nullptr; }, 2000)) << "a tap outside left it open";
 

@@ -1,6 +1,5 @@
 #include "ui/dialogs/barrier_dialog.h"
 
-#include "ui/window/second_press.h"
 #include "ui/window/translucent_windows.h"
 
 #include <QGuiApplication>
@@ -42,7 +41,6 @@ void BarrierDialog::coverParent() {
 }
 
 void BarrierDialog::showEvent(QShowEvent* e) {
-  second_press::shield(this);
   coverParent();
   QDialog::showEvent(e);
 }

@@ -1,6 +1,7 @@
 #include "ui/window/second_press.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QWidget>
@@ -42,6 +43,9 @@ class Guard : public QObject {
         }
         return false;
       case QEvent::MouseButtonDblClick: return o->isWidgetType() && holdsSecondPress(static_cast<QWidget*>(o));
+      case QEvent::Show:
+        if (o->isWidgetType() && opensOver(static_cast<QWidget*>(o))) shield(static_cast<QWidget*>(o));
+        return false;
       case QEvent::MouseButtonRelease: {
         if (!holding_ || !o->isWidgetType() || !within(holding_, static_cast<QWidget*>(o))) return false;
         if (static_cast<QMouseEvent*>(e)->buttons() == Qt::NoButton) holding_ = nullptr;
@@ -58,6 +62,10 @@ class Guard : public QObject {
   };
 
   static bool within(const QWidget* surface, const QWidget* w) { return w == surface || surface->isAncestorOf(w); }
+  // A window that opens over the others: a dialog or a popup.
+  static bool opensOver(const QWidget* w) {
+    return w->isWindow() && (w->windowType() == Qt::Popup || qobject_cast<const QDialog*>(w));
+  }
 
   bool holdsSecondPress(QWidget* w) {
     // The latest first: a surface opened over another is drawn above it.
@@ -83,5 +91,12 @@ class Guard : public QObject {
 void shield(QWidget* surface) {
   if (surface && qApp) Guard::instance().shield(surface);
 }
+
+namespace {
+// From the application's start: a popup can open before any dialog does.
+void watchFromTheStart() { Guard::instance(); }
+}  // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(watchFromTheStart)
 
 }  // namespace tiller::second_press

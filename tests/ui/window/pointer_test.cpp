@@ -5,7 +5,6 @@
 #include "support/qt_wait.h"
 #include "ui/window/pointer.h"
 
-#include <QDialog>
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QPushButton>
@@ -127,7 +126,7 @@ TEST(Pointer, TwoQuickClicksAreADoubleClickTwoSeparateOnesAreNot) {
 // button.
 TEST(Pointer, ADoubleClicksSecondPressGoesToTheModalWindowItsFirstClickOpened) {
   Window w;
-  QDialog cover(&w.top);
+  QWidget cover(&w.top, Qt::Window | Qt::FramelessWindowHint);
   cover.setWindowModality(Qt::ApplicationModal);
   QObject::connect(w.left, &QPushButton::clicked, [&] {
     cover.setGeometry(QRect(w.top.mapToGlobal(QPoint(0, 0)), w.top.size()));

@@ -1,8 +1,8 @@
 // A double-click on a button that opens a dialog shows the dialog, as one
 // click does: the second press lands on what the first click opened (its
 // backdrop, or a button of its box under the point) and does nothing there.
-// The same for an in-window dialog, a barrier dialog (a window of its own)
-// and a drop-down box. A dialog that was open already still takes a
+// The same for an in-window dialog, a barrier dialog (a window of its own),
+// a drop-down box and a popup menu. A dialog that was open already still takes a
 // double-click on its box and closes at a single tap outside.
 #include "support/fresh_terminal.h"
 #include "support/qt_wait.h"
@@ -12,7 +12,9 @@
 #include "ui/window/app_widget_view.h"
 #include "ui/window/pointer.h"
 
+#include <QMenu>
 #include <QPushButton>
+#include <QWidgetAction>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -106,6 +108,7 @@ class SecondPress : public ::testing::TestWithParam<std::tuple<Opening, bool>> {
   QWidget* opened() const {
     if (barrier && barrier->isVisible()) return barrier;
     if (layer && layer->isVisible()) return layer;
+    if (menu && menu->isVisible()) return menu;
     if (!dialogId.isEmpty() && controller->isWidgetDialogIdOpen(dialogId))
       return view->findChild<QWidget*>("widgetDialog-" + dialogId);
     return nullptr;
@@ -122,6 +125,7 @@ class SecondPress : public ::testing::TestWithParam<std::tuple<Opening, bool>> {
   QString dialogId;
   QPointer<BarrierDialog> barrier;
   QPointer<OverlayLayer> layer;
+  QPointer<QMenu> menu;
   int opens = 0;
   int boxPresses = 0;
 };
@@ -151,6 +155,18 @@ const Opening kOpenings[] = {
          const QPoint offset = SecondPress::boxUnderThePoint() ? QPoint(-60, -44) : QPoint(0, 40);
          t.layer = new OverlayLayer(t.view->opener, boxWithButton(&t.boxPresses), offset, QSize(240, 120),
                                     [&t] { OverlayLayer::dismiss(t.layer); });
+       });
+     }},
+    {"PopupMenu",
+     [](SecondPress& t) {
+       t.menu = new QMenu(t.view);
+       auto* entry = new QWidgetAction(t.menu);
+       entry->setDefaultWidget(boxWithButton(&t.boxPresses));
+       t.menu->addAction(entry);
+       QObject::connect(t.view->opener, &QPushButton::clicked, [&t] {
+         ++t.opens;
+         const QPoint offset = SecondPress::boxUnderThePoint() ? QPoint(-60, -44) : QPoint(0, 40);
+         t.menu->popup(t.view->opener->mapToGlobal(offset));
        });
      }},
 };
