@@ -1,6 +1,7 @@
 // Every visible, enabled control of every page, of the main window's frame,
-// of the drawer and of the login window, clicked twice at its point of the
-// window (Qt finds the widget under it), Escape after each click, in the
+// of the drawer and of the login window, clicked twice and then
+// double-clicked at its point of the window (Qt finds the widget under it),
+// Escape after each click and double-click, in the
 // whole terminal against the exchange, on the desk and as the single page;
 // what a click opens (a popup menu, a dialog, a drop-down box) is walked one
 // level further (harness/control_walk.h). Then the display goes away, and
@@ -171,7 +172,8 @@ class EveryControl : public WholeTerminal, public ::testing::WithParamInterface<
     QString why;
     EXPECT_TRUE(walker.run(&why)) << why.toStdString();
     std::cout << "[ walked  ] " << o.name.toStdString() << ": " << walker.stepsDone() << " steps, "
-              << walker.clicks() << " clicks, " << walker.gone() << " gone before their turn; left out: "
+              << walker.clicks() << " clicks, " << walker.doubleClicks() << " double-clicks, " << walker.gone()
+              << " gone before their turn; left out: "
               << walker.leftOut().join(QStringLiteral(", ")).toStdString()
               << "; file dialogs cancelled: " << unattended_.fileDialogsCancelled()
               << "; menus that ran their own loop, closed: " << unattended_.popupLoopsClosed()
@@ -307,7 +309,7 @@ void EveryControl::walkCase() {
   walkPage(c);
 }
 
-TEST_P(EveryControl, SurvivesTwoClicksOfEachControlAndTheEnd) {
+TEST_P(EveryControl, SurvivesTwoClicksAndADoubleClickOfEachControlAndTheEnd) {
   if (walksOnlyCiShare() && !inCiShare(GetParam()))
     GTEST_SKIP() << "not in CI's share; TILLER_EVERY_CONTROL=all walks it";
   GTEST_FLAG_SET(death_test_style, "threadsafe");

@@ -50,9 +50,7 @@ class DeskMouse : public OrderWindowTest {
   void SetUp() override {
     OrderWindowTest::SetUp();
     if (HasFatalFailure()) return;
-    provideMarketPages();
-    provideAdvancedScreens();
-    provideAccountScreens();
+    provideOtherScreens();
   }
   QString openQuote(const QString& code, QRectF at) {
     const QString tag = openPage(CtrlQuote::kPage, {{"stockCode", code}}, Layout::Desk, at);
@@ -221,7 +219,8 @@ TEST_F(DeskMouse, ABuyClickedInAnOrderWindowBehindOpensItsConfirmationAtOnce) {
 
 // Break Order's confirmation, open in a window another has covered: a click
 // on its title, or on the blurred form, brings the window forward with the
-// confirmation and what it holds; only then does a tap outside close it.
+// confirmation and what it holds, and so does a double-click there (its
+// second press is no tap outside); only then does a tap outside close it.
 TEST_F(DeskMouse, AClickThatBringsBreakOrderForwardKeepsItsConfirmation) {
   CtrlBreakOrder* b = openBreak(QRectF(0, 0, 764, 499));
   ASSERT_NE(b, nullptr);
@@ -243,15 +242,20 @@ TEST_F(DeskMouse, AClickThatBringsBreakOrderForwardKeepsItsConfirmation) {
   const struct {
     const char* where;
     QPoint at;  // in the Break Order window
+    bool twice;
   } presses[] = {
-      {"its title", title->mapTo(window(breakTag), title->rect().center())},
-      {"the form under the blur", QPoint(30, window(breakTag)->height() - 30)},
+      {"its title", title->mapTo(window(breakTag), title->rect().center()), false},
+      {"the form under the blur", QPoint(30, window(breakTag)->height() - 30), false},
+      {"the form under the blur, double-clicked", QPoint(30, window(breakTag)->height() - 30), true},
   };
   for (const auto& p : presses) {
     SCOPED_TRACE(p.where);
     clickOn(quoteBody, QPoint(100, 100));
     ASSERT_TRUE(quote(quoteTag)->isFocus());
-    clickOn(window(breakTag), p.at);
+    if (p.twice)
+      doubleClick(window(breakTag), p.at);
+    else
+      clickOn(window(breakTag), p.at);
     EXPECT_TRUE(b->isFocus());
     spin(50);  // whatever the window does as it comes forward has been done
     EXPECT_TRUE(b->isWidgetDialogIdOpen(confirmation));

@@ -65,19 +65,24 @@ void ControlWalk::escape() {
   settle();
 }
 
-void ControlWalk::clickOnce(const Control& c) {
+void ControlWalk::clickOnce(const Control& c, bool twice) {
   if (!c.widget) return;
-  ++clicks_;
+  ++(twice ? doubleClicks_ : clicks_);
   // A card with a double-tap action waits to see whether a second tap follows.
   auto* card = qobject_cast<CardContainer*>(c.widget.data());
-  const bool waitsForSecond = card && card->options().onDoubleTap;
+  const bool waitsForSecond = !twice && card && card->options().onDoubleTap;
   QWidget* w = c.widget;
-  unattended_.during([&] { PointerDevice::click(w, c.at); });
+  unattended_.during([&] {
+    if (twice)
+      PointerDevice::doubleClick(w, c.at);
+    else
+      PointerDevice::click(w, c.at);
+  });
   if (waitsForSecond) waitUntil([] { return false; }, QApplication::doubleClickInterval() + 20);
   settle();
 }
 
-ControlWalk::Outcome ControlWalk::clickPath(const Path& path, Found* newFound) {
+ControlWalk::Outcome ControlWalk::clickPath(const Path& path, Found* newFound, bool doubleLast) {
   Scene scene{root_(), {}};
   for (int level = 0; level < path.ids.size(); ++level) {
     Found here;
@@ -99,7 +104,7 @@ ControlWalk::Outcome ControlWalk::clickPath(const Path& path, Found* newFound) {
       }
     }
     const std::vector<QPointer<QWidget>> before = openSurfaces();
-    clickOnce(it->second);
+    clickOnce(it->second, last && doubleLast);
     scene.root = root_();
     scene.opened = openedSince(before);
     // What the click opened over the part, and what it showed in the part
@@ -154,11 +159,14 @@ bool ControlWalk::run(QString* why) {
       if (id.startsWith(QLatin1String("0|")) && !seen_.insert(id).second) continue;
       if (seen_.insert(next.ids.join(QLatin1Char('\n'))).second) todo_.push_back(std::move(next));
     }
-    // Once more, as the user who did not see anything happen does.
-    escape();
-    if (clickPath(path, nullptr) == Outcome::Missing) {
-      if (!ready_(&reason)) continue;
-      clickPath(path, nullptr);
+    // Once more, as the user who did not see anything happen does; then a
+    // double-click, as a user double-clicks a button by habit.
+    for (const bool twice : {false, true}) {
+      escape();
+      if (clickPath(path, nullptr, twice) == Outcome::Missing) {
+        if (!ready_(&reason)) continue;
+        clickPath(path, nullptr, twice);
+      }
     }
     escape();
   }

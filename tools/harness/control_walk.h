@@ -1,10 +1,12 @@
 #pragma once
-// Clicks every control of a part of the terminal twice, as a user tries
-// everything once and then again: each click at the control's point of its
-// window, where Qt finds the widget under it; Escape after each click. What
-// a click opens (a popup menu, a dialog, a drop-down box, or new controls in
-// the part itself) is walked one level further: the control is clicked
-// again to open it and each new control clicked in turn, also twice.
+// Clicks every control of a part of the terminal twice and then
+// double-clicks it, as a user tries everything once and then again, and
+// double-clicks a button by habit: each click at the control's point of its
+// window, where Qt finds the widget under it; Escape after each click and
+// double-click. What a click opens (a popup menu, a dialog, a drop-down box,
+// or new controls in the part itself) is walked one level further: the
+// control is clicked again to open it and each new control clicked in turn,
+// also twice and double.
 //
 //   ControlWalk walk(root, ready, unattended);
 //   walk.run(&why);     // false when the part could not be brought back
@@ -55,6 +57,7 @@ class ControlWalk {
 
   int stepsDone() const { return steps_; }
   int clicks() const { return clicks_; }
+  int doubleClicks() const { return doubleClicks_; }
   // Controls that were not there when their turn came, nor after the steps
   // that followed (gone with what an earlier click did).
   int gone() const { return gone_; }
@@ -80,9 +83,10 @@ class ControlWalk {
   std::vector<QPointer<QWidget>> openedSince(const std::vector<QPointer<QWidget>>& before) const;
   Found controlsIn(const Scene& scene) const;
   // Clicks the controls of the path in turn, each in what the one before
-  // opened; what the last click opened goes to newFound.
-  Outcome clickPath(const Path& path, Found* newFound);
-  void clickOnce(const Control& c);
+  // opened; what the last click opened goes to newFound. The last one is
+  // double-clicked when asked.
+  Outcome clickPath(const Path& path, Found* newFound, bool doubleLast = false);
+  void clickOnce(const Control& c, bool twice = false);
   void settle();
   void escape();
 
@@ -92,7 +96,7 @@ class ControlWalk {
   ControlWalkOptions o_;
   std::deque<Path> todo_;
   std::set<QString> seen_;
-  int steps_ = 0, clicks_ = 0, gone_ = 0;
+  int steps_ = 0, clicks_ = 0, doubleClicks_ = 0, gone_ = 0;
   QStringList leftOut_, log_;
   QElapsedTimer clock_;
 };

@@ -5,8 +5,10 @@
 // or transparent widget never gets it), lets an event that widget ignores go
 // on to its parents, keeps the pressed widget as the pointer's grab until the
 // release, gives everything to an open popup, and makes the second of two
-// quick presses a double-click. Header-only: the widget tests use it without
-// the rest of the harness.
+// quick presses a double-click. A window that opened over the one meant
+// (a modal dialog that the first click of a double-click opened, which
+// covers its window) takes what lands on it, as on screen. Header-only: the
+// widget tests use it without the rest of the harness.
 
 #include <QApplication>
 #include <QPointer>
@@ -72,20 +74,20 @@ class PointerDevice {
   // The global forms: top is the window the point is meant to be in.
   static bool pressAt(QWidget* top, QPoint global, Qt::MouseButton button) {
     State& s = state();
-    QWidget* to = target(top);
+    QWidget* to = target(top, global);
     if (!to) return false;
     s.buttons |= button;
     if (!s.grab) s.grab = to;
     return deliver(to, global, QEvent::MouseButtonPress, button);
   }
   static bool moveTo(QWidget* top, QPoint global) {
-    QWidget* to = target(top);
+    QWidget* to = target(top, global);
     return to && deliver(to, global, QEvent::MouseMove, Qt::NoButton);
   }
   static bool releaseAt(QWidget* top, QPoint global, Qt::MouseButton button) {
     State& s = state();
     s.buttons &= ~Qt::MouseButtons(button);
-    QWidget* to = target(top);
+    QWidget* to = target(top, global);
     if (!s.buttons) s.grab = nullptr;
     return to && deliver(to, global, QEvent::MouseButtonRelease, button);
   }
@@ -114,12 +116,26 @@ class PointerDevice {
   static void between() { settle(); }
   static bool onScreen(const QWidget* top) { return top && top->isVisible() && top->windowHandle(); }
   // An open popup takes the pointer; a window that took a press keeps it
-  // until the release; otherwise the window the point is meant to be in.
-  static QWidget* target(QWidget* top) {
+  // until the release; a modal window over the point covers the windows it
+  // blocks; otherwise the window the point is meant to be in.
+  static QWidget* target(QWidget* top, QPoint global) {
     if (QWidget* popup = QApplication::activePopupWidget()) return popup;
     State& s = state();
     if (onScreen(s.grab)) return s.grab;
+    if (QWidget* modal = modalOver(top, global)) return modal;
     return onScreen(top) ? top : nullptr;
+  }
+  // The modal window on screen at global that blocks top: top is neither it
+  // nor one of its own windows (nor, for a window-modal one, another window
+  // than its parent's).
+  static QWidget* modalOver(QWidget* top, QPoint global) {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!top || !modal || !onScreen(modal) || !modal->geometry().contains(global)) return nullptr;
+    for (QWidget* w = top; w; w = w->parentWidget())
+      if (w == modal) return nullptr;
+    if (modal->windowModality() == Qt::WindowModal && !(modal->parentWidget() && modal->parentWidget()->window() == top->window()))
+      return nullptr;
+    return modal;
   }
   static bool deliver(QWidget* to, QPoint global, QEvent::Type type, Qt::MouseButton button) {
     State& s = state();

@@ -1,5 +1,7 @@
 #include "ui/selectors/overlay_layer.h"
 
+#include "ui/window/second_press.h"
+
 #include <QEvent>
 #include <QGraphicsDropShadowEffect>
 #include <QMouseEvent>
@@ -25,6 +27,7 @@ OverlayLayer::OverlayLayer(QWidget* anchor, QWidget* box, QPoint offset, QSize s
   place();
   show();
   raise();
+  second_press::shield(this);
 }
 
 void OverlayLayer::dismiss(QPointer<OverlayLayer>& layer) {

@@ -6,6 +6,7 @@
 #include "ui/theme/global_style.h"
 #include "ui/theme/icons.h"
 #include "ui/window/desk_windows.h"
+#include "ui/window/second_press.h"
 
 #include <QGraphicsBlurEffect>
 #include <QHBoxLayout>
@@ -97,6 +98,7 @@ class DialogPanel : public QWidget {
     // Content that shows or hides a part, or changes its size otherwise,
     // asks the box for a new layout: the box follows its new height.
     box_->installEventFilter(this);
+    second_press::shield(this);
     // The desk press that brings the window forward comes here right after.
     if (controller_)
       focusSub_ = controller_->isFocus.listen([this](bool focused) {

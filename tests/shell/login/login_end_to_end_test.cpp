@@ -19,6 +19,7 @@
 #include "shell/login/login_screen.h"
 #include "shell/routes/root_application.h"
 #include "shell/routes/route_navigator.h"
+#include "support/opening_double_click.h"
 #include "support/qt_print.h"
 #include "support/screen_fixture.h"
 #include "ui/ui_events.h"
@@ -218,6 +219,26 @@ TEST_F(LoginWindow, TheTermsLinkOpensTheLoginTerms) {
       EXPECT_FALSE(AuthService::find()->loginState->isLoading());
     }
   }
+}
+
+// A double-click on the link shows the terms, as one click does: its second
+// press lands on the barrier dialog that the first click opened (on the
+// terms' text) and reaches nothing there. A later tap on the barrier beside
+// the box closes them.
+TEST_F(LoginWindow, ADoubleClickOnTheTermsLinkShowsTheTerms) {
+  auto* form = step<LoginForm>();
+  ASSERT_NE(form, nullptr);
+  QWidget* link = form->termsLink();
+  const OpeningDoubleClick twice =
+      doubleClickOpening(link, link->rect().center(), [&]() -> QWidget* { return screen()->termsDialog(); });
+  ASSERT_TRUE(twice.sent);
+  ASSERT_TRUE(twice.firstOpened) << "the link opened nothing";
+  spin(50);
+  EXPECT_EQ(twice.pressesInside, 0) << "the second press reached the terms";
+  ASSERT_TRUE(twice.opened && twice.opened->isVisible()) << "the second press closed them";
+  const QPointer<QWidget> dialog = twice.opened;
+  click(app->window(), QPoint(4, 4));
+  EXPECT_TRUE(waitUntil([&] { return dialog.isNull() || !dialog->isVisible(); }, 2000));
 }
 
 TEST_F(LoginWindow, TheServerDroppingCoversTheWindowAndRetryReconnects) {

@@ -1,7 +1,7 @@
 // The tests' clicks are a user's: they land on whatever is on screen at the
 // point, so a control that is covered, transparent to the mouse or not shown
 // does not get them; the pressed widget keeps the pointer; an open popup
-// takes it.
+// takes it; a modal window that opened over the point takes it.
 #include "support/qt_wait.h"
 #include "ui/window/pointer.h"
 
@@ -119,6 +119,44 @@ TEST(Pointer, TwoQuickClicksAreADoubleClickTwoSeparateOnesAreNot) {
   EXPECT_EQ(w.leftClicks, 2);
   doubleClick(w.left);
   EXPECT_EQ(doubles, 1);
+}
+
+// The first click opens a modal window over its own: the second press of
+// the double-click lands on that window, as on screen, not on the covered
+// button.
+TEST(Pointer, ADoubleClicksSecondPressGoesToTheModalWindowItsFirstClickOpened) {
+  Window w;
+  QWidget cover(&w.top, Qt::Window | Qt::FramelessWindowHint);
+  cover.setWindowModality(Qt::ApplicationModal);
+  QObject::connect(w.left, &QPushButton::clicked, [&] {
+    cover.setGeometry(QRect(w.top.mapToGlobal(QPoint(0, 0)), w.top.size()));
+    cover.show();
+  });
+  struct Seen : QObject {
+    std::vector<QEvent::Type> types;
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick ||
+          e->type() == QEvent::MouseButtonRelease)
+        types.push_back(e->type());
+      return false;
+    }
+  } seen;
+  cover.installEventFilter(&seen);
+  doubleClick(w.left);
+  EXPECT_EQ(w.leftClicks, 1);
+  ASSERT_TRUE(cover.isVisible());
+  EXPECT_EQ(seen.types, (std::vector<QEvent::Type>{QEvent::MouseButtonDblClick, QEvent::MouseButtonRelease}));
+
+  // Where it does not reach, the covered window keeps the point (and Qt
+  // keeps the press from it while the modal window is open).
+  cover.setGeometry(QRect(w.top.mapToGlobal(QPoint(0, 0)), QSize(10, 10)));
+  seen.types.clear();
+  click(w.right);
+  EXPECT_TRUE(seen.types.empty());
+  EXPECT_EQ(w.rightClicks, 0);
+  cover.hide();
+  click(w.right);
+  EXPECT_EQ(w.rightClicks, 1);
 }
 
 }  // namespace

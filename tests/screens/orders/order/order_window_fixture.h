@@ -9,7 +9,10 @@
 #include "exchange/accounts.h"
 #include "exchange/market_feed.h"
 #include "exchange/market_universe.h"
+#include "screens/account/account_screens.h"
+#include "screens/advanced/advanced_screens.h"
 #include "screens/common/pin_gate.h"
+#include "screens/market/market_pages.h"
 #include "screens/orders/order/order_controller.h"
 #include "screens/orders/order/order_screen.h"
 #include "screens/orders/order_screens.h"
@@ -37,6 +40,13 @@ class OrderWindowTest : public ScreenFixture {
     provideOrderScreens();
     // Focus needs the window that holds the desk to be the active one.
     ASSERT_TRUE(showActive(terminal->deskWindow()));
+  }
+
+  // The pages of the other groups too, for tests that open windows of several.
+  static void provideOtherScreens() {
+    provideMarketPages();
+    provideAdvancedScreens();
+    provideAccountScreens();
   }
 
   QString openOrder(WindowArguments args = {}, QRectF geometry = QRectF(0, 0, 764, 499)) {
