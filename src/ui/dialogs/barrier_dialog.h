@@ -52,10 +52,6 @@ class BarrierDialog : public QDialog {
   bool isBarrierDismissible() const { return barrierDismissible_; }
   // The window the barrier covers; nullptr when it covers the screen.
   QWidget* coveredWindow() const { return parentWidget() ? parentWidget()->window() : nullptr; }
-  // Where windows are not blended: the picture that the barrier dims, of
-  // the covered window or of the barrier under this one (nullptr where
-  // what lies under shows through).
-  WindowPicture* backdrop() const { return backdrop_; }
 
  protected:
   // Replaces the plain box (takes ownership).
@@ -74,7 +70,8 @@ class BarrierDialog : public QDialog {
 
   QWidget* box_;
   bool barrierDismissible_ = true;
-  // Where top-level windows are not blended: what lies under the barrier,
+  // Where top-level windows are not blended: a picture of what lies under
+  // the barrier (the covered window, or the barrier under this one),
   // following what it draws while the barrier stands.
   WindowPicture* backdrop_ = nullptr;
 };

@@ -37,10 +37,6 @@ class WindowPicture : public QObject {
 
   QWidget* window() const { return window_; }
   const QPixmap& picture() const { return picture_; }
-  // Whether a part of the window has painted since the picture last took it.
-  bool isBehind() const { return !stale_.isEmpty(); }
-  // Takes the parts that painted now rather than at the end of the interval.
-  void catchUp();
 
  Q_SIGNALS:
   // These parts of the picture (in the window's coordinates) were taken anew.
@@ -50,6 +46,8 @@ class WindowPicture : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // Takes again what the window painted since the last time.
+  void catchUp();
   void takeWhole();
   void take(const QRegion& area);
 
