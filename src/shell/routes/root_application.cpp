@@ -72,7 +72,7 @@ void RootApplication::start() {
   snackbars_->install();
   provideShellPages();
   // The window-layout service asks for names through it ("new", "rename").
-  TemplateNameDialog::install();
+  TemplateNameDialog::install(window_.get());
 
   QPointer<RouteNavigator> nav = navigator_.get();
   ShellBridge::replaceRoute = [nav](const QString& route) {

@@ -3,7 +3,6 @@
 #include "ui/controls/app_buttons.h"
 #include "ui/theme/global_style.h"
 #include "ui/theme/icons.h"
-#include "ui/window/translucent_windows.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -12,6 +11,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -21,17 +21,29 @@ namespace {
 constexpr int kWidth = 300;
 constexpr int kHeightWithBox = 190;
 constexpr int kHeight = 160;
+
+// The dialog card.
+class NameCard : public QWidget {
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    GlobalStyle::cardDecoration(GlobalStyle::borderDefault(), GlobalStyle::theme().dialog.radius,
+                                GlobalStyle::theme().dialog.background)
+        .paint(p, QRectF(rect()));
+  }
+};
 }  // namespace
 
 TemplateNameDialog::TemplateNameDialog(TemplateController& service, TemplateController::NameDialog request,
                                        QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), service_(service), request_(std::move(request)) {
+    : BarrierDialog(parent), service_(service), request_(std::move(request)) {
   setObjectName(QStringLiteral("Save Name"));
-  translucent_windows::roundedTopLevel(this, GlobalStyle::theme().dialog.radius);
-  setWindowModality(Qt::ApplicationModal);
-  setFixedSize(kWidth, request_.isShowSetDefault ? kHeightWithBox : kHeight);
+  auto* card = new NameCard;
+  card->setObjectName(QStringLiteral("nameCard"));
+  card->setFixedSize(kWidth, request_.isShowSetDefault ? kHeightWithBox : kHeight);
+  setBox(card);
 
-  auto* col = new QVBoxLayout(this);
+  auto* col = new QVBoxLayout(card);
   col->setContentsMargins(16, 10, 10, 16);
   col->setSpacing(10);
 
@@ -102,19 +114,13 @@ bool TemplateNameDialog::eventFilter(QObject* watched, QEvent* event) {
       return true;
     }
   }
-  return QDialog::eventFilter(watched, event);
+  return BarrierDialog::eventFilter(watched, event);
 }
 
-void TemplateNameDialog::paintEvent(QPaintEvent*) {
-  QPainter p(this);
-  GlobalStyle::cardDecoration(GlobalStyle::borderDefault(), GlobalStyle::theme().dialog.radius,
-                              GlobalStyle::theme().dialog.background)
-      .paint(p, QRectF(rect()));
-}
-
-void TemplateNameDialog::install() {
-  TemplateController::dialogPresenter = [](TemplateController& service, const TemplateController::NameDialog& request) {
-    auto* dialog = new TemplateNameDialog(service, request, QApplication::activeWindow());
+void TemplateNameDialog::install(QWidget* over) {
+  TemplateController::dialogPresenter = [window = QPointer<QWidget>(over)](
+                                            TemplateController& service, const TemplateController::NameDialog& request) {
+    auto* dialog = new TemplateNameDialog(service, request, window ? window.data() : QApplication::activeWindow());
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->open();
   };

@@ -1,13 +1,13 @@
 #pragma once
-// The name dialog of the window-layout service: a modal card with the name
-// field (its whole text selected when it opens and after each click into
-// it), the "Set as default" box when asked for, and "Cancel" and "Confirm".
-// Confirm closes the dialog only when the service accepts the name.
+// The name dialog of the window-layout service: a modal card on the dimmed
+// barrier with the name field (its whole text selected when it opens and
+// after each click into it), the "Set as default" box when asked for, and
+// "Cancel" and "Confirm". Confirm closes the dialog only when the service
+// accepts the name.
 
 #include "core/base/rx.h"
 #include "core/service/template_controller.h"
-
-#include <QDialog>
+#include "ui/dialogs/barrier_dialog.h"
 
 class QLineEdit;
 
@@ -16,7 +16,7 @@ namespace tiller {
 class AppGenerateButton;
 class AppCheckBox;
 
-class TemplateNameDialog : public QDialog {
+class TemplateNameDialog : public BarrierDialog {
   Q_OBJECT
  public:
   TemplateNameDialog(TemplateController& service, TemplateController::NameDialog request, QWidget* parent = nullptr);
@@ -27,11 +27,11 @@ class TemplateNameDialog : public QDialog {
   AppGenerateButton* cancelButton() const { return cancel_; }
   void confirm();
 
-  // Makes the service show this dialog (route name "Save Name").
-  static void install();
+  // Makes the service show this dialog (route name "Save Name") over the
+  // given window (the active one when none is given).
+  static void install(QWidget* over = nullptr);
 
  protected:
-  void paintEvent(QPaintEvent*) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:

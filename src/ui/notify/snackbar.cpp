@@ -5,6 +5,7 @@
 #include "ui/theme/animation.h"
 #include "ui/theme/global_style.h"
 #include "ui/theme/icons.h"
+#include "ui/dialogs/barrier_dialog.h"
 #include "ui/notify/notification_dialog.h"
 
 #include <QApplication>
@@ -132,6 +133,11 @@ void SnackbarCard::setClosing() {
 
 bool SnackbarCard::event(QEvent* e) {
   auto* area = static_cast<SnackbarPointerArea*>(pointerArea_.data());
+  // The card moved onto another layer (a dialog's barrier came or went): its pointer goes with it.
+  if (area && e->type() == QEvent::ParentChange && area->parentWidget() != parentWidget()) {
+    area->setParent(parentWidget());
+    area->follow();
+  }
   if (area && !closing_) {
     switch (e->type()) {
       case QEvent::Move:
@@ -277,7 +283,10 @@ void SnackbarCard::mouseMoveEvent(QMouseEvent* e) {
 
 // ---------------------------------------------------------------- SnackbarHost
 
-SnackbarHost::SnackbarHost(QObject* parent) : QObject(parent) {}
+SnackbarHost::SnackbarHost(QObject* parent) : QObject(parent) {
+  if (BarrierStack* barriers = BarrierStack::instance())
+    connect(barriers, &BarrierStack::changed, this, &SnackbarHost::restack);
+}
 
 SnackbarHost::~SnackbarHost() {
   uninstall();
@@ -324,7 +333,12 @@ SnackbarCard* SnackbarHost::show(const SnackbarRequest& request) {
   QWidget* window = hostWindow();
   if (!window) return nullptr;  // no screen yet: nothing to show it on
   window = window->window();
+  // A dialog's barrier is no place of its own: the cards belong to the window it covers.
+  if (auto* barrier = qobject_cast<BarrierDialog*>(window); barrier && barrier->coveredWindow())
+    window = barrier->coveredWindow();
   if (window != host_ && !host_) window->installEventFilter(this);
+  QWidget* layer = layerOver(window);
+  if (layer != window) layer->installEventFilter(this);
 
   const bool desk = GlobalVariables::isDesktopLayout.value();
   // Off the desk a new card replaces the one shown.
@@ -334,7 +348,7 @@ SnackbarCard* SnackbarHost::show(const SnackbarRequest& request) {
   SnackbarRequest r = request;
   if (r.position == SnackbarPosition::Default)
     r.position = desk ? SnackbarPosition::BottomRight : SnackbarPosition::TopCenter;
-  auto* card = new SnackbarCard(r, SnackbarCard::widthFor(window->width()), window);
+  auto* card = new SnackbarCard(r, SnackbarCard::widthFor(window->width()), layer);
   cards_ << card;
   connect(card, &SnackbarCard::doubleClicked, this, &SnackbarHost::closeSnackbars);
   connect(card, &SnackbarCard::timedOut, this, [this, card] { dismiss(card); });
@@ -420,6 +434,33 @@ void SnackbarHost::relayout(bool animate) {
     move->setEndValue(to);
     move->start(QAbstractAnimation::DeleteWhenStopped);
   }
+}
+
+QWidget* SnackbarHost::layerOver(QWidget* window) {
+  BarrierStack* barriers = BarrierStack::instance();
+  BarrierDialog* top = barriers && window ? barriers->topOver(window) : nullptr;
+  return top ? top : window;
+}
+
+void SnackbarHost::restack(QWidget* window) {
+  if (!window) return;
+  QWidget* layer = layerOver(window);
+  bool moved = false;
+  for (const QPointer<SnackbarCard>& card : cards_) {
+    if (!card) continue;
+    QWidget* at = card->parentWidget();
+    auto* barrier = qobject_cast<BarrierDialog*>(at);
+    QWidget* over = barrier && barrier->coveredWindow() ? barrier->coveredWindow() : at;
+    if (over != window || at == layer) continue;
+    // A barrier covers its window exactly: the card keeps its place.
+    const QPoint pos = card->pos();
+    card->setParent(layer);
+    card->move(pos);
+    card->show();
+    card->raise();
+    moved = true;
+  }
+  if (moved && layer != window) layer->installEventFilter(this);
 }
 
 void SnackbarHost::dismiss(SnackbarCard* card) {

@@ -1,6 +1,7 @@
 #pragma once
 // The widget side of the notifications: snack-bar cards over the window in
-// front, and the warning and processing dialogs. SnackbarHost is the sink that
+// front (above the barrier of a dialog that covers it), and the warning and
+// processing dialogs. SnackbarHost is the sink that
 // the core's NotificationPopup sends every request to once it is installed.
 
 #include "core/bridge/notification.h"
@@ -120,6 +121,11 @@ class SnackbarHost : public QObject, public NotificationSink {
  private:
   void dismiss(SnackbarCard* card);
   void relayout(bool animate);
+  // Where the cards over window stand: on the barrier on top over it, or on
+  // the window itself.
+  QWidget* layerOver(QWidget* window);
+  // Moves the cards over window onto its layer of now.
+  void restack(QWidget* window);
 
   QPointer<QWidget> host_;
   QList<QPointer<SnackbarCard>> cards_;

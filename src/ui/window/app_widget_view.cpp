@@ -80,6 +80,25 @@ class BodyHost : public QWidget {
   QPointer<QWidget> body_;
 };
 
+// The window's content blurred under its dialogs, on the window's own card.
+// A part of the content that says it is opaque keeps the window from
+// painting under it; blurred, its edges let through what the screen held
+// there (a row of the window behind): so the card is painted here first.
+class ContentBlur : public QGraphicsBlurEffect {
+ public:
+  ContentBlur(std::function<void(QPainter&, const QRectF&)> card, QObject* parent)
+      : QGraphicsBlurEffect(parent), card_(std::move(card)) {}
+
+ protected:
+  void draw(QPainter* painter) override {
+    card_(*painter, sourceBoundingRect());
+    QGraphicsBlurEffect::draw(painter);
+  }
+
+ private:
+  std::function<void(QPainter&, const QRectF&)> card_;
+};
+
 // One open dialog: a tinted barrier over the whole window and the dialog's
 // box in its middle.
 class DialogPanel : public QWidget {
@@ -299,9 +318,12 @@ void AppWidgetView::showEvent(QShowEvent* e) {
 void AppWidgetView::paintEvent(QPaintEvent*) {
   if (!controller_) return;  // nothing to show
   QPainter p(this);
-  const double radius = controller_->isDesktopMode() ? 4 : 0;
-  GlobalStyle::cardDecoration(GlobalStyle::borderNone(), radius, GlobalStyle::themeColors().surface)
-      .paint(p, QRectF(rect()));
+  paintCard(p, QRectF(rect()));
+}
+
+void AppWidgetView::paintCard(QPainter& p, const QRectF& area) const {
+  const double radius = controller_ && controller_->isDesktopMode() ? 4 : 0;
+  GlobalStyle::cardDecoration(GlobalStyle::borderNone(), radius, GlobalStyle::themeColors().surface).paint(p, area);
 }
 
 void AppWidgetView::resizeEvent(QResizeEvent*) {
@@ -350,7 +372,7 @@ void AppWidgetView::syncDialogs() {
   }
   dialogLayer_->setVisible(!open.empty());
   if (blur && !content_->graphicsEffect()) {
-    auto* effect = new QGraphicsBlurEffect(content_);
+    auto* effect = new ContentBlur([this](QPainter& p, const QRectF& area) { paintCard(p, area); }, content_);
     effect->setBlurRadius(4);  // about sigma 2
     content_->setGraphicsEffect(effect);
   } else if (!blur && content_->graphicsEffect()) {

@@ -87,6 +87,8 @@ class AppWidgetView : public QWidget {
   void paintEvent(QPaintEvent*) override;
   void resizeEvent(QResizeEvent*) override;
   void showEvent(QShowEvent*) override;
+  // The window's card (its surface, rounded on the desk) over area.
+  void paintCard(QPainter& p, const QRectF& area) const;
 
  private:
   void syncDialogs();

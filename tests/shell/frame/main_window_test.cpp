@@ -7,6 +7,7 @@
 #include "core/stomp/stomp_connection.h"
 #include "core/store/local_storage.h"
 #include "exchange/market_feed.h"
+#include "exchange/template_store.h"
 #include "shell/frame/connection/connection_widget.h"
 #include "shell/frame/drawer/app_drawer.h"
 #include "shell/frame/main/main_screen.h"
@@ -28,6 +29,7 @@
 #include "shell/navigation/navigation_helper.h"
 #include "support/qt_print.h"
 #include "support/screen_fixture.h"
+#include "support/screen_pixels.h"
 #include "ui/ui_events.h"
 #include "ui/controls/app_buttons.h"
 #include "ui/menu/app_menu_controller.h"
@@ -36,6 +38,8 @@
 #include "shell/frame/widgets/frame_widgets.h"
 #include "support/colour_contrast.h"
 #include "ui/ui_keys.h"
+#include "ui/dialogs/barrier_dialog.h"
+#include "ui/window/translucent_windows.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -250,6 +254,82 @@ TEST_F(MainWindow, TheTemplateMenuOpensTheNameDialogForNewAndRename) {
   QApplication::sendEvent(dialog->nameField(), &escape);
   EXPECT_TRUE(waitUntil([&] { return !renaming || !renaming->isVisible(); }, 2000));
   EXPECT_EQ(templates->currentTemplate(), "Morning");
+}
+
+// The layout name dialogs stand on the barrier of the other modal dialogs,
+// blended or not: it covers the window and dims it. A tap on it closes the
+// dialog, as Escape does, and nothing is saved; Confirm saves the typed name
+// at the exchange, and a rename renames it there.
+TEST_F(MainWindow, TheTemplateNameDialogsStandOnTheBarrierOverTheWindow) {
+  struct Unreported {
+    ~Unreported() { translucent_windows::setReported(std::nullopt); }
+  } unreported;
+  resizeTo(1400);
+  ASSERT_TRUE(waitUntil([&] { return wrapper()->menuBar() != nullptr && wrapper()->menuBar()->templateMenu(); }));
+  TemplateController* templates = MainController::find()->templateController.get();
+  ASSERT_TRUE(waitUntil([&] { return templates->templates.find(TemplateController::kDefault) != nullptr; }, 5000));
+  // A layout is stored with its windows: one to keep.
+  MainController::find()->menuGroupData->clickMenu("Holiday");
+  ASSERT_TRUE(waitUntil([&] { return !MainController::find()->navigationHelper->mdiNav->getListWindow().empty(); }));
+  QWidget* window = app->window();
+  TemplateMenu* menu = wrapper()->menuBar()->templateMenu();
+  const auto open = [&](bool rename) -> TemplateNameDialog* {
+    menu->popup(window->mapToGlobal(QPoint(400, 40)));
+    if (!waitUntil([&] { return menu->isVisible(); }, 2000)) return nullptr;
+    click(rename ? menu->findChild<AppGenerateButton*>("renameTemplate") : menu->newButton());
+    TemplateNameDialog* shown = nullptr;
+    waitUntil([&] {
+      for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<TemplateNameDialog*>(w); d && d->isVisible()) shown = d;
+      return shown != nullptr;
+    }, 3000);
+    return shown;
+  };
+  const auto stored = [&](const QString& name) {
+    for (const auto& l : run().exchange().templates().layouts(run().loginId()))
+      if (l.name == name + ".web") return true;
+    return false;
+  };
+
+  for (const bool blended : {true, false}) {
+    SCOPED_TRACE(blended ? "blended" : "not blended");
+    translucent_windows::setReported(blended);
+    QPointer<TemplateNameDialog> dialog = open(false);
+    ASSERT_TRUE(dialog);
+    ASSERT_NE(qobject_cast<BarrierDialog*>(dialog.data()), nullptr) << "no barrier under the name dialog";
+    EXPECT_EQ(dialog->geometry(), window->geometry());
+    const QPoint corner(8, dialog->height() - 8);
+    if (!blended) {
+      EXPECT_TRUE(waitUntil([&] { return shownAt(dialog, corner) == dimmedByBarrier(shownAt(window, corner)); }, 2000))
+          << "the window under the dialog is not dimmed";
+    }
+    click(dialog, corner);  // a tap on the barrier
+    EXPECT_TRUE(waitUntil([&] { return !dialog || !dialog->isVisible(); }, 2000)) << "a tap on the barrier left it";
+
+    dialog = open(false);
+    ASSERT_TRUE(dialog);
+    EXPECT_TRUE(waitUntil([&] { return dialog->nameField()->hasFocus(); }, 2000));
+    ASSERT_TRUE(harness::pressKey(Qt::Key_Escape));
+    EXPECT_TRUE(waitUntil([&] { return !dialog || !dialog->isVisible(); }, 2000)) << "Escape left it";
+    EXPECT_FALSE(stored("New Template 1"));
+
+    const QString name = blended ? QStringLiteral("Evening") : QStringLiteral("Night");
+    dialog = open(false);
+    ASSERT_TRUE(dialog);
+    typeInto(dialog->nameField(), name);
+    click(dialog->confirmButton());
+    EXPECT_TRUE(waitUntil([&] { return stored(name); }, 5000)) << "not saved at the exchange";
+    EXPECT_TRUE(waitUntil([&] { return !dialog || !dialog->isVisible(); }, 2000));
+
+    dialog = open(true);
+    ASSERT_TRUE(dialog);
+    ASSERT_NE(qobject_cast<BarrierDialog*>(dialog.data()), nullptr);
+    EXPECT_EQ(dialog->nameField()->text(), name);
+    typeInto(dialog->nameField(), name + " Desk");
+    click(dialog->confirmButton());
+    EXPECT_TRUE(waitUntil([&] { return stored(name + " Desk") && !stored(name); }, 5000)) << "not renamed at the exchange";
+    EXPECT_TRUE(waitUntil([&] { return !dialog || !dialog->isVisible(); }, 2000));
+  }
 }
 
 // Log-out does not take the size the login window gives the window for the

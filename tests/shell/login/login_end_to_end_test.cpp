@@ -32,7 +32,9 @@
 #include "ui/inputs/text_fields.h"
 #include "ui/notify/snackbar.h"
 #include "ui/selectors/popup_menus.h"
+#include "ui/window/translucent_windows.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QTimer>
 #include <QFile>
@@ -190,6 +192,58 @@ TEST_F(LoginWindow, WithoutTheTermsAgreedNothingIsSent) {
   EXPECT_TRUE(GlobalVariables::globalTNC2Aggre());
   ASSERT_TRUE(waitUntil([&] { return dialog.isNull(); }, 2000));
   ASSERT_TRUE(reachMainWindow());
+}
+
+// Login without the agreement shows "Can't Login" and opens the terms over
+// the window; the card shows above the terms' barrier, blended or not: at
+// its place on the screen the pointer finds the card, and a double-click
+// there closes it and leaves the terms open.
+TEST_F(LoginWindow, TheCantLoginCardShowsAboveTheTermsThatOpenWithIt) {
+  struct Unreported {
+    ~Unreported() { translucent_windows::setReported(std::nullopt); }
+  } unreported;
+  GlobalVariables::globalTNC2Aggre.set(true);
+  for (const bool blended : {true, false}) {
+    SCOPED_TRACE(blended ? "blended" : "not blended");
+    translucent_windows::setReported(blended);
+    // The user unticks the agreement in the terms and closes them.
+    auto* form = step<LoginForm>();
+    ASSERT_NE(form, nullptr);
+    click(form->termsLink());
+    QPointer<BarrierDialog> dialog = screen()->termsDialog();
+    ASSERT_FALSE(dialog.isNull());
+    ASSERT_TRUE(waitUntil([&] { return dialog->isVisible(); }, 2000));
+    auto* terms = dialog->findChild<TncOnloginDialog*>();
+    ASSERT_NE(terms, nullptr);
+    if (terms->checkBox()->isChecked()) click(terms->checkBox());
+    EXPECT_FALSE(GlobalVariables::globalTNC2Aggre());
+    click(terms->closeButton());
+    ASSERT_TRUE(waitUntil([&] { return dialog.isNull(); }, 2000));
+
+    ASSERT_TRUE(app->pressLogin());
+    ASSERT_TRUE(waitForSnack("Can't Login"));
+    dialog = screen()->termsDialog();
+    ASSERT_FALSE(dialog.isNull()) << "no terms dialog";
+    ASSERT_TRUE(waitUntil([&] { return dialog->isVisible() && dialog->geometry() == app->window()->geometry(); }, 2000));
+    QPointer<SnackbarCard> card;
+    for (SnackbarCard* c : app->root().snackbars()->snackbars())
+      if (c->request().title == "Can't Login") card = c;
+    ASSERT_TRUE(card);
+    // Where it rests, once it has slid in.
+    const QPoint at = card->parentWidget()->mapToGlobal(app->root().snackbars()->restingRect(card).center());
+    const auto under = [&] { return QApplication::widgetAt(at); };
+    EXPECT_TRUE(waitUntil([&] { return card && (under() == card || under() == card->pointerArea()); }, 2000))
+        << "at the card's place the pointer finds " << (under() ? under()->metaObject()->className() : "nothing");
+
+    QWidget* top = QApplication::topLevelAt(at);
+    ASSERT_NE(top, nullptr);
+    doubleClick(top, top->mapFromGlobal(at));
+    EXPECT_TRUE(waitUntil([&] { return !snackTitles().contains("Can't Login"); }, 2000)) << "the card took no click";
+    EXPECT_TRUE(dialog && dialog->isVisible()) << "the click went to the terms' barrier";
+    EXPECT_FALSE(AuthService::find()->isSignedIn());
+    if (dialog) dialog->reject();
+    ASSERT_TRUE(waitUntil([&] { return dialog.isNull(); }, 2000));
+  }
 }
 
 // " Terms and Conditions" under the form opens the login terms in a box of

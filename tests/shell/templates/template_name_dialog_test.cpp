@@ -43,7 +43,7 @@ TEST_F(NameDialog, SaveAsNewProposesANameAndClosesOnlyWhenAccepted) {
   TemplateNameDialog* d = nullptr;
   ASSERT_TRUE(waitUntil([&] { return (d = shown()) != nullptr; }));
   EXPECT_EQ(d->objectName(), "Save Name");
-  EXPECT_EQ(d->size(), QSize(300, 190));
+  EXPECT_EQ(d->box()->size(), QSize(300, 190));
   ASSERT_NE(d->setDefaultBox(), nullptr);
   ASSERT_TRUE(waitUntil([&] { return d->nameField()->selectedText() == "New Template 1"; }));
 
@@ -71,7 +71,7 @@ TEST_F(NameDialog, RenameHasNoDefaultBox) {
   service.updateTemplateName();
   TemplateNameDialog* d = nullptr;
   ASSERT_TRUE(waitUntil([&] { return (d = shown()) != nullptr; }));
-  EXPECT_EQ(d->size(), QSize(300, 160));
+  EXPECT_EQ(d->box()->size(), QSize(300, 160));
   EXPECT_EQ(d->setDefaultBox(), nullptr);
   EXPECT_EQ(d->nameField()->text(), "Desk");
   click(d->cancelButton());

@@ -2,12 +2,15 @@
 #include "core/bridge/notification.h"
 #include "support/qt_wait.h"
 #include "ui/controls/app_buttons.h"
+#include "ui/dialogs/barrier_dialog.h"
 #include "ui/notify/notification_dialog.h"
 #include "ui/notify/snackbar.h"
 #include "ui/ui_events.h"
+#include "ui/window/translucent_windows.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QImage>
 #include <QLabel>
 #include <QWheelEvent>
@@ -28,6 +31,7 @@ class SnackbarTest : public ::testing::Test {
     host.install();
   }
   void TearDown() override {
+    translucent_windows::setReported(std::nullopt);
     host.uninstall();
     GlobalVariables::isDesktopLayout.set(true);
     AppTheme::uninstall();
@@ -247,6 +251,59 @@ TEST_F(SnackbarTest, ATitleTooLongForItsCardScrollsInsteadOfBeingCut) {
   // A short title needs no scrolling.
   NotificationPopup::snackbarSuccess("Saved", "Done");
   EXPECT_EQ(host.snackbars().back()->maxScrollOffset(), 0);
+}
+
+// A card over a window that a dialog's barrier covers stands on the barrier,
+// blended or not: at its place on the screen the pointer finds the card,
+// and a double-click there closes the cards and leaves the dialog open. A
+// card still showing when the dialog closes goes back over the window.
+TEST_F(SnackbarTest, ACardShowsAboveTheBarrierOfADialogOverItsWindowAndTakesItsClicks) {
+  const auto onTop = [](SnackbarCard* card) {
+    QWidget* under = QApplication::widgetAt(card->mapToGlobal(card->rect().center()));
+    return under && (under == card || under == card->pointerArea());
+  };
+  // A double-click where the card shows, given to the window on top there.
+  const auto doubleClickOnScreen = [](SnackbarCard* card) {
+    const QPoint at = card->mapToGlobal(card->rect().center());
+    QWidget* top = QApplication::topLevelAt(at);
+    ASSERT_NE(top, nullptr);
+    test::doubleClick(top, top->mapFromGlobal(at));
+  };
+  for (const bool blended : {true, false}) {
+    SCOPED_TRACE(blended ? "blended" : "not blended");
+    translucent_windows::setReported(blended);
+    NotificationPopup::snackbarFailed("You don't agree with terms and conditions", "Can't Login");
+    QPointer<SnackbarCard> before = host.snackbars().value(0);
+    ASSERT_TRUE(before);
+    QPointer<BarrierDialog> open = new BarrierDialog(&window);
+    open->setAttribute(Qt::WA_DeleteOnClose);
+    open->show();
+    ASSERT_TRUE(test::waitUntil([&] { return open->isVisible() && open->geometry() == window.geometry(); }, 1000));
+    NotificationPopup::snackbarInfo("Market opens soon", "Info");
+    settle();
+    ASSERT_EQ(host.snackbars().size(), 2);
+    QPointer<SnackbarCard> during = host.snackbars().value(1);
+    EXPECT_TRUE(onTop(before)) << "the card shown before the dialog is under its barrier";
+    EXPECT_TRUE(onTop(during)) << "the card shown with the dialog open is under its barrier";
+
+    doubleClickOnScreen(during);
+    EXPECT_TRUE(test::waitUntil([&] { return host.snackbars().isEmpty(); }, 2000));
+    ASSERT_TRUE(open && open->isVisible()) << "the double-click went to the barrier";
+
+    NotificationPopup::snackbarSuccess("Saved", "Done");
+    settle();
+    QPointer<SnackbarCard> after = host.snackbars().value(0);
+    ASSERT_TRUE(after);
+    EXPECT_TRUE(onTop(after));
+    open->done(QDialog::Rejected);
+    ASSERT_TRUE(test::waitUntil([&] { return open.isNull(); }, 1000));
+    ASSERT_TRUE(after) << "the card went with the dialog";
+    EXPECT_EQ(after->window(), &window);
+    EXPECT_TRUE(after->isVisible());
+    EXPECT_TRUE(onTop(after));
+    host.closeSnackbars();
+    ASSERT_TRUE(test::waitUntil([&] { return after.isNull(); }, 2000));
+  }
 }
 
 TEST_F(SnackbarTest, NoticesLieOnADimmedBarrierThatClosesThemOnAClick) {

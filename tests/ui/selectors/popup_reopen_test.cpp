@@ -2,12 +2,15 @@
 // window: each opens, closes with Escape, opens again as often as the user
 // likes, and a click on an entry chooses it. Where the window system does not
 // blend windows (an X server without a compositing manager), their menus are
-// opaque, cut round by a mask, and drawn.
+// opaque, cut round by a mask, and drawn; a dialog's barrier dims a picture
+// of what lies under it that follows what that draws.
 #include "support/qt_wait.h"
+#include "support/screen_pixels.h"
 #include "support/system_keys.h"
 #include "ui/controls/card_container.h"
 #include "ui/controls/flat_tile_button.h"
 #include "ui/dialogs/barrier_dialog.h"
+#include "ui/notify/notification_dialog.h"
 #include "ui/selectors/dropdown_selector.h"
 #include "ui/selectors/popup_menus.h"
 #include "ui/theme/global_style.h"
@@ -75,6 +78,22 @@ class PopupReopen : public ::testing::Test {
   bool show() {
     column->addStretch(1);
     return test::showActive(*window);
+  }
+  // A dialog's barrier over the window, once it covers it (null if it never does).
+  QPointer<BarrierDialog> openBarrier() {
+    auto* dialog = new BarrierDialog(window.get());
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    QPointer<BarrierDialog> open = dialog;
+    dialog->show();
+    if (!test::waitUntil([&] { return dialog->isVisible() && dialog->geometry() == window->geometry(); }, 1000))
+      return nullptr;
+    return open;
+  }
+  static void paint(QWidget* w, QColor colour) {
+    w->setAutoFillBackground(true);
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::Window, colour);
+    w->setPalette(pal);
   }
 
   std::unique_ptr<QWidget> window;
@@ -234,19 +253,14 @@ TEST_F(PopupReopen, WithoutBlendingTheMenuIsOpaqueRoundedAndDrawn) {
 // A dialog's barrier without blending: it dims a picture of the window under
 // it rather than hiding it behind black.
 TEST_F(PopupReopen, WithoutBlendingTheBarrierDimsThePictureOfItsWindow) {
-  window->setAutoFillBackground(true);
-  QPalette pal = window->palette();
-  pal.setColor(QPalette::Window, QColor(200, 40, 40));
-  window->setPalette(pal);
+  paint(window.get(), QColor(200, 40, 40));
   ASSERT_TRUE(show());
   for (const bool blended : {false, true}) {
     SCOPED_TRACE(blended ? "blended" : "not blended");
     translucent_windows::setReported(blended);
-    auto* dialog = new BarrierDialog(window.get());
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    QPointer<BarrierDialog> open = dialog;
-    dialog->show();
-    ASSERT_TRUE(test::waitUntil([&] { return dialog->isVisible() && dialog->geometry() == window->geometry(); }, 1000));
+    QPointer<BarrierDialog> open = openBarrier();
+    ASSERT_TRUE(open);
+    BarrierDialog* dialog = open;
     EXPECT_EQ(dialog->testAttribute(Qt::WA_TranslucentBackground), blended);
     const QImage drawn = dialog->grab().toImage().convertToFormat(QImage::Format_ARGB32);
     const QColor corner = QColor::fromRgba(drawn.pixel(5, 5));
@@ -259,6 +273,66 @@ TEST_F(PopupReopen, WithoutBlendingTheBarrierDimsThePictureOfItsWindow) {
     test::spin(20);
     EXPECT_TRUE(open.isNull());
   }
+}
+
+// Without blending, the picture under the barrier follows what its window
+// draws: a part that changes while the dialog stands shows dimmed in its new
+// colour on the screen, and the rest as it was.
+TEST_F(PopupReopen, WithoutBlendingTheBarrierFollowsWhatItsWindowDraws) {
+  paint(window.get(), QColor(200, 40, 40));
+  auto* patch = new QWidget;
+  patch->setFixedSize(80, 40);
+  paint(patch, QColor(40, 200, 40));
+  column->addWidget(patch);
+  ASSERT_TRUE(show());
+  translucent_windows::setReported(false);
+  QPointer<BarrierDialog> open = openBarrier();
+  ASSERT_TRUE(open);
+  BarrierDialog* dialog = open;
+  const QPoint inPatch = patch->mapTo(window.get(), patch->rect().center());
+  const QPoint outside(5, window->height() - 5);
+  const auto shownDimmed = [&](QPoint at, QColor colour) {
+    return test::shownAt(dialog, at) == test::dimmedByBarrier(colour.rgb());
+  };
+  ASSERT_TRUE(test::waitUntil([&] { return shownDimmed(inPatch, QColor(40, 200, 40)); }, 2000));
+  EXPECT_TRUE(shownDimmed(outside, QColor(200, 40, 40)));
+
+  paint(patch, QColor(40, 40, 200));
+  EXPECT_TRUE(test::waitUntil([&] { return shownDimmed(inPatch, QColor(40, 40, 200)); }, 2000))
+      << "the barrier still shows the patch as it was when the dialog came";
+  EXPECT_TRUE(shownDimmed(outside, QColor(200, 40, 40)));
+  dialog->done(QDialog::Rejected);
+  EXPECT_TRUE(test::waitUntil([&] { return open.isNull(); }, 1000));
+}
+
+// Without blending, a dialog over another dialog dims the one under it: its
+// box shows through the upper barrier, dimmed once more, and it comes back
+// as it was when the upper one closes.
+TEST_F(PopupReopen, WithoutBlendingABarrierOverAnotherDimsTheDialogUnderIt) {
+  paint(window.get(), QColor(200, 40, 40));
+  ASSERT_TRUE(show());
+  translucent_windows::setReported(false);
+  QPointer<NotificationDialog> lower = NotificationDialog::warning("Please insert correct exercise balance",
+                                                                   "Your cash is not enough", window.get());
+  lower->setAttribute(Qt::WA_DeleteOnClose);
+  lower->show();
+  ASSERT_TRUE(test::waitUntil([&] { return lower->isVisible() && lower->geometry() == window->geometry(); }, 1000));
+  const QPoint inBox = lower->box()->geometry().topLeft() + QPoint(12, 12);
+  const QRgb barrier = test::dimmedByBarrier(QColor(200, 40, 40).rgb());
+  ASSERT_TRUE(test::waitUntil([&] { return test::shownAt(lower, QPoint(5, 5)) == barrier; }, 1000));
+  const QRgb lowerBox = test::shownAt(lower, inBox);
+  ASSERT_NE(lowerBox, barrier);  // the box, not the barrier
+
+  QPointer<BarrierDialog> open = openBarrier();
+  ASSERT_TRUE(open);
+  BarrierDialog* upper = open;
+  EXPECT_TRUE(test::waitUntil([&] { return test::shownAt(upper, inBox) == test::dimmedByBarrier(lowerBox); }, 2000))
+      << "the dialog under the upper barrier is hidden";
+  upper->done(QDialog::Rejected);
+  ASSERT_TRUE(test::waitUntil([&] { return open.isNull(); }, 1000));
+  EXPECT_TRUE(test::waitUntil([&] { return test::shownAt(lower, inBox) == lowerBox; }, 2000));
+  lower->done(QDialog::Rejected);
+  EXPECT_TRUE(test::waitUntil([&] { return lower.isNull(); }, 1000));
 }
 
 }  // namespace

@@ -5,7 +5,8 @@
 // anything is sent; a withheld reply times out once, the popup stays until
 // then, and the cash is asked again, once more when the connection is back
 // if that ask was lost; a late reply for the account or status left is not
-// shown; the layout switches at 764 pixels; the history's keys and sort order.
+// shown; the layout switches at 764 pixels; the history's keys and sort
+// order; the confirmation's blurred window shows nothing of one behind it.
 #include "core/base/global_variables.h"
 #include "core/text/string_formatters.h"
 #include "exchange/account_desk.h"
@@ -14,6 +15,8 @@
 #include "screens/account/cash_withdraw/cash_withdrawal_main.h"
 #include "screens/account/cash_withdraw/ctrl_cash_withdrawal.h"
 #include "screens/account/cash_withdraw/fund_withdrawal_history.h"
+#include "screens/market/market_pages.h"
+#include "support/screen_pixels.h"
 #include "ui/controls/app_buttons.h"
 #include "ui/controls/elided_label.h"
 #include "ui/inputs/date_box.h"
@@ -565,6 +568,42 @@ TEST_F(CashWithdrawExtremes, FiguresAtTheLimitAndUnknownStatusesShowWhatTheServe
   EXPECT_LT(message.size(), 1000);
   EXPECT_TRUE(message.endsWith(QChar(0x2026)));
   closePage(cashTag);
+}
+
+// The confirmation blurs the window under it on the window's own card: the
+// blurred window is opaque all over, and where it stands over another
+// window (Running Trade, its rows moving), the screen shows the blurred
+// window and nothing of the one behind.
+TEST_F(CashWithdrawWindow, TheConfirmationsBlurShowsNothingOfTheWindowBehind) {
+  provideMarketPages();
+  const QString trades = openPage("Running Trade", {}, Layout::Desk, QRectF(0, 0, 382, 499));
+  ASSERT_FALSE(trades.isEmpty());
+  ASSERT_NO_FATAL_FAILURE(openCash());
+  ASSERT_NO_FATAL_FAILURE(unlockCash());
+  ASSERT_NO_FATAL_FAILURE(typeAmount("1000000"));
+  click(view()->withdrawButton());
+  ASSERT_TRUE(waitUntil([&] { return dialog("withdrawConfirmation") != nullptr; }));
+  QWidget* window = terminal->pageWindow(cashTag);
+  ASSERT_NE(window, nullptr);
+  // Inside the window's rounded edge.
+  const QRect inside = window->rect().adjusted(6, 6, -6, -6);
+
+  const QImage own = window->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+  int seeThrough = 0;
+  for (int y = inside.top(); y <= inside.bottom(); ++y)
+    for (int x = inside.left(); x <= inside.right(); ++x) seeThrough += qAlpha(own.pixel(x, y)) < 255;
+  EXPECT_EQ(seeThrough, 0) << "pixels of the blurred window let what is under them through";
+
+  // The trades behind it move; the screen shows the window as it draws itself.
+  for (int i = 0; i < 10; ++i) terminal->exchange().market().step();
+  QWidget* top = window->window();
+  const QRect onScreen(window->mapTo(top, inside.topLeft()), inside.size());
+  const QImage drawn = own.copy(inside).convertToFormat(QImage::Format_RGB32);
+  EXPECT_TRUE(waitUntil([&] { return shownOf(top, onScreen) == drawn; }, 3000))
+      << "the screen shows something else than the blurred window";
+  click(dialog("withdrawConfirmation")->findChild<AppGenerateButton*>("cancelButton"));
+  closePage(cashTag);
+  closePage(trades);
 }
 
 }  // namespace

@@ -5,7 +5,9 @@
 // times a second repaints at most ten times a second, and the changes that
 // come between two repaints all show at the next one; after a theme switch
 // or a resize the window looks as one opened that way. The moving book and
-// figures, drawn from glyph copies, show the painter's own pixels.
+// figures, drawn from glyph copies, show the painter's own pixels. Under a
+// dialog's barrier that cannot let the window show through, a moving price
+// still shows.
 #include "core/text/string_formatters.h"
 #include "screens/common/change_price_widget.h"
 #include "screens/common/order_form/order_widgets.h"
@@ -14,14 +16,18 @@
 #include "screens/market/quote/quote_main.h"
 #include "shell/pages/cus_nav_route.h"
 #include "support/screen_fixture.h"
+#include "support/screen_pixels.h"
 #include "ui/tables/horizontal_table_widget.h"
 #include "ui/theme/figure_painter.h"
 #include "ui/theme/global_style.h"
+#include "ui/dialogs/barrier_dialog.h"
 #include "ui/window/app_widget_view.h"
+#include "ui/window/translucent_windows.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QPaintEvent>
+#include <QPointer>
 #include <QScreen>
 #include <QTableView>
 
@@ -422,6 +428,40 @@ TEST_F(QuoteLivePaint, AfterAThemeSwitchOrAResizeAWindowLooksAsOneOpenedThatWay)
     closePage(fresh);
     spin(50);
   }
+}
+
+// Without blending, a dialog over the desk dims a picture of it that keeps
+// up with the live figures: a price that changes after the dialog opened
+// shows on the barrier as the window draws it.
+TEST_F(QuoteLivePaint, UnderADialogWithoutBlendingAChangedPriceShowsOnTheBarrier) {
+  struct Unreported {
+    ~Unreported() { translucent_windows::setReported(std::nullopt); }
+  } unreported;
+  const QString tag = open();
+  CtrlQuote* c = quote(tag);
+  QWidget* page = terminal->pageWindow(tag);
+  QWidget* window = page->window();
+  translucent_windows::setReported(false);
+  auto* dialog = new BarrierDialog(window);
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  QPointer<BarrierDialog> shown = dialog;
+  dialog->show();
+  ASSERT_TRUE(waitUntil([&] { return dialog->isVisible() && dialog->geometry() == window->geometry(); }));
+  const QRect area(page->mapTo(window, QPoint(0, 0)), page->size());
+  ASSERT_FALSE(area.intersects(dialog->box()->geometry()));
+  // What the screen shows there: the window as the barrier dims it, and the barrier.
+  const auto windowDimmed = [&] { return dimmedByBarrier(shownOf(window, area)); };
+  const auto onBarrier = [&] { return shownOf(dialog, area); };
+  ASSERT_TRUE(waitUntil([&] { return onBarrier() == windowDimmed(); }));
+
+  const QImage before = windowDimmed();
+  c->quote = changedBy(c->quote(), 3);
+  ASSERT_TRUE(waitUntil([&] { return windowDimmed() != before; })) << "the window did not draw the new price";
+  EXPECT_TRUE(waitUntil([&] { return onBarrier() == windowDimmed(); }, 3000))
+      << "the barrier shows the price as it was when the dialog came";
+  dialog->done(QDialog::Rejected);
+  EXPECT_TRUE(waitUntil([&] { return shown.isNull(); }));
+  closePage(tag);
 }
 
 }  // namespace
