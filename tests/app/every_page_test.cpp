@@ -202,17 +202,7 @@ class EveryPage : public WholeTerminal, public ::testing::WithParamInterface<Pag
     }();
   }
 
-  void SetUp() override {
-    allowWebEngine();
-    WholeTerminal::SetUp();
-    if (HasFatalFailure()) return;
-    ASSERT_NE(wrapper(), nullptr) << "not at the main window";
-    // The desk's first show opens the user's layout: it is in before a case begins.
-    setLayout(Layout::Desk);
-    ASSERT_TRUE(waitUntil([&] { return !templates().templates.empty(); }, 5000)) << "no window layouts";
-    desk().deleteAllWindows();
-    spin(20);
-  }
+  void SetUp() override { setUpOnEmptyDesk(); }
   // Back to the desk with no window open but the status bar, as the next case expects it.
   void TearDown() override {
     if (app && main()) {

@@ -105,6 +105,19 @@ class WholeTerminal : public ScreenFixture {
   QString pin() { return run().exchange().accounts().find(run().loginId())->pin; }
 
   void setLayout(Layout layout) { ASSERT_TRUE(user().setLayout(layout)) << "the layout did not switch"; }
+  // Signed in at the desk, the user's layouts in and no window open: where a
+  // case on the desk begins. The charts' browser engine is allowed first.
+  void setUpOnEmptyDesk() {
+    allowWebEngine();
+    WholeTerminal::SetUp();
+    if (::testing::Test::HasFatalFailure()) return;
+    ASSERT_NE(wrapper(), nullptr) << "not at the main window";
+    // The desk's first show opens the user's layout: it is in before a case begins.
+    setLayout(Layout::Desk);
+    ASSERT_TRUE(waitUntil([&] { return !templates().templates.empty(); }, 5000)) << "no window layouts";
+    desk().deleteAllWindows();
+    spin(20);
+  }
   QString menuGroupOf(const QString& page) { return user().menuGroupOf(page); }
   ::testing::AssertionResult clickMenuBar(const QStringList& path) {
     QString why;

@@ -81,6 +81,11 @@ bool portfolioWindow(LiveTerminal& t, const QString& shot, harness::Layout layou
   ok &= save(grabWindow(t, tag), QStringLiteral("portfolio-quick-sell-") + shot.section(QLatin1Char('-'), 1));
   c->closeQuickSell();
   c->selectAllStockCode(false);
+  // Its "Information" dialog, as "portfolio-information-...".
+  c->showInformation();
+  LiveTerminal::spin(50);
+  ok &= save(grabWindow(t, tag), QStringLiteral("portfolio-information-") + shot.section(QLatin1Char('-'), 1));
+  c->closeWidgetDialogId(c->informationDialogId);
   t.closePage(tag);
   LiveTerminal::spin(50);
   return ok;

@@ -217,6 +217,7 @@ LoginScreenWrapper::LoginScreenWrapper(QWidget* parent) : QWidget(parent) {
   o.radius = 16;
   o.color = QColor(0, 0, 0, 0);
   o.offset = QPoint(-108, 40);
+  o.minSize = QSize(140, 0);
   o.maxSize = QSize(140, 400);
   o.items = {PopupMenuItem{kGenerateLog, kGenerateLog}, PopupMenuItem{kClearCache, kClearCache}};
   o.onSelected = [](const QVariant& v) {

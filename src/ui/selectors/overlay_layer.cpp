@@ -6,6 +6,8 @@
 #include <QGraphicsDropShadowEffect>
 #include <QMouseEvent>
 
+#include <algorithm>
+
 namespace tiller {
 
 OverlayLayer::OverlayLayer(QWidget* anchor, QWidget* box, QPoint offset, QSize size,
@@ -45,8 +47,19 @@ void OverlayLayer::setBoxSize(QSize size) {
 
 void OverlayLayer::place() {
   if (!anchor_ || !parentWidget()) return;
-  setGeometry(parentWidget()->rect());
-  box_->setGeometry(QRect(anchor_->mapTo(parentWidget(), offset_), size_));
+  const QRect area = parentWidget()->rect();
+  setGeometry(area);
+  const QPoint control = anchor_->mapTo(parentWidget(), QPoint(0, 0));
+  QRect box(control + offset_, size_);
+  // A control low in the window opens its box upward, as far above it as it
+  // would have been below; with room neither way the box stays inside the window.
+  if (box.bottom() > area.bottom()) {
+    const int gap = std::max(0, offset_.y() - anchor_->height());
+    const int above = control.y() - gap - size_.height();
+    box.moveTop(above >= area.top() ? above : std::max(area.top(), area.bottom() + 1 - size_.height()));
+  }
+  box.moveLeft(std::clamp(box.left(), area.left(), std::max(area.left(), area.right() + 1 - size_.width())));
+  box_->setGeometry(box);
 }
 
 void OverlayLayer::mousePressEvent(QMouseEvent* e) {

@@ -13,7 +13,9 @@ namespace tiller {
 class OverlayLayer : public QWidget {
   Q_OBJECT
  public:
-  // box is placed at anchor's top left + offset and takes size.
+  // box is placed at anchor's top left + offset and takes size; where the
+  // window has no room for it there, it opens above the anchor instead, and
+  // it never leaves the window.
   OverlayLayer(QWidget* anchor, QWidget* box, QPoint offset, QSize size, std::function<void()> onOutsidePress);
 
   // Hides the layer and lets it go once the event that asked for it is over

@@ -136,6 +136,7 @@ QMenu* PopUpMenuButtonCustom::openMenu() {
     });
     menu->addAction(action);
   }
+  if (o_.minSize) menu->setMinimumSize(*o_.minSize);
   if (o_.maxSize) menu->setMaximumSize(*o_.maxSize);
   menu->setWindowOpacity(0);
   menu->popup(face_->mapToGlobal(o_.offset));

@@ -38,7 +38,8 @@ class PopUpMenuButtonCustom : public QWidget {
   struct Options {
     double radius = 0;
     std::vector<PopupMenuItem> items;
-    std::optional<QSize> maxSize;  // the menu's limits
+    std::optional<QSize> minSize;  // the menu's limits
+    std::optional<QSize> maxSize;
     std::function<void(const QVariant&)> onSelected;
     bool enabled = true;
     QPoint offset;                 // of the menu from the face's top left

@@ -1,10 +1,14 @@
 #include "ui/window/translucent_windows.h"
 
+#include <QApplication>
 #include <QEvent>
-#include <QGuiApplication>
+#include <QPainter>
 #include <QPainterPath>
-#include <QRegion>
+#include <QImage>
 #include <QWidget>
+
+#include <array>
+#include <cmath>
 
 #if defined(TILLER_HAVE_XCB)
 #include <xcb/xcb.h>
@@ -47,31 +51,87 @@ bool compositingManagerRuns() {
 }
 #endif
 
-// Keeps a window's mask on its rounded box as it resizes.
-class RoundedMask : public QObject {
+// Rounds an opaque window's corners without a mask. An X server without a
+// compositing manager leaves the pixels that a window's shape cuts away
+// black over the terminal's own (translucent) window, so the window keeps its
+// whole rectangle and paints, over its own drawing, what lies under it
+// outside the rounded box: a picture of each corner of the window beneath,
+// taken as it shows.
+class RoundedCorners : public QObject {
  public:
-  static constexpr const char* kName = "roundedMask";
-  RoundedMask(QWidget* window, qreal radius) : QObject(window), window_(window), radius_(radius) {
+  static constexpr const char* kName = "roundedCorners";
+  RoundedCorners(QWidget* window, qreal radius) : QObject(window), window_(window), radius_(radius) {
     setObjectName(QLatin1String(kName));
     window->installEventFilter(this);
-    apply();
-  }
-  void apply() {
-    if (window_->size().isEmpty()) return;
-    QPainterPath path;
-    path.addRoundedRect(QRectF(window_->rect()), radius_, radius_);
-    window_->setMask(QRegion(path.toFillPolygon().toPolygon()));
   }
 
  protected:
   bool eventFilter(QObject* o, QEvent* e) override {
-    if (o == window_ && e->type() == QEvent::Resize) apply();
+    if (o != window_) return false;
+    switch (e->type()) {
+      case QEvent::Show:
+        takePictures();
+        break;
+      case QEvent::Move:
+      case QEvent::Resize:
+        if (window_->isVisible()) takePictures();
+        break;
+      case QEvent::Paint: {
+        // The window's own drawing first, then the corners over it.
+        static_cast<QObject*>(window_)->event(e);
+        paintCorners();
+        return true;
+      }
+      default:
+        break;
+    }
     return false;
   }
 
  private:
+  int side() const { return int(std::ceil(radius_)) + 1; }
+  // The squares of the four corners, in the window.
+  std::array<QRect, 4> corners() const {
+    const int s = side();
+    const QRect r = window_->rect();
+    return {QRect(r.left(), r.top(), s, s), QRect(r.right() + 1 - s, r.top(), s, s),
+            QRect(r.left(), r.bottom() + 1 - s, s, s), QRect(r.right() + 1 - s, r.bottom() + 1 - s, s, s)};
+  }
+  void takePictures() {
+    pictures_ = {};
+    QWidget* parent = window_->parentWidget();
+    QWidget* under = parent ? parent->window() : QApplication::activeWindow();
+    if (!under || under == window_ || !under->isVisible()) return;
+    const auto squares = corners();
+    for (size_t i = 0; i < squares.size(); ++i) {
+      const QRect there(under->mapFromGlobal(window_->mapToGlobal(squares[i].topLeft())), squares[i].size());
+      if (!under->rect().contains(there)) continue;
+      // In the window's own pixels, whatever the screen's ratio: a brush's
+      // picture is drawn at its size.
+      pictures_[i] = under->grab(there).toImage().scaled(there.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+      pictures_[i].setDevicePixelRatio(1);
+    }
+  }
+  void paintCorners() {
+    QPainter p(window_);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    QPainterPath box;
+    box.addRoundedRect(QRectF(window_->rect()), radius_, radius_);
+    const auto squares = corners();
+    for (size_t i = 0; i < squares.size(); ++i) {
+      if (pictures_[i].isNull()) continue;
+      QPainterPath corner;
+      corner.addRect(QRectF(squares[i]));
+      QBrush picture(pictures_[i]);
+      picture.setTransform(QTransform::fromTranslate(squares[i].left(), squares[i].top()));
+      p.fillPath(corner.subtracted(box), picture);
+    }
+  }
+
   QWidget* window_;  // the parent
   qreal radius_;
+  std::array<QImage, 4> pictures_;
 };
 
 }  // namespace
@@ -93,14 +153,14 @@ void setReported(std::optional<bool> blended) { reportedBlending() = blended; }
 
 void roundedTopLevel(QWidget* window, qreal radius) {
   if (!window) return;
-  delete window->findChild<QObject*>(QLatin1String(RoundedMask::kName), Qt::FindDirectChildrenOnly);
+  delete window->findChild<QObject*>(QLatin1String(RoundedCorners::kName), Qt::FindDirectChildrenOnly);
+  window->clearMask();
   if (available()) {
     window->setAttribute(Qt::WA_TranslucentBackground, true);
-    window->clearMask();
     return;
   }
   window->setAttribute(Qt::WA_TranslucentBackground, false);
-  new RoundedMask(window, radius);
+  new RoundedCorners(window, radius);
 }
 
 }  // namespace tiller::translucent_windows

@@ -5,7 +5,10 @@
 // the screen itself, each over the others whenever it changes, so a
 // translucent pop-up over the terminal's own (translucent) window shows
 // nothing but that window, and a translucent barrier comes out black. There
-// the pop-ups and dialogs are opaque, their rounded corners cut by a mask.
+// the pop-ups and dialogs are opaque. Nor does such a server show what lies
+// under the pixels that a window's mask cuts away: over the terminal's window
+// they stay black. So those windows keep their whole rectangle and draw, at
+// their rounded corners, a picture of what lies under them.
 
 #include <QtGlobal>
 
@@ -23,8 +26,9 @@ bool available();
 void setReported(std::optional<bool> blended);
 
 // A pop-up or dialog that draws its own rounded box of the given radius:
-// translucent where windows are blended, otherwise opaque with a mask of the
-// rounded box, kept as the window resizes. Call before the window is shown.
+// translucent where windows are blended, otherwise opaque, with what lies
+// under it (the window it opens over) drawn outside the rounded box. Call
+// before the window is shown.
 void roundedTopLevel(QWidget* window, qreal radius);
 
 }  // namespace tiller::translucent_windows

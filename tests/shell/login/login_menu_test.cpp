@@ -6,6 +6,7 @@
 #include "shell/login/login_screen.h"
 #include "support/screen_fixture.h"
 #include "support/system_keys.h"
+#include "ui/controls/card_container.h"
 #include "ui/selectors/popup_menus.h"
 #include "ui/theme/global_style.h"
 #include "ui/window/translucent_windows.h"
@@ -93,6 +94,20 @@ TEST_F(LoginMenu, TheMenuOpensAgainAfterEscapeAndAfterAChoiceAndIsDrawnWithoutBl
   ASSERT_NE(clickDots(), nullptr);
   escape();
   EXPECT_EQ(app->route(), "/login");
+}
+
+// The menu is 140 pixels wide, its right edge under the right edge of ⋮, and
+// 40 pixels below the button's top.
+TEST_F(LoginMenu, TheMenuIs140PixelsWideUnderTheButton) {
+  QMenu* menu = clickDots();
+  ASSERT_NE(menu, nullptr);
+  spin(250);  // past its fade
+  EXPECT_EQ(menu->width(), 140);
+  QWidget* face = app->loginWindow()->menuButton()->face();
+  const QPoint button = face->mapToGlobal(QPoint(0, 0));
+  EXPECT_EQ(menu->geometry().right(), button.x() + face->width() - 1);
+  EXPECT_EQ(menu->y(), button.y() + 40);
+  escape();
 }
 
 }  // namespace

@@ -165,6 +165,51 @@ TEST_F(DropdownTest, EscapeClosesOnItsKeyDownOnly) {
   EXPECT_EQ(opened, (std::vector<bool>{true, false, true, false, true, false}));
 }
 
+// The list goes where the window has room for it: under the field, else
+// above it, else inside the window; a click at an entry's point chooses it.
+TEST_F(DropdownTest, TheListOpensWhereTheWindowHasRoomForIt) {
+  struct Row {
+    const char* where;
+    int windowHeight;
+    int fieldTop;
+    int boxTop;  // 144 high, 5 from the 32-high field
+  };
+  const Row rows[] = {
+      {"room below", 400, 20, 20 + 32 + 5},
+      {"room above only", 400, 330, 330 - 5 - 144},
+      {"room neither way", 200, 60, 200 - 144},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.where);
+    window = std::make_unique<QWidget>();
+    window->setFixedSize(300, r.windowHeight);
+    auto* col = new QVBoxLayout(window.get());
+    col->setContentsMargins(0, r.fieldTop, 0, 0);
+    DropdownSelector::Options o;
+    o.items = kSeven;
+    o.onChanged = [this](int i, const QString& t) { chosen.push_back({i, t}); };
+    auto* s = new DropdownSelector(o);
+    s->setFixedWidth(160);
+    col->addWidget(s);
+    col->addStretch(1);
+    ASSERT_TRUE(test::showActive(*window));
+    ASSERT_EQ(s->mapTo(window.get(), QPoint(0, 0)).y(), r.fieldTop);
+    test::click(window.get(), s->mapTo(window.get(), s->rect().center()));
+    ASSERT_TRUE(s->isListOpen());
+    const QRect box = s->listBox()->geometry();
+    EXPECT_EQ(box.top(), r.boxTop);
+    EXPECT_EQ(box.height(), 144);
+    EXPECT_TRUE(window->rect().contains(box));
+    FlatTileButton* third = s->entry(2);
+    const QPoint at = third->mapTo(window.get(), third->rect().center());
+    EXPECT_TRUE(third->isAncestorOf(window->childAt(at)) || window->childAt(at) == third);
+    chosen.clear();
+    test::click(window.get(), at);
+    EXPECT_EQ(chosen, (std::vector<std::pair<int, QString>>{{2, "C"}}));
+    EXPECT_TRUE(test::waitUntil([&] { return !s->isListOpen(); }, 1000));
+  }
+}
+
 TEST_F(DropdownTest, APressOutsideTheListClosesItAndGoesNoFurther) {
   DropdownSelector* s = openOn(kExpiry);
   const QPoint at = probe->mapTo(window.get(), probe->rect().center());

@@ -213,8 +213,8 @@ Drawn inspect(const QImage& image, const QRegion& inside) {
   return d;
 }
 
-// Without blending a translucent menu would show nothing: it is opaque, its
-// corners cut by a mask, and what it draws is its entries on its panel.
+// Without blending a translucent menu would show nothing: it is opaque, and
+// what it draws is its entries on its panel.
 TEST_F(PopupReopen, WithoutBlendingTheMenuIsOpaqueRoundedAndDrawn) {
   PopUpMenuButtonCustom::Options o;
   o.items = {{1, "Generate Log"}, {2, "Clear Cache"}};
@@ -232,14 +232,10 @@ TEST_F(PopupReopen, WithoutBlendingTheMenuIsOpaqueRoundedAndDrawn) {
       ASSERT_NE(menu, nullptr);
       test::spin(250);  // past its fade
       EXPECT_EQ(menu->testAttribute(Qt::WA_TranslucentBackground), blended);
+      EXPECT_TRUE(menu->mask().isEmpty());
       if (!blended) {
-        const QRegion mask = menu->mask();
-        ASSERT_FALSE(mask.isEmpty());
-        EXPECT_FALSE(mask.contains(QPoint(0, 0)));  // a rounded corner
-        EXPECT_TRUE(mask.contains(menu->rect().center()));
-        EXPECT_TRUE(mask.contains(QPoint(menu->width() / 2, 1)));
         const QImage drawn = menu->grab().toImage().convertToFormat(QImage::Format_ARGB32);
-        const Drawn d = inspect(drawn, mask);
+        const Drawn d = inspect(drawn, QRegion());
         EXPECT_EQ(d.seeThrough, 0) << "the menu lets what is under it through";
         EXPECT_GT(d.other, 40) << "no entry text drawn";
         // Its panel is the theme's.
@@ -247,6 +243,45 @@ TEST_F(PopupReopen, WithoutBlendingTheMenuIsOpaqueRoundedAndDrawn) {
       }
       escapeKey();
     }
+  }
+}
+
+// Without blending, a menu's rounded corners show the window under them: no
+// mask cuts them away (an X server leaves cut-away pixels black over the
+// terminal's window), and the panel fills the rounded box up to its edges.
+TEST_F(PopupReopen, WithoutBlendingTheCornersShowTheWindowUnderThem) {
+  AppTheme::install(false);  // the light panel, where black corners showed
+  translucent_windows::setReported(false);
+  paint(window.get(), QColor(200, 40, 40));
+  PopUpMenuButtonCustom::Options o;
+  o.items = {{1, "Generate Log"}, {2, "Clear Cache"}};
+  o.minSize = QSize(140, 0);
+  o.maxSize = QSize(140, 400);
+  o.offset = QPoint(0, 40);
+  auto* dots = new PopUpMenuButtonCustom(new QLabel("⋮"), o);
+  dots->setFixedSize(28, 28);
+  column->addWidget(dots);
+  auto* chip = new BoardPopupMenuButton(0, [](int) {}, "OnlyBoard");
+  column->addWidget(chip);
+  ASSERT_TRUE(show());
+  const QRgb panel = GlobalStyle::themeColors().panel.rgb();
+  for (PopUpMenuButtonCustom* button : {dots, chip->button()}) {
+    QMenu* menu = clickOpen(button->face());
+    ASSERT_NE(menu, nullptr);
+    test::spin(250);  // past its fade
+    EXPECT_TRUE(menu->mask().isEmpty());
+    const QImage drawn = menu->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    const int w = menu->width(), h = menu->height();
+    // The window under it as it shows there.
+    const QImage under = window->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    const auto beneath = [&](QPoint at) { return under.pixel(window->mapFromGlobal(menu->mapToGlobal(at))); };
+    const QPoint corners[] = {{0, 0}, {w - 1, 0}, {0, h - 1}, {w - 1, h - 1}};
+    const auto name = [](QRgb px) { return QColor(px).name().toStdString(); };
+    for (const QPoint at : corners)
+      EXPECT_EQ(name(drawn.pixel(at)), name(beneath(at))) << "corner " << at.x() << "," << at.y();
+    const QPoint inside[] = {{w / 2, 0}, {0, h / 2}, {w - 1, h / 2}, {w / 2, h - 1}, {5, 5}, {w - 6, h - 6}};
+    for (const QPoint at : inside) EXPECT_EQ(name(drawn.pixel(at)), name(panel)) << "at " << at.x() << "," << at.y();
+    escapeKey();
   }
 }
 

@@ -168,6 +168,25 @@ TEST_F(SearchLiteTest, ATapPicksItsRowAndATapOutsideOnlyCloses) {
   EXPECT_EQ(picked.size(), 1);
 }
 
+// A field low in its window: the results open above it, inside the window,
+// and a tap at a row's point picks it.
+TEST_F(SearchLiteTest, ResultsOfAFieldLowInTheWindowOpenAboveIt) {
+  static_cast<QVBoxLayout*>(window->layout())->insertSpacing(0, 300);
+  window->setFixedSize(420, 400);
+  test::spin(20);
+  const int fieldTop = box->mapTo(window.get(), QPoint(0, 0)).y();
+  ASSERT_GT(fieldTop + 40 + 240, window->height());
+  typeQuery("S1");
+  ASSERT_TRUE(box->isListOpen());
+  const QRect list = box->list()->parentWidget()->geometry();
+  EXPECT_TRUE(window->rect().contains(list));
+  EXPECT_EQ(list.bottom() + 1, fieldTop - (40 - box->height()));
+  SearchSuggestWidget* rows = box->list();
+  const QPoint at = rows->viewport()->mapTo(window.get(), rows->rowRect(3).center());
+  test::click(window.get(), at);
+  EXPECT_EQ(picked, QStringList{"S13"});
+}
+
 TEST_F(SearchLiteTest, ABoxClosedWhileItsListIsOpenLeavesNoKeyHandlerBehind) {
   const size_t withBox = test::keyHandlers();
   typeQuery("S1");

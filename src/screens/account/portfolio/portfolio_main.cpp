@@ -418,6 +418,21 @@ QWidget* PortfolioMain::narrowLayout() {
 
 // ------------------------------------------------------------------ dialogs
 
+namespace {
+
+QFont informationFont() { return TextStyle{std::nullopt, 12, 400}.font(); }
+
+// The "Information" dialog's width for its longest line in its padded body.
+int informationWidth() {
+  const QFontMetrics m(informationFont());
+  int widest = 0;
+  for (const QString& s : PortfolioMain::kInformation) widest = std::max(widest, m.horizontalAdvance(s));
+  // The body's padding, the box's edge and a pixel of rounding on each side.
+  return widest + 2 * (DialogWidgets::kDefaultPadding + 2);
+}
+
+}  // namespace
+
 void PortfolioMain::installDialogs() {
   Ctrlportfolio* c = controller();
   if (!c) return;
@@ -429,7 +444,7 @@ void PortfolioMain::installDialogs() {
   };
   c->informationDialog = [self] {
     WidgetDialog w([self](const QString& id) -> QWidget* { return self ? self->informationDialog(id) : nullptr; });
-    w.width = [](double) { return std::optional<double>(360); };
+    w.width = [](double) { return std::optional<double>(std::max(360, informationWidth())); };
     return w;
   };
 }
@@ -511,7 +526,14 @@ QWidget* PortfolioMain::informationDialog(const QString& id) {
   auto* l = new QVBoxLayout(body);
   l->setContentsMargins(0, 8, 0, 8);
   l->setSpacing(6);
-  for (const QString& s : kInformation) l->addWidget(text(s, 12, 400));
+  for (const QString& s : kInformation) {
+    // Whole lines: one that a narrow window cannot hold wraps.
+    auto* line = new QLabel(s);
+    line->setFont(informationFont());
+    line->setWordWrap(true);
+    setTextColor(line, themed(&ThemeColors::textPrimary));
+    l->addWidget(line);
+  }
   DialogContainer* d = DialogWidgets::container(
       [c, id] {
         if (c) c->closeWidgetDialogId(id);

@@ -443,5 +443,65 @@ TEST_F(PortfolioWindow, TheInformationIconAndEscape) {
   EXPECT_EQ(confirmation(), nullptr);
 }
 
+// Whether a line of the dialog shows its whole text: nothing cut off at its
+// end, no wrapped line cut off at its bottom.
+::testing::AssertionResult wholeLine(QWidget* w) {
+  if (auto* e = qobject_cast<ElidedLabel*>(w)) {
+    if (e->shownText() == e->text()) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "shows \"" << e->shownText().toStdString() << "\"";
+  }
+  auto* l = qobject_cast<QLabel*>(w);
+  if (!l) return ::testing::AssertionFailure() << "no text";
+  const int needed = l->wordWrap() ? l->heightForWidth(l->width()) : l->sizeHint().height();
+  const int wide = QFontMetrics(l->font()).horizontalAdvance(l->text());
+  if (l->height() < needed) return ::testing::AssertionFailure() << l->height() << " high for " << needed;
+  if (!l->wordWrap() && l->width() < wide) return ::testing::AssertionFailure() << l->width() << " wide for " << wide;
+  if (!l->visibleRegion().boundingRect().contains(l->rect()))
+    return ::testing::AssertionFailure() << "covered or cut by its box";
+  return ::testing::AssertionSuccess();
+}
+
+// The "Information" dialog shows each of its three lines whole, on the desk
+// and as the single page.
+TEST_F(PortfolioWindow, TheInformationDialogShowsEveryLineWhole) {
+  ASSERT_NO_FATAL_FAILURE(open());
+  for (Layout layout : {Layout::Desk, Layout::SinglePage}) {
+    SCOPED_TRACE(harness::layoutName(layout).toStdString());
+    if (layout == Layout::SinglePage) {
+      closePage(portfolioTag);
+      portfolioTag = openPage(Ctrlportfolio::kPage, {}, Layout::SinglePage);
+      ASSERT_FALSE(portfolioTag.isEmpty());
+      ASSERT_TRUE(waitUntil([&] { return portfolioView()->gate()->state() == PinGateState::Open; }));
+      ASSERT_TRUE(waitUntil([&] { return positions() && positions()->itemCount() == 3; }));
+    }
+    auto* info = portfolioView()->activeBody()->findChild<AppGenerateButton*>("informationButton");
+    ASSERT_NE(info, nullptr);
+    click(info);
+    ASSERT_TRUE(portfolio()->isWidgetDialogIdOpen(portfolio()->informationDialogId));
+    QWidget* dialog = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+      dialog = portfolioView()->dialogOverlay()->findChild<QWidget*>("informationDialog");
+      return dialog && dialog->isVisible();
+    }));
+    spin(20);  // laid out
+    for (const QString& line : PortfolioMain::kInformation) {
+      SCOPED_TRACE(line.toStdString());
+      QWidget* shown = nullptr;
+      for (QWidget* w : dialog->findChildren<QWidget*>()) {
+        const auto* e = qobject_cast<ElidedLabel*>(w);
+        const auto* l = qobject_cast<QLabel*>(w);
+        if ((e && e->text() == line) || (l && l->text() == line)) shown = w;
+      }
+      ASSERT_NE(shown, nullptr);
+      EXPECT_TRUE(shown->isVisible());
+      EXPECT_TRUE(wholeLine(shown));
+      // The window has room for the dialog to hold it on one line.
+      EXPECT_LT(shown->height(), 2 * QFontMetrics(shown->font()).height());
+    }
+    EXPECT_TRUE(key(Qt::Key_Escape));
+    EXPECT_FALSE(portfolio()->isWidgetDialogOpen());
+  }
+}
+
 }  // namespace
 }  // namespace tiller::test

@@ -1,0 +1,89 @@
+// A drop-down list near the bottom of the desk, in the whole terminal as a
+// user meets it: the "Advanced Orders" layout loaded from the Template menu
+// puts Break Order List in the desk's lower row, and its status filter's list
+// shows every entry inside the application's window, where a click at an
+// entry's point chooses it.
+#include "whole_terminal.h"
+
+#include "screens/advanced/break_order_list/break_order_list_main.h"
+#include "screens/advanced/break_order_list/ctrl_break_order_list.h"
+#include "ui/controls/flat_tile_button.h"
+#include "ui/selectors/dropdown_selector.h"
+
+#include <QPointer>
+
+namespace tiller::test {
+namespace {
+
+class DeskDropdown : public WholeTerminal {
+ protected:
+  void SetUp() override { setUpOnEmptyDesk(); }
+};
+
+// Whether a click at the widget's centre reaches it: inside the window and
+// under nothing else.
+::testing::AssertionResult reachable(QWidget* w) {
+  QWidget* top = w->window();
+  const QPoint at = w->mapTo(top, w->rect().center());
+  if (!top->rect().contains(w->mapTo(top, w->rect().topLeft())) ||
+      !top->rect().contains(w->mapTo(top, w->rect().bottomRight())))
+    return ::testing::AssertionFailure() << "outside the window at " << at.x() << "," << at.y();
+  QWidget* under = top->childAt(at);
+  if (under != w && !w->isAncestorOf(under))
+    return ::testing::AssertionFailure() << (under ? under->metaObject()->className() : "nothing") << " "
+                                         << (under ? under->objectName().toStdString() : "") << " covers it at "
+                                         << at.x() << "," << at.y();
+  return ::testing::AssertionSuccess();
+}
+
+TEST_F(DeskDropdown, TheStatusFilterOfTheLowerRowShowsEveryEntryAndTheLastIsChosenByAClick) {
+  // The size the terminal first takes on a screen of 1,280 × 720: the desk's
+  // lower row sits low in the window.
+  window()->resize(1280, 720);
+  ASSERT_TRUE(waitUntil([&] { return window()->height() == 720; }));
+  const QStringList before = deskTags();
+  ASSERT_TRUE(clickMenuBar({TemplateMenu::kTitle, TemplateMenu::kSelect, QStringLiteral("Advanced Orders"),
+                            QStringLiteral("Load")}));
+  QString tag;
+  ASSERT_TRUE(waitUntil([&] { return !(tag = newWindow(before, CtrlBreakOrderList::kPage)).isEmpty(); }, 3000));
+  ASSERT_TRUE(waitUntil([&] { return pageView(tag) && pageView(tag)->isVisible(); }, 3000));
+  ASSERT_NO_FATAL_FAILURE(passPinGate(pageView(tag)));
+  auto* list = dynamic_cast<BreakOrderListMain*>(pageView(tag));
+  ASSERT_NE(list, nullptr);
+  QPointer<DropdownSelector> status = list->findChild<DropdownSelector*>(QStringLiteral("statusFilter"));
+  ASSERT_TRUE(waitUntil([&] { return status && status->isVisible(); }));
+  ASSERT_GT(status->options().items.size(), 4);
+  // The user's window is the active one, where the keys go.
+  window()->activateWindow();
+  ASSERT_TRUE(waitUntil([&] { return window()->isActiveWindow(); }));
+  // Less room below the field than its list takes.
+  const int fieldBottom = status->mapTo(window(), QPoint(0, status->height())).y();
+  ASSERT_GT(fieldBottom + 5 + status->visibleHeight(), window()->height());
+
+  harness::PointerDevice::click(window(), status->mapTo(window(), status->rect().center()));
+  ASSERT_TRUE(waitUntil([&] { return status && status->isListOpen(); }));
+  spin(250);  // past the scroll to the chosen entry
+  QWidget* box = status->listBox();
+  ASSERT_NE(box, nullptr);
+  EXPECT_TRUE(reachable(box));
+  const int last = int(status->options().items.size()) - 1;
+  // The chosen "All" at the top, the four entries that show at once are under the pointer.
+  ASSERT_EQ(status->scrollOffset(), 0);
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    ASSERT_NE(status->entry(i), nullptr);
+    EXPECT_TRUE(reachable(status->entry(i)));
+  }
+  // The last entry, scrolled into view by the arrow keys, is chosen by a click.
+  for (int i = status->focusedIndex(); i < last; ++i) EXPECT_TRUE(pressKey(Qt::Key_Down));
+  ASSERT_TRUE(waitUntil([&] { return status->focusedIndex() == last; }));
+  ASSERT_TRUE(waitUntil([&] { return status->scrollOffset() == status->listHeight() - status->visibleHeight(); }));
+  FlatTileButton* lastEntry = status->entry(last);
+  ASSERT_TRUE(reachable(lastEntry));
+  harness::PointerDevice::click(window(), lastEntry->mapTo(window(), lastEntry->rect().center()));
+  EXPECT_TRUE(waitUntil([&] { return status && !status->isListOpen(); }));
+  EXPECT_EQ(status->selectedIndex(), last);
+}
+
+}  // namespace
+}  // namespace tiller::test
