@@ -384,24 +384,34 @@ TEST_F(SpeedOrderWindow, ARepaintedCellRepaintsNothingUnderTheLadder) {
   ASSERT_TRUE(openTallLadder());
   SpeedOrderTable* l = ladder();
   CtrlQuote* quote = speed()->quoteController();
-  spin(200);
-  PaintLog window(speedView()), table(l->table()), right(l->table()->rightView()->viewport());
+  QWidget* right = l->table()->rightView()->viewport();
+  std::vector<QRect> areas;  // the ladder's rows, in the window's coordinates
+  for (QTableView* side : {l->table()->leftView(), l->table()->rightView()})
+    areas.emplace_back(side->viewport()->mapTo(speedView(), QPoint()), side->viewport()->size());
+  QRegion rows;
+  for (const QRect& a : areas) rows += a;
+  // Watched from here on: a busy machine may still be painting the window's opening.
+  PaintRounds rounds(speedView()->window());
+  for (QWidget* w : {static_cast<QWidget*>(speedView()), static_cast<QWidget*>(l->table()), right}) rounds.watch(w);
   OrderBookModel b = quote->orderBook();
   ASSERT_GE(b.bids.size(), 4u);
   b.bids[3].volume += 700;
+  const int changed = rounds.round();
   quote->orderBook = b;
-  ASSERT_TRUE(waitUntil([&] { return right.paints > 0; }));
-  spin(200);
-  EXPECT_GE(right.paints, 1);
-  EXPECT_EQ(window.paints, 0);
-  EXPECT_EQ(table.paints, 0);
+  const QRect cell(right->mapFrom(l, l->cellRect(3, Col::BidVolume).topLeft()), l->cellRect(3, Col::BidVolume).size());
+  int shown = -1;  // the paint of the window that shows the new volume
+  ASSERT_TRUE(waitUntil([&] {
+    for (int r : rounds.roundsOf(right))
+      if (r > changed && rounds.of(right, r).intersects(cell)) return (shown = r) > 0;
+    return false;
+  }));
+  EXPECT_TRUE((rounds.of(speedView(), shown) & rows).isEmpty()) << "the window painted under the ladder";
+  EXPECT_TRUE((rounds.of(l->table(), shown).translated(l->table()->mapTo(speedView(), QPoint())) & rows).isEmpty())
+      << "the table painted under its rows";
 
   // What it paints the rows over is what the window shows there without it.
   const QColor surface = GlobalStyle::themeColors().surface;
   ASSERT_EQ(surface.alpha(), 255);
-  std::vector<QRect> areas;
-  for (QTableView* side : {l->table()->leftView(), l->table()->rightView()})
-    areas.emplace_back(side->viewport()->mapTo(speedView(), QPoint()), side->viewport()->size());
   l->table()->hide();
   const QImage under = speedView()->grab().toImage();
   l->table()->show();
