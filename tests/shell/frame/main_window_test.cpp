@@ -319,5 +319,30 @@ TEST_F(MainWindow, TheDrawerShowsItsLabelsAndReadsInBothThemes) {
   AppTheme::setDark(true);
 }
 
+// Every part of the terminal comes up inside its one window: as it starts
+// (its server not yet reached, the master data loading) and signs in, nothing
+// shows as a window of its own beside it, even for a moment.
+TEST(TerminalWindow, NothingComesUpBesideIt) {
+  struct Windows : QObject {
+    QStringList shown;
+    bool eventFilter(QObject* o, QEvent* e) override {
+      if (e->type() != QEvent::Show || !o->isWidgetType()) return false;
+      auto* w = static_cast<QWidget*>(o);
+      if (w->isWindow() && w->windowType() != Qt::Popup && w->windowType() != Qt::ToolTip)
+        shown << QStringLiteral("%1 \"%2\"").arg(QString::fromLatin1(w->metaObject()->className()), w->objectName());
+      return false;
+    }
+  } windows;
+  qApp->installEventFilter(&windows);
+  {
+    harness::LiveApp app;
+    QString error;
+    ASSERT_TRUE(app.start(&error)) << error.toStdString();
+    ASSERT_TRUE(app.signIn(&error)) << error.toStdString();
+    EXPECT_EQ(windows.shown, QStringList{QStringLiteral("QWidget \"tillerWindow\"")});
+  }
+  qApp->removeEventFilter(&windows);
+}
+
 }  // namespace
 }  // namespace tiller::test
