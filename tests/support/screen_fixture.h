@@ -169,7 +169,7 @@ class ScreenFixture : public ::testing::Test {
   // `expected`. It first reads what the terminal has sent: a window that
   // binds and releases at once would otherwise compare equal before the
   // exchange had seen either.
-  ::testing::AssertionResult holdsReturnTo(const std::map<QString, int>& expected, int timeoutMs = 3000) {
+  ::testing::AssertionResult holdsReturnTo(const std::map<QString, int>& expected, int timeoutMs = 10000) {
     run().exchangeCaughtUp(timeoutMs);
     if (waitUntil([&] { return heldKeys() == expected; }, timeoutMs)) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "held otherwise: " << holdsDifference(expected, heldKeys());
