@@ -95,6 +95,12 @@ class QuoteScreen : public ScreenFixture {
   bool live(CtrlQuote* c) {
     return LiveTerminal::waitUntil([&] { return c->quote().lastPrice > 0 && !c->orderBook().bids.empty(); });
   }
+  // The market stands still from here, what it sent before taken in: a
+  // test's own move is then the only one.
+  void marketStill() {
+    terminal->exchange().market().stopTicking();
+    ASSERT_TRUE(terminal->exchangeCaughtUp());
+  }
 
   ScopedPageFactory quotePage{CtrlQuote::kPage, PageFactory::of<CtrlQuote, QuoteMain>()};
 };
@@ -128,6 +134,7 @@ TEST_F(QuoteScreen, OpensOnItsStockAndTheQuoteAndTheBookFillAndMove) {
   EXPECT_EQ(v->picker()->shownCode(), "BBCA");
 
   // The market moves, and so do the quote and the book.
+  ASSERT_NO_FATAL_FAILURE(marketStill());
   const QuoteModel first = c->quote();
   const OrderBookModel firstBook = c->orderBook();
   terminal->exchange().market().setLastPrice("BBCA", first.lastPrice + 50);
@@ -223,6 +230,7 @@ TEST_F(QuoteScreen, ClosingOneOfTwoWindowsOnAStockKeepsTheOtherLive) {
   EXPECT_EQ(terminal->connection().realtimeCount("QT.BBRI.RG"), 1);
 
   // Still live: a move reaches the remaining window.
+  ASSERT_NO_FATAL_FAILURE(marketStill());
   const qint64 last = cb->quote().lastPrice;
   terminal->exchange().market().setLastPrice("BBRI", last + 10);
   EXPECT_TRUE(LiveTerminal::waitUntil([&] { return cb->quote().lastPrice == last + 10; }));
@@ -238,6 +246,7 @@ TEST_F(QuoteScreen, WindowsOnTwoStocksEachFollowTheirOwn) {
   CtrlQuote* cb = quote(b);
   ASSERT_TRUE(live(ca));
   ASSERT_TRUE(live(cb));
+  ASSERT_NO_FATAL_FAILURE(marketStill());
   for (int round = 0; round < 2; ++round) {
     CtrlQuote* moved = round == 0 ? ca : cb;
     CtrlQuote* still = round == 0 ? cb : ca;

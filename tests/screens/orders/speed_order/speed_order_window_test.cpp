@@ -21,6 +21,7 @@
 #include "shell/pickers/appbar_pickers.h"
 #include "ui/controls/card_container.h"
 #include "support/paint_log.h"
+#include "support/repaint_beats.h"
 #include "support/request_recorder.h"
 #include "support/stock_search_pick.h"
 #include "ui/inputs/quantity_fields.h"
@@ -30,10 +31,8 @@
 #include "ui/ui_events.h"
 #include "ui/window/app_widget_controller.h"
 
-#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QTableView>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -122,6 +121,16 @@ class SpeedOrderWindow : public OrderWindowTest {
   // The ladder shows the book and the quote is in.
   bool ladderReady(const QString& t = {}) {
     return waitUntil([&] { return speed(t)->isQuoteCurrent() && ladder(t)->levelPrice(4, Col::BidPrice) > 0; });
+  }
+  // What the window asked for as it opened is in and painted, the beats
+  // held: from here the ladder repaints only for what a test changes, a
+  // quiet ladder at once and a busy one on the beats the test gives.
+  void settle(HeldRepaintBeats& beats) {
+    ASSERT_TRUE(run().exchangeCaughtUp());
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(run().exchangeCaughtUp());
+    // A beat serves what waits; one that finds nothing ends the busy spell.
+    for (int i = 0; i < 2; ++i) beats.beat(SpeedOrderTable::kRepaintIntervalMs);
   }
   // A window tall enough for every level, unlocked, its ladder filled.
   ::testing::AssertionResult openTallLadder() {
@@ -271,43 +280,34 @@ TEST_F(SpeedOrderWindow, AVolumeChangeRepaintsItsCellAndAMovedPriceItsSideOfTheR
   ASSERT_TRUE(openTallLadder());
   SpeedOrderTable* l = ladder();
   CtrlQuote* quote = speed()->quoteController();
+  HeldRepaintBeats beats;
+  ASSERT_NO_FATAL_FAILURE(settle(beats));
   PaintLog left(l->table()->leftView()->viewport()), right(l->table()->rightView()->viewport());
-  // Under load the window's last replies can still repaint the ladder whole:
-  // the test starts once it has stood still for 300 ms.
-  QElapsedTimer settling;
-  settling.start();
-  do {
-    left.clear();
-    right.clear();
-    spin(300);
-  } while ((left.paints || right.paints) && settling.elapsed() < 5000);
-  ASSERT_EQ(left.paints + right.paints, 0) << "the ladder kept repainting";
   auto cellRegion = [&](int row, Col c) {
     QWidget* v = viewportOf(l, c);
     return QRegion(QRect(v->mapFrom(l, l->cellRect(row, c).topLeft()), l->cellRect(row, c).size()) & v->rect());
   };
   ASSERT_EQ(l->table()->leftCellCount(), 1);  // the own-buy column stays put
 
-  left.clear();
-  right.clear();
   OrderBookModel b = quote->orderBook();
   ASSERT_GE(b.bids.size(), 4u);
   b.bids[3].volume += 700;
   quote->orderBook = b;
-  // Its repaint, then long enough for any other to have come.
+  // Its repaint, then the turns of the loop after it: a quiet ladder repaints at once, and once.
   ASSERT_TRUE(waitUntil([&] { return right.paints > 0; }));
-  spin(200);
+  spin(50);
   EXPECT_EQ(left.paints, 0);
   EXPECT_EQ(right.painted, cellRegion(3, Col::BidVolume));
   EXPECT_EQ(l->cellText(3, Col::BidVolume), StringFormatters::formatCurrency(b.bids[3].volume));
 
-  // The fourth bid's price moves: its price, volume and own-order cells.
+  // The fourth bid's price moves: its price, volume and own-order cells, on the next beat.
   left.clear();
   right.clear();
   b.bids[3].price -= 1;
   quote->orderBook = b;
+  beats.beat(SpeedOrderTable::kRepaintIntervalMs);
   ASSERT_TRUE(waitUntil([&] { return left.paints > 0 && right.paints > 0; }));
-  spin(200);
+  spin(50);
   EXPECT_EQ(left.painted, cellRegion(3, Col::OwnBuy));
   EXPECT_EQ(right.painted, cellRegion(3, Col::BidVolume) + cellRegion(3, Col::BidPrice));
   closePage(tag);
@@ -319,7 +319,8 @@ TEST_F(SpeedOrderWindow, ABookChangingFasterThanTheRepaintsIsTakenOncePerRepaint
   ASSERT_TRUE(openTallLadder());
   SpeedOrderTable* l = ladder();
   CtrlQuote* quote = speed()->quoteController();
-  spin(200);
+  HeldRepaintBeats beats;
+  ASSERT_NO_FATAL_FAILURE(settle(beats));
   const int rebuilds = l->rebuilds(), repaints = l->table()->repaints();
   OrderBookModel b = quote->orderBook();
   ASSERT_GE(b.bids.size(), 4u);
@@ -328,7 +329,7 @@ TEST_F(SpeedOrderWindow, ABookChangingFasterThanTheRepaintsIsTakenOncePerRepaint
     quote->orderBook = b;
   }
   ASSERT_TRUE(waitUntil([&] { return l->table()->repaints() > repaints; }));
-  spin(200);
+  spin(50);
   EXPECT_EQ(l->rebuilds() - rebuilds, 1);
   EXPECT_EQ(l->table()->repaints() - repaints, 1);
   EXPECT_EQ(l->cellText(3, Col::BidVolume), StringFormatters::formatCurrency(b.bids[3].volume));
@@ -337,44 +338,39 @@ TEST_F(SpeedOrderWindow, ABookChangingFasterThanTheRepaintsIsTakenOncePerRepaint
   quote->orderBook = b;
   EXPECT_EQ(l->cellText(3, Col::BidVolume), StringFormatters::formatCurrency(b.bids[3].volume));
   EXPECT_EQ(l->rebuilds() - rebuilds, 2);
-  spin(200);
+  beats.beat(SpeedOrderTable::kRepaintIntervalMs);
+  ASSERT_TRUE(waitUntil([&] { return l->table()->repaints() - repaints == 2; }));
   EXPECT_EQ(l->rebuilds() - rebuilds, 2);  // taken when read, not again for the repaint
   closePage(tag);
 }
 
-// A book changing every level all the time repaints the ladder ten times a
-// second, not at every change; after a quiet spell a change shows at once.
-TEST_F(SpeedOrderWindow, ABusyBookRepaintsTenTimesASecondAndAQuietOneAtOnce) {
+// A book changing every level all the time repaints the ladder once a beat
+// (ten times a second), not at every change; after a quiet spell a change
+// shows at once.
+TEST_F(SpeedOrderWindow, ABusyBookRepaintsOnceABeatAndAQuietOneAtOnce) {
   ASSERT_TRUE(openTallLadder());
   SpeedOrderTable* l = ladder();
   CtrlQuote* quote = speed()->quoteController();
-  spin(200);
+  HeldRepaintBeats beats;
+  ASSERT_NO_FATAL_FAILURE(settle(beats));
   OrderBookModel b = quote->orderBook();
   ASSERT_GE(b.bids.size(), 4u);
   const int before = l->table()->repaints();
-  QTimer feed;
-  feed.setInterval(5);
-  int changes = 0;
-  QObject::connect(&feed, &QTimer::timeout, [&] {
+  // A hundred changes, each on a turn of the loop of its own; a beat after every tenth.
+  for (int change = 1; change <= 100; ++change) {
     b.bids[3].volume += 100;
     quote->orderBook = b;
-    ++changes;
-  });
-  feed.start();
-  spin(1000);
-  feed.stop();
-  ASSERT_GT(changes, 20);
-  const int busy = l->table()->repaints() - before;
-  EXPECT_GE(busy, 1);
-  EXPECT_LE(busy, 11);  // ten in the second, and the first at once
+    QCoreApplication::processEvents();
+    if (change % 10 == 0) beats.beat(SpeedOrderTable::kRepaintIntervalMs);
+  }
+  EXPECT_EQ(l->table()->repaints() - before, 11);  // the first at once, then one a beat
   EXPECT_EQ(l->cellText(3, Col::BidVolume), StringFormatters::formatCurrency(b.bids[3].volume));
 
-  spin(SpeedOrderTable::kRepaintIntervalMs + 100);
+  beats.beat(SpeedOrderTable::kRepaintIntervalMs);  // nothing waits: the spell is over
   const int quiet = l->table()->repaints();
   b.bids[3].volume += 100;
   quote->orderBook = b;
-  QCoreApplication::processEvents();
-  EXPECT_EQ(l->table()->repaints() - quiet, 1);
+  EXPECT_TRUE(waitUntil([&] { return l->table()->repaints() - quiet == 1; }));
   closePage(tag);
 }
 
