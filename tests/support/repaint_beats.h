@@ -21,6 +21,12 @@ class HeldRepaintBeats {
     RepaintThrottle::beat(intervalMs);
     QCoreApplication::processEvents();
   }
+  // A beat serves what waits; the next, finding nothing, ends the busy spell:
+  // a request after it is served at once.
+  void quieten(int intervalMs) const {
+    beat(intervalMs);
+    beat(intervalMs);
+  }
 };
 
 }  // namespace tiller::test

@@ -35,6 +35,7 @@
 #include "harness/pointer.h"
 #include "harness/user_input.h"
 #include "shell/pages/cus_nav_route.h"
+#include "support/repaint_beats.h"
 
 #include <QStringList>
 
@@ -182,6 +183,19 @@ class ScreenFixture : public ::testing::Test {
     for (const auto& [key, count] : before)
       if (!now.count(key) || now.at(key) != count) out << QStringLiteral("-%1 x%2").arg(key).arg(count);
     return out.join(QStringLiteral(", ")).toStdString();
+  }
+
+  // What the windows asked for as they opened is in, and the repaints it
+  // brought are done: with the beats held, the throttles of intervalMs
+  // repaint from here only for what the test changes.
+  ::testing::AssertionResult settled(const HeldRepaintBeats& beats, int intervalMs) {
+    // A reply may make a window ask again: twice.
+    for (int i = 0; i < 2; ++i) {
+      if (!run().exchangeCaughtUp()) return ::testing::AssertionFailure() << "the exchange did not catch up";
+      QCoreApplication::processEvents();
+    }
+    beats.quieten(intervalMs);
+    return ::testing::AssertionSuccess();
   }
 
   // The whole terminal: signs the user in through the login form and waits

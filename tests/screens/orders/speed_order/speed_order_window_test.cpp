@@ -21,7 +21,6 @@
 #include "shell/pickers/appbar_pickers.h"
 #include "ui/controls/card_container.h"
 #include "support/paint_log.h"
-#include "support/repaint_beats.h"
 #include "support/request_recorder.h"
 #include "support/stock_search_pick.h"
 #include "ui/inputs/quantity_fields.h"
@@ -121,16 +120,6 @@ class SpeedOrderWindow : public OrderWindowTest {
   // The ladder shows the book and the quote is in.
   bool ladderReady(const QString& t = {}) {
     return waitUntil([&] { return speed(t)->isQuoteCurrent() && ladder(t)->levelPrice(4, Col::BidPrice) > 0; });
-  }
-  // What the window asked for as it opened is in and painted, the beats
-  // held: from here the ladder repaints only for what a test changes, a
-  // quiet ladder at once and a busy one on the beats the test gives.
-  void settle(HeldRepaintBeats& beats) {
-    ASSERT_TRUE(run().exchangeCaughtUp());
-    QCoreApplication::processEvents();
-    ASSERT_TRUE(run().exchangeCaughtUp());
-    // A beat serves what waits; one that finds nothing ends the busy spell.
-    for (int i = 0; i < 2; ++i) beats.beat(SpeedOrderTable::kRepaintIntervalMs);
   }
   // A window tall enough for every level, unlocked, its ladder filled.
   ::testing::AssertionResult openTallLadder() {
@@ -281,7 +270,7 @@ TEST_F(SpeedOrderWindow, AVolumeChangeRepaintsItsCellAndAMovedPriceItsSideOfTheR
   SpeedOrderTable* l = ladder();
   CtrlQuote* quote = speed()->quoteController();
   HeldRepaintBeats beats;
-  ASSERT_NO_FATAL_FAILURE(settle(beats));
+  ASSERT_TRUE(settled(beats, SpeedOrderTable::kRepaintIntervalMs));
   PaintLog left(l->table()->leftView()->viewport()), right(l->table()->rightView()->viewport());
   auto cellRegion = [&](int row, Col c) {
     QWidget* v = viewportOf(l, c);
@@ -320,7 +309,7 @@ TEST_F(SpeedOrderWindow, ABookChangingFasterThanTheRepaintsIsTakenOncePerRepaint
   SpeedOrderTable* l = ladder();
   CtrlQuote* quote = speed()->quoteController();
   HeldRepaintBeats beats;
-  ASSERT_NO_FATAL_FAILURE(settle(beats));
+  ASSERT_TRUE(settled(beats, SpeedOrderTable::kRepaintIntervalMs));
   const int rebuilds = l->rebuilds(), repaints = l->table()->repaints();
   OrderBookModel b = quote->orderBook();
   ASSERT_GE(b.bids.size(), 4u);
@@ -352,7 +341,7 @@ TEST_F(SpeedOrderWindow, ABusyBookRepaintsOnceABeatAndAQuietOneAtOnce) {
   SpeedOrderTable* l = ladder();
   CtrlQuote* quote = speed()->quoteController();
   HeldRepaintBeats beats;
-  ASSERT_NO_FATAL_FAILURE(settle(beats));
+  ASSERT_TRUE(settled(beats, SpeedOrderTable::kRepaintIntervalMs));
   OrderBookModel b = quote->orderBook();
   ASSERT_GE(b.bids.size(), 4u);
   const int before = l->table()->repaints();
