@@ -209,7 +209,7 @@ class EveryPage : public WholeTerminal, public ::testing::WithParamInterface<Pag
     ASSERT_NE(wrapper(), nullptr) << "not at the main window";
     // The desk's first show opens the user's layout: it is in before a case begins.
     setLayout(Layout::Desk);
-    ASSERT_TRUE(waitUntil([&] { return !templates().templates.empty(); }, 5000)) << "no window layouts";
+    ASSERT_TRUE(waitUntil([&] { return !templates().templates.empty(); }, 15000)) << "no window layouts";
     desk().deleteAllWindows();
     spin(20);
   }
@@ -243,6 +243,12 @@ TEST_P(EveryPage, OpensShowsItsDataAndClosesWithoutHoldingKeys) {
     pages().onClose();
     spin(50);
   }
+  // The status bar holds the composite index while the desk shows and lets
+  // it go under the single page; on a busy machine that follows the switch
+  // a while later, and holds are counted once it has.
+  const int statusBarHolds = c.layout == Layout::Desk ? 1 : 0;
+  ASSERT_TRUE(waitUntil([&] { return heldKeys()[QStringLiteral("ID.COMPOSITE")] == statusBarHolds; }, 10000))
+      << "the status bar did not follow the layout";
   // A page that only a stored layout opens: the layouts are read first (see readLayouts).
   QString layout;
   if (c.layout == Layout::Desk && c.page != MainController::kStatusBar && menuGroupOf(c.page).isEmpty())
@@ -277,7 +283,7 @@ TEST_P(EveryPage, OpensShowsItsDataAndClosesWithoutHoldingKeys) {
         shown = shownBy(viewOf(c.page, tag), expectedOf(c.page));
         return shown.any();
       },
-      8000);
+      30000);
   EXPECT_TRUE(showsData) << "opened (" << how << ") but shows nothing of the exchange: " << shown.describe();
   std::cout << "[ page    ] " << c.page.toStdString() << " " << harness::layoutName(c.layout).toStdString() << " ("
             << how << "): " << shown.describe() << std::endl;

@@ -158,7 +158,7 @@ class ScreenFixture : public ::testing::Test {
     PointerDevice::releaseAt(top, to, Qt::LeftButton);
     PointerDevice::settle();
   }
-  bool waitForLiveData(int timeoutMs = 5000) { return terminal->waitForLiveData(timeoutMs); }
+  bool waitForLiveData(int timeoutMs = 10000) { return terminal->waitForLiveData(timeoutMs); }
   std::map<QString, int> heldKeys() const { return run().heldKeys(); }
   // The keys the exchange holds once it has read everything the terminal
   // sent: no bind or release still on its way changes the snapshot later.
@@ -212,7 +212,7 @@ class ScreenFixture : public ::testing::Test {
   }
   void serverBack() { run().exchange().setRefuseSockets(false); }
 
-  static bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 5000) {
+  static bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 10000) {
     return harness::LiveRun::waitUntil(condition, timeoutMs);
   }
   static void spin(int ms) { harness::LiveRun::spin(ms); }

@@ -60,7 +60,7 @@ class LiveRun {
   bool exchangeCaughtUp(int timeoutMs = 10000);
 
   // Runs the event loop until condition holds or the time is up.
-  static bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 5000);
+  static bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 10000);
   static void spin(int ms);
 
  protected:

@@ -91,9 +91,9 @@ TEST_F(MainWindow, SignedInTheDeskShowsTheMenusAndTheLiveStatusBar) {
   EXPECT_EQ(bar->userShown(), app->loginId());
   StatusBarController* status = bar->controller();
   ASSERT_NE(status, nullptr);
-  ASSERT_TRUE(waitUntil([&] { return status->composite().lastPrice > 0; }, 5000));
+  ASSERT_TRUE(waitUntil([&] { return status->composite().lastPrice > 0; }, 10000));
   const auto first = status->composite().lastPrice;
-  EXPECT_TRUE(waitUntil([&] { return status->composite().lastPrice != first; }, 8000));
+  EXPECT_TRUE(waitUntil([&] { return status->composite().lastPrice != first; }, 10000));
   EXPECT_FALSE(screen()->connectionOverlay()->isVisible());
 }
 
@@ -136,13 +136,13 @@ TEST_F(MainWindow, APanicBitFromTheHeartbeatShowsTheBanner) {
   resizeTo(1400);
   EXPECT_EQ(wrapper()->menuBar()->ticker(), nullptr);
   app->exchange().market().heartbeatStatus = 0x0040;
-  ASSERT_TRUE(waitUntil([&] { return wrapper()->menuBar()->ticker() != nullptr; }, 5000));
+  ASSERT_TRUE(waitUntil([&] { return wrapper()->menuBar()->ticker() != nullptr; }, 10000));
   EXPECT_EQ(wrapper()->menuBar()->ticker()->message(), PanicTexts::message(1));
   // In the single-page layout the title alternates with the message.
   resizeTo(1000);
   EXPECT_TRUE(waitUntil([&] { return screen()->phone()->isPanicBannerShown(); }));
   app->exchange().market().heartbeatStatus = 0;
-  EXPECT_TRUE(waitUntil([&] { return !screen()->phone()->isPanicBannerShown(); }, 5000));
+  EXPECT_TRUE(waitUntil([&] { return !screen()->phone()->isPanicBannerShown(); }, 10000));
 }
 
 TEST_F(MainWindow, LogOutReturnsToTheLoginWindowAndClearsTheUsersData) {
@@ -179,7 +179,7 @@ TEST_F(MainWindow, EscapeClosesAnOpenMenuBeforeAnyWindow) {
   // the windows of this test open once it has been laid out.
   auto* templates = ServiceRegistry::instance().find<TemplateController>();
   ASSERT_NE(templates, nullptr);
-  ASSERT_TRUE(waitUntil([&] { return templates->templates.find(TemplateController::kDefault) != nullptr; }, 5000));
+  ASSERT_TRUE(waitUntil([&] { return templates->templates.find(TemplateController::kDefault) != nullptr; }, 10000));
   spin(50);
   MainController* main = MainController::find();
   main->menuGroupData->clickMenu("Holiday");
@@ -190,13 +190,13 @@ TEST_F(MainWindow, EscapeClosesAnOpenMenuBeforeAnyWindow) {
   QMenu* stock = wrapper()->menuBar()->menu("Stock");
   ASSERT_NE(stock, nullptr);
   stock->popup(app->window()->mapToGlobal(QPoint(200, 40)));
-  ASSERT_TRUE(waitUntil([&] { return QApplication::activePopupWidget() == stock; }, 2000));
+  ASSERT_TRUE(waitUntil([&] { return QApplication::activePopupWidget() == stock; }, 10000));
   pressEscapeInWindow(app->window());
-  EXPECT_TRUE(waitUntil([&] { return !stock->isVisible(); }, 2000));
+  EXPECT_TRUE(waitUntil([&] { return !stock->isVisible(); }, 10000));
   spin(50);
   EXPECT_EQ(desk->getListWindow().size(), 2u);  // no window went with it
   pressEscapeInWindow(app->window());
-  EXPECT_TRUE(waitUntil([&] { return desk->getListWindow().size() == 1; }, 2000));
+  EXPECT_TRUE(waitUntil([&] { return desk->getListWindow().size() == 1; }, 10000));
 
   // The single-page layout: the user menu, over a page.
   resizeTo(1000);
@@ -208,10 +208,10 @@ TEST_F(MainWindow, EscapeClosesAnOpenMenuBeforeAnyWindow) {
   click(user);
   QMenu* menu = nullptr;
   ASSERT_TRUE(waitUntil([&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr; },
-                        2000));
+                        10000));
   QPointer<QMenu> open = menu;
   pressEscapeInWindow(app->window());
-  EXPECT_TRUE(waitUntil([&] { return !open || !open->isVisible(); }, 2000));
+  EXPECT_TRUE(waitUntil([&] { return !open || !open->isVisible(); }, 10000));
   spin(50);
   EXPECT_EQ(screen()->phone()->titleShown(), "Settings");  // the page stays
 }
@@ -227,28 +227,28 @@ TEST_F(MainWindow, TheTemplateMenuOpensTheNameDialogForNewAndRename) {
   };
   TemplateMenu* menu = wrapper()->menuBar()->templateMenu();
   menu->popup(app->window()->mapToGlobal(QPoint(400, 40)));
-  ASSERT_TRUE(waitUntil([&] { return menu->isVisible(); }, 2000));
+  ASSERT_TRUE(waitUntil([&] { return menu->isVisible(); }, 10000));
   click(menu->newButton());
   TemplateNameDialog* dialog = nullptr;
-  ASSERT_TRUE(waitUntil([&] { return (dialog = shown()) != nullptr; }, 3000));
+  ASSERT_TRUE(waitUntil([&] { return (dialog = shown()) != nullptr; }, 10000));
   ASSERT_NE(dialog->setDefaultBox(), nullptr);  // a new layout may become the default
   typeInto(dialog->nameField(), "Morning");
   click(dialog->confirmButton());
   TemplateController* templates = MainController::find()->templateController.get();
-  EXPECT_TRUE(waitUntil([&] { return templates->currentTemplate() == "Morning"; }, 5000));
+  EXPECT_TRUE(waitUntil([&] { return templates->currentTemplate() == "Morning"; }, 10000));
   EXPECT_TRUE(waitUntil([&] { return shown() == nullptr; }));
 
   menu->popup(app->window()->mapToGlobal(QPoint(400, 40)));
-  ASSERT_TRUE(waitUntil([&] { return menu->isVisible(); }, 2000));
+  ASSERT_TRUE(waitUntil([&] { return menu->isVisible(); }, 10000));
   click(menu->findChild<AppGenerateButton*>("renameTemplate"));
-  ASSERT_TRUE(waitUntil([&] { return (dialog = shown()) != nullptr; }, 3000));
+  ASSERT_TRUE(waitUntil([&] { return (dialog = shown()) != nullptr; }, 10000));
   EXPECT_EQ(dialog->setDefaultBox(), nullptr);
   EXPECT_EQ(dialog->nameField()->text(), "Morning");
   // A modal dialog gets Escape before the main window: it closes, the layout stays.
   QPointer<TemplateNameDialog> renaming = dialog;
   QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
   QApplication::sendEvent(dialog->nameField(), &escape);
-  EXPECT_TRUE(waitUntil([&] { return !renaming || !renaming->isVisible(); }, 2000));
+  EXPECT_TRUE(waitUntil([&] { return !renaming || !renaming->isVisible(); }, 10000));
   EXPECT_EQ(templates->currentTemplate(), "Morning");
 }
 

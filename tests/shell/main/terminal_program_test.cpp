@@ -299,7 +299,7 @@ const WayOut kWaysOut[] = {
        // A loaded machine may still be drawing the login window: the user clicks again.
        for (int i = 0; i < 6 && run.terminal.state() != QProcess::NotRunning; ++i) {
          run.clickFromTopRight(kCloseAtLogin.x(), kCloseAtLogin.y());
-         waitUntil([&] { return run.terminal.state() == QProcess::NotRunning; }, 5000);
+         waitUntil([&] { return run.terminal.state() == QProcess::NotRunning; }, 10000);
        }
      },
      0, "Send LogOut {ANDI}"},

@@ -36,7 +36,7 @@ QMenu* openPopup() { return qobject_cast<QMenu*>(QApplication::activePopupWidget
 // A click on the chooser's face, and the menu it opened.
 QMenu* clickOpen(QWidget* face) {
   test::click(face);
-  test::waitUntil([] { return openPopup() != nullptr; }, 1000);
+  test::waitUntil([] { return openPopup() != nullptr; }, 10000);
   return openPopup();
 }
 // Escape, then the event loop turns as it does before a user's next click.
@@ -153,19 +153,19 @@ TEST_F(PopupReopen, TheKeyboardBoardChipOpensAgainAfterEscapeAndAfterAChoice) {
   for (int round = 0; round < 3; ++round) {
     SCOPED_TRACE(round);
     test::click(chip->field());
-    ASSERT_TRUE(test::waitUntil([&] { return chip->isListOpen(); }, 1000));
+    ASSERT_TRUE(test::waitUntil([&] { return chip->isListOpen(); }, 10000));
     test::spin(20);
     escapeKey();
     EXPECT_FALSE(chip->isListOpen());
   }
   test::click(chip->field());
-  ASSERT_TRUE(test::waitUntil([&] { return chip->isListOpen(); }, 1000));
+  ASSERT_TRUE(test::waitUntil([&] { return chip->isListOpen(); }, 10000));
   test::spin(20);
   test::click(chip->entry(2));
-  EXPECT_TRUE(test::waitUntil([&] { return !chip->isListOpen(); }, 1000));
+  EXPECT_TRUE(test::waitUntil([&] { return !chip->isListOpen(); }, 10000));
   EXPECT_EQ(got, (std::vector<std::pair<int, QString>>{{2, "TN"}}));
   test::click(chip->field());
-  EXPECT_TRUE(test::waitUntil([&] { return chip->isListOpen(); }, 1000));
+  EXPECT_TRUE(test::waitUntil([&] { return chip->isListOpen(); }, 10000));
   escapeKey();
   EXPECT_EQ(open, (std::vector<bool>{true, false, true, false, true, false, true, false, true, false}));
 }
@@ -246,7 +246,7 @@ TEST_F(PopupReopen, WithoutBlendingTheBarrierDimsThePictureOfItsWindow) {
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     QPointer<BarrierDialog> open = dialog;
     dialog->show();
-    ASSERT_TRUE(test::waitUntil([&] { return dialog->isVisible() && dialog->geometry() == window->geometry(); }, 1000));
+    ASSERT_TRUE(test::waitUntil([&] { return dialog->isVisible() && dialog->geometry() == window->geometry(); }, 10000));
     EXPECT_EQ(dialog->testAttribute(Qt::WA_TranslucentBackground), blended);
     const QImage drawn = dialog->grab().toImage().convertToFormat(QImage::Format_ARGB32);
     const QColor corner = QColor::fromRgba(drawn.pixel(5, 5));

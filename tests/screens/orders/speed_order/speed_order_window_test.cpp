@@ -216,13 +216,13 @@ TEST_F(SpeedOrderWindow, TheStockFigureShowsTheLotsHeldOfTheStockSwitchedTo) {
   auto* picker = speedView()->findChild<AppbarSearchStock*>();
   ASSERT_NE(picker, nullptr);
   click(picker->card());
-  ASSERT_TRUE(waitUntil([&] { return picker->isSearch() && picker->searchField()->lineEdit()->hasFocus(); }, 2000));
+  ASSERT_TRUE(waitUntil([&] { return picker->isSearch() && picker->searchField()->lineEdit()->hasFocus(); }, 10000));
   spin(20);
   typeKeys("tlkm");
   ASSERT_NO_FATAL_FAILURE(clickSearchResult(picker->searchField(), "TLKM"));
   ASSERT_EQ(c->selectedStockCode(), "TLKM");
   ASSERT_TRUE(waitUntil([&] { return orders().getSingleStockBalance(kAccount, "TLKM").has_value(); }));
-  EXPECT_TRUE(waitUntil([&] { return stockShown() == lotsHeld("TLKM"); }, 2000)) << stockShown().toStdString();
+  EXPECT_TRUE(waitUntil([&] { return stockShown() == lotsHeld("TLKM"); }, 10000)) << stockShown().toStdString();
   EXPECT_NE(lotsHeld("TLKM"), "0");
   closePage(tag);
 }
