@@ -113,7 +113,7 @@ class EveryControl : public WholeTerminal, public ::testing::WithParamInterface<
   // The desk's first show opens the user's layout: the walk starts without it.
   void settleDesk() {
     setLayout(Layout::Desk);
-    waitUntil([&] { return !templates().templates.empty(); }, 5000);
+    waitUntil([&] { return !templates().templates.empty(); }, 15000);
     desk().deleteAllWindows();
     spin(20);
   }
@@ -201,11 +201,11 @@ class EveryControl : public WholeTerminal, public ::testing::WithParamInterface<
       } else if (!menuGroupOf(c.page).isEmpty()) {
         // What its menu entry does, without the way to the entry.
         main()->menuGroupData->clickMenu(c.page);
-        waitUntil([&] { return !(tag = onDesk ? newWindow(before, c.page) : CusPage::generateTag(c.page, CusPage::kPrimary)).isEmpty(); }, 3000);
+        waitUntil([&] { return !(tag = onDesk ? newWindow(before, c.page) : CusPage::generateTag(c.page, CusPage::kPrimary)).isEmpty(); }, 15000);
       } else {
         tag = user().openByName(c.page);
       }
-      if (tag.isEmpty() || !waitUntil([&] { return viewOf(c.page, tag) && viewOf(c.page, tag)->isVisible(); }, 3000))
+      if (tag.isEmpty() || !waitUntil([&] { return viewOf(c.page, tag) && viewOf(c.page, tag)->isVisible(); }, 15000))
         return *why = QStringLiteral("did not open again"), false;
       passPinGate(viewOf(c.page, tag));
       return !::testing::Test::HasFatalFailure();
@@ -227,7 +227,7 @@ class EveryControl : public WholeTerminal, public ::testing::WithParamInterface<
       tag = onDesk ? openOnDesk(c.page, storedLayout, &how) : openAsSinglePage(c.page, &how);
       kept = opened_;
       if (tag.isEmpty()) return *why = QStringLiteral("did not open (%1)").arg(QString::fromStdString(how)), false;
-      if (!waitUntil([&] { return viewOf(c.page, tag) && viewOf(c.page, tag)->isVisible(); }, 3000))
+      if (!waitUntil([&] { return viewOf(c.page, tag) && viewOf(c.page, tag)->isVisible(); }, 15000))
         return *why = QStringLiteral("opened (%1) but not shown").arg(QString::fromStdString(how)), false;
       passPinGate(viewOf(c.page, tag));
       return !::testing::Test::HasFatalFailure();

@@ -233,6 +233,12 @@ TEST_P(EveryPage, OpensShowsItsDataAndClosesWithoutHoldingKeys) {
     pages().onClose();
     spin(50);
   }
+  // The status bar holds the composite index while the desk shows and lets
+  // it go under the single page; on a busy machine that follows the switch
+  // a while later, and holds are counted once it has.
+  const int statusBarHolds = c.layout == Layout::Desk ? 1 : 0;
+  ASSERT_TRUE(waitUntil([&] { return heldKeys()[QStringLiteral("ID.COMPOSITE")] == statusBarHolds; }, 10000))
+      << "the status bar did not follow the layout";
   // A page that only a stored layout opens: the layouts are read first (see readLayouts).
   QString layout;
   if (c.layout == Layout::Desk && c.page != MainController::kStatusBar && menuGroupOf(c.page).isEmpty())
@@ -267,7 +273,7 @@ TEST_P(EveryPage, OpensShowsItsDataAndClosesWithoutHoldingKeys) {
         shown = shownBy(viewOf(c.page, tag), expectedOf(c.page));
         return shown.any();
       },
-      8000);
+      30000);
   EXPECT_TRUE(showsData) << "opened (" << how << ") but shows nothing of the exchange: " << shown.describe();
   std::cout << "[ page    ] " << c.page.toStdString() << " " << harness::layoutName(c.layout).toStdString() << " ("
             << how << "): " << shown.describe() << std::endl;

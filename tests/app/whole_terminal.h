@@ -114,7 +114,7 @@ class WholeTerminal : public ScreenFixture {
     ASSERT_NE(wrapper(), nullptr) << "not at the main window";
     // The desk's first show opens the user's layout: it is in before a case begins.
     setLayout(Layout::Desk);
-    ASSERT_TRUE(waitUntil([&] { return !templates().templates.empty(); }, 5000)) << "no window layouts";
+    ASSERT_TRUE(waitUntil([&] { return !templates().templates.empty(); }, 15000)) << "no window layouts";
     desk().deleteAllWindows();
     spin(20);
   }
@@ -146,7 +146,7 @@ class WholeTerminal : public ScreenFixture {
     int replies = 0;
     Subscription read = templates().templates.listen([&](const auto&) { ++replies; });
     templates().requestTemplateGroupNames();
-    const bool done = waitUntil([&] { return replies > 0; }, 5000);
+    const bool done = waitUntil([&] { return replies > 0; }, 15000);
     desk().deleteAllWindows();
     return done;
   }
@@ -188,7 +188,7 @@ class WholeTerminal : public ScreenFixture {
       EXPECT_TRUE(clickMenuBar({TemplateMenu::kTitle, TemplateMenu::kSelect, layout, QStringLiteral("Load")}));
     }
     QString tag;
-    waitUntil([&] { return !(tag = newWindow(before, page)).isEmpty(); }, 3000);
+    waitUntil([&] { return !(tag = newWindow(before, page)).isEmpty(); }, 15000);
     // A layout opens its other windows with it: they close with the page.
     for (const QString& t : deskTags())
       if (!before.contains(t)) opened_ << t;
@@ -207,7 +207,7 @@ class WholeTerminal : public ScreenFixture {
     if (!menuGroupOf(page).isEmpty()) {
       *how = "drawer entry";
       EXPECT_TRUE(pickFromDrawer(page));
-      waitUntil([&] { return pages().isTopPage(tag); }, 3000);
+      waitUntil([&] { return pages().isTopPage(tag); }, 15000);
       // The drawer stays over the page until a tap beside it.
       PhoneLayout* phone = screen()->phone();
       if (phone->isDrawerOpen())
@@ -218,7 +218,7 @@ class WholeTerminal : public ScreenFixture {
       main()->navigationHelper->openWidget(
           ParameterWindow(CusPage::kPrimary, page, std::make_shared<WindowArguments>(), 382, 250, 382, 499));
     }
-    waitUntil([&] { return pages().isTopPage(tag); }, 3000);
+    waitUntil([&] { return pages().isTopPage(tag); }, 15000);
     return pages().isTopPage(tag) ? tag : QString();
   }
 
@@ -242,7 +242,7 @@ class WholeTerminal : public ScreenFixture {
         QApplication::sendEvent(field, &e);
       }
     }
-    ASSERT_TRUE(waitUntil([&] { return gate->state() == PinGateState::Open; })) << "the PIN gate did not open";
+    ASSERT_TRUE(waitUntil([&] { return gate->state() == PinGateState::Open; }, 15000)) << "the PIN gate did not open";
   }
 
   QStringList opened_;

@@ -6,7 +6,7 @@
 namespace tiller::test {
 
 // True when the condition held before timeoutMs passed.
-bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 5000);
+bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 10000);
 // Processes events for the given time.
 void spin(int ms);
 

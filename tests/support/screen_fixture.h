@@ -35,6 +35,7 @@
 #include "harness/pointer.h"
 #include "harness/user_input.h"
 #include "shell/pages/cus_nav_route.h"
+#include "support/repaint_beats.h"
 
 #include <QStringList>
 
@@ -157,7 +158,7 @@ class ScreenFixture : public ::testing::Test {
     PointerDevice::releaseAt(top, to, Qt::LeftButton);
     PointerDevice::settle();
   }
-  bool waitForLiveData(int timeoutMs = 5000) { return terminal->waitForLiveData(timeoutMs); }
+  bool waitForLiveData(int timeoutMs = 10000) { return terminal->waitForLiveData(timeoutMs); }
   std::map<QString, int> heldKeys() const { return run().heldKeys(); }
   // The keys the exchange holds once it has read everything the terminal
   // sent: no bind or release still on its way changes the snapshot later.
@@ -169,7 +170,7 @@ class ScreenFixture : public ::testing::Test {
   // `expected`. It first reads what the terminal has sent: a window that
   // binds and releases at once would otherwise compare equal before the
   // exchange had seen either.
-  ::testing::AssertionResult holdsReturnTo(const std::map<QString, int>& expected, int timeoutMs = 3000) {
+  ::testing::AssertionResult holdsReturnTo(const std::map<QString, int>& expected, int timeoutMs = 10000) {
     run().exchangeCaughtUp(timeoutMs);
     if (waitUntil([&] { return heldKeys() == expected; }, timeoutMs)) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "held otherwise: " << holdsDifference(expected, heldKeys());
@@ -182,6 +183,19 @@ class ScreenFixture : public ::testing::Test {
     for (const auto& [key, count] : before)
       if (!now.count(key) || now.at(key) != count) out << QStringLiteral("-%1 x%2").arg(key).arg(count);
     return out.join(QStringLiteral(", ")).toStdString();
+  }
+
+  // What the windows asked for as they opened is in, and the repaints it
+  // brought are done: with the beats held, the throttles of intervalMs
+  // repaint from here only for what the test changes.
+  ::testing::AssertionResult settled(const HeldRepaintBeats& beats, int intervalMs) {
+    // A reply may make a window ask again: twice.
+    for (int i = 0; i < 2; ++i) {
+      if (!run().exchangeCaughtUp()) return ::testing::AssertionFailure() << "the exchange did not catch up";
+      QCoreApplication::processEvents();
+    }
+    beats.quieten(intervalMs);
+    return ::testing::AssertionSuccess();
   }
 
   // The whole terminal: signs the user in through the login form and waits
@@ -198,7 +212,7 @@ class ScreenFixture : public ::testing::Test {
   }
   void serverBack() { run().exchange().setRefuseSockets(false); }
 
-  static bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 5000) {
+  static bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 10000) {
     return harness::LiveRun::waitUntil(condition, timeoutMs);
   }
   static void spin(int ms) { harness::LiveRun::spin(ms); }

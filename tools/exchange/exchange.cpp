@@ -47,7 +47,7 @@ int Exchange::portSetting(int option, const char* key, int fallback) const {
   if (QLatin1String(key) == QLatin1String(Setting::Host)) text = text.section(QLatin1Char(':'), -1);
   bool ok = false;
   const int port = text.toInt(&ok);
-  return ok && port > 0 && port < 65536 ? port : fallback;
+  return ok && port >= 0 && port < 65536 ? port : fallback;  // 0: the system's choice
 }
 
 bool Exchange::start(QString* error) {

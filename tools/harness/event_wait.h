@@ -12,7 +12,7 @@
 namespace tiller::harness {
 
 // True when the condition held before timeoutMs passed.
-inline bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 5000) {
+inline bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 10000) {
   QDeadlineTimer deadline(timeoutMs);
   while (!condition()) {
     if (deadline.hasExpired()) return condition();
@@ -23,13 +23,15 @@ inline bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 50
   return true;
 }
 
-// Processes events for the given time.
+// Processes events for the given time. A busy machine may not run this
+// thread until the time is up: what came due meanwhile still runs.
 inline void spin(int ms) {
   QDeadlineTimer deadline(ms);
-  while (!deadline.hasExpired()) {
+  do {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     QThread::msleep(1);
-  }
+  } while (!deadline.hasExpired());
+  QCoreApplication::processEvents();
 }
 
 }  // namespace tiller::harness

@@ -3,12 +3,14 @@
 #include "harness/user_input.h"
 
 #include "core/base/app_env.h"
+#include "core/service/template_controller.h"
 #include "core/service/app_service.h"
 #include "core/stomp/stomp_connection.h"
 #include "core/store/local_storage.h"
 #include "core/update/update_service.h"
 #include "shell/login/login_form.h"
 #include "shell/login/login_screen.h"
+#include "shell/main/main_controller.h"
 #include "shell/routes/root_application.h"
 #include "shell/routes/route_navigator.h"
 #include "shell/routes/terminal_start.h"
@@ -114,6 +116,13 @@ bool LiveApp::signIn(QString* error) {
   if (!pressLogin()) return fail(error, QStringLiteral("the login form is not shown"));
   if (!waitUntil([&] { return route() == QStringLiteral("/main"); }, options_.timeoutMs))
     return fail(error, QStringLiteral("signing in %1 did not reach the main window").arg(options_.loginId));
+  // On the desk the sign-in reads the user's window layouts and opens the
+  // current one, closing what else is open: what the caller opens comes after it.
+  MainController* main = MainController::find();
+  if (!waitUntil([&] { return !main || !main->isDesktopMode() || !main->templateController ||
+                              !main->templateController->templates.empty(); },
+                 options_.timeoutMs))
+    return fail(error, QStringLiteral("the desk's window layouts did not come"));
   spin(50);
   return true;
 }

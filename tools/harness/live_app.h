@@ -50,7 +50,8 @@ class LiveApp : public LiveRun {
   // Types the user's id and password (the users file's, or the one given)
   // into the login form and presses "Login"; does not wait.
   bool pressLogin(const QString& password = {});
-  // pressLogin, then waits for "/main".
+  // pressLogin, then waits for "/main" and, on the desk, for the layout the
+  // sign-in opens.
   bool signIn(QString* error = nullptr);
 
   RootApplication& root() { return *root_; }

@@ -69,6 +69,10 @@ bool LiveRun::startExchange(exchange::ExchangeOptions exchangeOptions, QString* 
   if (!AppEnv::isLoaded() && !AppEnv::init(error)) return false;
   resetSharedState();
   exchangeOptions.marketTick = options_.marketTick;
+  // The exchange and the terminal share this one event loop: held up (a busy
+  // machine, a sanitizer), each would hear nothing from the other and take
+  // it for a lost connection. Heart-beats are tested with an exchange of their own.
+  exchangeOptions.heartbeatSend = exchangeOptions.heartbeatWant = std::chrono::milliseconds(0);
   exchange_ = std::make_unique<exchange::Exchange>(exchangeOptions);
   if (!exchange_->start(error)) return false;
   if (options_.onExchangeStarted) options_.onExchangeStarted(*exchange_);

@@ -57,10 +57,10 @@ class LiveRun {
   // far: frames are read in order, so a receipt asked for now comes back
   // after them. The exchange's holds then show every bind and release made
   // before the call. False when the session is down or no receipt came.
-  bool exchangeCaughtUp(int timeoutMs = 2000);
+  bool exchangeCaughtUp(int timeoutMs = 10000);
 
   // Runs the event loop until condition holds or the time is up.
-  static bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 5000);
+  static bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 10000);
   static void spin(int ms);
 
  protected:

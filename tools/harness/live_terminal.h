@@ -84,7 +84,7 @@ class LiveTerminal : public LiveRun {
   QWidget* pageWindow(const QString& tag) const;
 
   // Waits until a package has reached the terminal since the last opening.
-  bool waitForLiveData(int timeoutMs = 5000);
+  bool waitForLiveData(int timeoutMs = 10000);
   int packagesSinceOpen() const { return packages_ - packagesAtOpen_; }
 
  private:

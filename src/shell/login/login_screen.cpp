@@ -131,10 +131,13 @@ LoginScreen::LoginScreen(LoginController* controller, QWidget* parent) : QWidget
   row->addWidget(stepArea_, 4);
   layers->addLayer(content_);
 
-  card_ = new MasterDataCard(InitializeService::find(), content_);
+  // The card and the overlay show themselves as they are made (while the
+  // tables load, while the connection is down): made inside the stack, or
+  // each would come up as a window of its own until the stack took it.
+  card_ = new MasterDataCard(InitializeService::find(), content_, layers);
   layers->addLayer(card_);
   card_->setVisible(InitializeService::find() && InitializeService::find()->isLoaderVisible());
-  overlay_ = new ConnectionWidget(controller ? controller->connection() : nullptr, content_);
+  overlay_ = new ConnectionWidget(controller ? controller->connection() : nullptr, content_, {}, layers);
   layers->addLayer(overlay_);
   overlay_->setVisible(!controller || !controller->connection() ||
                        controller->connection()->state() != StompState::CONNECTED);

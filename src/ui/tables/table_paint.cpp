@@ -154,7 +154,7 @@ namespace {
 // nothing pending stops it.
 class RepaintClock : public QObject {
  public:
-  static RepaintClock& of(int intervalMs) {
+  static std::map<int, RepaintClock*>& all() {
     static std::map<int, RepaintClock*>* clocks = nullptr;
     if (!clocks) {
       clocks = new std::map<int, RepaintClock*>;
@@ -164,32 +164,50 @@ class RepaintClock : public QObject {
         clocks = nullptr;
       });
     }
-    RepaintClock*& clock = (*clocks)[intervalMs];
+    return *clocks;
+  }
+  static RepaintClock& of(int intervalMs) {
+    RepaintClock*& clock = all()[intervalMs];
     if (!clock) clock = new RepaintClock(intervalMs);
     return *clock;
   }
 
   void enlist(RepaintThrottle* throttle) {
     pending_.emplace_back(throttle);
-    if (beat_.isActive() || kicked_) return;
+    if (running_ || kicked_) return;
     kicked_ = true;
     QTimer::singleShot(0, this, [this] {
       kicked_ = false;
       serve();
-      beat_.start();
+      running_ = true;
+      if (!held_) beat_.start();
     });
+  }
+
+  void beat() {
+    if (!running_) return;
+    if (pending_.empty()) {
+      running_ = false;
+      beat_.stop();
+      return;
+    }
+    serve();
+  }
+
+  static void hold(bool held) {
+    held_ = held;
+    for (auto& [interval, clock] : all()) {
+      if (held)
+        clock->beat_.stop();
+      else if (clock->running_)
+        clock->beat_.start();
+    }
   }
 
  private:
   explicit RepaintClock(int intervalMs) {
     beat_.setInterval(intervalMs);
-    connect(&beat_, &QTimer::timeout, this, [this] {
-      if (pending_.empty()) {
-        beat_.stop();
-        return;
-      }
-      serve();
-    });
+    connect(&beat_, &QTimer::timeout, this, [this] { beat(); });
   }
 
   void serve() {
@@ -199,12 +217,18 @@ class RepaintClock : public QObject {
       if (t) t->flush();
   }
 
+  static inline bool held_ = false;
   QTimer beat_;
+  bool running_ = false;  // beating, whether its timer runs or a test gives the beats
   bool kicked_ = false;
   std::vector<QPointer<RepaintThrottle>> pending_;
 };
 
 }  // namespace
+
+void RepaintThrottle::holdBeats(bool held) { RepaintClock::hold(held); }
+
+void RepaintThrottle::beat(int intervalMs) { RepaintClock::of(std::max(1, intervalMs)).beat(); }
 
 RepaintThrottle::RepaintThrottle(QObject* parent, int intervalMs)
     : QObject(parent), intervalMs_(std::max(1, intervalMs)) {}

@@ -74,6 +74,15 @@ class RepaintThrottle : public QObject {
   int repaints() const { return repaints_; }
   int intervalMs() const { return intervalMs_; }
 
+  // The beats run on timers. A test may hold them and give each beat by
+  // hand, so that what it counts follows the beats it gave, not the speed of
+  // the machine. Held, no beat comes by itself; a quiet throttle's first
+  // repaint still comes on the next turn of the loop.
+  static void holdBeats(bool held);
+  // The beat of the throttles of intervalMs, now, as its timer would give it
+  // (nothing while that beat is not running).
+  static void beat(int intervalMs);
+
  private:
   void schedule();
 

@@ -87,7 +87,7 @@ TEST_F(RequestHelpers, TimeOutThenALateReplyIsDropped) {
   AppSocketRequest<int> request;
   Results results;
   request.send([] {}, results.callback());
-  ASSERT_TRUE(test::waitUntil([&] { return !results.got.empty(); }, 2000));
+  ASSERT_TRUE(test::waitUntil([&] { return !results.got.empty(); }, 10000));
   EXPECT_EQ(results.text(0), "failed:Request time out");
   request.setSuccess(1);
   request.setFailed();
@@ -109,14 +109,15 @@ TEST_F(RequestHelpers, EmptyDataFailsAndIdleCompletionsDoNothing) {
 }
 
 TEST_F(RequestHelpers, OlderTimerNeverFailsANewerRequest) {
-  GlobalVariables::requestTimeOut = 400ms;  // wide margins for a busy machine
   AppSocketRequest<int> request;
   Results first, second;
-  request.send([] {}, first.callback());
-  test::spin(300);
+  request.send([] {}, first.callback());  // its time-out due in 100 ms
   request.setSuccess(1);
-  request.send([] {}, second.callback());  // armed at ~300 ms: due at ~700 ms
-  test::spin(200);                         // the first request's deadline (400 ms) has passed
+  // The newer one waits a minute: only the older timer could end it now.
+  GlobalVariables::requestTimeOut = 60s;
+  request.send([] {}, second.callback());
+  test::spin(300);  // the first request's deadline has passed
+  EXPECT_EQ(first.text(0), "ok:1");
   EXPECT_TRUE(second.got.empty());
   EXPECT_TRUE(request.isPending());
   request.setSuccess(2);
@@ -161,7 +162,7 @@ TEST_F(RequestHelpers, LoadingStateTimesOutWithLogAndSnackbar) {
   RxStateUtils state;
   state.setLoading();
   EXPECT_TRUE(state.isLoading());
-  ASSERT_TRUE(test::waitUntil([&] { return state.isError(); }, 2000));
+  ASSERT_TRUE(test::waitUntil([&] { return state.isError(); }, 10000));
   EXPECT_FALSE(state.isLoading());
   EXPECT_EQ(state.message(), "Can't get response from server");
   ASSERT_EQ(NotificationPopup::recorded().size(), 1u);
@@ -185,17 +186,18 @@ TEST_F(RequestHelpers, LoadingStateAnsweredInTimeStaysQuiet) {
 }
 
 TEST_F(RequestHelpers, LoadingStateCheckBelongsToItsOwnRequest) {
-  GlobalVariables::requestTimeOut = 400ms;  // wide margins for a busy machine
   RxStateUtils state;
-  state.setLoading();
-  test::spin(100);
+  state.setLoading();  // its check due in 100 ms
+  test::spin(30);
   state.setSuccess();
-  test::spin(200);
-  state.setLoading();  // at ~300 ms: its check is due at ~700 ms
-  test::spin(200);     // the first check's time (400 ms) has passed
+  // The next request's check is due in 2 s: only the first one could fire meanwhile.
+  GlobalVariables::requestTimeOut = 2s;
+  state.setLoading();
+  test::spin(300);  // the first check's time has passed
   EXPECT_TRUE(state.isLoading());
   EXPECT_FALSE(state.isError());
-  ASSERT_TRUE(test::waitUntil([&] { return state.isError(); }, 2000));
+  // Its own check still ends it.
+  ASSERT_TRUE(test::waitUntil([&] { return state.isError(); }, 10000));
   EXPECT_EQ(NotificationPopup::recorded().size(), 1u);
 }
 

@@ -251,7 +251,9 @@ TEST_F(HostileServerTest, AReplyThatStopsOrDripsEndsWithTheReceiveTimeout) {
 }
 
 TEST_F(HostileServerTest, ASlowButSteadyReplyIsNotCut) {
-  client.receiveTimeOut = std::chrono::milliseconds(300);
+  // The server's pieces come from this thread's event loop too: a time-out
+  // well above a busy machine's pauses of it, and ten pieces to each.
+  client.receiveTimeOut = std::chrono::milliseconds(1000);
   // 8 KiB every 100 ms: slow, never stalled.
   const int pieces = 12;
   server.setBehaviour([&](QTcpSocket* s, const HostileHttpServer::Request&) {

@@ -156,11 +156,16 @@ TEST_F(AuthServiceTest, PinExpiresAfterTheSelectedMinutesAndRestartsOnValidation
   GlobalVariables::selectedTimeoutPIN.set(5);  // 5 "minutes" of 100 ms
   validate("123456");
   ASSERT_TRUE(auth->pinExpiryRunning());
-  spin(300);
-  validate("654321");  // restarts the 500 ms
-  spin(300);
+  // Validated anew with minutes of a minute: only the first 500 ms could end it now.
+  auth->pinMinute = std::chrono::minutes(1);
+  validate("654321");
+  spin(700);
   EXPECT_EQ(auth->validatedPin(), "654321");
-  ASSERT_TRUE(waitUntil([&] { return !auth->isPinValid(); }, 2000));
+  EXPECT_TRUE(auth->isPinValid());
+  // Validated again with minutes of 100 ms: it ends 500 ms later.
+  auth->pinMinute = std::chrono::milliseconds(100);
+  validate("654321");
+  ASSERT_TRUE(waitUntil([&] { return !auth->isPinValid(); }, 10000));
   EXPECT_TRUE(auth->pinState().isError);
   EXPECT_TRUE(auth->pinState().message.isEmpty());
   EXPECT_FALSE(auth->pinExpiryRunning());

@@ -78,15 +78,18 @@ TEST_F(StompClientTest, HeartBeatNegotiation) {
 }
 
 TEST_F(StompClientTest, BeatsKeepAnIdleSessionAliveAndSilenceClosesIt) {
-  startExchange(100ms, 100ms);
+  // Both sides share this event loop: a period well above what a busy
+  // machine holds it up for, or a late turn would look like silence.
+  constexpr auto kPeriod = 300ms;
+  startExchange(kPeriod, kPeriod);
   StompConfig c = config(exchange->hostPort());
-  c.heartbeatOutgoing = 100ms;
-  c.heartbeatIncoming = 100ms;
+  c.heartbeatOutgoing = kPeriod;
+  c.heartbeatIncoming = kPeriod;
   StompClient client(c);
   client.activate();
   ASSERT_TRUE(waitUntil([&] { return client.connected(); }));
   // Idle for many periods: both sides' beats keep the session.
-  spin(800);
+  spin(int(6 * kPeriod.count()));
   EXPECT_TRUE(client.connected());
   EXPECT_EQ(closes, 0);
   EXPECT_EQ(exchange->stomp().sessions().size(), 1u);
@@ -97,7 +100,7 @@ TEST_F(StompClientTest, BeatsKeepAnIdleSessionAliveAndSilenceClosesIt) {
   t.start();
   exchange->faults().silent = true;
   ASSERT_TRUE(waitUntil([&] { return closes == 1; }));
-  EXPECT_GE(t.elapsed(), 100);  // the last beat came at most one period before
+  EXPECT_GE(t.elapsed(), kPeriod.count());  // the last beat came at most one period before
   exchange->faults().silent = false;
   ASSERT_TRUE(waitUntil([&] { return connects == 2; }));
 }

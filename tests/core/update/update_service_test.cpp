@@ -496,7 +496,7 @@ TEST_F(UpdateServiceTest, AnUpdaterThatGivesUpIsNoticedWhileTheTerminalRuns) {
   ASSERT_TRUE(service->restartApp());
   EXPECT_TRUE(service->isRestarting());
   EXPECT_EQ(service->installError(), "");  // the older one went with the new attempt
-  ASSERT_TRUE(waitUntil([&] { return !service->isRestarting(); }, 5000));
+  ASSERT_TRUE(waitUntil([&] { return !service->isRestarting(); }, 10000));
   EXPECT_EQ(service->installError(), line);
   ASSERT_FALSE(NotificationPopup::recorded().empty());
   EXPECT_EQ(NotificationPopup::recorded().back().title, "Update Failed");

@@ -95,9 +95,9 @@ TEST_F(MainWindow, SignedInTheDeskShowsTheMenusAndTheLiveStatusBar) {
   EXPECT_EQ(bar->userShown(), app->loginId());
   StatusBarController* status = bar->controller();
   ASSERT_NE(status, nullptr);
-  ASSERT_TRUE(waitUntil([&] { return status->composite().lastPrice > 0; }, 5000));
+  ASSERT_TRUE(waitUntil([&] { return status->composite().lastPrice > 0; }, 10000));
   const auto first = status->composite().lastPrice;
-  EXPECT_TRUE(waitUntil([&] { return status->composite().lastPrice != first; }, 8000));
+  EXPECT_TRUE(waitUntil([&] { return status->composite().lastPrice != first; }, 10000));
   EXPECT_FALSE(screen()->connectionOverlay()->isVisible());
 }
 
@@ -140,13 +140,13 @@ TEST_F(MainWindow, APanicBitFromTheHeartbeatShowsTheBanner) {
   resizeTo(1400);
   EXPECT_EQ(wrapper()->menuBar()->ticker(), nullptr);
   app->exchange().market().heartbeatStatus = 0x0040;
-  ASSERT_TRUE(waitUntil([&] { return wrapper()->menuBar()->ticker() != nullptr; }, 5000));
+  ASSERT_TRUE(waitUntil([&] { return wrapper()->menuBar()->ticker() != nullptr; }, 10000));
   EXPECT_EQ(wrapper()->menuBar()->ticker()->message(), PanicTexts::message(1));
   // In the single-page layout the title alternates with the message.
   resizeTo(1000);
   EXPECT_TRUE(waitUntil([&] { return screen()->phone()->isPanicBannerShown(); }));
   app->exchange().market().heartbeatStatus = 0;
-  EXPECT_TRUE(waitUntil([&] { return !screen()->phone()->isPanicBannerShown(); }, 5000));
+  EXPECT_TRUE(waitUntil([&] { return !screen()->phone()->isPanicBannerShown(); }, 10000));
 }
 
 TEST_F(MainWindow, LogOutReturnsToTheLoginWindowAndClearsTheUsersData) {
@@ -183,7 +183,7 @@ TEST_F(MainWindow, EscapeClosesAnOpenMenuBeforeAnyWindow) {
   // the windows of this test open once it has been laid out.
   auto* templates = ServiceRegistry::instance().find<TemplateController>();
   ASSERT_NE(templates, nullptr);
-  ASSERT_TRUE(waitUntil([&] { return templates->templates.find(TemplateController::kDefault) != nullptr; }, 5000));
+  ASSERT_TRUE(waitUntil([&] { return templates->templates.find(TemplateController::kDefault) != nullptr; }, 10000));
   spin(50);
   MainController* main = MainController::find();
   main->menuGroupData->clickMenu("Holiday");
@@ -194,13 +194,13 @@ TEST_F(MainWindow, EscapeClosesAnOpenMenuBeforeAnyWindow) {
   QMenu* stock = wrapper()->menuBar()->menu("Stock");
   ASSERT_NE(stock, nullptr);
   stock->popup(app->window()->mapToGlobal(QPoint(200, 40)));
-  ASSERT_TRUE(waitUntil([&] { return QApplication::activePopupWidget() == stock; }, 2000));
+  ASSERT_TRUE(waitUntil([&] { return QApplication::activePopupWidget() == stock; }, 10000));
   pressEscapeInWindow(app->window());
-  EXPECT_TRUE(waitUntil([&] { return !stock->isVisible(); }, 2000));
+  EXPECT_TRUE(waitUntil([&] { return !stock->isVisible(); }, 10000));
   spin(50);
   EXPECT_EQ(desk->getListWindow().size(), 2u);  // no window went with it
   pressEscapeInWindow(app->window());
-  EXPECT_TRUE(waitUntil([&] { return desk->getListWindow().size() == 1; }, 2000));
+  EXPECT_TRUE(waitUntil([&] { return desk->getListWindow().size() == 1; }, 10000));
 
   // The single-page layout: the user menu, over a page.
   resizeTo(1000);
@@ -212,10 +212,10 @@ TEST_F(MainWindow, EscapeClosesAnOpenMenuBeforeAnyWindow) {
   click(user);
   QMenu* menu = nullptr;
   ASSERT_TRUE(waitUntil([&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr; },
-                        2000));
+                        10000));
   QPointer<QMenu> open = menu;
   pressEscapeInWindow(app->window());
-  EXPECT_TRUE(waitUntil([&] { return !open || !open->isVisible(); }, 2000));
+  EXPECT_TRUE(waitUntil([&] { return !open || !open->isVisible(); }, 10000));
   spin(50);
   EXPECT_EQ(screen()->phone()->titleShown(), "Settings");  // the page stays
 }
@@ -231,28 +231,28 @@ TEST_F(MainWindow, TheTemplateMenuOpensTheNameDialogForNewAndRename) {
   };
   TemplateMenu* menu = wrapper()->menuBar()->templateMenu();
   menu->popup(app->window()->mapToGlobal(QPoint(400, 40)));
-  ASSERT_TRUE(waitUntil([&] { return menu->isVisible(); }, 2000));
+  ASSERT_TRUE(waitUntil([&] { return menu->isVisible(); }, 10000));
   click(menu->newButton());
   TemplateNameDialog* dialog = nullptr;
-  ASSERT_TRUE(waitUntil([&] { return (dialog = shown()) != nullptr; }, 3000));
+  ASSERT_TRUE(waitUntil([&] { return (dialog = shown()) != nullptr; }, 10000));
   ASSERT_NE(dialog->setDefaultBox(), nullptr);  // a new layout may become the default
   typeInto(dialog->nameField(), "Morning");
   click(dialog->confirmButton());
   TemplateController* templates = MainController::find()->templateController.get();
-  EXPECT_TRUE(waitUntil([&] { return templates->currentTemplate() == "Morning"; }, 5000));
+  EXPECT_TRUE(waitUntil([&] { return templates->currentTemplate() == "Morning"; }, 10000));
   EXPECT_TRUE(waitUntil([&] { return shown() == nullptr; }));
 
   menu->popup(app->window()->mapToGlobal(QPoint(400, 40)));
-  ASSERT_TRUE(waitUntil([&] { return menu->isVisible(); }, 2000));
+  ASSERT_TRUE(waitUntil([&] { return menu->isVisible(); }, 10000));
   click(menu->findChild<AppGenerateButton*>("renameTemplate"));
-  ASSERT_TRUE(waitUntil([&] { return (dialog = shown()) != nullptr; }, 3000));
+  ASSERT_TRUE(waitUntil([&] { return (dialog = shown()) != nullptr; }, 10000));
   EXPECT_EQ(dialog->setDefaultBox(), nullptr);
   EXPECT_EQ(dialog->nameField()->text(), "Morning");
   // A modal dialog gets Escape before the main window: it closes, the layout stays.
   QPointer<TemplateNameDialog> renaming = dialog;
   QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
   QApplication::sendEvent(dialog->nameField(), &escape);
-  EXPECT_TRUE(waitUntil([&] { return !renaming || !renaming->isVisible(); }, 2000));
+  EXPECT_TRUE(waitUntil([&] { return !renaming || !renaming->isVisible(); }, 10000));
   EXPECT_EQ(templates->currentTemplate(), "Morning");
 }
 
@@ -267,7 +267,7 @@ TEST_F(MainWindow, TheTemplateNameDialogsStandOnTheBarrierOverTheWindow) {
   resizeTo(1400);
   ASSERT_TRUE(waitUntil([&] { return wrapper()->menuBar() != nullptr && wrapper()->menuBar()->templateMenu(); }));
   TemplateController* templates = MainController::find()->templateController.get();
-  ASSERT_TRUE(waitUntil([&] { return templates->templates.find(TemplateController::kDefault) != nullptr; }, 5000));
+  ASSERT_TRUE(waitUntil([&] { return templates->templates.find(TemplateController::kDefault) != nullptr; }, 10000));
   // A layout is stored with its windows: one to keep.
   MainController::find()->menuGroupData->clickMenu("Holiday");
   ASSERT_TRUE(waitUntil([&] { return !MainController::find()->navigationHelper->mdiNav->getListWindow().empty(); }));
@@ -275,7 +275,7 @@ TEST_F(MainWindow, TheTemplateNameDialogsStandOnTheBarrierOverTheWindow) {
   TemplateMenu* menu = wrapper()->menuBar()->templateMenu();
   const auto open = [&](bool rename) -> TemplateNameDialog* {
     menu->popup(window->mapToGlobal(QPoint(400, 40)));
-    if (!waitUntil([&] { return menu->isVisible(); }, 2000)) return nullptr;
+    if (!waitUntil([&] { return menu->isVisible(); }, 10000)) return nullptr;
     click(rename ? menu->findChild<AppGenerateButton*>("renameTemplate") : menu->newButton());
     TemplateNameDialog* shown = nullptr;
     waitUntil([&] {
@@ -300,17 +300,17 @@ TEST_F(MainWindow, TheTemplateNameDialogsStandOnTheBarrierOverTheWindow) {
     EXPECT_EQ(dialog->geometry(), window->geometry());
     const QPoint corner(8, dialog->height() - 8);
     if (!blended) {
-      EXPECT_TRUE(waitUntil([&] { return shownAt(dialog, corner) == dimmedByBarrier(shownAt(window, corner)); }, 2000))
+      EXPECT_TRUE(waitUntil([&] { return shownAt(dialog, corner) == dimmedByBarrier(shownAt(window, corner)); }, 10000))
           << "the window under the dialog is not dimmed";
     }
     click(dialog, corner);  // a tap on the barrier
-    EXPECT_TRUE(waitUntil([&] { return !dialog || !dialog->isVisible(); }, 2000)) << "a tap on the barrier left it";
+    EXPECT_TRUE(waitUntil([&] { return !dialog || !dialog->isVisible(); }, 10000)) << "a tap on the barrier left it";
 
     dialog = open(false);
     ASSERT_TRUE(dialog);
-    EXPECT_TRUE(waitUntil([&] { return dialog->nameField()->hasFocus(); }, 2000));
+    EXPECT_TRUE(waitUntil([&] { return dialog->nameField()->hasFocus(); }, 10000));
     ASSERT_TRUE(harness::pressKey(Qt::Key_Escape));
-    EXPECT_TRUE(waitUntil([&] { return !dialog || !dialog->isVisible(); }, 2000)) << "Escape left it";
+    EXPECT_TRUE(waitUntil([&] { return !dialog || !dialog->isVisible(); }, 10000)) << "Escape left it";
     EXPECT_FALSE(stored("New Template 1"));
 
     const QString name = blended ? QStringLiteral("Evening") : QStringLiteral("Night");
@@ -318,8 +318,8 @@ TEST_F(MainWindow, TheTemplateNameDialogsStandOnTheBarrierOverTheWindow) {
     ASSERT_TRUE(dialog);
     typeInto(dialog->nameField(), name);
     click(dialog->confirmButton());
-    EXPECT_TRUE(waitUntil([&] { return stored(name); }, 5000)) << "not saved at the exchange";
-    EXPECT_TRUE(waitUntil([&] { return !dialog || !dialog->isVisible(); }, 2000));
+    EXPECT_TRUE(waitUntil([&] { return stored(name); }, 10000)) << "not saved at the exchange";
+    EXPECT_TRUE(waitUntil([&] { return !dialog || !dialog->isVisible(); }, 10000));
 
     dialog = open(true);
     ASSERT_TRUE(dialog);
@@ -327,8 +327,8 @@ TEST_F(MainWindow, TheTemplateNameDialogsStandOnTheBarrierOverTheWindow) {
     EXPECT_EQ(dialog->nameField()->text(), name);
     typeInto(dialog->nameField(), name + " Desk");
     click(dialog->confirmButton());
-    EXPECT_TRUE(waitUntil([&] { return stored(name + " Desk") && !stored(name); }, 5000)) << "not renamed at the exchange";
-    EXPECT_TRUE(waitUntil([&] { return !dialog || !dialog->isVisible(); }, 2000));
+    EXPECT_TRUE(waitUntil([&] { return stored(name + " Desk") && !stored(name); }, 10000)) << "not renamed at the exchange";
+    EXPECT_TRUE(waitUntil([&] { return !dialog || !dialog->isVisible(); }, 10000));
   }
 }
 
@@ -397,6 +397,31 @@ TEST_F(MainWindow, TheDrawerShowsItsLabelsAndReadsInBothThemes) {
     EXPECT_GE(off, 1.5);
   }
   AppTheme::setDark(true);
+}
+
+// Every part of the terminal comes up inside its one window: as it starts
+// (its server not yet reached, the master data loading) and signs in, nothing
+// shows as a window of its own beside it, even for a moment.
+TEST(TerminalWindow, NothingComesUpBesideIt) {
+  struct Windows : QObject {
+    QStringList shown;
+    bool eventFilter(QObject* o, QEvent* e) override {
+      if (e->type() != QEvent::Show || !o->isWidgetType()) return false;
+      auto* w = static_cast<QWidget*>(o);
+      if (w->isWindow() && w->windowType() != Qt::Popup && w->windowType() != Qt::ToolTip)
+        shown << QStringLiteral("%1 \"%2\"").arg(QString::fromLatin1(w->metaObject()->className()), w->objectName());
+      return false;
+    }
+  } windows;
+  qApp->installEventFilter(&windows);
+  {
+    harness::LiveApp app;
+    QString error;
+    ASSERT_TRUE(app.start(&error)) << error.toStdString();
+    ASSERT_TRUE(app.signIn(&error)) << error.toStdString();
+    EXPECT_EQ(windows.shown, QStringList{QStringLiteral("QWidget \"tillerWindow\"")});
+  }
+  qApp->removeEventFilter(&windows);
 }
 
 }  // namespace

@@ -93,7 +93,7 @@ class LogExport : public ScreenFixture {
     pointer.click(window, button->mapTo(window, button->rect().center()));
     QMenu* menu = nullptr;
     ASSERT_TRUE(waitUntil([&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr; },
-                          2000));
+                          10000));
     QAction* generate = nullptr;
     for (QAction* a : menu->actions())
       if (auto* w = qobject_cast<QWidgetAction*>(a); w && w->defaultWidget()->isVisible() && !generate) generate = a;
@@ -226,7 +226,7 @@ TEST_F(LogExport, AFileThatCannotBeWrittenIsReported) {
     SCOPED_TRACE(c.what);
     ASSERT_TRUE(QDir(home_.path()).mkpath("Downloads"));
     NotificationPopup::closeSnackbars();
-    ASSERT_TRUE(waitUntil([&] { return snackTitles().isEmpty(); }, 2000));
+    ASSERT_TRUE(waitUntil([&] { return snackTitles().isEmpty(); }, 10000));
     SaveDialogSeen seen;
     generateLog(&seen, [&](QFileDialog* d) {
       c.spoil();
@@ -234,7 +234,7 @@ TEST_F(LogExport, AFileThatCannotBeWrittenIsReported) {
     });
     ASSERT_TRUE(seen.shown);
     EXPECT_FALSE(QFile::exists(chosen));
-    ASSERT_TRUE(waitUntil([&] { return snack(DesktopPlatformUtils::kNotSavedTitle).has_value(); }, 2000));
+    ASSERT_TRUE(waitUntil([&] { return snack(DesktopPlatformUtils::kNotSavedTitle).has_value(); }, 10000));
     const SnackbarRequest r = *snack(DesktopPlatformUtils::kNotSavedTitle);
     EXPECT_EQ(r.type, SnackbarType::FAILED);
     EXPECT_TRUE(r.message.contains(QDir::toNativeSeparators(chosen))) << r.message.toStdString();

@@ -127,6 +127,9 @@ class XRun {
     auto options = exchange::ExchangeOptions::forTests();
     options.configPath = AppEnv::configPath();
     options.marketTick = std::chrono::milliseconds(200);
+    // A loaded machine can hold either program up for seconds, which a
+    // heart-beat would take for a lost connection: the end is tested here.
+    options.heartbeatSend = options.heartbeatWant = std::chrono::milliseconds(0);
     exchange_ = std::make_unique<exchange::Exchange>(options);
     QString error;
     if (!exchange_->start(&error)) return fail(why, error.toStdString().c_str());
@@ -164,10 +167,7 @@ class XRun {
     terminal.setProcessEnvironment(env);
     terminal.start(QCoreApplication::applicationDirPath() + QStringLiteral("/tiller"), {});
     if (!terminal.waitForStarted(10000)) return fail(why, "tiller did not start");
-    if (!waitUntil([&] { return !(window_ = xdotool({"search", "--onlyvisible", "--pid", pid()}).trimmed()).isEmpty(); },
-                   30000))
-      return fail(why, "no login window");
-    window_ = window_.section('\n', 0, 0);
+    if (!waitUntil([&] { return !window().isEmpty(); }, 60000)) return fail(why, "no login window");
     if (!waitUntil([&] { return session(false); }, 15000)) return fail(why, "the login window did not connect");
     spin(1000);
     return true;
@@ -178,7 +178,7 @@ class XRun {
   bool signIn(QString* why) {
     const QString password = exchange_->accounts().find(QStringLiteral("ANDI"))->password;
     for (int attempt = 0; attempt < 3 && !session(true); ++attempt) {
-      xdotool({"windowfocus", "--sync", window_});
+      xdotool({"windowfocus", "--sync", window()});
       xdotool({"key", "--clearmodifiers", "ctrl+a", "BackSpace"});
       xdotool({"type", "--delay", "20", "ANDI"});
       xdotool({"key", "Tab", "ctrl+a", "BackSpace"});
@@ -194,27 +194,24 @@ class XRun {
   }
 
   // The size of the terminal's window as the X server has it.
-  QSize windowSize() const {
-    const QString shell = xdotool({"getwindowgeometry", "--shell", window_});
-    static const QRegularExpression w(QStringLiteral("WIDTH=(\\d+)")), h(QStringLiteral("HEIGHT=(\\d+)"));
-    return QSize(w.match(shell).captured(1).toInt(), h.match(shell).captured(1).toInt());
-  }
+  QSize windowSize() const { return sizeOf(window()); }
   // The user gives the window another size (a setting the terminal keeps).
   void resizeWindow(QSize size) {
-    xdotool({"windowsize", "--sync", window_, QString::number(size.width()), QString::number(size.height())});
+    xdotool({"windowsize", "--sync", window(), QString::number(size.width()), QString::number(size.height())});
   }
   // A click at a point of the window, counted from its top right corner.
   void clickFromTopRight(int left, int down) {
     const QSize size = windowSize();
-    xdotool({"mousemove", "--window", window_, QString::number(size.width() - left), QString::number(down)});
+    xdotool({"mousemove", "--window", window(), QString::number(size.width() - left), QString::number(down)});
     xdotool({"click", "1"});
   }
   // The exchange tells the signed-in session that its user signed in on
   // another device: the terminal logs out, back to its login window.
   bool loggedOutByTheExchange(QString* why) {
-    // A slow terminal may have connected again meanwhile: its one session.
-    exchange::Session* s = session(true) ? session(true) : session(false);
-    if (!s) return fail(why, "not connected");
+    // A slow terminal may be connecting again meanwhile: its one session.
+    exchange::Session* s = nullptr;
+    if (!waitUntil([&] { return (s = session(true) ? session(true) : session(false)) != nullptr; }, 20000))
+      return fail(why, "not connected");
     exchange_->stomp().reply(s, exchange::Channel::Order, exchange::SessionHandlers::orderReply(kLoginElsewhere, {}));
     if (!waitUntil([&] { return windowSize().width() == kLoginWidth; }, 20000))
       return fail(why, "the login window did not come back");
@@ -288,9 +285,29 @@ class XRun {
     return QString::fromLocal8Bit(p.readAllStandardOutput());
   }
 
+  // The program's window, looked up at each use rather than kept: what shows
+  // first while the program starts need not be the window it keeps, and a
+  // tool tip or a menu is a window of the program too (the largest is its window).
+  QString window() const {
+    QString largest;
+    qint64 area = 0;
+    for (const QString& id : xdotool({"search", "--onlyvisible", "--pid", pid()}).split('\n', Qt::SkipEmptyParts)) {
+      const QSize size = sizeOf(id.trimmed());
+      if (qint64(size.width()) * size.height() > area) {
+        area = qint64(size.width()) * size.height();
+        largest = id.trimmed();
+      }
+    }
+    return largest;
+  }
+  QSize sizeOf(const QString& window) const {
+    const QString shell = xdotool({"getwindowgeometry", "--shell", window});
+    static const QRegularExpression w(QStringLiteral("WIDTH=(\\d+)")), h(QStringLiteral("HEIGHT=(\\d+)"));
+    return QSize(w.match(shell).captured(1).toInt(), h.match(shell).captured(1).toInt());
+  }
+
   QTemporaryDir home_;
   QString display_;
-  QString window_;
   std::unique_ptr<exchange::Exchange> exchange_;
 };
 
@@ -322,7 +339,7 @@ const WayOut kWaysOut[] = {
        // A loaded machine may still be drawing the login window: the user clicks again.
        for (int i = 0; i < 6 && run.terminal.state() != QProcess::NotRunning; ++i) {
          run.clickFromTopRight(kCloseAtLogin.x(), kCloseAtLogin.y());
-         waitUntil([&] { return run.terminal.state() == QProcess::NotRunning; }, 5000);
+         waitUntil([&] { return run.terminal.state() == QProcess::NotRunning; }, 10000);
        }
      },
      0, "Send LogOut {ANDI}"},

@@ -1,13 +1,14 @@
 // Live tables repaint through throttles: a quiet one at once, a busy one at
 // most once per interval, and all throttles of one interval in the same turn
-// of the loop, so the window is painted once for all of them.
+// of the loop, so the window is painted once for all of them. The tests
+// give the beats by hand.
 #include "support/qt_wait.h"
+#include "support/repaint_beats.h"
 #include "ui/tables/table_paint.h"
 
-#include <QElapsedTimer>
+#include <QEvent>
 #include <QWidget>
 
-#include <cstdlib>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -15,68 +16,103 @@
 namespace tiller::test {
 namespace {
 
-// A widget that notes when it is painted.
+// A widget that notes in which paint of its window it is painted.
 struct Painted : QWidget {
-  std::vector<qint64> at;
-  QElapsedTimer* clock = nullptr;
-  void paintEvent(QPaintEvent*) override { at.push_back(clock->elapsed()); }
+  std::vector<int> rounds;
+  const int* round = nullptr;
+  void paintEvent(QPaintEvent*) override { rounds.push_back(*round); }
+  int paints() const { return int(rounds.size()); }
 };
 
-struct TwoWidgets {
+// Two widgets in one window; every paint of the window is one update request to it.
+struct TwoWidgets : QObject {
   QWidget window;
   Painted* a = new Painted;
   Painted* b = new Painted;
-  QElapsedTimer clock;
+  int round = 0;
   TwoWidgets() {
     a->setParent(&window);
     b->setParent(&window);
     a->setGeometry(0, 0, 50, 20);
     b->setGeometry(0, 30, 50, 20);
-    clock.start();
-    a->clock = b->clock = &clock;
+    a->round = b->round = &round;
     window.resize(60, 60);
+    window.installEventFilter(this);
     window.show();
-    spin(50);
-    a->at.clear();
-    b->at.clear();
+    // The first paint of the window is not the throttles'.
+    EXPECT_TRUE(waitUntil([&] { return a->paints() > 0 && b->paints() > 0; }));
+    spin(20);
+    a->rounds.clear();
+    b->rounds.clear();
+  }
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (o == &window && e->type() == QEvent::UpdateRequest) ++round;
+    return false;
   }
 };
 
-TEST(RepaintThrottle, AQuietOneRepaintsAtOnceABusyOneOncePerInterval) {
+// Each test its own interval: throttles of one interval share a beat, which
+// a test before may have left running.
+constexpr int kInterval = 200;
+
+TEST(RepaintThrottle, AQuietOneRepaintsAtOnceABusyOneOncePerBeat) {
   TwoWidgets s;
-  RepaintThrottle t(nullptr, 200);
+  HeldRepaintBeats beats;
+  RepaintThrottle t(nullptr, kInterval);
   t.addTarget(s.a);
   t.request();
-  spin(20);
-  ASSERT_EQ(s.a->at.size(), 1u) << "a quiet throttle repaints on the next turn";
-  // Requests all through the next 500 ms: one repaint per interval, not one per request.
-  QElapsedTimer busy;
-  busy.start();
-  while (busy.elapsed() < 500) {
-    t.request(QRect(0, 0, 5, 5));
-    spin(5);
+  ASSERT_TRUE(waitUntil([&] { return s.a->paints() == 1; })) << "a quiet throttle repaints on the next turn";
+  // Requests on many turns of the loop between beats: one repaint per beat, not one per request.
+  for (int beat = 1; beat <= 3; ++beat) {
+    for (int i = 0; i < 10; ++i) {
+      t.request(QRect(0, 0, 5, 5));
+      spin(2);
+    }
+    EXPECT_EQ(s.a->paints(), beat) << "a repaint between beats " << beat - 1 << " and " << beat;
+    beats.beat(kInterval);
+    ASSERT_TRUE(waitUntil([&] { return s.a->paints() == beat + 1; })) << "beat " << beat;
   }
-  spin(250);
-  EXPECT_GE(s.a->at.size(), 2u);
-  EXPECT_LE(s.a->at.size(), 5u);
-  for (size_t i = 1; i < s.a->at.size(); ++i) EXPECT_GE(s.a->at[i] - s.a->at[i - 1], 150) << "repaint " << i;
-  EXPECT_EQ(t.repaints(), int(s.a->at.size()));
+  // A beat that finds nothing to repaint ends the busy spell: the next request is served at once again.
+  beats.beat(kInterval);
+  t.request();
+  ASSERT_TRUE(waitUntil([&] { return s.a->paints() == 5; })) << "no repaint without a beat after a quiet beat";
+  EXPECT_EQ(t.repaints(), s.a->paints());
 }
 
 TEST(RepaintThrottle, ThrottlesOfOneIntervalRepaintInTheSameTurn) {
   TwoWidgets s;
-  RepaintThrottle first(nullptr, 120), second(nullptr, 120);
+  HeldRepaintBeats beats;
+  constexpr int kShared = 120;
+  RepaintThrottle first(nullptr, kShared), second(nullptr, kShared);
   first.addTarget(s.a);
   second.addTarget(s.b);
   first.request();
-  spin(20);
+  ASSERT_TRUE(waitUntil([&] { return s.a->paints() == 1; }));
   // Requested at different moments inside the beat, both are served on the same beat.
   second.request();
-  spin(40);
+  spin(20);
+  EXPECT_EQ(s.b->paints(), 0) << "the second waits for the beat that the first started";
   first.request();
-  ASSERT_TRUE(waitUntil([&] { return s.a->at.size() == 2 && s.b->at.size() == 1; }, 1000));
-  EXPECT_LE(std::abs(s.a->at[1] - s.b->at[0]), 5) << "painted together";
-  EXPECT_GE(s.b->at[0] - s.a->at[0], 100) << "the second waited for the beat";
+  spin(20);
+  beats.beat(kShared);
+  ASSERT_TRUE(waitUntil([&] { return s.a->paints() == 2 && s.b->paints() == 1; }));
+  EXPECT_EQ(s.a->rounds[1], s.b->rounds[0]) << "painted in one paint of the window";
+}
+
+// Not held, the beat comes by itself: a request waiting in a busy spell is served.
+TEST(RepaintThrottle, TheBeatsTimerServesWhatWaits) {
+  TwoWidgets s;
+  RepaintThrottle t(nullptr, 250);
+  t.addTarget(s.a);
+  {
+    HeldRepaintBeats beats;
+    t.request();
+    ASSERT_TRUE(waitUntil([&] { return s.a->paints() == 1; }));
+    t.request();
+    spin(20);
+    ASSERT_EQ(s.a->paints(), 1);
+  }
+  EXPECT_TRUE(waitUntil([&] { return s.a->paints() == 2; }));
 }
 
 }  // namespace

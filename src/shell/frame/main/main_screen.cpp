@@ -325,12 +325,17 @@ MainScreen::MainScreen(MainController* controller, QWidget* parent) : QWidget(pa
   layouts_->addWidget(phone_);
 
   StompConnection* connection = registry().find<StompConnection>();
-  overlay_ = new ConnectionWidget(connection, layouts, [] {
-    // The user changed the server while signed in: sign in again there.
-    MainController* c = MainController::find();
-    if (!c || !c->menuGroupData) return;
-    if (const auto entry = c->menuGroupData->getMenu(MenuGroupData::kLogOut)) entry->onTriggerClick();
-  });
+  // Made inside the screen: shown while the connection is down, it would
+  // otherwise come up as a window of its own until the stack takes it.
+  overlay_ = new ConnectionWidget(
+      connection, layouts,
+      [] {
+        // The user changed the server while signed in: sign in again there.
+        MainController* c = MainController::find();
+        if (!c || !c->menuGroupData) return;
+        if (const auto entry = c->menuGroupData->getMenu(MenuGroupData::kLogOut)) entry->onTriggerClick();
+      },
+      this);
   stack->addWidget(layouts);
   stack->addWidget(overlay_);
   overlay_->raise();

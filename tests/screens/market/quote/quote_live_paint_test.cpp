@@ -1,9 +1,9 @@
 // What a "Quote" window repaints while its stock's records change, on a
 // market that stands still otherwise: a changed book level repaints its own
 // cells, a changed quote figure its own value, and neither the panel nor
-// the title's chip repaints what stands under it; a book that changes a hundred
-// times a second repaints at most ten times a second, and the changes that
-// come between two repaints all show at the next one; after a theme switch
+// the title's chip repaints what stands under it; a book that changes ten
+// times a beat repaints once a beat (the tests give the beats), and the
+// changes that come between two repaints all show at the next one; after a theme switch
 // or a resize the window looks as one opened that way. The moving book and
 // figures, drawn from glyph copies, show the painter's own pixels. Under a
 // dialog's barrier that cannot let the window show through, a moving price
@@ -25,7 +25,6 @@
 #include "ui/window/translucent_windows.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QPaintEvent>
 #include <QPointer>
 #include <QScreen>
@@ -198,28 +197,25 @@ TEST_F(QuoteLivePaint, AMovingBookAndPanelShowThePaintersOwnPixels) {
   closePage(tag);
 }
 
-TEST_F(QuoteLivePaint, ABookChangingAHundredTimesASecondRepaintsAtMostTenTimesAndLosesNoChange) {
+TEST_F(QuoteLivePaint, ABookChangingTenTimesABeatRepaintsOnceABeatAndLosesNoChange) {
   const QString tag = open();
   CtrlQuote* c = quote(tag);
   BookTableView* b = book(tag);
+  HeldRepaintBeats beats;
+  ASSERT_TRUE(settled(beats, BookTableView::kRepaintIntervalMs));
   const int before = b->table()->repaints();
-  // A second of changes, one every 10 ms, each on another level.
-  QElapsedTimer clock;
-  clock.start();
-  int changes = 0;
-  while (clock.elapsed() < 1000) {
-    c->orderBook = withBidVolume(c->orderBook(), changes % 10, 1 + changes % 5);
-    ++changes;
-    spin(10);
+  // A hundred changes, each on another level and on a turn of the loop of
+  // its own, ten to a beat: a hundred a second at ten beats a second.
+  for (int change = 0; change < 100; ++change) {
+    c->orderBook = withBidVolume(c->orderBook(), change % 10, 1 + change % 5);
+    QCoreApplication::processEvents();
+    if (change % 10 == 9) beats.beat(BookTableView::kRepaintIntervalMs);
   }
-  const int repaints = b->table()->repaints() - before;
-  EXPECT_GE(changes, 50);
-  EXPECT_LE(repaints, 12) << changes << " changes";
-  EXPECT_GE(repaints, 3);
+  EXPECT_EQ(b->table()->repaints() - before, 11);  // the first at once, then one a beat
 
   // Three changes inside one interval, right after a repaint: all of them on
   // screen at the next one.
-  spin(300);
+  beats.quieten(BookTableView::kRepaintIntervalMs);
   PaintLog log;
   for (QWidget* w : {sideOf(b, 0), sideOf(b, 1)}) log.watch(w);
   c->orderBook = withBidVolume(c->orderBook(), 0, 3);
@@ -232,7 +228,8 @@ TEST_F(QuoteLivePaint, ABookChangingAHundredTimesASecondRepaintsAtMostTenTimesAn
   next.offers[6].orderCount += 1;
   next = withBidVolume(next, 4, 5);
   c->orderBook = next;
-  spin(300);
+  beats.beat(BookTableView::kRepaintIntervalMs);
+  ASSERT_TRUE(waitUntil([&] { return !log.of(sideOf(b, kBidVolume)).isEmpty() && !log.of(sideOf(b, kOfferPrice)).isEmpty(); }));
   const QRegion volumes = log.of(sideOf(b, kBidVolume));
   const QRegion offers = log.of(sideOf(b, kOfferPrice));
   EXPECT_TRUE(volumes.contains(cellRect(b, 4, kBidVolume)));
@@ -258,7 +255,8 @@ TEST_F(QuoteLivePaint, WhileTheBookMovesTheChipRepaintsInTheBooksPaintOfTheWindo
   // nor narrow it past its slack: the title bar is not laid out again.
   QuoteModel q = changedBy(c->quote(), 4);
   c->quote = q;
-  spin(300);
+  HeldRepaintBeats beats;
+  ASSERT_TRUE(settled(beats, BookTableView::kRepaintIntervalMs));
 
   // Each paint of the window is one update request to it; the paints of the
   // chip and of the book's two sides are numbered by it.
@@ -277,14 +275,14 @@ TEST_F(QuoteLivePaint, WhileTheBookMovesTheChipRepaintsInTheBooksPaintOfTheWindo
   rounds.chipWidget = chip;
   for (QWidget* w : {rounds.window, static_cast<QWidget*>(chip), sideOf(b, 0), sideOf(b, 1)})
     w->installEventFilter(&rounds);
-  QElapsedTimer clock;
-  clock.start();
-  for (int tick = 0; clock.elapsed() < 1000; ++tick) {
+  // The book changes on every turn of the loop, ten times a beat; the quote
+  // once a beat, half-way between two.
+  for (int tick = 0; tick < 100; ++tick) {
     c->orderBook = withBidVolume(c->orderBook(), tick % 10, 1 + tick % 5);
     if (tick % 10 == 5) c->quote = q = changedBy(q, tick % 20 == 5 ? 1 : 2);
-    spin(10);
+    QCoreApplication::processEvents();
+    if (tick % 10 == 9) beats.beat(BookTableView::kRepaintIntervalMs);
   }
-  spin(250);
   for (QWidget* w : {rounds.window, static_cast<QWidget*>(chip), sideOf(b, 0), sideOf(b, 1)})
     w->removeEventFilter(&rounds);
   rounds.book.erase(0);  // paints before the first request counted
@@ -457,7 +455,7 @@ TEST_F(QuoteLivePaint, UnderADialogWithoutBlendingAChangedPriceShowsOnTheBarrier
   const QImage before = windowDimmed();
   c->quote = changedBy(c->quote(), 3);
   ASSERT_TRUE(waitUntil([&] { return windowDimmed() != before; })) << "the window did not draw the new price";
-  EXPECT_TRUE(waitUntil([&] { return onBarrier() == windowDimmed(); }, 3000))
+  EXPECT_TRUE(waitUntil([&] { return onBarrier() == windowDimmed(); }, 10000))
       << "the barrier shows the price as it was when the dialog came";
   dialog->done(QDialog::Rejected);
   EXPECT_TRUE(waitUntil([&] { return shown.isNull(); }));

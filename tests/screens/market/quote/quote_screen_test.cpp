@@ -95,6 +95,12 @@ class QuoteScreen : public ScreenFixture {
   bool live(CtrlQuote* c) {
     return LiveTerminal::waitUntil([&] { return c->quote().lastPrice > 0 && !c->orderBook().bids.empty(); });
   }
+  // The market stands still from here, what it sent before taken in: a
+  // test's own move is then the only one.
+  void marketStill() {
+    terminal->exchange().market().stopTicking();
+    ASSERT_TRUE(terminal->exchangeCaughtUp());
+  }
 
   ScopedPageFactory quotePage{CtrlQuote::kPage, PageFactory::of<CtrlQuote, QuoteMain>()};
 };
@@ -128,6 +134,7 @@ TEST_F(QuoteScreen, OpensOnItsStockAndTheQuoteAndTheBookFillAndMove) {
   EXPECT_EQ(v->picker()->shownCode(), "BBCA");
 
   // The market moves, and so do the quote and the book.
+  ASSERT_NO_FATAL_FAILURE(marketStill());
   const QuoteModel first = c->quote();
   const OrderBookModel firstBook = c->orderBook();
   terminal->exchange().market().setLastPrice("BBCA", first.lastPrice + 50);
@@ -223,6 +230,7 @@ TEST_F(QuoteScreen, ClosingOneOfTwoWindowsOnAStockKeepsTheOtherLive) {
   EXPECT_EQ(terminal->connection().realtimeCount("QT.BBRI.RG"), 1);
 
   // Still live: a move reaches the remaining window.
+  ASSERT_NO_FATAL_FAILURE(marketStill());
   const qint64 last = cb->quote().lastPrice;
   terminal->exchange().market().setLastPrice("BBRI", last + 10);
   EXPECT_TRUE(LiveTerminal::waitUntil([&] { return cb->quote().lastPrice == last + 10; }));
@@ -238,6 +246,7 @@ TEST_F(QuoteScreen, WindowsOnTwoStocksEachFollowTheirOwn) {
   CtrlQuote* cb = quote(b);
   ASSERT_TRUE(live(ca));
   ASSERT_TRUE(live(cb));
+  ASSERT_NO_FATAL_FAILURE(marketStill());
   for (int round = 0; round < 2; ++round) {
     CtrlQuote* moved = round == 0 ? ca : cb;
     CtrlQuote* still = round == 0 ? cb : ca;
@@ -481,7 +490,7 @@ TEST_F(QuoteScreen, TheStockIsChangedFromItsCardWithTheMouseAndTheKeyboard) {
   // The code clicked: the search opens with the focus in it, the code selected.
   click(picker->card());
   ASSERT_TRUE(LiveTerminal::waitUntil([&] { return c->searchOpen() && picker->isSearch(); }));
-  ASSERT_TRUE(LiveTerminal::waitUntil([&] { return field->hasFocus(); }, 2000));
+  ASSERT_TRUE(LiveTerminal::waitUntil([&] { return field->hasFocus(); }, 10000));
   LiveTerminal::spin(20);  // a user's keys come after the next turn of the event loop
   EXPECT_EQ(field->selectedText(), "BBCA");
   typeKeys("tlkm");  // replaces the code
@@ -496,7 +505,7 @@ TEST_F(QuoteScreen, TheStockIsChangedFromItsCardWithTheMouseAndTheKeyboard) {
   // The keyboard alone: the backquote opens the search with the focus in it,
   // so the typed code is not lost; Enter picks the highlighted match.
   ASSERT_TRUE(pressKey(Qt::Key_QuoteLeft, Qt::NoModifier, "`"));
-  ASSERT_TRUE(LiveTerminal::waitUntil([&] { return picker->isSearch() && field->hasFocus(); }, 2000));
+  ASSERT_TRUE(LiveTerminal::waitUntil([&] { return picker->isSearch() && field->hasFocus(); }, 10000));
   LiveTerminal::spin(20);
   typeKeys("bbri");
   ASSERT_TRUE(picker->searchField()->isListOpen());
@@ -508,7 +517,7 @@ TEST_F(QuoteScreen, TheStockIsChangedFromItsCardWithTheMouseAndTheKeyboard) {
 
   // Enter opens it too; Down then Enter picks the second match.
   ASSERT_TRUE(pressKey(Qt::Key_Return));
-  ASSERT_TRUE(LiveTerminal::waitUntil([&] { return picker->isSearch() && field->hasFocus(); }, 2000));
+  ASSERT_TRUE(LiveTerminal::waitUntil([&] { return picker->isSearch() && field->hasFocus(); }, 10000));
   LiveTerminal::spin(20);
   typeKeys("bb");
   ASSERT_TRUE(picker->searchField()->isListOpen());

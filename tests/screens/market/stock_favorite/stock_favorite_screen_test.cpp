@@ -429,8 +429,11 @@ TEST_F(FavoritesScreen, TheSortHoldsWhilePricesMoveAndEnterOpensTheQuote) {
   terminal->desk().inActiveAllWindows();
   EXPECT_TRUE(holdsReturnTo(before));
   terminal->desk().activeAllWindows();
-  EXPECT_TRUE(holdsReturnTo(quoteKeys(banks + QStringList{"GONE"})) ||
-              holdsReturnTo(quoteKeys(banks)));  // a code the exchange does not list may be refused
+  // A code the exchange does not list may be refused.
+  run().exchangeCaughtUp();
+  EXPECT_TRUE(waitUntil([&] {
+    return heldKeys() == quoteKeys(banks + QStringList{"GONE"}) || heldKeys() == quoteKeys(banks);
+  }, 10000)) << holdsDifference(quoteKeys(banks), heldKeys());
   closePage(tag);
   EXPECT_TRUE(holdsReturnTo(before));
 }

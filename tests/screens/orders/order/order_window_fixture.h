@@ -94,7 +94,7 @@ class OrderWindowTest : public ScreenFixture {
     ASSERT_GE(accountPosition(accountId), 0);
     selector->choose(accountPosition(accountId));
   }
-  bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 5000) {
+  bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 10000) {
     return harness::LiveTerminal::waitUntil(condition, timeoutMs);
   }
   static void spin(int ms) { harness::LiveTerminal::spin(ms); }

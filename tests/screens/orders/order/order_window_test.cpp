@@ -316,24 +316,26 @@ TEST_F(OrderWindow, ASecondSendIsNotTimedOutByTheFirstsWait) {
   setLots(1);
   click(form("buyForm")->orderButton());
   ASSERT_TRUE(confirmAndWait());
-  spin(900);
-  // The second send's reply takes 1,000 ms: past the end of the first send's wait.
-  terminal->exchange().faults().replyDelayMs = 1000;
+  // The second send waits a minute for its reply, which takes 2,000 ms: past
+  // the end of the first send's wait, which alone could end it meanwhile.
+  GlobalVariables::requestTimeOut = std::chrono::minutes(1);
+  terminal->exchange().faults().replyDelayMs = 2000;
   setLots(2);
   click(form("buyForm")->orderButton());
   click(dialogButton("orderConfirmation", "confirmButton"));
   ASSERT_TRUE(loadingOpen());
-  ASSERT_TRUE(waitUntil([&] { return !c->requestState().isLoading; }, 5000));
+  ASSERT_TRUE(waitUntil([&] { return !c->requestState().isLoading; }, 20000));
   EXPECT_FALSE(c->requestState().isError);
   EXPECT_EQ(snackbars("Request Failed"), 0);
 
   // No reply at all: one "Request Failed", the loading dialog goes.
+  GlobalVariables::requestTimeOut = std::chrono::milliseconds(1500);
   terminal->exchange().faults().replyDelayMs = -1;
   setLots(3);
   click(form("buyForm")->orderButton());
   click(dialogButton("orderConfirmation", "confirmButton"));
   ASSERT_TRUE(loadingOpen());
-  ASSERT_TRUE(waitUntil([&] { return !loadingOpen(); }, 5000));
+  ASSERT_TRUE(waitUntil([&] { return !loadingOpen(); }, 10000));
   EXPECT_EQ(c->requestState().message, "Cant get response from server");
   spin(1800);
   EXPECT_EQ(snackbars("Request Failed"), 1);
@@ -511,7 +513,7 @@ TEST_F(OrderWindow, TheStockIsChangedInTheTitleBarWithTheMouseAndWithEnter) {
   EXPECT_TRUE(waitUntil([&] { return c->priceFocusNode.hasFocus(); }));
 
   ASSERT_TRUE(pressKey(Qt::Key_QuoteLeft, Qt::NoModifier, "`"));
-  ASSERT_TRUE(waitUntil([&] { return picker->isSearch() && field->hasFocus(); }, 2000));
+  ASSERT_TRUE(waitUntil([&] { return picker->isSearch() && field->hasFocus(); }, 10000));
   spin(20);  // a user's keys come after the next turn of the event loop
   EXPECT_EQ(field->selectedText(), "BBCA");
   typeKeys("tlkm");
@@ -522,7 +524,7 @@ TEST_F(OrderWindow, TheStockIsChangedInTheTitleBarWithTheMouseAndWithEnter) {
   EXPECT_EQ(picker->shownCode(), "TLKM");
 
   ASSERT_TRUE(pressKey(Qt::Key_QuoteLeft, Qt::NoModifier, "`"));
-  ASSERT_TRUE(waitUntil([&] { return picker->isSearch() && field->hasFocus(); }, 2000));
+  ASSERT_TRUE(waitUntil([&] { return picker->isSearch() && field->hasFocus(); }, 10000));
   spin(20);
   typeKeys("bbri");
   ASSERT_TRUE(search->isListOpen()) << field->text().toStdString();
@@ -537,7 +539,7 @@ TEST_F(OrderWindow, TheStockIsChangedInTheTitleBarWithTheMouseAndWithEnter) {
   EXPECT_TRUE(holdsReturnTo(now));
   // Enter with the list closed still moves on to the price, as before.
   ASSERT_TRUE(pressKey(Qt::Key_QuoteLeft, Qt::NoModifier, "`"));
-  ASSERT_TRUE(waitUntil([&] { return picker->isSearch() && field->hasFocus(); }, 2000));
+  ASSERT_TRUE(waitUntil([&] { return picker->isSearch() && field->hasFocus(); }, 10000));
   pressKey(Qt::Key_Return);
   EXPECT_FALSE(c->isSearchOpen());
   EXPECT_EQ(c->stockCode(), "BBRI");
@@ -688,7 +690,7 @@ TEST_F(OrderWindow, FTwoThenThePinTypedOpensTheWindowWithoutTheMouse) {
     return controller() != nullptr && view() != nullptr;
   }));
   ASSERT_EQ(view()->gate()->state(), PinGateState::PinEntry);
-  ASSERT_TRUE(waitUntil([&] { return controller()->pinFocusNode.hasFocus(); }, 2000));
+  ASSERT_TRUE(waitUntil([&] { return controller()->pinFocusNode.hasFocus(); }, 10000));
   typeKeys(pin());
   ASSERT_TRUE(waitUntil([&] { return view()->gate()->state() == PinGateState::Open; }));
   EXPECT_EQ(controller()->tabIndex(), OrderController::BuyTab);

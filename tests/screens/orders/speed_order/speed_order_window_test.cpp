@@ -30,10 +30,8 @@
 #include "ui/ui_events.h"
 #include "ui/window/app_widget_controller.h"
 
-#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QTableView>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -218,13 +216,13 @@ TEST_F(SpeedOrderWindow, TheStockFigureShowsTheLotsHeldOfTheStockSwitchedTo) {
   auto* picker = speedView()->findChild<AppbarSearchStock*>();
   ASSERT_NE(picker, nullptr);
   click(picker->card());
-  ASSERT_TRUE(waitUntil([&] { return picker->isSearch() && picker->searchField()->lineEdit()->hasFocus(); }, 2000));
+  ASSERT_TRUE(waitUntil([&] { return picker->isSearch() && picker->searchField()->lineEdit()->hasFocus(); }, 10000));
   spin(20);
   typeKeys("tlkm");
   ASSERT_NO_FATAL_FAILURE(clickSearchResult(picker->searchField(), "TLKM"));
   ASSERT_EQ(c->selectedStockCode(), "TLKM");
   ASSERT_TRUE(waitUntil([&] { return orders().getSingleStockBalance(kAccount, "TLKM").has_value(); }));
-  EXPECT_TRUE(waitUntil([&] { return stockShown() == lotsHeld("TLKM"); }, 2000)) << stockShown().toStdString();
+  EXPECT_TRUE(waitUntil([&] { return stockShown() == lotsHeld("TLKM"); }, 10000)) << stockShown().toStdString();
   EXPECT_NE(lotsHeld("TLKM"), "0");
   closePage(tag);
 }
@@ -271,43 +269,34 @@ TEST_F(SpeedOrderWindow, AVolumeChangeRepaintsItsCellAndAMovedPriceItsSideOfTheR
   ASSERT_TRUE(openTallLadder());
   SpeedOrderTable* l = ladder();
   CtrlQuote* quote = speed()->quoteController();
+  HeldRepaintBeats beats;
+  ASSERT_TRUE(settled(beats, SpeedOrderTable::kRepaintIntervalMs));
   PaintLog left(l->table()->leftView()->viewport()), right(l->table()->rightView()->viewport());
-  // Under load the window's last replies can still repaint the ladder whole:
-  // the test starts once it has stood still for 300 ms.
-  QElapsedTimer settling;
-  settling.start();
-  do {
-    left.clear();
-    right.clear();
-    spin(300);
-  } while ((left.paints || right.paints) && settling.elapsed() < 5000);
-  ASSERT_EQ(left.paints + right.paints, 0) << "the ladder kept repainting";
   auto cellRegion = [&](int row, Col c) {
     QWidget* v = viewportOf(l, c);
     return QRegion(QRect(v->mapFrom(l, l->cellRect(row, c).topLeft()), l->cellRect(row, c).size()) & v->rect());
   };
   ASSERT_EQ(l->table()->leftCellCount(), 1);  // the own-buy column stays put
 
-  left.clear();
-  right.clear();
   OrderBookModel b = quote->orderBook();
   ASSERT_GE(b.bids.size(), 4u);
   b.bids[3].volume += 700;
   quote->orderBook = b;
-  // Its repaint, then long enough for any other to have come.
+  // Its repaint, then the turns of the loop after it: a quiet ladder repaints at once, and once.
   ASSERT_TRUE(waitUntil([&] { return right.paints > 0; }));
-  spin(200);
+  spin(50);
   EXPECT_EQ(left.paints, 0);
   EXPECT_EQ(right.painted, cellRegion(3, Col::BidVolume));
   EXPECT_EQ(l->cellText(3, Col::BidVolume), StringFormatters::formatCurrency(b.bids[3].volume));
 
-  // The fourth bid's price moves: its price, volume and own-order cells.
+  // The fourth bid's price moves: its price, volume and own-order cells, on the next beat.
   left.clear();
   right.clear();
   b.bids[3].price -= 1;
   quote->orderBook = b;
+  beats.beat(SpeedOrderTable::kRepaintIntervalMs);
   ASSERT_TRUE(waitUntil([&] { return left.paints > 0 && right.paints > 0; }));
-  spin(200);
+  spin(50);
   EXPECT_EQ(left.painted, cellRegion(3, Col::OwnBuy));
   EXPECT_EQ(right.painted, cellRegion(3, Col::BidVolume) + cellRegion(3, Col::BidPrice));
   closePage(tag);
@@ -319,7 +308,8 @@ TEST_F(SpeedOrderWindow, ABookChangingFasterThanTheRepaintsIsTakenOncePerRepaint
   ASSERT_TRUE(openTallLadder());
   SpeedOrderTable* l = ladder();
   CtrlQuote* quote = speed()->quoteController();
-  spin(200);
+  HeldRepaintBeats beats;
+  ASSERT_TRUE(settled(beats, SpeedOrderTable::kRepaintIntervalMs));
   const int rebuilds = l->rebuilds(), repaints = l->table()->repaints();
   OrderBookModel b = quote->orderBook();
   ASSERT_GE(b.bids.size(), 4u);
@@ -328,7 +318,7 @@ TEST_F(SpeedOrderWindow, ABookChangingFasterThanTheRepaintsIsTakenOncePerRepaint
     quote->orderBook = b;
   }
   ASSERT_TRUE(waitUntil([&] { return l->table()->repaints() > repaints; }));
-  spin(200);
+  spin(50);
   EXPECT_EQ(l->rebuilds() - rebuilds, 1);
   EXPECT_EQ(l->table()->repaints() - repaints, 1);
   EXPECT_EQ(l->cellText(3, Col::BidVolume), StringFormatters::formatCurrency(b.bids[3].volume));
@@ -337,44 +327,39 @@ TEST_F(SpeedOrderWindow, ABookChangingFasterThanTheRepaintsIsTakenOncePerRepaint
   quote->orderBook = b;
   EXPECT_EQ(l->cellText(3, Col::BidVolume), StringFormatters::formatCurrency(b.bids[3].volume));
   EXPECT_EQ(l->rebuilds() - rebuilds, 2);
-  spin(200);
+  beats.beat(SpeedOrderTable::kRepaintIntervalMs);
+  ASSERT_TRUE(waitUntil([&] { return l->table()->repaints() - repaints == 2; }));
   EXPECT_EQ(l->rebuilds() - rebuilds, 2);  // taken when read, not again for the repaint
   closePage(tag);
 }
 
-// A book changing every level all the time repaints the ladder ten times a
-// second, not at every change; after a quiet spell a change shows at once.
-TEST_F(SpeedOrderWindow, ABusyBookRepaintsTenTimesASecondAndAQuietOneAtOnce) {
+// A book changing every level all the time repaints the ladder once a beat
+// (ten times a second), not at every change; after a quiet spell a change
+// shows at once.
+TEST_F(SpeedOrderWindow, ABusyBookRepaintsOnceABeatAndAQuietOneAtOnce) {
   ASSERT_TRUE(openTallLadder());
   SpeedOrderTable* l = ladder();
   CtrlQuote* quote = speed()->quoteController();
-  spin(200);
+  HeldRepaintBeats beats;
+  ASSERT_TRUE(settled(beats, SpeedOrderTable::kRepaintIntervalMs));
   OrderBookModel b = quote->orderBook();
   ASSERT_GE(b.bids.size(), 4u);
   const int before = l->table()->repaints();
-  QTimer feed;
-  feed.setInterval(5);
-  int changes = 0;
-  QObject::connect(&feed, &QTimer::timeout, [&] {
+  // A hundred changes, each on a turn of the loop of its own; a beat after every tenth.
+  for (int change = 1; change <= 100; ++change) {
     b.bids[3].volume += 100;
     quote->orderBook = b;
-    ++changes;
-  });
-  feed.start();
-  spin(1000);
-  feed.stop();
-  ASSERT_GT(changes, 20);
-  const int busy = l->table()->repaints() - before;
-  EXPECT_GE(busy, 1);
-  EXPECT_LE(busy, 11);  // ten in the second, and the first at once
+    QCoreApplication::processEvents();
+    if (change % 10 == 0) beats.beat(SpeedOrderTable::kRepaintIntervalMs);
+  }
+  EXPECT_EQ(l->table()->repaints() - before, 11);  // the first at once, then one a beat
   EXPECT_EQ(l->cellText(3, Col::BidVolume), StringFormatters::formatCurrency(b.bids[3].volume));
 
-  spin(SpeedOrderTable::kRepaintIntervalMs + 100);
+  beats.beat(SpeedOrderTable::kRepaintIntervalMs);  // nothing waits: the spell is over
   const int quiet = l->table()->repaints();
   b.bids[3].volume += 100;
   quote->orderBook = b;
-  QCoreApplication::processEvents();
-  EXPECT_EQ(l->table()->repaints() - quiet, 1);
+  EXPECT_TRUE(waitUntil([&] { return l->table()->repaints() - quiet == 1; }));
   closePage(tag);
 }
 
@@ -384,24 +369,34 @@ TEST_F(SpeedOrderWindow, ARepaintedCellRepaintsNothingUnderTheLadder) {
   ASSERT_TRUE(openTallLadder());
   SpeedOrderTable* l = ladder();
   CtrlQuote* quote = speed()->quoteController();
-  spin(200);
-  PaintLog window(speedView()), table(l->table()), right(l->table()->rightView()->viewport());
+  QWidget* right = l->table()->rightView()->viewport();
+  std::vector<QRect> areas;  // the ladder's rows, in the window's coordinates
+  for (QTableView* side : {l->table()->leftView(), l->table()->rightView()})
+    areas.emplace_back(side->viewport()->mapTo(speedView(), QPoint()), side->viewport()->size());
+  QRegion rows;
+  for (const QRect& a : areas) rows += a;
+  // Watched from here on: a busy machine may still be painting the window's opening.
+  PaintRounds rounds(speedView()->window());
+  for (QWidget* w : {static_cast<QWidget*>(speedView()), static_cast<QWidget*>(l->table()), right}) rounds.watch(w);
   OrderBookModel b = quote->orderBook();
   ASSERT_GE(b.bids.size(), 4u);
   b.bids[3].volume += 700;
+  const int changed = rounds.round();
   quote->orderBook = b;
-  ASSERT_TRUE(waitUntil([&] { return right.paints > 0; }));
-  spin(200);
-  EXPECT_GE(right.paints, 1);
-  EXPECT_EQ(window.paints, 0);
-  EXPECT_EQ(table.paints, 0);
+  const QRect cell(right->mapFrom(l, l->cellRect(3, Col::BidVolume).topLeft()), l->cellRect(3, Col::BidVolume).size());
+  int shown = -1;  // the paint of the window that shows the new volume
+  ASSERT_TRUE(waitUntil([&] {
+    for (int r : rounds.roundsOf(right))
+      if (r > changed && rounds.of(right, r).intersects(cell)) return (shown = r) > 0;
+    return false;
+  }));
+  EXPECT_TRUE((rounds.of(speedView(), shown) & rows).isEmpty()) << "the window painted under the ladder";
+  EXPECT_TRUE((rounds.of(l->table(), shown).translated(l->table()->mapTo(speedView(), QPoint())) & rows).isEmpty())
+      << "the table painted under its rows";
 
   // What it paints the rows over is what the window shows there without it.
   const QColor surface = GlobalStyle::themeColors().surface;
   ASSERT_EQ(surface.alpha(), 255);
-  std::vector<QRect> areas;
-  for (QTableView* side : {l->table()->leftView(), l->table()->rightView()})
-    areas.emplace_back(side->viewport()->mapTo(speedView(), QPoint()), side->viewport()->size());
   l->table()->hide();
   const QImage under = speedView()->grab().toImage();
   l->table()->show();
