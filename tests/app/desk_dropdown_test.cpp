@@ -45,8 +45,8 @@ TEST_F(DeskDropdown, TheStatusFilterOfTheLowerRowShowsEveryEntryAndTheLastIsChos
   ASSERT_TRUE(clickMenuBar({TemplateMenu::kTitle, TemplateMenu::kSelect, QStringLiteral("Advanced Orders"),
                             QStringLiteral("Load")}));
   QString tag;
-  ASSERT_TRUE(waitUntil([&] { return !(tag = newWindow(before, CtrlBreakOrderList::kPage)).isEmpty(); }, 10000));
-  ASSERT_TRUE(waitUntil([&] { return pageView(tag) && pageView(tag)->isVisible(); }, 10000));
+  ASSERT_TRUE(waitUntil([&] { return !(tag = newWindow(before, CtrlBreakOrderList::kPage)).isEmpty(); }));
+  ASSERT_TRUE(waitUntil([&] { return pageView(tag) && pageView(tag)->isVisible(); }));
   ASSERT_NO_FATAL_FAILURE(passPinGate(pageView(tag)));
   auto* list = dynamic_cast<BreakOrderListMain*>(pageView(tag));
   ASSERT_NE(list, nullptr);

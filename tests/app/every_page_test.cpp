@@ -237,7 +237,7 @@ TEST_P(EveryPage, OpensShowsItsDataAndClosesWithoutHoldingKeys) {
   // it go under the single page; on a busy machine that follows the switch
   // a while later, and holds are counted once it has.
   const int statusBarHolds = c.layout == Layout::Desk ? 1 : 0;
-  ASSERT_TRUE(waitUntil([&] { return heldKeys()[QStringLiteral("ID.COMPOSITE")] == statusBarHolds; }, 10000))
+  ASSERT_TRUE(waitUntil([&] { return heldKeys()[QStringLiteral("ID.COMPOSITE")] == statusBarHolds; }))
       << "the status bar did not follow the layout";
   // A page that only a stored layout opens: the layouts are read first (see readLayouts).
   QString layout;

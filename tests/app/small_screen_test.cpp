@@ -83,13 +83,13 @@ TEST_F(SmallScreen, TheFirstSignInShowsTheStartPageAndTheDrawersPages) {
   EXPECT_FALSE(screen()->isDesktopShown());
   EXPECT_FALSE(main->isDesktopMode());
   PhoneLayout* phone = screen()->phone();
-  EXPECT_TRUE(waitUntil([&] { return pageShown(phone, "Home"); }, 10000)) << pageShown(phone, "Home");
+  EXPECT_TRUE(waitUntil([&] { return pageShown(phone, "Home"); })) << pageShown(phone, "Home");
 
   // A page from the drawer: its group in the column, then its row.
   auto* button = phone->findChild<QWidget*>(QStringLiteral("drawerButton"));
   ASSERT_NE(button, nullptr);
   ASSERT_TRUE(clickOn(button, button->rect().center()));
-  ASSERT_TRUE(waitUntil([&] { return phone->isDrawerOpen(); }, 10000));
+  ASSERT_TRUE(waitUntil([&] { return phone->isDrawerOpen(); }));
   auto* list = qobject_cast<SidebarScrollerMenu*>(phone->drawer()->menuArea());
   ASSERT_NE(list, nullptr);
   int group = -1;
@@ -100,11 +100,11 @@ TEST_F(SmallScreen, TheFirstSignInShowsTheStartPageAndTheDrawersPages) {
   const QRect groupButton(0, group * (SidebarScrollerMenu::kGroupButtonHeight + 1),
                           SidebarScrollerMenu::kGroupColumnWidth, SidebarScrollerMenu::kGroupButtonHeight);
   ASSERT_TRUE(clickOn(list->groupColumn(), groupButton.center()));
-  waitUntil([&] { return !list->isScrolling(); }, 10000);
+  waitUntil([&] { return !list->isScrolling(); });
   ASSERT_TRUE(clickOn(list->entryList(), list->entryRect("Quote").center()));
   // The drawer stays until a tap beside it.
   if (phone->isDrawerOpen()) click(window(), QPoint(window()->width() - 20, window()->height() / 2));
-  EXPECT_TRUE(waitUntil([&] { return pageShown(phone, "Quote"); }, 10000)) << pageShown(phone, "Quote");
+  EXPECT_TRUE(waitUntil([&] { return pageShown(phone, "Quote"); })) << pageShown(phone, "Quote");
   EXPECT_EQ(main->navigationHelper->cusNav->currentPage(), "Quote");
   EXPECT_TRUE(main->navigationHelper->mdiNav->windowsByTag().empty()) << "opened on the hidden desk";
 }

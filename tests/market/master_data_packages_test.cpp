@@ -154,7 +154,7 @@ class MasterDataDispatch : public ::testing::Test {
     std::optional<Result<T>> out;
     waiter.send([] {}, [&](const Result<T>& r) { out = r; });
     readHeaderMarketInfo(frame);
-    test::waitUntil([&] { return out.has_value(); }, 10000);
+    test::waitUntil([&] { return out.has_value(); });
     return out;
   }
 

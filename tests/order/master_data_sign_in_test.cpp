@@ -56,7 +56,7 @@ class MasterDataSignIn : public LiveExchange {
   }
   bool signIn() { return test::signIn(*auth, andi.loginId, andi.password); }
   bool settle() {
-    return waitUntil([&] { return routedToMain > 0 || (loader->isFailed() && !loader->isDownloading()); }, 10000);
+    return waitUntil([&] { return routedToMain > 0 || (loader->isFailed() && !loader->isDownloading()); });
   }
   int masterRequests() const {
     int n = 0;

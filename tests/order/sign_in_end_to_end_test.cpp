@@ -136,7 +136,7 @@ TEST_F(SignInEndToEnd, PinUnlocksGuardedRequestsUntilItExpires) {
   EXPECT_EQ(accepted[0], andi.accounts.front().accountId);
   for (const QString& line : WLog::lines()) EXPECT_FALSE(line.contains(andi.pin)) << "the PIN reached the log";
 
-  ASSERT_TRUE(waitUntil([&] { return !auth->isPinValid(); }, 10000));
+  ASSERT_TRUE(waitUntil([&] { return !auth->isPinValid(); }));
   EXPECT_EQ(actions, 1);
   NotificationPopup::clearRecorded();
   EXPECT_FALSE(sendGuarded());

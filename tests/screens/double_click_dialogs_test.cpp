@@ -295,7 +295,7 @@ TEST_P(DoubleClickDialogs, ADoubleClickShowsWhatOneClickOpens) {
 
   // A later single tap beside it still closes it (and goes no further).
   tapOutside();
-  EXPECT_TRUE(waitUntil([&] { return shownDialog() == nullptr; }, 10000)) << "a tap outside left it open";
+  EXPECT_TRUE(waitUntil([&] { return shownDialog() == nullptr; })) << "a tap outside left it open";
 
   if (o.act) {
     doubleClick(aim.control, aim.at);

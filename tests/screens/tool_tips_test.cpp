@@ -79,7 +79,7 @@ TEST_F(ToolTips, AHoveredControlsTipTakesTheThemesBoxAndText) {
         harness::PointerDevice::move(control, control->rect().center() + QPoint(x, 0));
         spin(30);
       }
-      ASSERT_TRUE(waitUntil([&] { return shownTip() && QToolTip::text() == c.tip; }, 10000)) << where;
+      ASSERT_TRUE(waitUntil([&] { return shownTip() && QToolTip::text() == c.tip; })) << where;
       const QImage shot = shownTip()->grab().toImage();
       ASSERT_FALSE(shot.isNull()) << where;
       const QColor fill = shot.pixelColor(shot.width() / 2, 2);

@@ -158,9 +158,9 @@ TEST_F(WindowTitles, WindowsNamedFromTwoCellsFollowTheWidthTheyAreDraggedTo) {
     };
     for (const Step& s : {Step{764, true}, Step{382, false}, Step{1146, true}}) {
       dragWindowWidth(tag, s.width);
-      ASSERT_TRUE(waitUntil([&] { return terminal->pageWindow(tag)->width() == s.width; }, 10000))
+      ASSERT_TRUE(waitUntil([&] { return terminal->pageWindow(tag)->width() == s.width; }))
           << terminal->pageWindow(tag)->width() << " not " << s.width;
-      EXPECT_TRUE(waitUntil([&] { return (shownTitle(tag) != nullptr) == s.named; }, 10000)) << s.width;
+      EXPECT_TRUE(waitUntil([&] { return (shownTitle(tag) != nullptr) == s.named; })) << s.width;
       if (QWidget* title = shownTitle(tag)) {
         EXPECT_EQ(title->accessibleName(), AppWidgetView::titleText(page)) << s.width;
         EXPECT_EQ(title->width(), 120) << s.width;
@@ -212,7 +212,7 @@ TEST_F(WindowTitles, OneCellWideTheTitleAndTheBarsControlsShowWhole) {
     ASSERT_NE(bar, nullptr);
     const bool named = row.shown && row.page != "Stock Favorite" && row.page != "Broker Ranking By Stock";
     // A control filled by a late reply (an account list) lays the bar out again: judge the bar once settled.
-    waitUntil([&] { return (shownTitle(tag) != nullptr) == named && crowded(bar).empty(); }, 10000);
+    waitUntil([&] { return (shownTitle(tag) != nullptr) == named && crowded(bar).empty(); });
     EXPECT_EQ(shownTitle(tag) != nullptr, named);
     for (const std::string& problem : crowded(bar)) ADD_FAILURE() << problem;
     closePage(tag);

@@ -37,7 +37,7 @@ inline bool showActive(QWidget& window) {
   window.show();
   window.activateWindow();
   window.raise();
-  return waitUntil([&] { return window.isActiveWindow(); }, 10000);
+  return waitUntil([&] { return window.isActiveWindow(); });
 }
 
 // Handlers registered with the key filter besides the window's own.

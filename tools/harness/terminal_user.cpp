@@ -96,7 +96,7 @@ bool TerminalUser::clickMenuBar(const QStringList& path, QString* why) {
   if (!clickAt(window(), menus, menus->actionGeometry(title).center(), why)) return false;
   QMenu* open = title->menu();
   for (const QString& step : path.mid(1)) {
-    if (!waitUntil([&] { return open->isVisible(); }, 10000))
+    if (!waitUntil([&] { return open->isVisible(); }))
       return failed(why, QStringLiteral("the menu before %1 did not open").arg(step));
     QAction* entry = nullptr;
     for (QAction* a : open->actions())
@@ -124,7 +124,7 @@ bool TerminalUser::openDrawer(QString* why) {
   auto* button = phone->findChild<QWidget*>(QStringLiteral("drawerButton"));
   if (!button || !button->isVisible()) return failed(why, QStringLiteral("no menu button in the app bar"));
   if (!clickAt(window(), button, button->rect().center(), why)) return false;
-  if (!waitUntil([&] { return phone->isDrawerOpen(); }, 10000)) return failed(why, QStringLiteral("no drawer"));
+  if (!waitUntil([&] { return phone->isDrawerOpen(); })) return failed(why, QStringLiteral("no drawer"));
   return true;
 }
 
@@ -141,7 +141,7 @@ bool TerminalUser::pickFromDrawer(const QString& page, QString* why) {
   const QRect groupButton(0, group * (SidebarScrollerMenu::kGroupButtonHeight + 1),
                           SidebarScrollerMenu::kGroupColumnWidth, SidebarScrollerMenu::kGroupButtonHeight);
   if (!clickAt(window(), list->groupColumn(), groupButton.center(), why)) return false;
-  waitUntil([&] { return !list->isScrolling(); }, 10000);
+  waitUntil([&] { return !list->isScrolling(); });
   return clickAt(window(), list->entryList(), list->entryRect(page).center(), why);
 }
 

@@ -87,7 +87,7 @@ TEST_F(RequestHelpers, TimeOutThenALateReplyIsDropped) {
   AppSocketRequest<int> request;
   Results results;
   request.send([] {}, results.callback());
-  ASSERT_TRUE(test::waitUntil([&] { return !results.got.empty(); }, 10000));
+  ASSERT_TRUE(test::waitUntil([&] { return !results.got.empty(); }));
   EXPECT_EQ(results.text(0), "failed:Request time out");
   request.setSuccess(1);
   request.setFailed();
@@ -162,7 +162,7 @@ TEST_F(RequestHelpers, LoadingStateTimesOutWithLogAndSnackbar) {
   RxStateUtils state;
   state.setLoading();
   EXPECT_TRUE(state.isLoading());
-  ASSERT_TRUE(test::waitUntil([&] { return state.isError(); }, 10000));
+  ASSERT_TRUE(test::waitUntil([&] { return state.isError(); }));
   EXPECT_FALSE(state.isLoading());
   EXPECT_EQ(state.message(), "Can't get response from server");
   ASSERT_EQ(NotificationPopup::recorded().size(), 1u);
@@ -197,7 +197,7 @@ TEST_F(RequestHelpers, LoadingStateCheckBelongsToItsOwnRequest) {
   EXPECT_TRUE(state.isLoading());
   EXPECT_FALSE(state.isError());
   // Its own check still ends it.
-  ASSERT_TRUE(test::waitUntil([&] { return state.isError(); }, 10000));
+  ASSERT_TRUE(test::waitUntil([&] { return state.isError(); }));
   EXPECT_EQ(NotificationPopup::recorded().size(), 1u);
 }
 

@@ -91,13 +91,13 @@ class ApiHttpTest : public test::LiveExchange {
       repo.sendForgetPIN(form, nullptr, done);
     else
       repo.sendAskME(form, nullptr, done);
-    EXPECT_TRUE(waitUntil([&] { return out.has_value(); }, 10000));
+    EXPECT_TRUE(waitUntil([&] { return out.has_value(); }));
     return out.value_or(Result<QString>(Failed{"no answer"}));
   }
   Result<UpdateAppRepository::FileList> fileList() {
     std::optional<Result<UpdateAppRepository::FileList>> out;
     UpdateAppRepository(&client).getAppFileHashKey(nullptr, [&](const auto& r) { out = r; });
-    EXPECT_TRUE(waitUntil([&] { return out.has_value(); }, 10000));
+    EXPECT_TRUE(waitUntil([&] { return out.has_value(); }));
     return out.value_or(Result<UpdateAppRepository::FileList>(Failed{"no answer"}));
   }
 

@@ -165,7 +165,7 @@ TEST_F(AuthServiceTest, PinExpiresAfterTheSelectedMinutesAndRestartsOnValidation
   // Validated again with minutes of 100 ms: it ends 500 ms later.
   auth->pinMinute = std::chrono::milliseconds(100);
   validate("654321");
-  ASSERT_TRUE(waitUntil([&] { return !auth->isPinValid(); }, 10000));
+  ASSERT_TRUE(waitUntil([&] { return !auth->isPinValid(); }));
   EXPECT_TRUE(auth->pinState().isError);
   EXPECT_TRUE(auth->pinState().message.isEmpty());
   EXPECT_FALSE(auth->pinExpiryRunning());

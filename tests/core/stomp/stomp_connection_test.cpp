@@ -340,7 +340,7 @@ TEST_F(StompConnectionTest, LateReceiptOfAReplacedSessionLeavesTheNewOneIntact) 
   ASSERT_TRUE(newTagAfter(oldTag));
   exchange->faults().receiptDelayMs = 0;
   // The old session's receipt arrives now, after the new tag.
-  ASSERT_TRUE(waitUntil([&] { return exchange->stomp().sessions().size() == 1; }, 10000));
+  ASSERT_TRUE(waitUntil([&] { return exchange->stomp().sessions().size() == 1; }));
   spin(100);
   EXPECT_EQ(connection->state(), StompState::CONNECTED);
   EXPECT_EQ(connection->statusText(), "Server Connected");

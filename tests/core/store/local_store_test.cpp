@@ -321,7 +321,7 @@ TEST_F(LocalStoreTest, AWriteReadsBackInTheSameTurnAndReachesTheFileSoonAfter) {
   store.write(u"probe"_s, u"two"_s);
   EXPECT_EQ(store.read(u"probe"_s), "two");
   EXPECT_EQ(store.container()->writeCount(), writes);  // not yet: writes are coalesced
-  ASSERT_TRUE(test::waitUntil([&] { return !store.container()->hasPending(); }, 10000));
+  ASSERT_TRUE(test::waitUntil([&] { return !store.container()->hasPending(); }));
   EXPECT_EQ(store.container()->writeCount(), writes + 1);
   EXPECT_TRUE(fileEntries().count(store.cipher()->encipher(u"probe"_s)));
 }

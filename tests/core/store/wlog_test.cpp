@@ -107,7 +107,7 @@ TEST_F(WLogTest, AStoredLogCarriesOverRunsAndABurstIsWrittenOnce) {
   for (int i = 0; i < 500; ++i) WLog::info(u"event "_s + QString::number(i), u"NAVIGATION"_s);
   EXPECT_TRUE(WLog::hasPendingWrite());
   EXPECT_FALSE(store.read(StoreKey::LogApp));  // not enciphered 500 times
-  ASSERT_TRUE(test::waitUntil([&] { return !WLog::hasPendingWrite() && !store.container()->hasPending(); }, 10000));
+  ASSERT_TRUE(test::waitUntil([&] { return !WLog::hasPendingWrite() && !store.container()->hasPending(); }));
   EXPECT_EQ(store.container()->writeCount(), writes + 1);
   const LogModel stored = WLog::parseStored(*store.read(StoreKey::LogApp), QDateTime::currentDateTime());
   EXPECT_EQ(stored.data, WLog::lines());

@@ -100,7 +100,7 @@ TEST_F(UpdateEndToEndTest, DownloadedReleaseIsInstalledAndTheTerminalRestarted) 
   service.appFile = "tiller";
   std::optional<bool> need;
   service.isNeedUpdate([&](bool n) { need = n; });
-  ASSERT_TRUE(waitUntil([&] { return need.has_value(); }, 10000));
+  ASSERT_TRUE(waitUntil([&] { return need.has_value(); }));
   ASSERT_TRUE(*need);
   QStringList changed;
   for (const auto& f : service.changedFiles) changed << f.fileName;
@@ -114,7 +114,7 @@ TEST_F(UpdateEndToEndTest, DownloadedReleaseIsInstalledAndTheTerminalRestarted) 
   EXPECT_TRUE(service.isRestarting());
   const QString log = install.filePath("update.log");
   ASSERT_TRUE(waitUntil([&] { return readFile(log).contains("update telah ditutup."); }, 30000)) << readFile(log).toStdString();
-  ASSERT_TRUE(waitUntil([&] { return standInStarts(install.path()).size() == 2; }, 10000));
+  ASSERT_TRUE(waitUntil([&] { return standInStarts(install.path()).size() == 2; }));
 
   // The old terminal has gone, the new one runs release 2 from the installation.
   EXPECT_FALSE(running(oldTerminal));

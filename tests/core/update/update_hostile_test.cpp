@@ -61,12 +61,12 @@ class UpdateHostileTest : public ::testing::Test {
   std::optional<bool> needUpdate() {
     std::optional<bool> out;
     service->isNeedUpdate([&](bool need) { out = need; });
-    EXPECT_TRUE(waitUntil([&] { return out.has_value(); }, 10000));
+    EXPECT_TRUE(waitUntil([&] { return out.has_value(); }));
     return out;
   }
   void download() {
     service->startDownloadFile();
-    EXPECT_TRUE(waitUntil([&] { return service->isDownloadComplete() || service->isDownloadFailed(); }, 10000));
+    EXPECT_TRUE(waitUntil([&] { return service->isDownloadComplete() || service->isDownloadFailed(); }));
   }
   // Nothing of a file is left in the download folder.
   bool downloadFolderEmpty() const {

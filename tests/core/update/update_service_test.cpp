@@ -90,13 +90,13 @@ class UpdateServiceTest : public test::LiveExchange {
   bool needUpdate() {
     std::optional<bool> out;
     service->isNeedUpdate([&](bool need) { out = need; });
-    EXPECT_TRUE(waitUntil([&] { return out.has_value(); }, 10000));
+    EXPECT_TRUE(waitUntil([&] { return out.has_value(); }));
     return out.value_or(false);
   }
   // Runs the download loop until it completes or fails.
   void download() {
     service->startDownloadFile();
-    EXPECT_TRUE(waitUntil([&] { return service->isDownloadComplete() || service->isDownloadFailed(); }, 10000));
+    EXPECT_TRUE(waitUntil([&] { return service->isDownloadComplete() || service->isDownloadFailed(); }));
   }
   QString inInstall(const QString& name) const { return install.filePath(name); }
   QString inRelease(const QString& name) const { return release.filePath(name); }
@@ -496,7 +496,7 @@ TEST_F(UpdateServiceTest, AnUpdaterThatGivesUpIsNoticedWhileTheTerminalRuns) {
   ASSERT_TRUE(service->restartApp());
   EXPECT_TRUE(service->isRestarting());
   EXPECT_EQ(service->installError(), "");  // the older one went with the new attempt
-  ASSERT_TRUE(waitUntil([&] { return !service->isRestarting(); }, 10000));
+  ASSERT_TRUE(waitUntil([&] { return !service->isRestarting(); }));
   EXPECT_EQ(service->installError(), line);
   ASSERT_FALSE(NotificationPopup::recorded().empty());
   EXPECT_EQ(NotificationPopup::recorded().back().title, "Update Failed");

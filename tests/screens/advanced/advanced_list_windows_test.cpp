@@ -267,39 +267,39 @@ class AdvancedListFilterClicks : public AdvancedListWindows {
     ASSERT_NE(chip, nullptr);
     for (int round = 0; round < 2; ++round) {
       clickOnDesk(chip);
-      ASSERT_TRUE(waitUntil([] { return openMenu() != nullptr; }, 10000)) << "round " << round;
+      ASSERT_TRUE(waitUntil([] { return openMenu() != nullptr; })) << "round " << round;
       escapeKey();
       EXPECT_EQ(openMenu(), nullptr);
     }
     clickOnDesk(chip);
-    ASSERT_TRUE(waitUntil([] { return openMenu() != nullptr; }, 10000));
+    ASSERT_TRUE(waitUntil([] { return openMenu() != nullptr; }));
     QMenu* menu = openMenu();
     QAction* tn = nullptr;
     for (QAction* a : menu->actions())
       if (auto* w = qobject_cast<QWidgetAction*>(a); w && w->defaultWidget()->accessibleName() == "TN") tn = a;
     ASSERT_NE(tn, nullptr);
     harness::click(menu, menu->actionGeometry(tn).center());
-    EXPECT_TRUE(waitUntil([&] { return c->boardFilter() == Board::code(BoardEnum::TN); }, 10000));
+    EXPECT_TRUE(waitUntil([&] { return c->boardFilter() == Board::code(BoardEnum::TN); }));
     clickOnDesk(chip);
-    EXPECT_TRUE(waitUntil([] { return openMenu() != nullptr; }, 10000)) << "the chip opened nothing after a choice";
+    EXPECT_TRUE(waitUntil([] { return openMenu() != nullptr; })) << "the chip opened nothing after a choice";
     escapeKey();
 
     auto* status = find<DropdownSelector>("statusFilter");
     ASSERT_NE(status, nullptr);
     for (int round = 0; round < 2; ++round) {
       clickOnDesk(status->field());
-      ASSERT_TRUE(waitUntil([&] { return status->isListOpen(); }, 10000)) << "round " << round;
+      ASSERT_TRUE(waitUntil([&] { return status->isListOpen(); })) << "round " << round;
       spin(20);
       escapeKey();
       EXPECT_FALSE(status->isListOpen());
     }
     clickOnDesk(status->field());
-    ASSERT_TRUE(waitUntil([&] { return status->isListOpen(); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return status->isListOpen(); }));
     spin(20);
     clickOnDesk(status->entry(1));
-    EXPECT_TRUE(waitUntil([&] { return !status->isListOpen() && c->requestedStatus() == 1; }, 10000));
+    EXPECT_TRUE(waitUntil([&] { return !status->isListOpen() && c->requestedStatus() == 1; }));
     clickOnDesk(status->field());
-    EXPECT_TRUE(waitUntil([&] { return status->isListOpen(); }, 10000));
+    EXPECT_TRUE(waitUntil([&] { return status->isListOpen(); }));
     escapeKey();
     closePage(tag);
   }

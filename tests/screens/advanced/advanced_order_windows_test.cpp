@@ -567,7 +567,7 @@ TEST_F(AdvancedWindows, WithThreeWindowsOpenEachSendsItsRequestsOnceAcrossARecon
   const int balances = count(27);
   const auto held = heldKeys();
   terminal->exchange().dropSockets();
-  ASSERT_TRUE(waitUntil([&] { return heldKeys().empty(); }, 10000));
+  ASSERT_TRUE(waitUntil([&] { return heldKeys().empty(); }));
   ASSERT_TRUE(waitUntil([&] { return heldKeys() == held; }, 15000));
   spin(1500);
   // Each window asked for its list once, when its PIN action ran; the windows

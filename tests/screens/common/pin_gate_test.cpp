@@ -93,7 +93,7 @@ TEST_F(PinGateTest, OneValidationOpensEveryGateAndTheExpiryClosesThemAll) {
   EXPECT_EQ(other->state(), PinGateState::Open);
 
   // The PIN expires: every gate asks again.
-  ASSERT_TRUE(waitUntil([&] { return !auth().isPinValid(); }, 10000));
+  ASSERT_TRUE(waitUntil([&] { return !auth().isPinValid(); }));
   EXPECT_EQ(view()->gate()->state(), PinGateState::PinEntry);
   EXPECT_EQ(other->state(), PinGateState::PinEntry);
   EXPECT_NE(other->pinField(), nullptr);
@@ -107,7 +107,7 @@ TEST_F(PinGateTest, APinRequestWithoutReplyTimesOutOnceAndTheBoxComesBack) {
   terminal->exchange().faults().replyDelayMs = -1;
   typePin(gate->pinField(), pin());
   ASSERT_EQ(gate->state(), PinGateState::Waiting);
-  ASSERT_TRUE(waitUntil([&] { return gate->state() == PinGateState::PinEntry; }, 10000));
+  ASSERT_TRUE(waitUntil([&] { return gate->state() == PinGateState::PinEntry; }));
   EXPECT_EQ(snackbars(AuthService::kPinTimeoutTitle), 1);
   EXPECT_EQ(auth().pinState().message, "Can't get response from server");
   spin(600);
@@ -123,7 +123,7 @@ TEST_F(PinGateTest, ANewPinRequestRestartsTheWaitAndItsReplyStopsIt) {
   spin(250);
   EXPECT_TRUE(auth().pinState().isLoading);
   EXPECT_EQ(snackbars(AuthService::kPinTimeoutTitle), 0);
-  ASSERT_TRUE(waitUntil([&] { return !auth().pinState().isLoading; }, 10000));
+  ASSERT_TRUE(waitUntil([&] { return !auth().pinState().isLoading; }));
   EXPECT_EQ(snackbars(AuthService::kPinTimeoutTitle), 1);
 
   // A request answered in time: the wait ends with the reply, nothing is reported.

@@ -134,13 +134,13 @@ TEST_F(ConnectionOverlayTest, CoversTheWindowUntilConnectedAndOffersRetryOnlyWhe
   ASSERT_TRUE(waitUntil([&] { return overlay->isVisible() && overlay->title() == "CONNECTING"; }));
   EXPECT_FALSE(overlay->retryButton()->isVisibleTo(overlay));
   EXPECT_FALSE(overlay->backdrop().isNull());
-  ASSERT_TRUE(waitUntil([&] { return overlay->title() == "DISCONNECT"; }, 10000));
+  ASSERT_TRUE(waitUntil([&] { return overlay->title() == "DISCONNECT"; }));
   EXPECT_TRUE(overlay->retryButton()->isVisibleTo(overlay));
   EXPECT_FALSE(overlay->statusText().isEmpty());
 
   exchange->setRefuseSockets(false);
   harness::click(overlay->retryButton());
-  EXPECT_TRUE(waitUntil([&] { return !overlay->isVisible(); }, 10000));
+  EXPECT_TRUE(waitUntil([&] { return !overlay->isVisible(); }));
   EXPECT_EQ(serverChanges, 0);
 }
 
@@ -174,7 +174,7 @@ TEST_F(ConnectionOverlayTest, AServerChangeReconnectsThenRunsTheHandlerOnce) {
   Subscription sub = connection->state.listen([&](StompState s) { dropped |= s != StompState::CONNECTED; });
   exchange->dropSockets();
   ASSERT_TRUE(waitUntil([&] { return dropped; }));
-  ASSERT_TRUE(waitUntil([&] { return connection->state() == StompState::CONNECTED; }, 10000));
+  ASSERT_TRUE(waitUntil([&] { return connection->state() == StompState::CONNECTED; }));
   EXPECT_EQ(serverChanges, 1);
 }
 

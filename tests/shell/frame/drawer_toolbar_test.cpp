@@ -39,7 +39,7 @@ class DrawerToolbar : public ScreenFixture {
   void clickTool(const QString& label, const QStringList& after) {
     SCOPED_TRACE(label.toStdString());
     clickAt(drawer()->toolbarButton(label));
-    EXPECT_TRUE(waitUntil([&] { return labels() == after; }, 10000))
+    EXPECT_TRUE(waitUntil([&] { return labels() == after; }))
         << "toolbar: " << labels().join(", ").toStdString();
     spin(20);  // a deferred delete of the old buttons runs too
   }
@@ -51,7 +51,7 @@ TEST_F(DrawerToolbar, EveryToolbarControlWorksTwiceAndAgain) {
   ASSERT_TRUE(waitUntil([&] { return screen() && !screen()->isDesktopShown(); }));
   PhoneLayout* phone = screen()->phone();
   clickAt(phone->findChild<QWidget*>(QStringLiteral("drawerButton")));
-  ASSERT_TRUE(waitUntil([&] { return phone->isDrawerOpen(); }, 10000));
+  ASSERT_TRUE(waitUntil([&] { return phone->isDrawerOpen(); }));
   AppMenuController* menus = MainController::find()->menuController.get();
   ASSERT_NE(menus, nullptr);
   ASSERT_FALSE(menus->isGridMode());
@@ -63,22 +63,22 @@ TEST_F(DrawerToolbar, EveryToolbarControlWorksTwiceAndAgain) {
   // The view toggle, four times: each click inverts the view and stores it.
   for (int i = 0; i < 2; ++i) {
     clickTool("Grid View", grid);
-    EXPECT_TRUE(waitUntil([&] { return gridShown(); }, 10000));
+    EXPECT_TRUE(waitUntil([&] { return gridShown(); }));
     EXPECT_TRUE(LocalStorage::userPreferencesDB.isSidebarModeGrid);
     clickTool("List View", list);
-    EXPECT_TRUE(waitUntil([&] { return !gridShown(); }, 10000));
+    EXPECT_TRUE(waitUntil([&] { return !gridShown(); }));
     EXPECT_FALSE(LocalStorage::userPreferencesDB.isSidebarModeGrid);
   }
   // Editing the favourites: "Reset" twice, "Back", then again with "Save".
   for (const QString& leave : {QStringLiteral("Back"), QStringLiteral("Save")}) {
     clickTool("Edit Favorite Menu", editing);
     EXPECT_TRUE(menus->isEditMode());
-    EXPECT_TRUE(waitUntil([&] { return gridShown(); }, 10000));
+    EXPECT_TRUE(waitUntil([&] { return gridShown(); }));
     clickTool("Reset", editing);
     clickTool("Reset", editing);
     clickTool(leave, list);
     EXPECT_FALSE(menus->isEditMode());
-    EXPECT_TRUE(waitUntil([&] { return !gridShown(); }, 10000)) << "the stored list view again";
+    EXPECT_TRUE(waitUntil([&] { return !gridShown(); })) << "the stored list view again";
   }
   EXPECT_TRUE(phone->isDrawerOpen());
 }

@@ -95,9 +95,9 @@ TEST_F(MainWindow, SignedInTheDeskShowsTheMenusAndTheLiveStatusBar) {
   EXPECT_EQ(bar->userShown(), app->loginId());
   StatusBarController* status = bar->controller();
   ASSERT_NE(status, nullptr);
-  ASSERT_TRUE(waitUntil([&] { return status->composite().lastPrice > 0; }, 10000));
+  ASSERT_TRUE(waitUntil([&] { return status->composite().lastPrice > 0; }));
   const auto first = status->composite().lastPrice;
-  EXPECT_TRUE(waitUntil([&] { return status->composite().lastPrice != first; }, 10000));
+  EXPECT_TRUE(waitUntil([&] { return status->composite().lastPrice != first; }));
   EXPECT_FALSE(screen()->connectionOverlay()->isVisible());
 }
 
@@ -127,12 +127,12 @@ TEST_F(MainWindow, TheServerDroppingShowsTheOverlayAndRetryReconnects) {
   ConnectionWidget* overlay = screen()->connectionOverlay();
   dropServer();
   ASSERT_TRUE(waitUntil([&] { return overlay->isVisible(); }));
-  ASSERT_TRUE(waitUntil([&] { return overlay->title() == "DISCONNECT"; }, 10000));
+  ASSERT_TRUE(waitUntil([&] { return overlay->title() == "DISCONNECT"; }));
   EXPECT_FALSE(overlay->statusText().isEmpty());
   EXPECT_TRUE(waitUntil([&] { return wrapper()->menuBar()->menuTitles().isEmpty(); }));
   serverBack();
   click(overlay->retryButton());
-  ASSERT_TRUE(waitUntil([&] { return !overlay->isVisible(); }, 10000));
+  ASSERT_TRUE(waitUntil([&] { return !overlay->isVisible(); }));
   EXPECT_TRUE(waitUntil([&] { return !wrapper()->menuBar()->menuTitles().isEmpty(); }));
 }
 
@@ -140,13 +140,13 @@ TEST_F(MainWindow, APanicBitFromTheHeartbeatShowsTheBanner) {
   resizeTo(1400);
   EXPECT_EQ(wrapper()->menuBar()->ticker(), nullptr);
   app->exchange().market().heartbeatStatus = 0x0040;
-  ASSERT_TRUE(waitUntil([&] { return wrapper()->menuBar()->ticker() != nullptr; }, 10000));
+  ASSERT_TRUE(waitUntil([&] { return wrapper()->menuBar()->ticker() != nullptr; }));
   EXPECT_EQ(wrapper()->menuBar()->ticker()->message(), PanicTexts::message(1));
   // In the single-page layout the title alternates with the message.
   resizeTo(1000);
   EXPECT_TRUE(waitUntil([&] { return screen()->phone()->isPanicBannerShown(); }));
   app->exchange().market().heartbeatStatus = 0;
-  EXPECT_TRUE(waitUntil([&] { return !screen()->phone()->isPanicBannerShown(); }, 10000));
+  EXPECT_TRUE(waitUntil([&] { return !screen()->phone()->isPanicBannerShown(); }));
 }
 
 TEST_F(MainWindow, LogOutReturnsToTheLoginWindowAndClearsTheUsersData) {
@@ -183,7 +183,7 @@ TEST_F(MainWindow, EscapeClosesAnOpenMenuBeforeAnyWindow) {
   // the windows of this test open once it has been laid out.
   auto* templates = ServiceRegistry::instance().find<TemplateController>();
   ASSERT_NE(templates, nullptr);
-  ASSERT_TRUE(waitUntil([&] { return templates->templates.find(TemplateController::kDefault) != nullptr; }, 10000));
+  ASSERT_TRUE(waitUntil([&] { return templates->templates.find(TemplateController::kDefault) != nullptr; }));
   spin(50);
   MainController* main = MainController::find();
   main->menuGroupData->clickMenu("Holiday");
@@ -194,13 +194,13 @@ TEST_F(MainWindow, EscapeClosesAnOpenMenuBeforeAnyWindow) {
   QMenu* stock = wrapper()->menuBar()->menu("Stock");
   ASSERT_NE(stock, nullptr);
   stock->popup(app->window()->mapToGlobal(QPoint(200, 40)));
-  ASSERT_TRUE(waitUntil([&] { return QApplication::activePopupWidget() == stock; }, 10000));
+  ASSERT_TRUE(waitUntil([&] { return QApplication::activePopupWidget() == stock; }));
   pressEscapeInWindow(app->window());
-  EXPECT_TRUE(waitUntil([&] { return !stock->isVisible(); }, 10000));
+  EXPECT_TRUE(waitUntil([&] { return !stock->isVisible(); }));
   spin(50);
   EXPECT_EQ(desk->getListWindow().size(), 2u);  // no window went with it
   pressEscapeInWindow(app->window());
-  EXPECT_TRUE(waitUntil([&] { return desk->getListWindow().size() == 1; }, 10000));
+  EXPECT_TRUE(waitUntil([&] { return desk->getListWindow().size() == 1; }));
 
   // The single-page layout: the user menu, over a page.
   resizeTo(1000);
@@ -211,11 +211,10 @@ TEST_F(MainWindow, EscapeClosesAnOpenMenuBeforeAnyWindow) {
   ASSERT_NE(user, nullptr);
   click(user);
   QMenu* menu = nullptr;
-  ASSERT_TRUE(waitUntil([&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr; },
-                        10000));
+  ASSERT_TRUE(waitUntil([&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr; }));
   QPointer<QMenu> open = menu;
   pressEscapeInWindow(app->window());
-  EXPECT_TRUE(waitUntil([&] { return !open || !open->isVisible(); }, 10000));
+  EXPECT_TRUE(waitUntil([&] { return !open || !open->isVisible(); }));
   spin(50);
   EXPECT_EQ(screen()->phone()->titleShown(), "Settings");  // the page stays
 }
@@ -231,28 +230,28 @@ TEST_F(MainWindow, TheTemplateMenuOpensTheNameDialogForNewAndRename) {
   };
   TemplateMenu* menu = wrapper()->menuBar()->templateMenu();
   menu->popup(app->window()->mapToGlobal(QPoint(400, 40)));
-  ASSERT_TRUE(waitUntil([&] { return menu->isVisible(); }, 10000));
+  ASSERT_TRUE(waitUntil([&] { return menu->isVisible(); }));
   click(menu->newButton());
   TemplateNameDialog* dialog = nullptr;
-  ASSERT_TRUE(waitUntil([&] { return (dialog = shown()) != nullptr; }, 10000));
+  ASSERT_TRUE(waitUntil([&] { return (dialog = shown()) != nullptr; }));
   ASSERT_NE(dialog->setDefaultBox(), nullptr);  // a new layout may become the default
   typeInto(dialog->nameField(), "Morning");
   click(dialog->confirmButton());
   TemplateController* templates = MainController::find()->templateController.get();
-  EXPECT_TRUE(waitUntil([&] { return templates->currentTemplate() == "Morning"; }, 10000));
+  EXPECT_TRUE(waitUntil([&] { return templates->currentTemplate() == "Morning"; }));
   EXPECT_TRUE(waitUntil([&] { return shown() == nullptr; }));
 
   menu->popup(app->window()->mapToGlobal(QPoint(400, 40)));
-  ASSERT_TRUE(waitUntil([&] { return menu->isVisible(); }, 10000));
+  ASSERT_TRUE(waitUntil([&] { return menu->isVisible(); }));
   click(menu->findChild<AppGenerateButton*>("renameTemplate"));
-  ASSERT_TRUE(waitUntil([&] { return (dialog = shown()) != nullptr; }, 10000));
+  ASSERT_TRUE(waitUntil([&] { return (dialog = shown()) != nullptr; }));
   EXPECT_EQ(dialog->setDefaultBox(), nullptr);
   EXPECT_EQ(dialog->nameField()->text(), "Morning");
   // A modal dialog gets Escape before the main window: it closes, the layout stays.
   QPointer<TemplateNameDialog> renaming = dialog;
   QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
   QApplication::sendEvent(dialog->nameField(), &escape);
-  EXPECT_TRUE(waitUntil([&] { return !renaming || !renaming->isVisible(); }, 10000));
+  EXPECT_TRUE(waitUntil([&] { return !renaming || !renaming->isVisible(); }));
   EXPECT_EQ(templates->currentTemplate(), "Morning");
 }
 
@@ -267,7 +266,7 @@ TEST_F(MainWindow, TheTemplateNameDialogsStandOnTheBarrierOverTheWindow) {
   resizeTo(1400);
   ASSERT_TRUE(waitUntil([&] { return wrapper()->menuBar() != nullptr && wrapper()->menuBar()->templateMenu(); }));
   TemplateController* templates = MainController::find()->templateController.get();
-  ASSERT_TRUE(waitUntil([&] { return templates->templates.find(TemplateController::kDefault) != nullptr; }, 10000));
+  ASSERT_TRUE(waitUntil([&] { return templates->templates.find(TemplateController::kDefault) != nullptr; }));
   // A layout is stored with its windows: one to keep.
   MainController::find()->menuGroupData->clickMenu("Holiday");
   ASSERT_TRUE(waitUntil([&] { return !MainController::find()->navigationHelper->mdiNav->getListWindow().empty(); }));
@@ -275,7 +274,7 @@ TEST_F(MainWindow, TheTemplateNameDialogsStandOnTheBarrierOverTheWindow) {
   TemplateMenu* menu = wrapper()->menuBar()->templateMenu();
   const auto open = [&](bool rename) -> TemplateNameDialog* {
     menu->popup(window->mapToGlobal(QPoint(400, 40)));
-    if (!waitUntil([&] { return menu->isVisible(); }, 10000)) return nullptr;
+    if (!waitUntil([&] { return menu->isVisible(); })) return nullptr;
     click(rename ? menu->findChild<AppGenerateButton*>("renameTemplate") : menu->newButton());
     TemplateNameDialog* shown = nullptr;
     waitUntil([&] {
@@ -300,17 +299,17 @@ TEST_F(MainWindow, TheTemplateNameDialogsStandOnTheBarrierOverTheWindow) {
     EXPECT_EQ(dialog->geometry(), window->geometry());
     const QPoint corner(8, dialog->height() - 8);
     if (!blended) {
-      EXPECT_TRUE(waitUntil([&] { return shownAt(dialog, corner) == dimmedByBarrier(shownAt(window, corner)); }, 10000))
+      EXPECT_TRUE(waitUntil([&] { return shownAt(dialog, corner) == dimmedByBarrier(shownAt(window, corner)); }))
           << "the window under the dialog is not dimmed";
     }
     click(dialog, corner);  // a tap on the barrier
-    EXPECT_TRUE(waitUntil([&] { return !dialog || !dialog->isVisible(); }, 10000)) << "a tap on the barrier left it";
+    EXPECT_TRUE(waitUntil([&] { return !dialog || !dialog->isVisible(); })) << "a tap on the barrier left it";
 
     dialog = open(false);
     ASSERT_TRUE(dialog);
-    EXPECT_TRUE(waitUntil([&] { return dialog->nameField()->hasFocus(); }, 10000));
+    EXPECT_TRUE(waitUntil([&] { return dialog->nameField()->hasFocus(); }));
     ASSERT_TRUE(harness::pressKey(Qt::Key_Escape));
-    EXPECT_TRUE(waitUntil([&] { return !dialog || !dialog->isVisible(); }, 10000)) << "Escape left it";
+    EXPECT_TRUE(waitUntil([&] { return !dialog || !dialog->isVisible(); })) << "Escape left it";
     EXPECT_FALSE(stored("New Template 1"));
 
     const QString name = blended ? QStringLiteral("Evening") : QStringLiteral("Night");
@@ -318,8 +317,8 @@ TEST_F(MainWindow, TheTemplateNameDialogsStandOnTheBarrierOverTheWindow) {
     ASSERT_TRUE(dialog);
     typeInto(dialog->nameField(), name);
     click(dialog->confirmButton());
-    EXPECT_TRUE(waitUntil([&] { return stored(name); }, 10000)) << "not saved at the exchange";
-    EXPECT_TRUE(waitUntil([&] { return !dialog || !dialog->isVisible(); }, 10000));
+    EXPECT_TRUE(waitUntil([&] { return stored(name); })) << "not saved at the exchange";
+    EXPECT_TRUE(waitUntil([&] { return !dialog || !dialog->isVisible(); }));
 
     dialog = open(true);
     ASSERT_TRUE(dialog);
@@ -327,8 +326,8 @@ TEST_F(MainWindow, TheTemplateNameDialogsStandOnTheBarrierOverTheWindow) {
     EXPECT_EQ(dialog->nameField()->text(), name);
     typeInto(dialog->nameField(), name + " Desk");
     click(dialog->confirmButton());
-    EXPECT_TRUE(waitUntil([&] { return stored(name + " Desk") && !stored(name); }, 10000)) << "not renamed at the exchange";
-    EXPECT_TRUE(waitUntil([&] { return !dialog || !dialog->isVisible(); }, 10000));
+    EXPECT_TRUE(waitUntil([&] { return stored(name + " Desk") && !stored(name); })) << "not renamed at the exchange";
+    EXPECT_TRUE(waitUntil([&] { return !dialog || !dialog->isVisible(); }));
   }
 }
 

@@ -48,10 +48,10 @@ TEST(HeaderPanicMode, MessageFirstThenTitleThenMessageEveryFiveSeconds) {
   // 0-5 s message, 5-10 s title, from 10 s message again.
   ASSERT_TRUE(QMetaObject::invokeMethod(banner.timer(), "timeout", Qt::DirectConnection));
   EXPECT_TRUE(banner.showTitle());
-  EXPECT_TRUE(waitUntil([&] { return title->isVisible(); }, 10000));
+  EXPECT_TRUE(waitUntil([&] { return title->isVisible(); }));
   ASSERT_TRUE(QMetaObject::invokeMethod(banner.timer(), "timeout", Qt::DirectConnection));
   EXPECT_FALSE(banner.showTitle());
-  EXPECT_TRUE(waitUntil([&] { return !title->isVisible(); }, 10000));
+  EXPECT_TRUE(waitUntil([&] { return !title->isVisible(); }));
   GlobalVariables::panicMode.set(0);
 }
 

@@ -62,18 +62,18 @@ TEST_F(ReconnectionDialogs, ANewClientTagClosesTheDialogOnTop) {
   app->window()->resize(1400, 800);
   ASSERT_TRUE(waitUntil([&] { return wrapper()->menuBar() != nullptr && wrapper()->menuBar()->templateMenu(); }));
   TemplateController* templates = MainController::find()->templateController.get();
-  ASSERT_TRUE(waitUntil([&] { return templates->templates.find(TemplateController::kDefault) != nullptr; }, 10000));
+  ASSERT_TRUE(waitUntil([&] { return templates->templates.find(TemplateController::kDefault) != nullptr; }));
   const QString layout = templates->currentTemplate();
 
   // The layout name dialog, from the Template menu's "New template".
   TemplateMenu* menu = wrapper()->menuBar()->templateMenu();
   menu->popup(app->window()->mapToGlobal(QPoint(400, 40)));
-  ASSERT_TRUE(waitUntil([&] { return menu->isVisible(); }, 10000));
+  ASSERT_TRUE(waitUntil([&] { return menu->isVisible(); }));
   click(menu->newButton());
   QPointer<TemplateNameDialog> dialog;
-  ASSERT_TRUE(waitUntil([&] { return (dialog = nameDialog()) != nullptr; }, 10000));
+  ASSERT_TRUE(waitUntil([&] { return (dialog = nameDialog()) != nullptr; }));
   ASSERT_TRUE(reconnect());
-  EXPECT_TRUE(waitUntil([&] { return !dialog || !dialog->isVisible(); }, 10000));
+  EXPECT_TRUE(waitUntil([&] { return !dialog || !dialog->isVisible(); }));
   EXPECT_EQ(templates->currentTemplate(), layout);  // nothing was saved
 
   // A notice closes the same way; the processing notice stays.
@@ -81,7 +81,7 @@ TEST_F(ReconnectionDialogs, ANewClientTagClosesTheDialogOnTop) {
   QPointer<NotificationDialog> warning = app->root().snackbars()->warningDialog();
   ASSERT_TRUE(warning && warning->isVisible());
   ASSERT_TRUE(reconnect());
-  EXPECT_TRUE(waitUntil([&] { return !warning || !warning->isVisible(); }, 10000));
+  EXPECT_TRUE(waitUntil([&] { return !warning || !warning->isVisible(); }));
 
   NotificationPopup::showLoading();
   QPointer<NotificationDialog> loading = app->root().snackbars()->loadingDialog();

@@ -67,7 +67,7 @@ TEST_F(TemplateMenuTest, HeaderAndButtonsFollowTheLayoutState) {
   // Three windows opened: the count follows the desk, and the changed layout
   // can be saved or reverted.
   for (const char* code : {"BBCA", "TLKM", "ASII"}) ASSERT_FALSE(openPage("Live Probe", {{"stockCode", code}}).isEmpty());
-  EXPECT_TRUE(harness::LiveTerminal::waitUntil([&] { return menu->windowCountShown() == "3 widget"; }, 10000))
+  EXPECT_TRUE(harness::LiveTerminal::waitUntil([&] { return menu->windowCountShown() == "3 widget"; }))
       << menu->windowCountShown().toStdString();
   t.isLayoutChanged.set(true);
   EXPECT_TRUE(menu->isChangedMarkShown());
@@ -84,7 +84,7 @@ TEST_F(TemplateMenuTest, SaveAndRevertLookDisabledWhileNothingChanged) {
   TemplateController& t = terminal->templates();
   t.isLayoutChanged.set(true);
   menu->popup(QPoint(0, 0));
-  ASSERT_TRUE(harness::LiveTerminal::waitUntil([&] { return menu->saveButton()->isVisible(); }, 10000));
+  ASSERT_TRUE(harness::LiveTerminal::waitUntil([&] { return menu->saveButton()->isVisible(); }));
   harness::LiveTerminal::spin(50);
   const QImage saveOn = menu->saveButton()->grab().toImage();
   const QImage revertOn = menu->revertButton()->grab().toImage();
@@ -130,7 +130,7 @@ TEST_F(TemplateMenuTest, OpeningTheMenuAgainAndAgainKeepsOneListPerLayout) {
   const auto lists = [&] { return menu->selectMenu()->findChildren<QMenu*>(QString(), Qt::FindDirectChildrenOnly).size(); };
   for (int round = 0; round < 4; ++round) {
     menu->popup(QPoint(10, 10));
-    ASSERT_TRUE(waitUntil([&] { return menu->isVisible(); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return menu->isVisible(); }));
     systemKey(Qt::Key_Escape);
     spin(30);
     EXPECT_FALSE(menu->isVisible());
@@ -155,9 +155,9 @@ TEST_F(TemplateMenuTest, ALongLayoutNameIsCutInSelectTemplate) {
   QMenu* select = menu->selectMenu();
   for (int round = 0; round < 2; ++round) {
     menu->popup(QPoint(0, 0));
-    ASSERT_TRUE(harness::LiveTerminal::waitUntil([&] { return menu->isVisible(); }, 10000));
+    ASSERT_TRUE(harness::LiveTerminal::waitUntil([&] { return menu->isVisible(); }));
     click(menu.get(), menu->actionGeometry(select->menuAction()).center());
-    ASSERT_TRUE(harness::LiveTerminal::waitUntil([&] { return select->isVisible(); }, 10000)) << "round " << round;
+    ASSERT_TRUE(harness::LiveTerminal::waitUntil([&] { return select->isVisible(); })) << "round " << round;
     EXPECT_LE(select->width(), 300) << "round " << round;
     const QStringList shown = titles(select);
     ASSERT_EQ(shown.size(), 2);
@@ -165,7 +165,7 @@ TEST_F(TemplateMenuTest, ALongLayoutNameIsCutInSelectTemplate) {
     EXPECT_TRUE(longName.startsWith(shown[0].chopped(1).trimmed()));
     EXPECT_EQ(shown[1], "Close");
     menu->close();
-    ASSERT_TRUE(harness::LiveTerminal::waitUntil([&] { return !menu->isVisible() && !select->isVisible(); }, 10000));
+    ASSERT_TRUE(harness::LiveTerminal::waitUntil([&] { return !menu->isVisible() && !select->isVisible(); }));
   }
   select->actions().front()->menu()->actions().front()->trigger();  // "Load"
   EXPECT_EQ(t.currentTemplate(), longName);

@@ -30,7 +30,7 @@ QRect opened(QScreen* screen, QSize stored) {
   o.minimumSize = QSize(382, 499);
   bool ready = false;
   control.waitUntilReadyToShow(o, [&] { ready = true; });
-  EXPECT_TRUE(waitUntil([&] { return ready; }, 10000));
+  EXPECT_TRUE(waitUntil([&] { return ready; }));
   control.show();
   spin(10);
   return window.frameGeometry();

@@ -92,8 +92,7 @@ class LogExport : public ScreenFixture {
     QWidget* window = app->window();
     pointer.click(window, button->mapTo(window, button->rect().center()));
     QMenu* menu = nullptr;
-    ASSERT_TRUE(waitUntil([&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr; },
-                          10000));
+    ASSERT_TRUE(waitUntil([&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr; }));
     QAction* generate = nullptr;
     for (QAction* a : menu->actions())
       if (auto* w = qobject_cast<QWidgetAction*>(a); w && w->defaultWidget()->isVisible() && !generate) generate = a;
@@ -116,7 +115,7 @@ class LogExport : public ScreenFixture {
     watch.start();
     // The first entry of the menu is "Generate Log".
     pointer.click(menu, menu->actionGeometry(generate).center());
-    waitUntil([&] { return seen->shown && !QApplication::activeModalWidget(); }, 10000);
+    waitUntil([&] { return seen->shown && !QApplication::activeModalWidget(); });
     watch.stop();
     spin(20);  // the dialog's deferred delete
   }
@@ -226,7 +225,7 @@ TEST_F(LogExport, AFileThatCannotBeWrittenIsReported) {
     SCOPED_TRACE(c.what);
     ASSERT_TRUE(QDir(home_.path()).mkpath("Downloads"));
     NotificationPopup::closeSnackbars();
-    ASSERT_TRUE(waitUntil([&] { return snackTitles().isEmpty(); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return snackTitles().isEmpty(); }));
     SaveDialogSeen seen;
     generateLog(&seen, [&](QFileDialog* d) {
       c.spoil();
@@ -234,7 +233,7 @@ TEST_F(LogExport, AFileThatCannotBeWrittenIsReported) {
     });
     ASSERT_TRUE(seen.shown);
     EXPECT_FALSE(QFile::exists(chosen));
-    ASSERT_TRUE(waitUntil([&] { return snack(DesktopPlatformUtils::kNotSavedTitle).has_value(); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return snack(DesktopPlatformUtils::kNotSavedTitle).has_value(); }));
     const SnackbarRequest r = *snack(DesktopPlatformUtils::kNotSavedTitle);
     EXPECT_EQ(r.type, SnackbarType::FAILED);
     EXPECT_TRUE(r.message.contains(QDir::toNativeSeparators(chosen))) << r.message.toStdString();

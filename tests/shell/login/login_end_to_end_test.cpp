@@ -95,7 +95,7 @@ TEST_F(LoginWindow, OpensConnectedToTheConfiguredServerAtItsSize) {
   EXPECT_NE(step<LoginForm>(), nullptr);
   // Nothing remembered: the cursor starts in the login id.
   LoginForm* form = step<LoginForm>();
-  EXPECT_TRUE(waitUntil([&] { return form->loginIdFocus()->hasFocus(); }, 10000));
+  EXPECT_TRUE(waitUntil([&] { return form->loginIdFocus()->hasFocus(); }));
 }
 
 TEST_F(LoginWindow, SignsInLoadsTheMasterDataAndOpensTheMainWindow) {
@@ -155,7 +155,7 @@ TEST_F(LoginWindow, TheSavedIdIsWrittenWithTheLoginAndPrefillsTheNextWindow) {
   ASSERT_TRUE(waitUntil([&] { return app->route() == "/login" && step<LoginForm>(); }));
   EXPECT_EQ(controller()->loginIdController()->text(), "ANDI");
   EXPECT_TRUE(controller()->isSaved());
-  EXPECT_TRUE(waitUntil([&] { return step<LoginForm>()->passwordFocus()->hasFocus(); }, 10000));
+  EXPECT_TRUE(waitUntil([&] { return step<LoginForm>()->passwordFocus()->hasFocus(); }));
 
   // Unticked, the next login forgets the id but keeps the PIN time-out settings.
   const auto pinTime = saved->pinTime;
@@ -178,7 +178,7 @@ TEST_F(LoginWindow, WithoutTheTermsAgreedNothingIsSent) {
   // The login terms open over the window, as the link opens them.
   QPointer<BarrierDialog> dialog = screen()->termsDialog();
   ASSERT_FALSE(dialog.isNull()) << "no terms dialog";
-  ASSERT_TRUE(waitUntil([&] { return dialog->isVisible(); }, 10000));
+  ASSERT_TRUE(waitUntil([&] { return dialog->isVisible(); }));
   auto* terms = dialog->findChild<TncOnloginDialog*>();
   ASSERT_NE(terms, nullptr);
   EXPECT_FALSE(terms->checkBox()->isChecked());
@@ -190,7 +190,7 @@ TEST_F(LoginWindow, WithoutTheTermsAgreedNothingIsSent) {
   // Ticking the agreement closes them; the next press signs in.
   click(terms->checkBox());
   EXPECT_TRUE(GlobalVariables::globalTNC2Aggre());
-  ASSERT_TRUE(waitUntil([&] { return dialog.isNull(); }, 10000));
+  ASSERT_TRUE(waitUntil([&] { return dialog.isNull(); }));
   ASSERT_TRUE(reachMainWindow());
 }
 
@@ -212,19 +212,19 @@ TEST_F(LoginWindow, TheCantLoginCardShowsAboveTheTermsThatOpenWithIt) {
     click(form->termsLink());
     QPointer<BarrierDialog> dialog = screen()->termsDialog();
     ASSERT_FALSE(dialog.isNull());
-    ASSERT_TRUE(waitUntil([&] { return dialog->isVisible(); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return dialog->isVisible(); }));
     auto* terms = dialog->findChild<TncOnloginDialog*>();
     ASSERT_NE(terms, nullptr);
     if (terms->checkBox()->isChecked()) click(terms->checkBox());
     EXPECT_FALSE(GlobalVariables::globalTNC2Aggre());
     click(terms->closeButton());
-    ASSERT_TRUE(waitUntil([&] { return dialog.isNull(); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return dialog.isNull(); }));
 
     ASSERT_TRUE(app->pressLogin());
     ASSERT_TRUE(waitForSnack("Can't Login"));
     dialog = screen()->termsDialog();
     ASSERT_FALSE(dialog.isNull()) << "no terms dialog";
-    ASSERT_TRUE(waitUntil([&] { return dialog->isVisible() && dialog->geometry() == app->window()->geometry(); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return dialog->isVisible() && dialog->geometry() == app->window()->geometry(); }));
     QPointer<SnackbarCard> card;
     for (SnackbarCard* c : app->root().snackbars()->snackbars())
       if (c->request().title == "Can't Login") card = c;
@@ -232,17 +232,17 @@ TEST_F(LoginWindow, TheCantLoginCardShowsAboveTheTermsThatOpenWithIt) {
     // Where it rests, once it has slid in.
     const QPoint at = card->parentWidget()->mapToGlobal(app->root().snackbars()->restingRect(card).center());
     const auto under = [&] { return QApplication::widgetAt(at); };
-    EXPECT_TRUE(waitUntil([&] { return card && (under() == card || under() == card->pointerArea()); }, 10000))
+    EXPECT_TRUE(waitUntil([&] { return card && (under() == card || under() == card->pointerArea()); }))
         << "at the card's place the pointer finds " << (under() ? under()->metaObject()->className() : "nothing");
 
     QWidget* top = QApplication::topLevelAt(at);
     ASSERT_NE(top, nullptr);
     doubleClick(top, top->mapFromGlobal(at));
-    EXPECT_TRUE(waitUntil([&] { return !snackTitles().contains("Can't Login"); }, 10000)) << "the card took no click";
+    EXPECT_TRUE(waitUntil([&] { return !snackTitles().contains("Can't Login"); })) << "the card took no click";
     EXPECT_TRUE(dialog && dialog->isVisible()) << "the click went to the terms' barrier";
     EXPECT_FALSE(AuthService::find()->isSignedIn());
     if (dialog) dialog->reject();
-    ASSERT_TRUE(waitUntil([&] { return dialog.isNull(); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return dialog.isNull(); }));
   }
 }
 
@@ -261,14 +261,14 @@ TEST_F(LoginWindow, TheTermsLinkOpensTheLoginTerms) {
       click(form->termsLink());
       QPointer<BarrierDialog> dialog = screen()->termsDialog();
       ASSERT_FALSE(dialog.isNull()) << "the link opened nothing";
-      ASSERT_TRUE(waitUntil([&] { return dialog->isVisible(); }, 10000));
+      ASSERT_TRUE(waitUntil([&] { return dialog->isVisible(); }));
       auto* terms = dialog->findChild<TncOnloginDialog*>();
       ASSERT_NE(terms, nullptr);
       EXPECT_EQ(terms->checkBox()->isChecked(), agreed);
       EXPECT_EQ(terms->width(), std::clamp(window->width() * 3 / 4, 512, 700));
       EXPECT_EQ(terms->height(), window->height() * 3 / 4);
       click(terms->closeButton());
-      ASSERT_TRUE(waitUntil([&] { return dialog.isNull(); }, 10000));
+      ASSERT_TRUE(waitUntil([&] { return dialog.isNull(); }));
       EXPECT_EQ(GlobalVariables::globalTNC2Aggre(), agreed);
       EXPECT_FALSE(AuthService::find()->loginState->isLoading());
     }
@@ -292,19 +292,19 @@ TEST_F(LoginWindow, ADoubleClickOnTheTermsLinkShowsTheTerms) {
   ASSERT_TRUE(twice.opened && twice.opened->isVisible()) << "the second press closed them";
   const QPointer<QWidget> dialog = twice.opened;
   click(app->window(), QPoint(4, 4));
-  EXPECT_TRUE(waitUntil([&] { return dialog.isNull() || !dialog->isVisible(); }, 10000));
+  EXPECT_TRUE(waitUntil([&] { return dialog.isNull() || !dialog->isVisible(); }));
 }
 
 TEST_F(LoginWindow, TheServerDroppingCoversTheWindowAndRetryReconnects) {
   ConnectionWidget* overlay = screen()->connectionOverlay();
   dropServer();
   ASSERT_TRUE(waitUntil([&] { return overlay->isVisible(); }));
-  ASSERT_TRUE(waitUntil([&] { return overlay->title() == "DISCONNECT"; }, 10000));
+  ASSERT_TRUE(waitUntil([&] { return overlay->title() == "DISCONNECT"; }));
   EXPECT_FALSE(overlay->statusText().isEmpty());
   EXPECT_TRUE(overlay->retryButton()->isVisible());
   serverBack();
   click(overlay->retryButton());
-  ASSERT_TRUE(waitUntil([&] { return !overlay->isVisible(); }, 10000));
+  ASSERT_TRUE(waitUntil([&] { return !overlay->isVisible(); }));
   EXPECT_EQ(app->connection().state(), StompState::CONNECTED);
   ASSERT_TRUE(reachMainWindow());
 }
@@ -324,7 +324,7 @@ TEST_F(LoginWindow, TheConfigStepSavesACustomServerAndReconnects) {
   EXPECT_EQ(currentHost(), custom);
   EXPECT_TRUE(LocalStorage::userPreferencesDB.isUseCustomHost);
   EXPECT_EQ(LocalStorage::userPreferencesDB.customHost, custom);
-  ASSERT_TRUE(waitUntil([&] { return app->connection().state() == StompState::CONNECTED; }, 10000));
+  ASSERT_TRUE(waitUntil([&] { return app->connection().state() == StompState::CONNECTED; }));
   EXPECT_EQ(screen()->picture()->hostShown(), custom);
 
   // A host text without a host part changes nothing.
@@ -374,7 +374,7 @@ TEST_F(LoginWindow, ForgotPasswordReachesTheExchange) {
   ForgotPasswordForm* form = step<ForgotPasswordForm>();
   // The id typed on the login form is the one shown here; the cursor waits in the e-mail.
   EXPECT_EQ(form->loginIdField()->lineEdit()->text(), "ANDI");
-  EXPECT_TRUE(waitUntil([&] { return form->emailFocus()->hasFocus(); }, 10000));
+  EXPECT_TRUE(waitUntil([&] { return form->emailFocus()->hasFocus(); }));
 
   // A malformed address is refused before anything is sent.
   typeInto(form->emailField()->lineEdit(), "not-an-address");
@@ -446,7 +446,7 @@ TEST_F(LoginWindow, ARememberedIdStartsTheCursorInThePassword) {
   LoginForm* form = step<LoginForm>();
   EXPECT_EQ(controller()->loginIdController()->text(), "ANDI");
   // Connected now: the cover that stood over the form while it connected is gone.
-  ASSERT_TRUE(waitUntil([&] { return form->passwordFocus()->hasFocus(); }, 10000));
+  ASSERT_TRUE(waitUntil([&] { return form->passwordFocus()->hasFocus(); }));
   spin(50);
   typeKeys(app->password());
   EXPECT_EQ(controller()->loginIdController()->text(), "ANDI");

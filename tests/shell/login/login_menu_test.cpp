@@ -42,7 +42,7 @@ class LoginMenu : public ScreenFixture {
     if (!button) return nullptr;
     QWidget* window = app->window();
     harness::click(window, button->mapTo(window, button->rect().center()));
-    waitUntil([] { return openPopup() != nullptr; }, 10000);
+    waitUntil([] { return openPopup() != nullptr; });
     return openPopup();
   }
   static QAction* entry(QMenu* menu, const QString& text) {

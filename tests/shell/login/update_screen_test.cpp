@@ -223,7 +223,7 @@ TEST_F(UpdateEndToEnd, AReleaseOnTheExchangeIsDownloadedAndRestartAppStartsTheUp
 
   ASSERT_TRUE(app->pressLogin());
   LoginController* controller = LoginController::find();
-  ASSERT_TRUE(waitUntil([&] { return controller->screenState() == LoginScreenState::update; }, 10000));
+  ASSERT_TRUE(waitUntil([&] { return controller->screenState() == LoginScreenState::update; }));
   auto* screen = qobject_cast<UpdateScreen*>(app->loginWindow()->screen()->step());
   ASSERT_NE(screen, nullptr);
   EXPECT_EQ(screen->rowNames(), (QStringList{"assets/notes.txt", "tiller", "update"}));
@@ -259,7 +259,7 @@ TEST_F(UpdateEndToEnd, AFailedInstallationIsShownAndNotStartedAgainByItself) {
 
   ASSERT_TRUE(app->pressLogin());
   LoginController* controller = LoginController::find();
-  ASSERT_TRUE(waitUntil([&] { return controller->screenState() == LoginScreenState::update; }, 10000));
+  ASSERT_TRUE(waitUntil([&] { return controller->screenState() == LoginScreenState::update; }));
   auto* screen = qobject_cast<UpdateScreen*>(app->loginWindow()->screen()->step());
   ASSERT_NE(screen, nullptr);
   EXPECT_EQ(screen->failureText(), reason);
@@ -273,7 +273,7 @@ TEST_F(UpdateEndToEnd, AFailedInstallationIsShownAndNotStartedAgainByItself) {
 
   // "Retry", then "Restart App" runs the updater again, once.
   click(screen->actionButton());
-  ASSERT_TRUE(waitUntil([&] { return screen->action() == UpdateScreen::Action::RestartApp; }, 10000));
+  ASSERT_TRUE(waitUntil([&] { return screen->action() == UpdateScreen::Action::RestartApp; }));
   EXPECT_EQ(screen->failureText(), "");
   EXPECT_FALSE(QFile::exists(install.filePath("update.failed")));
   click(screen->actionButton());

@@ -278,7 +278,7 @@ class MainLive : public ScreenFixture {
     });
     terminal->exchange().dropSockets();
     ASSERT_TRUE(LiveTerminal::waitUntil([&] { return !heldWhileDown.empty(); }));
-    ASSERT_TRUE(LiveTerminal::waitUntil([&] { return connection.state() == StompState::CONNECTED; }, 10000));
+    ASSERT_TRUE(LiveTerminal::waitUntil([&] { return connection.state() == StompState::CONNECTED; }));
     watch.cancel();
     // Released while the connection is down.
     for (int held : heldWhileDown) EXPECT_EQ(held, 0);

@@ -184,7 +184,7 @@ class XRun {
       xdotool({"key", "Tab", "ctrl+a", "BackSpace"});
       xdotool({"type", "--delay", "20", password});
       xdotool({"key", "Return"});
-      waitUntil([&] { return session(true); }, 10000);
+      waitUntil([&] { return session(true); });
     }
     if (!session(true)) return fail(why, "ANDI could not sign in");
     if (!waitUntil([&] { return !session(true)->realtimeKeys().empty(); }, 20000))
@@ -339,7 +339,7 @@ const WayOut kWaysOut[] = {
        // A loaded machine may still be drawing the login window: the user clicks again.
        for (int i = 0; i < 6 && run.terminal.state() != QProcess::NotRunning; ++i) {
          run.clickFromTopRight(kCloseAtLogin.x(), kCloseAtLogin.y());
-         waitUntil([&] { return run.terminal.state() == QProcess::NotRunning; }, 10000);
+         waitUntil([&] { return run.terminal.state() == QProcess::NotRunning; });
        }
      },
      0, "Send LogOut {ANDI}"},

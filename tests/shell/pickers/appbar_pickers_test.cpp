@@ -199,7 +199,7 @@ TEST_F(PickerTest, BoardAndStockChoicesAreReportedUntilTheOwnerSaysOtherwise) {
   EXPECT_EQ(modes, std::vector<bool>{true});
   EXPECT_EQ(controller.selectedText(), "BBCA");  // typing replaces the code
   QLineEdit* field = picker->searchField()->lineEdit();
-  ASSERT_TRUE(test::waitUntil([&] { return field->hasFocus(); }, 10000));
+  ASSERT_TRUE(test::waitUntil([&] { return field->hasFocus(); }));
   field->insert("t");
   EXPECT_EQ(controller.text(), "t");
   field->insert("lkm");
@@ -336,9 +336,9 @@ TEST_F(PickerTest, AnOwnerRebuildingFromItsCallbacksNeverFreesTheRunningOne) {
   test::click(picker->notationButton());  // the notation mark
   EXPECT_EQ(notations, QStringList{"ABBA"});
   test::click(picker->card());  // search: the code selected, the field focused
-  ASSERT_TRUE(test::waitUntil([&] { return picker->isSearch() && !modes.empty(); }, 10000));
+  ASSERT_TRUE(test::waitUntil([&] { return picker->isSearch() && !modes.empty(); }));
   QLineEdit* field = picker->searchField()->lineEdit();
-  ASSERT_TRUE(test::waitUntil([&] { return field->hasFocus(); }, 10000));
+  ASSERT_TRUE(test::waitUntil([&] { return field->hasFocus(); }));
   field->insert("bbca");
   picker->searchField()->onQuery("bbca");
   ASSERT_TRUE(picker->searchField()->isListOpen());
@@ -349,7 +349,7 @@ TEST_F(PickerTest, AnOwnerRebuildingFromItsCallbacksNeverFreesTheRunningOne) {
   picker->chooseBoard(1);  // the board chooser
   EXPECT_EQ(changes.back(), (std::pair<QString, QString>{"BBCA", "TN"}));
   test::click(picker->card());  // and the close button
-  ASSERT_TRUE(test::waitUntil([&] { return picker->isSearch(); }, 10000));
+  ASSERT_TRUE(test::waitUntil([&] { return picker->isSearch(); }));
   test::spin(10);
   test::click(picker->closeButton());
   EXPECT_FALSE(picker->isSearch());

@@ -100,7 +100,7 @@ TEST_F(TestPage, DrawsItsOwnFrameWithoutATitleBarAndItsBarMovesIt) {
   auto* field = view->findChild<QLineEdit*>("freeText");
   ASSERT_NE(field, nullptr);
   click(field);
-  ASSERT_TRUE(LiveTerminal::waitUntil([&] { return field->hasFocus(); }, 10000));
+  ASSERT_TRUE(LiveTerminal::waitUntil([&] { return field->hasFocus(); }));
   typeKeys("goto");
   EXPECT_EQ(field->text(), "goto");
   EXPECT_EQ(window->pos(), home);

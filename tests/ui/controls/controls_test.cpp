@@ -266,7 +266,7 @@ TEST(AnimatedRefreshIcon, OneRefreshPerRest) {
   EXPECT_EQ(rest->interval(), 3000);
   EXPECT_TRUE(rest->isActive());
   rest->start(1);  // let the rest end now
-  ASSERT_TRUE(test::waitUntil([&] { return icon.isEnabledForTap(); }, 10000));
+  ASSERT_TRUE(test::waitUntil([&] { return icon.isEnabledForTap(); }));
   EXPECT_EQ(icon.toolTip(), "Refresh");
   test::click(&icon);
   EXPECT_EQ(refreshes, 2);
@@ -301,7 +301,7 @@ TEST(CardContainer, TakesTheCardRoleAndFollowsASwitch) {
   EXPECT_EQ(argb(card.highlightColor()), withOpacity(QColor::fromRgba(0xFF1D65AB), 5).rgba());
   AppTheme::setDark(false);
   EXPECT_EQ(argb(card.targetColor()), 0xFFE3E6ECu);
-  ASSERT_TRUE(test::waitUntil([&] { return card.shownColor() == card.targetColor(); }, 10000));
+  ASSERT_TRUE(test::waitUntil([&] { return card.shownColor() == card.targetColor(); }));
 
   CardContainer::Options blue;
   blue.color = QColor(Qt::blue);
@@ -333,7 +333,7 @@ TEST(CardContainer, SingleAndDoubleTaps) {
   EXPECT_EQ(doubles, 1);
   EXPECT_EQ(taps, 0);
   test::click(&both);
-  ASSERT_TRUE(test::waitUntil([&] { return taps == 1; }, 10000));
+  ASSERT_TRUE(test::waitUntil([&] { return taps == 1; }));
 }
 
 namespace {

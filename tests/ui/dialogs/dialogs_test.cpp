@@ -158,7 +158,7 @@ TEST_F(Terms, ThePinCardSendsTheApprovalAndTimesOutWithoutAReply) {
   keyClicks(card.pinInput(), "123456");
   EXPECT_TRUE(auth.pinState().isLoading);
   EXPECT_EQ(auth.pendingPin(), "123456");
-  ASSERT_TRUE(waitUntil([&] { return timeoutSnackbars() == 1; }, 10000));
+  ASSERT_TRUE(waitUntil([&] { return timeoutSnackbars() == 1; }));
   EXPECT_TRUE(auth.pinState().isError);
   EXPECT_EQ(auth.pinState().message, "Can't get response from server");
   EXPECT_TRUE(card.pinInput()->digits().isEmpty());  // ready for the next try

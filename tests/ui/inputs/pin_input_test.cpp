@@ -129,7 +129,7 @@ TEST_F(PinField, TheCallersFocusNodeGivesItTheKeyboard) {
   auto* field = new InputPinAccount(&focus, {}, std::nullopt, &window);
   window.show();
   window.activateWindow();
-  ASSERT_TRUE(waitUntil([&] { return field->hasFocus(); }, 10000));
+  ASSERT_TRUE(waitUntil([&] { return field->hasFocus(); }));
   EXPECT_TRUE(focus.hasFocus());
   focus.unfocus();
   EXPECT_FALSE(field->hasFocus());

@@ -176,7 +176,7 @@ TEST_F(QuantityFieldTest, ArrowKeysStepOnlyTheFocusedFieldOncePerPress) {
   EXPECT_EQ(controller->text(), "10");  // another control has the focus
 
   focus->requestFocus();
-  ASSERT_TRUE(test::waitUntil([&] { return focus->hasFocus(); }, 10000));
+  ASSERT_TRUE(test::waitUntil([&] { return focus->hasFocus(); }));
   EXPECT_TRUE(test::key(Qt::Key_Up, KeyPhase::Down));
   EXPECT_EQ(controller->text(), "11");
   test::key(Qt::Key_Up, KeyPhase::Repeat);  // held: no further step
@@ -262,12 +262,12 @@ TEST_F(QuantityFieldTest, CheckboxFieldIsUsableOnlyWhileTicked) {
   ASSERT_TRUE(test::showActive(*window));
   EXPECT_FALSE(field->field()->lineEdit()->isEnabled());
   test::click(field->checkBox());
-  ASSERT_TRUE(test::waitUntil([&] { return node.hasFocus(); }, 10000));
+  ASSERT_TRUE(test::waitUntil([&] { return node.hasFocus(); }));
   EXPECT_EQ(reported, std::vector<bool>{true});
   EXPECT_TRUE(field->field()->lineEdit()->isEnabled());
   EXPECT_EQ(text.selectedText(), "1");  // typing replaces it
   test::click(field->checkBox());
-  ASSERT_TRUE(test::waitUntil([&] { return !node.hasFocus(); }, 10000));
+  ASSERT_TRUE(test::waitUntil([&] { return !node.hasFocus(); }));
   EXPECT_EQ(reported, (std::vector<bool>{true, false}));
   EXPECT_FALSE(field->field()->lineEdit()->isEnabled());
   window.reset();

@@ -184,7 +184,7 @@ TEST(TextFieldForOrder, KeepsTenCharactersOfItsKindAndLosesFocusOnAPressOutside)
 
   ASSERT_TRUE(test::showActive(window));
   node.requestFocus();
-  ASSERT_TRUE(test::waitUntil([&] { return node.hasFocus(); }, 10000));
+  ASSERT_TRUE(test::waitUntil([&] { return node.hasFocus(); }));
   test::click(elsewhere);
   EXPECT_FALSE(node.hasFocus());
 }

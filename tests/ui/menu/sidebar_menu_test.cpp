@@ -226,7 +226,7 @@ TEST_F(ListMenu, PressingAGroupScrollsToItsSectionAndHighlightsIt) {
   EXPECT_EQ(list->sectionOffset(2), 2 * 32 + 40 * (3 + 4));
   list->selectGroup(1);
   EXPECT_EQ(list->selectedIndex(), 1);
-  ASSERT_TRUE(waitUntil([&] { return !list->isScrolling(); }, 10000));
+  ASSERT_TRUE(waitUntil([&] { return !list->isScrolling(); }));
   EXPECT_EQ(list->list()->verticalScrollBar()->value(), 32 + 40 * 3);
   EXPECT_EQ(list->selectedIndex(), 1);
 }
@@ -254,7 +254,7 @@ TEST_F(ListMenu, APressedGroupStaysHighlightedWhenItsSectionCannotReachTheTop) {
                      SidebarScrollerMenu::kGroupButtonHeight + 1 + SidebarScrollerMenu::kGroupButtonHeight / 2);
   Pointer().click(list.get(), column->mapTo(list.get(), stock));
   EXPECT_EQ(list->selectedIndex(), 1);
-  ASSERT_TRUE(waitUntil([&] { return !list->isScrolling(); }, 10000));
+  ASSERT_TRUE(waitUntil([&] { return !list->isScrolling(); }));
   EXPECT_EQ(bar->value(), bar->maximum());
   EXPECT_EQ(list->selectedIndex(), 1);
   // The user's own scrolling chooses by position again.

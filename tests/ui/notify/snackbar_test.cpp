@@ -79,8 +79,8 @@ TEST_F(SnackbarTest, ACardLeavesWhenItsTimeIsUp) {
   ASSERT_TRUE(card);
   test::spin(60);
   EXPECT_EQ(host.snackbars().size(), 1);
-  ASSERT_TRUE(test::waitUntil([&] { return host.snackbars().isEmpty(); }, 10000));
-  ASSERT_TRUE(test::waitUntil([&] { return card.isNull(); }, 10000));
+  ASSERT_TRUE(test::waitUntil([&] { return host.snackbars().isEmpty(); }));
+  ASSERT_TRUE(test::waitUntil([&] { return card.isNull(); }));
 }
 
 TEST_F(SnackbarTest, OnTheDeskCardsStackBottomRightEightApart) {
@@ -103,7 +103,7 @@ TEST_F(SnackbarTest, OnTheDeskCardsStackBottomRightEightApart) {
   }
   // One leaving closes the gap.
   cards[2]->timeoutTimer()->start(1);
-  ASSERT_TRUE(test::waitUntil([&] { return host.snackbars().size() == 2; }, 10000));
+  ASSERT_TRUE(test::waitUntil([&] { return host.snackbars().size() == 2; }));
   settle();
   EXPECT_EQ(host.restingRect(cards[1]).bottom(), window.height() - SnackbarHost::kMargin - 1);
 }
@@ -278,7 +278,7 @@ TEST_F(SnackbarTest, ACardShowsAboveTheBarrierOfADialogOverItsWindowAndTakesItsC
     QPointer<BarrierDialog> open = new BarrierDialog(&window);
     open->setAttribute(Qt::WA_DeleteOnClose);
     open->show();
-    ASSERT_TRUE(test::waitUntil([&] { return open->isVisible() && open->geometry() == window.geometry(); }, 10000));
+    ASSERT_TRUE(test::waitUntil([&] { return open->isVisible() && open->geometry() == window.geometry(); }));
     NotificationPopup::snackbarInfo("Market opens soon", "Info");
     settle();
     ASSERT_EQ(host.snackbars().size(), 2);
@@ -287,7 +287,7 @@ TEST_F(SnackbarTest, ACardShowsAboveTheBarrierOfADialogOverItsWindowAndTakesItsC
     EXPECT_TRUE(onTop(during)) << "the card shown with the dialog open is under its barrier";
 
     doubleClickOnScreen(during);
-    EXPECT_TRUE(test::waitUntil([&] { return host.snackbars().isEmpty(); }, 10000));
+    EXPECT_TRUE(test::waitUntil([&] { return host.snackbars().isEmpty(); }));
     ASSERT_TRUE(open && open->isVisible()) << "the double-click went to the barrier";
 
     NotificationPopup::snackbarSuccess("Saved", "Done");
@@ -296,13 +296,13 @@ TEST_F(SnackbarTest, ACardShowsAboveTheBarrierOfADialogOverItsWindowAndTakesItsC
     ASSERT_TRUE(after);
     EXPECT_TRUE(onTop(after));
     open->done(QDialog::Rejected);
-    ASSERT_TRUE(test::waitUntil([&] { return open.isNull(); }, 10000));
+    ASSERT_TRUE(test::waitUntil([&] { return open.isNull(); }));
     ASSERT_TRUE(after) << "the card went with the dialog";
     EXPECT_EQ(after->window(), &window);
     EXPECT_TRUE(after->isVisible());
     EXPECT_TRUE(onTop(after));
     host.closeSnackbars();
-    ASSERT_TRUE(test::waitUntil([&] { return after.isNull(); }, 10000));
+    ASSERT_TRUE(test::waitUntil([&] { return after.isNull(); }));
   }
 }
 
@@ -321,13 +321,13 @@ TEST_F(SnackbarTest, NoticesLieOnADimmedBarrierThatClosesThemOnAClick) {
   test::click(warning, box.center());  // inside the box: stays
   EXPECT_TRUE(warning->isVisible());
   test::click(warning, QPoint(5, 5));
-  ASSERT_TRUE(test::waitUntil([&] { return warning.isNull(); }, 10000));
+  ASSERT_TRUE(test::waitUntil([&] { return warning.isNull(); }));
 
   NotificationPopup::showLoading();
   QPointer<NotificationDialog> loading = host.loadingDialog();
   ASSERT_TRUE(loading);
   test::click(loading, QPoint(5, loading->height() - 5));
-  ASSERT_TRUE(test::waitUntil([&] { return loading.isNull(); }, 10000));
+  ASSERT_TRUE(test::waitUntil([&] { return loading.isNull(); }));
   NotificationPopup::closeLoading();  // its caller closing it later does nothing more
 }
 
@@ -344,7 +344,7 @@ TEST_F(SnackbarTest, WarningDialogDefaultsAndOkCloses) {
   EXPECT_LE(dlg->box()->width(), 500);
   EXPECT_GE(dlg->box()->height(), 150);
   test::click(dlg->okButton());
-  ASSERT_TRUE(test::waitUntil([&] { return dlg.isNull(); }, 10000));
+  ASSERT_TRUE(test::waitUntil([&] { return dlg.isNull(); }));
 
   NotificationPopup::showWarning("Please insert correct exercise balance", "Your cash is not enough");
   ASSERT_TRUE(host.warningDialog());
@@ -362,7 +362,7 @@ TEST_F(SnackbarTest, ProcessingDialogHasNoButtonAndEscapeLeavesIt) {
   dlg->reject();  // Escape
   EXPECT_TRUE(dlg->isVisible());
   NotificationPopup::closeLoading();
-  ASSERT_TRUE(test::waitUntil([&] { return dlg.isNull(); }, 10000));
+  ASSERT_TRUE(test::waitUntil([&] { return dlg.isNull(); }));
 }
 
 TEST(SnackbarSink, WithoutAScreenNothingIsShownAndWithoutASinkItIsRecorded) {

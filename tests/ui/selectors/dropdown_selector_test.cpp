@@ -141,7 +141,7 @@ TEST_F(DropdownTest, ArrowKeysMoveTheMarkWithinTheListAndEnterChooses) {
   ASSERT_EQ(chosen.size(), 1u);
   EXPECT_EQ(chosen[0], (std::pair<int, QString>{2, "C"}));
   EXPECT_EQ(s->selectedIndex(), 2);
-  ASSERT_TRUE(test::waitUntil([&] { return !s->isListOpen(); }, 10000));
+  ASSERT_TRUE(test::waitUntil([&] { return !s->isListOpen(); }));
   EXPECT_EQ(opened, (std::vector<bool>{true, false}));
 }
 
@@ -206,7 +206,7 @@ TEST_F(DropdownTest, TheListOpensWhereTheWindowHasRoomForIt) {
     chosen.clear();
     test::click(window.get(), at);
     EXPECT_EQ(chosen, (std::vector<std::pair<int, QString>>{{2, "C"}}));
-    EXPECT_TRUE(test::waitUntil([&] { return !s->isListOpen(); }, 10000));
+    EXPECT_TRUE(test::waitUntil([&] { return !s->isListOpen(); }));
   }
 }
 
@@ -231,7 +231,7 @@ TEST_F(DropdownTest, ASelectorClosedWhileOpenLeavesNoKeyHandlerBehind) {
   QPointer<QWidget> box = s->listBox();
   delete s;
   EXPECT_EQ(test::keyHandlers(), before);
-  ASSERT_TRUE(test::waitUntil([&] { return box.isNull(); }, 10000));
+  ASSERT_TRUE(test::waitUntil([&] { return box.isNull(); }));
   test::tap(Qt::Key_Down);
 }
 
@@ -281,7 +281,7 @@ TEST_F(DropdownTest, BoardChooserWithTheSelectorsKeysStartsOnTheFirstBoardWhenIt
   test::spin(10);
   test::tap(Qt::Key_Return);
   EXPECT_EQ(got, (std::vector<std::pair<int, QString>>{{1, "TN"}}));
-  ASSERT_TRUE(test::waitUntil([&] { return !b->isListOpen(); }, 10000));
+  ASSERT_TRUE(test::waitUntil([&] { return !b->isListOpen(); }));
   EXPECT_EQ(open, (std::vector<bool>{true, false}));
 }
 

@@ -39,7 +39,7 @@ QMenu* openPopup() { return qobject_cast<QMenu*>(QApplication::activePopupWidget
 // A click on the chooser's face, and the menu it opened.
 QMenu* clickOpen(QWidget* face) {
   test::click(face);
-  test::waitUntil([] { return openPopup() != nullptr; }, 10000);
+  test::waitUntil([] { return openPopup() != nullptr; });
   return openPopup();
 }
 // Escape, then the event loop turns as it does before a user's next click.
@@ -85,7 +85,7 @@ class PopupReopen : public ::testing::Test {
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     QPointer<BarrierDialog> open = dialog;
     dialog->show();
-    if (!test::waitUntil([&] { return dialog->isVisible() && dialog->geometry() == window->geometry(); }, 10000))
+    if (!test::waitUntil([&] { return dialog->isVisible() && dialog->geometry() == window->geometry(); }))
       return nullptr;
     return open;
   }
@@ -172,19 +172,19 @@ TEST_F(PopupReopen, TheKeyboardBoardChipOpensAgainAfterEscapeAndAfterAChoice) {
   for (int round = 0; round < 3; ++round) {
     SCOPED_TRACE(round);
     test::click(chip->field());
-    ASSERT_TRUE(test::waitUntil([&] { return chip->isListOpen(); }, 10000));
+    ASSERT_TRUE(test::waitUntil([&] { return chip->isListOpen(); }));
     test::spin(20);
     escapeKey();
     EXPECT_FALSE(chip->isListOpen());
   }
   test::click(chip->field());
-  ASSERT_TRUE(test::waitUntil([&] { return chip->isListOpen(); }, 10000));
+  ASSERT_TRUE(test::waitUntil([&] { return chip->isListOpen(); }));
   test::spin(20);
   test::click(chip->entry(2));
-  EXPECT_TRUE(test::waitUntil([&] { return !chip->isListOpen(); }, 10000));
+  EXPECT_TRUE(test::waitUntil([&] { return !chip->isListOpen(); }));
   EXPECT_EQ(got, (std::vector<std::pair<int, QString>>{{2, "TN"}}));
   test::click(chip->field());
-  EXPECT_TRUE(test::waitUntil([&] { return chip->isListOpen(); }, 10000));
+  EXPECT_TRUE(test::waitUntil([&] { return chip->isListOpen(); }));
   escapeKey();
   EXPECT_EQ(open, (std::vector<bool>{true, false, true, false, true, false, true, false, true, false}));
 }
@@ -329,15 +329,15 @@ TEST_F(PopupReopen, WithoutBlendingTheBarrierFollowsWhatItsWindowDraws) {
   const auto shownDimmed = [&](QPoint at, QColor colour) {
     return test::shownAt(dialog, at) == test::dimmedByBarrier(colour.rgb());
   };
-  ASSERT_TRUE(test::waitUntil([&] { return shownDimmed(inPatch, QColor(40, 200, 40)); }, 10000));
+  ASSERT_TRUE(test::waitUntil([&] { return shownDimmed(inPatch, QColor(40, 200, 40)); }));
   EXPECT_TRUE(shownDimmed(outside, QColor(200, 40, 40)));
 
   paint(patch, QColor(40, 40, 200));
-  EXPECT_TRUE(test::waitUntil([&] { return shownDimmed(inPatch, QColor(40, 40, 200)); }, 10000))
+  EXPECT_TRUE(test::waitUntil([&] { return shownDimmed(inPatch, QColor(40, 40, 200)); }))
       << "the barrier still shows the patch as it was when the dialog came";
   EXPECT_TRUE(shownDimmed(outside, QColor(200, 40, 40)));
   dialog->done(QDialog::Rejected);
-  EXPECT_TRUE(test::waitUntil([&] { return open.isNull(); }, 10000));
+  EXPECT_TRUE(test::waitUntil([&] { return open.isNull(); }));
 }
 
 // Without blending, a dialog over another dialog dims the one under it: its
@@ -351,23 +351,23 @@ TEST_F(PopupReopen, WithoutBlendingABarrierOverAnotherDimsTheDialogUnderIt) {
                                                                    "Your cash is not enough", window.get());
   lower->setAttribute(Qt::WA_DeleteOnClose);
   lower->show();
-  ASSERT_TRUE(test::waitUntil([&] { return lower->isVisible() && lower->geometry() == window->geometry(); }, 10000));
+  ASSERT_TRUE(test::waitUntil([&] { return lower->isVisible() && lower->geometry() == window->geometry(); }));
   const QPoint inBox = lower->box()->geometry().topLeft() + QPoint(12, 12);
   const QRgb barrier = test::dimmedByBarrier(QColor(200, 40, 40).rgb());
-  ASSERT_TRUE(test::waitUntil([&] { return test::shownAt(lower, QPoint(5, 5)) == barrier; }, 10000));
+  ASSERT_TRUE(test::waitUntil([&] { return test::shownAt(lower, QPoint(5, 5)) == barrier; }));
   const QRgb lowerBox = test::shownAt(lower, inBox);
   ASSERT_NE(lowerBox, barrier);  // the box, not the barrier
 
   QPointer<BarrierDialog> open = openBarrier();
   ASSERT_TRUE(open);
   BarrierDialog* upper = open;
-  EXPECT_TRUE(test::waitUntil([&] { return test::shownAt(upper, inBox) == test::dimmedByBarrier(lowerBox); }, 10000))
+  EXPECT_TRUE(test::waitUntil([&] { return test::shownAt(upper, inBox) == test::dimmedByBarrier(lowerBox); }))
       << "the dialog under the upper barrier is hidden";
   upper->done(QDialog::Rejected);
-  ASSERT_TRUE(test::waitUntil([&] { return open.isNull(); }, 10000));
-  EXPECT_TRUE(test::waitUntil([&] { return test::shownAt(lower, inBox) == lowerBox; }, 10000));
+  ASSERT_TRUE(test::waitUntil([&] { return open.isNull(); }));
+  EXPECT_TRUE(test::waitUntil([&] { return test::shownAt(lower, inBox) == lowerBox; }));
   lower->done(QDialog::Rejected);
-  EXPECT_TRUE(test::waitUntil([&] { return lower.isNull(); }, 10000));
+  EXPECT_TRUE(test::waitUntil([&] { return lower.isNull(); }));
 }
 
 }  // namespace

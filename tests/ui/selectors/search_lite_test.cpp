@@ -53,7 +53,7 @@ class SearchLiteTest : public ::testing::Test {
     col->addWidget(probe);
     ASSERT_TRUE(test::showActive(*window));
     focus.requestFocus();
-    ASSERT_TRUE(test::waitUntil([&] { return focus.hasFocus(); }, 10000));
+    ASSERT_TRUE(test::waitUntil([&] { return focus.hasFocus(); }));
   }
   void TearDown() override {
     window.reset();
@@ -156,7 +156,7 @@ TEST_F(SearchLiteTest, ATapPicksItsRowAndATapOutsideOnlyCloses) {
   SearchSuggestWidget* list = box->list();
   test::click(list->viewport(), list->rowRect(3).center());
   EXPECT_EQ(picked, QStringList{"S13"});
-  ASSERT_TRUE(test::waitUntil([&] { return focus.hasFocus(); }, 10000));
+  ASSERT_TRUE(test::waitUntil([&] { return focus.hasFocus(); }));
 
   typeQuery("S1");
   const QPoint at = probe->mapTo(window.get(), probe->rect().center());
@@ -193,7 +193,7 @@ TEST_F(SearchLiteTest, ABoxClosedWhileItsListIsOpenLeavesNoKeyHandlerBehind) {
   QPointer<QWidget> list = box->list();
   delete box;
   EXPECT_EQ(test::keyHandlers(), withBox - 1);
-  ASSERT_TRUE(test::waitUntil([&] { return list.isNull(); }, 10000));
+  ASSERT_TRUE(test::waitUntil([&] { return list.isNull(); }));
   test::tap(Qt::Key_Down);
   EXPECT_EQ(controller.text(), "S1");  // the caller's controller stays
 }

@@ -246,7 +246,7 @@ TEST(AppTheme, DisabledMenuEntriesAreToldApartInBothThemes) {
     QAction* disabled = menu.addAction(QStringLiteral("Quote"));
     disabled->setEnabled(false);
     menu.popup(QPoint(0, 0));
-    ASSERT_TRUE(test::waitUntil([&] { return menu.isVisible(); }, 10000));
+    ASSERT_TRUE(test::waitUntil([&] { return menu.isVisible(); }));
     const QImage shot = menu.grab().toImage();
     const double on = inkContrast(shot, menu.actionGeometry(enabled));
     const double off = inkContrast(shot, menu.actionGeometry(disabled));
@@ -303,7 +303,7 @@ TEST(AppTheme, ToolTipsFollowTheTheme) {
     QToolTip::hideText();
     test::spin(50);
     menu->popup(QPoint(0, 0));
-    ASSERT_TRUE(test::waitUntil([&] { return menu->isVisible(); }, 10000));
+    ASSERT_TRUE(test::waitUntil([&] { return menu->isVisible(); }));
     QHelpEvent help(QEvent::ToolTip, QPoint(5, 5), button->mapToGlobal(QPoint(5, 5)));
     QApplication::sendEvent(button, &help);
     check(shownTip(), "in a menu");

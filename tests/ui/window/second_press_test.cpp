@@ -186,7 +186,7 @@ TEST_P(SecondPress, ADoubleClickOnTheOpenerShowsWhatItsFirstClickOpened) {
   ASSERT_NE(opened(), nullptr);
   // A single tap outside still closes it.
   click(view, outside());
-  EXPECT_TRUE(waitUntil([&] { return opened() == nullptr; }, 10000));
+  EXPECT_TRUE(waitUntil([&] { return opened() == nullptr; }));
 }
 
 INSTANTIATE_TEST_SUITE_P(Dialogs, SecondPress, ::testing::Combine(::testing::ValuesIn(kOpenings), ::testing::Bool()),

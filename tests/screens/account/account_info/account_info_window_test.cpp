@@ -182,7 +182,7 @@ TEST_F(AccountInfoWindow, ARequestWithoutReplyEndsInCantLoadDataAndReloadAsksAga
   spin(250);
   EXPECT_EQ(infoView()->loadState()->shown(), LoadStateWidget::Shown::Loading);
   // Also over information already shown: the user asked for fresh figures.
-  ASSERT_TRUE(waitUntil([&] { return infoView()->loadState()->shown() == LoadStateWidget::Shown::Error; }, 10000));
+  ASSERT_TRUE(waitUntil([&] { return infoView()->loadState()->shown() == LoadStateWidget::Shown::Error; }));
   EXPECT_EQ(infoView()->loadState()->errorPanel()->message(), "Can't get response from server");
   EXPECT_TRUE(NotificationPopup::recorded().empty());  // the panel only
 
@@ -242,7 +242,7 @@ TEST_F(AccountInfoWindow, ARefusalShowsTheFailedSnackbarAndTheWindowWaitsForItsT
   click(infoView()->findChild<AnimatedRefreshIcon*>("refreshList"));
   ASSERT_TRUE(waitUntil([&] { return snackbar("Failed").has_value(); }));
   EXPECT_EQ(snackbar("Failed")->message, "Record Not Found");
-  ASSERT_TRUE(waitUntil([&] { return infoView()->loadState()->shown() == LoadStateWidget::Shown::Error; }, 10000));
+  ASSERT_TRUE(waitUntil([&] { return infoView()->loadState()->shown() == LoadStateWidget::Shown::Error; }));
 }
 
 // Profile fields of 100,000 characters (more than a wire field can carry; the

@@ -49,7 +49,7 @@ TEST_F(AskMeWindow, AQuestionGoesOutForTheAccountChosenAndEmptiesTheForm) {
   const auto before = heldKeys();
   ASSERT_NO_FATAL_FAILURE(openAskMe());
   // The PIN given, the subject takes the keys.
-  EXPECT_TRUE(waitUntil([&] { return ask()->fSubject.hasFocus(); }, 10000));
+  EXPECT_TRUE(waitUntil([&] { return ask()->fSubject.hasFocus(); }));
   ASSERT_NO_FATAL_FAILURE(pickAccount(askView(), kMargin));
   write("Dividend BBCA", "When is the cum date?");
   click(askView()->submitButton());
@@ -138,7 +138,7 @@ TEST_F(AskMeWindow, TheFieldsKeepToTheirLimitsAndClearEmptiesTheNoteOnly) {
   // Enter in the subject moves on to the note.
   askView()->subjectField()->lineEdit()->setFocus();
   tap(Qt::Key_Return, Qt::NoModifier, askView()->subjectField()->lineEdit());
-  EXPECT_TRUE(waitUntil([&] { return ask()->fNote.hasFocus(); }, 10000));
+  EXPECT_TRUE(waitUntil([&] { return ask()->fNote.hasFocus(); }));
 }
 
 }  // namespace

@@ -354,7 +354,7 @@ TEST_F(CashWithdrawWindow, AWithheldReplyTimesOutOnceAndTheCashIsAskedAgain) {
   ASSERT_TRUE(harness::pressKey(Qt::Key_Escape));
   EXPECT_NE(dialog("processingRequest"), nullptr);
   EXPECT_TRUE(cash()->isOrderPending());
-  ASSERT_TRUE(waitUntil([&] { return snackbar("Request Timeout").has_value(); }, 10000));
+  ASSERT_TRUE(waitUntil([&] { return snackbar("Request Timeout").has_value(); }));
   EXPECT_EQ(snackbar("Request Timeout")->message, "Can't get response from server");
   EXPECT_TRUE(waitUntil([&] { return dialog("processingRequest") == nullptr; }));
   // Asked again: the transfer that went through shows before a second one is sent.
@@ -378,9 +378,9 @@ TEST_F(CashWithdrawWindow, FiguresLostWithTheConnectionAreAskedAgainWhenItIsBack
   const qint64 cashBefore = cash()->withdrawInfo().t0Cash;
   const size_t asked = received(12).size();
   ASSERT_NO_FATAL_FAILURE(withdrawUnanswered("1000000"));
-  ASSERT_TRUE(waitUntil([&] { return snackbar("Request Timeout").has_value(); }, 10000));
+  ASSERT_TRUE(waitUntil([&] { return snackbar("Request Timeout").has_value(); }));
   ASSERT_TRUE(waitUntil([&] { return received(12).size() == asked + 1; }));
-  ASSERT_TRUE(waitUntil([&] { return !cash()->infoState().isLoading; }, 10000));  // that ask timed out too
+  ASSERT_TRUE(waitUntil([&] { return !cash()->infoState().isLoading; }));  // that ask timed out too
   EXPECT_EQ(cash()->withdrawInfo().t0Cash, cashBefore);
 
   terminal->exchange().faults().replyDelayMs = 0;
@@ -599,7 +599,7 @@ TEST_F(CashWithdrawWindow, TheConfirmationsBlurShowsNothingOfTheWindowBehind) {
   QWidget* top = window->window();
   const QRect onScreen(window->mapTo(top, inside.topLeft()), inside.size());
   const QImage drawn = own.copy(inside).convertToFormat(QImage::Format_RGB32);
-  EXPECT_TRUE(waitUntil([&] { return shownOf(top, onScreen) == drawn; }, 10000))
+  EXPECT_TRUE(waitUntil([&] { return shownOf(top, onScreen) == drawn; }))
       << "the screen shows something else than the blurred window";
   click(dialog("withdrawConfirmation")->findChild<AppGenerateButton*>("cancelButton"));
   closePage(cashTag);

@@ -274,7 +274,7 @@ TEST_F(ExerciseWindow, OnTheListTabAReloadAsksTheListWhenTheInformationArrives) 
   ASSERT_TRUE(waitUntil([&] { return received(17).size() == 2; }));
   spin(100);
   EXPECT_EQ(received(18).size(), 1u);  // not before the information's reply
-  ASSERT_TRUE(waitUntil([&] { return received(18).size() == 2; }, 10000));
+  ASSERT_TRUE(waitUntil([&] { return received(18).size() == 2; }));
   ASSERT_TRUE(waitUntil([&] { return !ex()->listState().isLoading && !ex()->infoState().isLoading; }));
   EXPECT_EQ(view()->loadState()->shown(), LoadStateWidget::Shown::Content);
 
@@ -283,7 +283,7 @@ TEST_F(ExerciseWindow, OnTheListTabAReloadAsksTheListWhenTheInformationArrives) 
   ex()->selectedRight = ex()->exerciseInfo().list->front();
   ex()->balance.set(100);
   ex()->requestExerciseRightWarrantOrder();
-  ASSERT_TRUE(waitUntil([&] { return snackbar("Request Failed").has_value(); }, 10000));
+  ASSERT_TRUE(waitUntil([&] { return snackbar("Request Failed").has_value(); }));
   EXPECT_EQ(snackbar("Request Failed")->message, "Can't get response from server");
   spin(700);
   int failures = 0;

@@ -206,7 +206,7 @@ TEST_F(PasswordPinChangeWindow, WithoutAReplyTheSpinnerShowsForOneAndAHalfSecond
   clock.start();
   click(changeView()->submitButton());
   ASSERT_TRUE(change()->isBusy());
-  ASSERT_TRUE(waitUntil([&] { return !change()->isBusy(); }, 10000));
+  ASSERT_TRUE(waitUntil([&] { return !change()->isBusy(); }));
   EXPECT_GE(clock.elapsed(), 1400);
   EXPECT_TRUE(NotificationPopup::recorded().empty());  // no message of its own
   // The button takes presses again.
@@ -277,7 +277,7 @@ TEST_F(PasswordChangeSignIn, TheNewPasswordSignsInAndTheOldOneNoLonger) {
   const auto view = [&] { return app->window()->findChild<PasswordAndPinChangeMain*>(); };
   for (int attempt = 0; attempt < 3 && !view(); ++attempt) {
     MainController::find()->menuGroupData->clickMenu(C::kPage);
-    waitUntil([&] { return view() && view()->isVisible(); }, 10000);
+    waitUntil([&] { return view() && view()->isVisible(); });
     spin(800);
   }
   ASSERT_NE(view(), nullptr);

@@ -170,7 +170,7 @@ TEST_F(PortfolioRules, OneTimeOutThatEveryRequestStartsAgainAndTheReplyStops) {
   c->reqPortfolio();  // the first request's 200 ms pass without failing this one
   spin(140);
   EXPECT_TRUE(c->loadState().isLoading);
-  ASSERT_TRUE(waitUntil([&] { return c->loadState().isError; }, 10000));
+  ASSERT_TRUE(waitUntil([&] { return c->loadState().isError; }));
   EXPECT_EQ(c->loadState().message, "Can't get response from server");
 
   // Answered in time: no failure later.

@@ -68,11 +68,11 @@ class ChartScreen : public ScreenFixture {
       result = v;
       done = true;
     });
-    LiveTerminal::waitUntil([&] { return done; }, 10000);
+    LiveTerminal::waitUntil([&] { return done; });
     return result;
   }
   static bool pageShows(QWebEnginePage* page, const QString& script, const QVariant& expected) {
-    return LiveTerminal::waitUntil([&] { return evaluate(page, script) == expected; }, 10000);
+    return LiveTerminal::waitUntil([&] { return evaluate(page, script) == expected; });
   }
   const QStringList& served() { return terminal->exchange().chart().requests(); }
   void expectOnlyTheChartHost() {
@@ -126,7 +126,7 @@ TEST_F(ChartScreen, EmbeddedChartFollowsTheTerminalAndReportsOnlyKnownPickedSymb
            "var s = document.getElementById('search'); s.focus(); s.value = 'ASII';"
            "s.dispatchEvent(new Event('input'));"
            "s.dispatchEvent(new KeyboardEvent('keydown', {key: 'Enter'})); true");
-  ASSERT_TRUE(LiveTerminal::waitUntil([&] { return !reported.empty(); }, 10000));
+  ASSERT_TRUE(LiveTerminal::waitUntil([&] { return !reported.empty(); }));
   EXPECT_EQ(reported, std::vector<QString>{"ASII"});
   EXPECT_EQ(chart->code(), "ASII");
 
@@ -141,7 +141,7 @@ TEST_F(ChartScreen, EmbeddedChartFollowsTheTerminalAndReportsOnlyKnownPickedSymb
            "console.log('[resolveSymbol]: Method call \"BBRI\\');alert(1);//\"');"
            "console.log('[resolveSymbol]: Method call \"LQ45\"');"
            "console.log('done'); true");
-  ASSERT_TRUE(LiveTerminal::waitUntil([&] { return !console.empty() && console.back() == "done"; }, 10000));
+  ASSERT_TRUE(LiveTerminal::waitUntil([&] { return !console.empty() && console.back() == "done"; }));
   EXPECT_EQ(reported, std::vector<QString>{"ASII"});
   EXPECT_EQ(chart->code(), "TLKM");
 
@@ -152,7 +152,7 @@ TEST_F(ChartScreen, EmbeddedChartFollowsTheTerminalAndReportsOnlyKnownPickedSymb
            "document.body.appendChild(a); a.click();"
            "var f = document.createElement('iframe'); f.src = 'http://example.invalid/'; document.body.appendChild(f);"
            "true");
-  ASSERT_TRUE(LiveTerminal::waitUntil([&] { return !opened.empty(); }, 10000));
+  ASSERT_TRUE(LiveTerminal::waitUntil([&] { return !opened.empty(); }));
   EXPECT_EQ(opened, std::vector<QUrl>{QUrl("https://www.tradingview.com")});
 
   // No permission is granted.
@@ -173,7 +173,7 @@ TEST_F(ChartScreen, StockChartWindowOpensOnBbriAndFollowsTheTheme) {
   auto* view = dynamic_cast<StockCandelMain*>(terminal->pageView(tag));
   ASSERT_NE(view, nullptr);
   // The browser view comes with the window on screen.
-  ASSERT_TRUE(LiveTerminal::waitUntil([&] { return view->webView() != nullptr; }, 10000));
+  ASSERT_TRUE(LiveTerminal::waitUntil([&] { return view->webView() != nullptr; }));
   auto* web = qobject_cast<ChartWebView*>(view->webView());
   ASSERT_TRUE(web);
   ASSERT_NE(web, nullptr);
@@ -204,7 +204,7 @@ TEST_F(ChartScreen, IndexDetailChartShowsTheWholeChangeAtItsDefaultWideSize) {
   ASSERT_FALSE(tag.isEmpty());
   auto* view = qobject_cast<IndexDetailMain*>(terminal->pageView(tag));
   ASSERT_NE(view, nullptr);
-  ASSERT_TRUE(LiveTerminal::waitUntil([&] { return view->indexTable() != nullptr; }, 10000));
+  ASSERT_TRUE(LiveTerminal::waitUntil([&] { return view->indexTable() != nullptr; }));
   auto* web = qobject_cast<ChartWebView*>(view->chart()->webView());
   ASSERT_NE(web, nullptr);
   ASSERT_TRUE(LiveTerminal::waitUntil([&] { return web->isPageReady(); }, kPageWaitMs));

@@ -163,7 +163,7 @@ TEST_F(IndexDetailScreen, WideHoldsEveryIndexNarrowOnlyTheSelectedAndCloseReleas
   ASSERT_TRUE(waitUntil([&] { return view_->chart()->code() == codes[2]; }));
   const Keys held = heldKeys();
   terminal->exchange().dropSockets();
-  ASSERT_TRUE(waitUntil([&] { return heldKeys().empty(); }, 10000));
+  ASSERT_TRUE(waitUntil([&] { return heldKeys().empty(); }));
   ASSERT_TRUE(waitUntil([&] { return heldKeys() == held; }, 15000));
   EXPECT_EQ(c()->selectedIndexCode(), codes[0]);
   EXPECT_EQ(c()->chartIndexCode(), codes[0]);

@@ -34,7 +34,7 @@ class QuoteBoardChip : public ScreenFixture {
     if (!chip) return nullptr;
     QWidget* desk = &terminal->deskWindow();
     harness::click(desk, chip->mapTo(desk, chip->rect().center()));
-    waitUntil([] { return openPopup() != nullptr; }, 10000);
+    waitUntil([] { return openPopup() != nullptr; });
     return openPopup();
   }
   static void choose(QMenu* menu, const QString& board) {
@@ -76,7 +76,7 @@ TEST_F(QuoteBoardChip, TheChipOpensAgainAfterEscapeAndAfterEachBoardChosen) {
     QMenu* menu = clickChip(tag);
     ASSERT_NE(menu, nullptr) << "the chip opened nothing";
     choose(menu, board);
-    EXPECT_TRUE(waitUntil([&] { return c->board() == board; }, 10000)) << c->board().toStdString();
+    EXPECT_TRUE(waitUntil([&] { return c->board() == board; })) << c->board().toStdString();
     EXPECT_EQ(view(tag)->picker()->boardButton()->chipText(), board);
   }
   QMenu* menu = clickChip(tag);

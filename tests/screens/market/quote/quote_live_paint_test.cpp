@@ -455,7 +455,7 @@ TEST_F(QuoteLivePaint, UnderADialogWithoutBlendingAChangedPriceShowsOnTheBarrier
   const QImage before = windowDimmed();
   c->quote = changedBy(c->quote(), 3);
   ASSERT_TRUE(waitUntil([&] { return windowDimmed() != before; })) << "the window did not draw the new price";
-  EXPECT_TRUE(waitUntil([&] { return onBarrier() == windowDimmed(); }, 10000))
+  EXPECT_TRUE(waitUntil([&] { return onBarrier() == windowDimmed(); }))
       << "the barrier shows the price as it was when the dialog came";
   dialog->done(QDialog::Rejected);
   EXPECT_TRUE(waitUntil([&] { return shown.isNull(); }));

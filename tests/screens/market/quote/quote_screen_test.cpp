@@ -490,7 +490,7 @@ TEST_F(QuoteScreen, TheStockIsChangedFromItsCardWithTheMouseAndTheKeyboard) {
   // The code clicked: the search opens with the focus in it, the code selected.
   click(picker->card());
   ASSERT_TRUE(LiveTerminal::waitUntil([&] { return c->searchOpen() && picker->isSearch(); }));
-  ASSERT_TRUE(LiveTerminal::waitUntil([&] { return field->hasFocus(); }, 10000));
+  ASSERT_TRUE(LiveTerminal::waitUntil([&] { return field->hasFocus(); }));
   LiveTerminal::spin(20);  // a user's keys come after the next turn of the event loop
   EXPECT_EQ(field->selectedText(), "BBCA");
   typeKeys("tlkm");  // replaces the code
@@ -505,7 +505,7 @@ TEST_F(QuoteScreen, TheStockIsChangedFromItsCardWithTheMouseAndTheKeyboard) {
   // The keyboard alone: the backquote opens the search with the focus in it,
   // so the typed code is not lost; Enter picks the highlighted match.
   ASSERT_TRUE(pressKey(Qt::Key_QuoteLeft, Qt::NoModifier, "`"));
-  ASSERT_TRUE(LiveTerminal::waitUntil([&] { return picker->isSearch() && field->hasFocus(); }, 10000));
+  ASSERT_TRUE(LiveTerminal::waitUntil([&] { return picker->isSearch() && field->hasFocus(); }));
   LiveTerminal::spin(20);
   typeKeys("bbri");
   ASSERT_TRUE(picker->searchField()->isListOpen());
@@ -517,7 +517,7 @@ TEST_F(QuoteScreen, TheStockIsChangedFromItsCardWithTheMouseAndTheKeyboard) {
 
   // Enter opens it too; Down then Enter picks the second match.
   ASSERT_TRUE(pressKey(Qt::Key_Return));
-  ASSERT_TRUE(LiveTerminal::waitUntil([&] { return picker->isSearch() && field->hasFocus(); }, 10000));
+  ASSERT_TRUE(LiveTerminal::waitUntil([&] { return picker->isSearch() && field->hasFocus(); }));
   LiveTerminal::spin(20);
   typeKeys("bb");
   ASSERT_TRUE(picker->searchField()->isListOpen());

@@ -421,7 +421,7 @@ TEST_F(GtcWindow, ASendWithoutReplyTimesOutOnceAndALateReplyOnlyRefreshesTheList
   placeBuy(2, 1);
   ASSERT_TRUE(open(ctl->loadingDialogId));
   EXPECT_TRUE(key(Qt::Key_A));  // nothing reaches the form behind it
-  ASSERT_TRUE(waitUntil([&] { return !open(ctl->loadingDialogId); }, 10000));
+  ASSERT_TRUE(waitUntil([&] { return !open(ctl->loadingDialogId); }));
   spin(1500);
   EXPECT_EQ(snackbars("Request Failed"), 1);
   terminal->exchange().faults().replyDelayMs = 0;
@@ -456,7 +456,7 @@ TEST_F(GtcWindow, AnOrderPlacedDespiteATimeOutShowsOnceTheConnectionAnswers) {
     lose();
     placeBuy(2, 1);
     EXPECT_TRUE(waitUntil([&] { return exchangeRows().size() == before + 1; }));
-    EXPECT_TRUE(waitUntil([&] { return snackbars("Request Failed") == failures; }, 10000));
+    EXPECT_TRUE(waitUntil([&] { return snackbars("Request Failed") == failures; }));
     return exchangeRows().front().gtcId;
   };
 

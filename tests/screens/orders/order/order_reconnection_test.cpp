@@ -186,8 +186,8 @@ TEST_F(OrderAcrossReconnection, ANewClientTagClosesTheConfirmationAndNothingIsSe
                  GlobalVariables::clientTag() != tag;
         },
         15000));
-    EXPECT_TRUE(waitUntil([&] { return !c->isWidgetDialogIdOpen(c->confirmDialogId); }, 10000));
-    EXPECT_TRUE(waitUntil([&] { return !shown || !shown->isVisible(); }, 10000));
+    EXPECT_TRUE(waitUntil([&] { return !c->isWidgetDialogIdOpen(c->confirmDialogId); }));
+    EXPECT_TRUE(waitUntil([&] { return !shown || !shown->isVisible(); }));
 
     // What it held goes nowhere.
     run().exchangeCaughtUp();

@@ -335,7 +335,7 @@ TEST_F(OrderWindow, ASecondSendIsNotTimedOutByTheFirstsWait) {
   click(form("buyForm")->orderButton());
   click(dialogButton("orderConfirmation", "confirmButton"));
   ASSERT_TRUE(loadingOpen());
-  ASSERT_TRUE(waitUntil([&] { return !loadingOpen(); }, 10000));
+  ASSERT_TRUE(waitUntil([&] { return !loadingOpen(); }));
   EXPECT_EQ(c->requestState().message, "Cant get response from server");
   spin(1800);
   EXPECT_EQ(snackbars("Request Failed"), 1);
@@ -513,7 +513,7 @@ TEST_F(OrderWindow, TheStockIsChangedInTheTitleBarWithTheMouseAndWithEnter) {
   EXPECT_TRUE(waitUntil([&] { return c->priceFocusNode.hasFocus(); }));
 
   ASSERT_TRUE(pressKey(Qt::Key_QuoteLeft, Qt::NoModifier, "`"));
-  ASSERT_TRUE(waitUntil([&] { return picker->isSearch() && field->hasFocus(); }, 10000));
+  ASSERT_TRUE(waitUntil([&] { return picker->isSearch() && field->hasFocus(); }));
   spin(20);  // a user's keys come after the next turn of the event loop
   EXPECT_EQ(field->selectedText(), "BBCA");
   typeKeys("tlkm");
@@ -524,7 +524,7 @@ TEST_F(OrderWindow, TheStockIsChangedInTheTitleBarWithTheMouseAndWithEnter) {
   EXPECT_EQ(picker->shownCode(), "TLKM");
 
   ASSERT_TRUE(pressKey(Qt::Key_QuoteLeft, Qt::NoModifier, "`"));
-  ASSERT_TRUE(waitUntil([&] { return picker->isSearch() && field->hasFocus(); }, 10000));
+  ASSERT_TRUE(waitUntil([&] { return picker->isSearch() && field->hasFocus(); }));
   spin(20);
   typeKeys("bbri");
   ASSERT_TRUE(search->isListOpen()) << field->text().toStdString();
@@ -539,7 +539,7 @@ TEST_F(OrderWindow, TheStockIsChangedInTheTitleBarWithTheMouseAndWithEnter) {
   EXPECT_TRUE(holdsReturnTo(now));
   // Enter with the list closed still moves on to the price, as before.
   ASSERT_TRUE(pressKey(Qt::Key_QuoteLeft, Qt::NoModifier, "`"));
-  ASSERT_TRUE(waitUntil([&] { return picker->isSearch() && field->hasFocus(); }, 10000));
+  ASSERT_TRUE(waitUntil([&] { return picker->isSearch() && field->hasFocus(); }));
   pressKey(Qt::Key_Return);
   EXPECT_FALSE(c->isSearchOpen());
   EXPECT_EQ(c->stockCode(), "BBRI");
@@ -690,7 +690,7 @@ TEST_F(OrderWindow, FTwoThenThePinTypedOpensTheWindowWithoutTheMouse) {
     return controller() != nullptr && view() != nullptr;
   }));
   ASSERT_EQ(view()->gate()->state(), PinGateState::PinEntry);
-  ASSERT_TRUE(waitUntil([&] { return controller()->pinFocusNode.hasFocus(); }, 10000));
+  ASSERT_TRUE(waitUntil([&] { return controller()->pinFocusNode.hasFocus(); }));
   typeKeys(pin());
   ASSERT_TRUE(waitUntil([&] { return view()->gate()->state() == PinGateState::Open; }));
   EXPECT_EQ(controller()->tabIndex(), OrderController::BuyTab);

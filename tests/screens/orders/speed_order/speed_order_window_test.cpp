@@ -216,13 +216,13 @@ TEST_F(SpeedOrderWindow, TheStockFigureShowsTheLotsHeldOfTheStockSwitchedTo) {
   auto* picker = speedView()->findChild<AppbarSearchStock*>();
   ASSERT_NE(picker, nullptr);
   click(picker->card());
-  ASSERT_TRUE(waitUntil([&] { return picker->isSearch() && picker->searchField()->lineEdit()->hasFocus(); }, 10000));
+  ASSERT_TRUE(waitUntil([&] { return picker->isSearch() && picker->searchField()->lineEdit()->hasFocus(); }));
   spin(20);
   typeKeys("tlkm");
   ASSERT_NO_FATAL_FAILURE(clickSearchResult(picker->searchField(), "TLKM"));
   ASSERT_EQ(c->selectedStockCode(), "TLKM");
   ASSERT_TRUE(waitUntil([&] { return orders().getSingleStockBalance(kAccount, "TLKM").has_value(); }));
-  EXPECT_TRUE(waitUntil([&] { return stockShown() == lotsHeld("TLKM"); }, 10000)) << stockShown().toStdString();
+  EXPECT_TRUE(waitUntil([&] { return stockShown() == lotsHeld("TLKM"); })) << stockShown().toStdString();
   EXPECT_NE(lotsHeld("TLKM"), "0");
   closePage(tag);
 }
@@ -678,7 +678,7 @@ TEST_F(SpeedOrderWindow, AReconnectionBindsTheBookAgain) {
   ASSERT_TRUE(waitUntil([&] { return speedOrders.bindingCount() == 1; }));
   terminal->exchange().dropSockets();
   ASSERT_TRUE(waitUntil([&] { return speedOrders.bindingCount() == 0; }));
-  ASSERT_TRUE(waitUntil([&] { return speedOrders.bindingCount() == 1; }, 10000));
+  ASSERT_TRUE(waitUntil([&] { return speedOrders.bindingCount() == 1; }));
   EXPECT_TRUE(speed()->isSpeedBookBound());
   // And the book is live: an order shows on the ladder.
   ASSERT_TRUE(ladderReady());
