@@ -13,6 +13,11 @@
 
 #include <algorithm>
 
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <unistd.h>
+#endif
+
 using namespace Qt::StringLiterals;
 
 namespace tiller {
@@ -22,6 +27,22 @@ constexpr auto kFormatKey = "tillerStore"_L1;
 constexpr auto kEntriesKey = "entries"_L1;
 constexpr int kFormatVersion = 1;
 const QString kLogName = u"INITIALIZE"_s;
+
+// Some file systems report a full disk only when the data is synced.
+bool reachedTheDisk(QFileDevice& file) {
+#ifdef Q_OS_UNIX
+  const int fd = file.handle();
+  if (fd < 0) return true;
+  while (::fsync(fd) != 0) {
+    if (errno == EINTR) continue;
+    // A file system that cannot sync has nothing to report.
+    return errno == EINVAL || errno == EROFS || errno == ENOTSUP;
+  }
+#else
+  Q_UNUSED(file);
+#endif
+  return true;
+}
 }  // namespace
 
 StoreContainer::StoreContainer(QString filePath, int flushDelayMs)
@@ -140,7 +161,10 @@ bool StoreContainer::flush() {
     // The user's own data: readable by the user only.
     out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     const QByteArray bytes = serialize(entries_);
-    ok = out.write(bytes) == bytes.size();
+    // A short file's bytes wait in the write buffer: a full disk shows only
+    // when they go out, and commit() would put the torn file in place
+    // without saying so. So they go out, and to the disk, before it.
+    ok = out.write(bytes) == bytes.size() && out.flush() && reachedTheDisk(out);
     ok = ok ? out.commit() : (out.cancelWriting(), false);
   }
   ++writes_;

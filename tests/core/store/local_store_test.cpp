@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 
 #include <csignal>
+#include <sys/resource.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -486,6 +487,85 @@ TEST(StoreContainerKill, AKilledWriterNeverLeavesAnUnreadableFile) {
     const QString a = entries->at(u"a"_s);
     EXPECT_EQ(entries->at(u"b"_s), a);
     EXPECT_TRUE(entries->at(u"pad"_s).endsWith(a));
+  }
+}
+
+// A write that fails at its end: the file system refuses the bytes only
+// when they leave the write buffer (here a file size limit, as a full disk
+// does). The write is reported as failed, and the file on disk is the old
+// one or none, never an empty or partial one; the next write retries.
+TEST(StoreContainerFullDisk, AWriteRefusedAtItsEndIsReportedAndLeavesTheOldFile) {
+  constexpr rlim_t kLimit = 1024;
+  const QString small(100, u's');
+  const struct {
+    const char* what;
+    bool existing;  // a store of a few hundred bytes is there before
+    int bytes;      // what the new write needs, about
+    bool fits;
+  } cases[] = {
+      {"a first store within the write buffer", false, 4000, false},
+      {"a first store beyond the write buffer", false, 60000, false},
+      {"an existing store, the new one within the write buffer", true, 4000, false},
+      {"an existing store, the new one beyond the write buffer", true, 60000, false},
+      {"a store that fits", true, 600, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    QTemporaryDir dir;
+    const QString path = dir.path() + u"/Tiller .store"_s;
+    QByteArray before;
+    if (c.existing) {
+      StoreContainer old(path, -1);
+      old.open();
+      old.setValue(u"theme"_s, small);
+      ASSERT_TRUE(old.flush());
+      QFile f(path);
+      ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+      before = f.readAll();
+      ASSERT_LT(before.size(), qsizetype(kLimit));
+    }
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      // The child writes under the limit.
+      std::signal(SIGXFSZ, SIG_IGN);  // a refused write, not a killed process
+      rlimit limit{};
+      getrlimit(RLIMIT_FSIZE, &limit);
+      const rlimit tight{kLimit, limit.rlim_max};
+      if (setrlimit(RLIMIT_FSIZE, &tight) != 0) _exit(10);
+      int result = 0;
+      {
+        StoreContainer store(path, -1);
+        store.open();
+        store.setValue(u"theme"_s, small);
+        store.setValue(u"pad"_s, QString(c.bytes, u'p'));
+        if (store.flush()) result |= 1;
+        if (store.hasPending()) result |= 2;
+        _exit(result);  // without the store's last write: the file is as that write left it
+      }
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
+    const int result = WEXITSTATUS(status);
+    ASSERT_LT(result, 10) << "the limit could not be set";
+    EXPECT_EQ((result & 1) != 0, c.fits) << "the write's result";
+    EXPECT_EQ((result & 2) != 0, !c.fits) << "kept for the next write";
+    const QStringList left = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+    if (c.fits) {
+      QFile f(path);
+      ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+      const auto entries = StoreContainer::parse(f.readAll());
+      ASSERT_TRUE(entries);
+      EXPECT_EQ(entries->at(u"pad"_s).size(), c.bytes);
+    } else if (c.existing) {
+      QFile f(path);
+      ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+      EXPECT_EQ(f.readAll(), before);
+      EXPECT_EQ(left, QStringList{u"Tiller .store"_s}) << "no temporary file left beside it";
+    } else {
+      EXPECT_TRUE(left.isEmpty()) << qPrintable(left.join(u", "_s));
+    }
   }
 }
 
