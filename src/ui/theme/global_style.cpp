@@ -181,6 +181,12 @@ void applyToApplication(bool installing) {
     app->setFont(font);
   }
   app->setPalette(AppTheme::palette(*t));
+  // Every window takes the palette now, as the switch's caller expects, not
+  // when the window system passes the change on.
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    QEvent changed(QEvent::ApplicationPaletteChange);
+    QCoreApplication::sendEvent(w, &changed);
+  }
   // Tool tips are windows of their own, with a palette of their own.
   QToolTip::setPalette(AppTheme::palette(*t));
   if (ThemeSheets* sheets = themeSheets()) {
