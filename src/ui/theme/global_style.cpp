@@ -63,13 +63,18 @@ std::optional<WidgetKind> kindOf(const QWidget* w) {
 // Whether an ancestor's own sheet names a class that w is: it then gives w
 // the rules of its kind itself, and rules of w's own would override it.
 bool styledByAncestor(const QWidget* w) {
-  QStringList names;
-  for (const QMetaObject* m = w->metaObject(); m && m != &QWidget::staticMetaObject; m = m->superClass())
-    names << QRegularExpression::escape(QString::fromLatin1(m->className()));
-  if (w->inherits("QTipLabel")) names << QStringLiteral("QToolTip");
-  const QRegularExpression named(QStringLiteral("\\b(%1)\\b").arg(names.join(QLatin1Char('|'))));
+  // One pattern per class, made once.
+  static QHash<const QMetaObject*, QRegularExpression> patterns;
+  auto it = patterns.find(w->metaObject());
+  if (it == patterns.end()) {
+    QStringList names;
+    for (const QMetaObject* m = w->metaObject(); m && m != &QWidget::staticMetaObject; m = m->superClass())
+      names << QRegularExpression::escape(QString::fromLatin1(m->className()));
+    if (w->inherits("QTipLabel")) names << QStringLiteral("QToolTip");
+    it = patterns.insert(w->metaObject(), QRegularExpression(QStringLiteral("\\b(%1)\\b").arg(names.join(QLatin1Char('|')))));
+  }
   for (const QWidget* p = w->parentWidget(); p; p = p->isWindow() ? nullptr : p->parentWidget())
-    if (!p->styleSheet().isEmpty() && named.match(p->styleSheet()).hasMatch()) return true;
+    if (!p->styleSheet().isEmpty() && it->match(p->styleSheet()).hasMatch()) return true;
   return false;
 }
 
@@ -107,9 +112,18 @@ class ThemeSheets : public QObject {
     if (!o->isWidgetType()) return false;
     auto* w = static_cast<QWidget*>(o);
     if (type == QEvent::StyleChange) {
-      // Its own sheet set anew by its owner: the rules go back in front.
+      // A sheet changed on it or above it. An ancestor's sheet may give its
+      // kind's rules now (often set after its children were first polished),
+      // or no longer; its own sheet set anew by its owner takes the rules
+      // back in front.
       auto it = styled_.find(w);
-      if (it != styled_.end() && !w->styleSheet().startsWith(it->rules)) restyle(w);
+      if (it == styled_.end()) {
+        if (w->testAttribute(Qt::WA_WState_Polished)) adopt(w);
+      } else if (styledByAncestor(w)) {
+        release(w);
+      } else if (!w->styleSheet().startsWith(it->rules)) {
+        restyle(w);
+      }
       return false;
     }
     adopt(w);
@@ -124,6 +138,13 @@ class ThemeSheets : public QObject {
     styled_.insert(w, Styled{*kind, {}});
     connect(w, &QObject::destroyed, this, [this, w] { styled_.remove(w); });
     restyle(w);
+  }
+
+  // Back to its own sheet alone.
+  void release(QWidget* w) {
+    const QString rules = styled_.take(w).rules;
+    const QString sheet = w->styleSheet();
+    if (!rules.isEmpty() && sheet.startsWith(rules)) w->setStyleSheet(sheet.mid(rules.size()));
   }
 
   struct Styled {

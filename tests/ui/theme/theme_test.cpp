@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QMenu>
 #include <QHelpEvent>
 #include <QMenuBar>
@@ -249,6 +250,39 @@ TEST(AppTheme, ASwitchRestylesOnlyTheWidgetsOfAKindAndKeepsTheirOwnRules) {
   EXPECT_EQ(fill(own), lightTheme().input.fill.rgb()) << "the theme's fill left with the owner's rules";
   label->removeEventFilter(&labelChanges);
   field->removeEventFilter(&fieldChanges);
+}
+
+// A widget that styles the scroll bars inside it (a table's thin bars in its
+// own colour) does so also when it sets its sheet after they were first
+// polished, and across a switch: as an application-wide sheet would allow.
+TEST(AppTheme, AnAncestorsRulesForAKindStandOverTheThemesAlsoWhenSetLater) {
+  test::ThemeScope scope(true);
+  QWidget table;
+  auto* bar = new QScrollBar(Qt::Vertical, &table);
+  bar->setRange(0, 100);
+  table.resize(100, 200);
+  bar->setGeometry(80, 0, 20, 200);
+  table.show();
+  ASSERT_TRUE(test::waitUntil([&] { return table.isVisible(); }));
+  const int themeWidth = bar->sizeHint().width();
+  const auto own = [](int width) {
+    return QStringLiteral("QScrollBar:vertical { background: transparent; width: %1px; margin: 0; }"
+                          "QScrollBar::handle:vertical { background: #ff0000; min-height: 24px; }")
+        .arg(width);
+  };
+  ASSERT_NE(themeWidth, 11);
+  table.setStyleSheet(own(11));
+  EXPECT_EQ(bar->sizeHint().width(), 11);
+  AppTheme::setDark(false);
+  EXPECT_EQ(bar->sizeHint().width(), 11);
+  table.setStyleSheet(own(13));
+  EXPECT_EQ(bar->sizeHint().width(), 13);
+  // Its rules gone, the theme's come back.
+  table.setStyleSheet(QString());
+  QScrollBar plain(Qt::Vertical);
+  plain.ensurePolished();
+  EXPECT_EQ(bar->sizeHint().width(), plain.sizeHint().width());
+  EXPECT_NE(bar->sizeHint().width(), 13);
 }
 
 // The current row of a table must not hide the figure on it: every colour a
