@@ -21,7 +21,9 @@
 
 namespace tiller::bench {
 
-inline int terminalBenchMain(int argc, char** argv, const std::function<void()>& providePages = {}) {
+// cleanUp runs after the benchmarks, while the application still exists.
+inline int terminalBenchMain(int argc, char** argv, const std::function<void()>& providePages = {},
+                             const std::function<void()>& cleanUp = {}) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   harness::useOffscreenScreens();
   harness::prepareWebEngine();
@@ -29,6 +31,7 @@ inline int terminalBenchMain(int argc, char** argv, const std::function<void()>&
   if (providePages) providePages();
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
+  if (cleanUp) cleanUp();
   benchmark::Shutdown();
   return 0;
 }

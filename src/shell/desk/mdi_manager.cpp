@@ -60,6 +60,12 @@ MdiManager::MdiManager(MdiController* controller, QWidget* parent)
     : QScrollArea(parent), controller_(controller), canvas_(new DeskCanvas) {
   setObjectName(QStringLiteral("desk"));
   setFrameShape(QFrame::NoFrame);
+  // The bars are thumbs alone: beside them, and in the corner where they meet,
+  // the desk's floor shows, not the translucent window under the desk (black
+  // where nothing blends it).
+  setBackgroundRole(QPalette::Window);
+  setAutoFillBackground(true);
+  setCornerWidget(new QWidget);  // in place of the style's framed corner
   setWidgetResizable(false);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);

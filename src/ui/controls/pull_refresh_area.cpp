@@ -65,7 +65,7 @@ PullRefreshArea::PullRefreshArea(QWidget* content, std::function<void()> onRefre
   // window's border its thumb would read as a part of the border.
   QScrollBar* bar = verticalScrollBar();
   followTheme(bar, "pageBar", [bar] {
-    bar->setStyleSheet(QStringLiteral("QScrollBar:vertical { width: %1px; margin: %2px %2px %2px 0; }")
+    setOwnStyleSheet(bar, QStringLiteral("QScrollBar:vertical { width: %1px; margin: %2px %2px %2px 0; }")
                            .arg(GlobalStyle::theme().scrollBar.thickness + kBarInset)
                            .arg(kBarInset));
   });

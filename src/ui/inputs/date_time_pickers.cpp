@@ -91,7 +91,8 @@ AppDatePicker::AppDatePicker(const QString& title, std::function<void(QDate)> on
   calendar_->setDateRange(firstDate, lastDate);
   calendar_->setSelectedDate(initialDate);
   const auto restyle = [this] {
-    calendar_->setStyleSheet(calendarSheet());
+    // Its inner fields, menu and table take the theme's rules from it, under its own.
+    calendar_->setStyleSheet(AppTheme::styleSheet(GlobalStyle::theme()) + calendarSheet());
     const QColor arrow = GlobalStyle::themeColors().textPrimary;
     if (auto* prev = calendar_->findChild<QToolButton*>(QStringLiteral("qt_calendar_prevmonth")))
       prev->setIcon(Icons::icon(IconKind::ChevronLeft, arrow, 18));

@@ -387,7 +387,7 @@ class GridView : public QTableView {
   }
 
   void applyScrollBarStyle() {
-    setStyleSheet(table_paint::scrollBarStyle(GlobalStyle::theme().primary, GridTableWidget::kScrollBarThickness));
+    setOwnStyleSheet(this, table_paint::scrollBarStyle(GlobalStyle::theme().primary, GridTableWidget::kScrollBarThickness));
   }
 
   GridTableWidget* owner_;

@@ -406,8 +406,8 @@ HorizontalTableWidget::HorizontalTableWidget(Options options, QWidget* parent)
 
   auto restyle = [this] {
     const QString css = table_paint::scrollBarStyle(GlobalStyle::theme().scrollBar.thumb, kOverlayBar);
-    vbar_->setStyleSheet(css);
-    hbar_->setStyleSheet(css);
+    setOwnStyleSheet(vbar_, css);
+    setOwnStyleSheet(hbar_, css);
   };
   restyle();
   themeSub_ = AppTheme::onChanged([this, restyle] {

@@ -3,7 +3,21 @@
 #include "core/text/input_formatters.h"
 #include "ui/theme/app_style.h"
 
+#include <QAbstractSpinBox>
 #include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QHash>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QScrollBar>
+#include <QTableView>
+#include <QTextEdit>
 #include <QToolTip>
 #include <QPaintEngine>
 #include <QPainter>
@@ -32,18 +46,174 @@ const Theme& fallbackTheme() {
   return t;
 }
 
-void applyToApplication() {
+std::optional<WidgetKind> kindOf(const QWidget* w) {
+  if (qobject_cast<const QScrollBar*>(w)) return WidgetKind::ScrollBar;
+  if (qobject_cast<const QHeaderView*>(w)) return WidgetKind::Header;
+  if (qobject_cast<const QTableView*>(w)) return WidgetKind::Table;
+  if (qobject_cast<const QMenu*>(w)) return WidgetKind::Menu;
+  if (qobject_cast<const QLineEdit*>(w) || qobject_cast<const QPlainTextEdit*>(w) || qobject_cast<const QTextEdit*>(w) ||
+      qobject_cast<const QAbstractSpinBox*>(w) || qobject_cast<const QComboBox*>(w))
+    return WidgetKind::Input;
+  if (qobject_cast<const QPushButton*>(w)) return WidgetKind::Button;
+  if (qobject_cast<const QDialog*>(w)) return WidgetKind::Dialog;
+  if (w->inherits("QTipLabel")) return WidgetKind::ToolTip;
+  return std::nullopt;
+}
+
+// Whether an ancestor's own sheet names a class that w is: it then gives w
+// the rules of its kind itself, and rules of w's own would override it.
+bool styledByAncestor(const QWidget* w) {
+  // One pattern per class, made once.
+  static QHash<const QMetaObject*, QRegularExpression> patterns;
+  auto it = patterns.find(w->metaObject());
+  if (it == patterns.end()) {
+    QStringList names;
+    for (const QMetaObject* m = w->metaObject(); m && m != &QWidget::staticMetaObject; m = m->superClass())
+      names << QRegularExpression::escape(QString::fromLatin1(m->className()));
+    if (w->inherits("QTipLabel")) names << QStringLiteral("QToolTip");
+    it = patterns.insert(w->metaObject(), QRegularExpression(QStringLiteral("\\b(%1)\\b").arg(names.join(QLatin1Char('|')))));
+  }
+  for (const QWidget* p = w->parentWidget(); p; p = p->isWindow() ? nullptr : p->parentWidget())
+    if (!p->styleSheet().isEmpty() && it->match(p->styleSheet()).hasMatch()) return true;
+  return false;
+}
+
+// Gives each widget of a kind its kind's rules, as it is first polished and
+// whenever its own sheet is set anew, and all of them the new rules at a
+// switch. Only these widgets (a few hundred on a busy desk) are polished
+// again, not every widget of the application.
+class ThemeSheets : public QObject {
+ public:
+  explicit ThemeSheets(QObject* parent) : QObject(parent) {}
+
+  void restyleAll() {
+    const auto widgets = styled_.keys();
+    for (QWidget* w : widgets)
+      if (styled_.contains(w)) restyle(w);
+  }
+  // Takes the rules out of every sheet (no theme).
+  void clear() {
+    const auto widgets = styled_.keys();
+    for (QWidget* w : widgets)
+      if (styled_.contains(w)) restyle(w, QString());
+  }
+  QString rulesIn(const QWidget* w) const { return styled_.value(const_cast<QWidget*>(w)).rules; }
+  // Widgets polished before the theme came.
+  void adoptPolished() {
+    rulesTheme_ = nullptr;  // the themes are made anew
+    for (QWidget* w : QApplication::allWidgets())
+      if (w->testAttribute(Qt::WA_WState_Polished)) adopt(w);
+  }
+
+ protected:
+  bool eventFilter(QObject* o, QEvent* e) override {
+    const QEvent::Type type = e->type();
+    if (type != QEvent::Polish && type != QEvent::StyleChange) return false;
+    if (!o->isWidgetType()) return false;
+    auto* w = static_cast<QWidget*>(o);
+    if (type == QEvent::StyleChange) {
+      // A sheet changed on it or above it. An ancestor's sheet may give its
+      // kind's rules now (often set after its children were first polished),
+      // or no longer; its own sheet set anew by its owner takes the rules
+      // back in front.
+      auto it = styled_.find(w);
+      if (it == styled_.end()) {
+        if (w->testAttribute(Qt::WA_WState_Polished)) adopt(w);
+      } else if (styledByAncestor(w)) {
+        release(w);
+      } else if (!w->styleSheet().startsWith(it->rules)) {
+        restyle(w);
+      }
+      return false;
+    }
+    adopt(w);
+    return false;
+  }
+
+ private:
+  void adopt(QWidget* w) {
+    if (styled_.contains(w)) return;
+    const std::optional<WidgetKind> kind = kindOf(w);
+    if (!kind || styledByAncestor(w)) return;
+    styled_.insert(w, Styled{*kind, {}});
+    connect(w, &QObject::destroyed, this, [this, w] { styled_.remove(w); });
+    restyle(w);
+  }
+
+  // Back to its own sheet alone.
+  void release(QWidget* w) {
+    const QString rules = styled_.take(w).rules;
+    const QString sheet = w->styleSheet();
+    if (!rules.isEmpty() && sheet.startsWith(rules)) w->setStyleSheet(sheet.mid(rules.size()));
+  }
+
+  struct Styled {
+    WidgetKind kind;
+    QString rules;  // what stands before the widget's own rules in its sheet
+  };
+
+  // The rules of the theme in force, made once per theme.
+  const QString& rulesFor(WidgetKind kind) {
+    static const QString none;
+    const Theme* t = AppTheme::current();
+    if (!t) return none;
+    if (t != rulesTheme_) {
+      rulesTheme_ = t;
+      for (int k = 0; k < kWidgetKinds; ++k) rules_[k] = AppTheme::rulesOf(WidgetKind(k), *t);
+    }
+    return rules_[int(kind)];
+  }
+
+  void restyle(QWidget* w) { restyle(w, rulesFor(styled_.value(w).kind)); }
+  void restyle(QWidget* w, const QString& rules) {
+    Styled& s = styled_[w];
+    const QString sheet = w->styleSheet();
+    const bool ours = sheet.startsWith(s.rules);
+    if (ours && s.rules == rules) return;
+    const QString own = ours ? sheet.mid(s.rules.size()) : sheet;
+    s.rules = rules;
+    w->setStyleSheet(rules + own);
+  }
+
+  QHash<QWidget*, Styled> styled_;
+  const Theme* rulesTheme_ = nullptr;
+  QString rules_[kWidgetKinds];
+};
+
+ThemeSheets* themeSheets() {
+  static QPointer<ThemeSheets> sheets;
+  if (!sheets)
+    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) {
+      sheets = new ThemeSheets(app);
+      app->installEventFilter(sheets);
+    }
+  return sheets;
+}
+
+void applyToApplication(bool installing) {
   auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
   const Theme* t = AppTheme::current();
   if (!app || !t) return;
   installAppStyle();
-  QFont font(themeFontFamily());
-  font.setPixelSize(14);
-  app->setFont(font);
+  if (installing) {
+    // The same in both themes: set once.
+    QFont font(themeFontFamily());
+    font.setPixelSize(14);
+    app->setFont(font);
+  }
   app->setPalette(AppTheme::palette(*t));
+  // Every window takes the palette now, as the switch's caller expects, not
+  // when the window system passes the change on.
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    QEvent changed(QEvent::ApplicationPaletteChange);
+    QCoreApplication::sendEvent(w, &changed);
+  }
   // Tool tips are windows of their own, with a palette of their own.
   QToolTip::setPalette(AppTheme::palette(*t));
-  app->setStyleSheet(AppTheme::styleSheet(*t));
+  if (ThemeSheets* sheets = themeSheets()) {
+    if (installing) sheets->adoptPolished();
+    sheets->restyleAll();
+  }
 }
 
 }  // namespace
@@ -108,7 +278,7 @@ void AppTheme::install(bool dark) {
   s.lightTheme = tiller::lightTheme();
   s.installed = true;
   s.dark = dark;
-  applyToApplication();
+  applyToApplication(true);
   s.changed.emit();
 }
 
@@ -120,7 +290,7 @@ void AppTheme::setDark(bool dark) {
   }
   if (s.dark == dark) return;
   s.dark = dark;
-  applyToApplication();
+  applyToApplication(false);
   s.changed.emit();
 }
 
@@ -140,11 +310,22 @@ void AppTheme::uninstall() {
   s.installed = false;
   s.dark = true;
   if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) {
-    app->setStyleSheet({});
+    if (ThemeSheets* sheets = themeSheets()) sheets->clear();
     app->setPalette(QPalette());
     QToolTip::setPalette(QPalette());
   }
   s.changed.emit();
+}
+
+void setOwnStyleSheet(QWidget* w, const QString& own) {
+  if (!w) return;
+  const QString sheet = AppTheme::themeRulesOf(w) + own;
+  if (w->styleSheet() != sheet) w->setStyleSheet(sheet);
+}
+
+QString AppTheme::themeRulesOf(const QWidget* w) {
+  ThemeSheets* sheets = themeSheets();
+  return sheets && w ? sheets->rulesIn(w) : QString();
 }
 
 QColor AppTheme::toolTipBox(const Theme& t) {
@@ -187,79 +368,102 @@ QPalette AppTheme::palette(const Theme& t) {
 }
 
 QString AppTheme::styleSheet(const Theme& t) {
+  QString s;
+  for (int k = 0; k < kWidgetKinds; ++k) s += rulesOf(WidgetKind(k), t);
+  return s;
+}
+
+QString AppTheme::rulesOf(WidgetKind kind, const Theme& t) {
   const ThemeColors c = t.extension<ThemeColors>() ? *t.extension<ThemeColors>() : ThemeColors::dark();
   const auto px = [](double v) { return QString::number(std::max(1, int(std::lround(v)))) + QStringLiteral("px"); };
-  QString s;
-  s += QStringLiteral(
-           "QToolTip { background-color: %1; color: %2; border: none; border-radius: %3; padding: 4px 8px;"
-           " font-size: %4; }\n")
-           .arg(cssColor(toolTipBox(t)), cssColor(t.toolTip.text), px(t.toolTip.radius), px(t.toolTip.textSize));
-  // A disabled entry (a page not built yet) is told apart from the others.
-  const QColor menuText = t.popupMenu.text.colorOr(c.textPrimary);
-  s += QStringLiteral(
-           "QMenu { background-color: %1; color: %2; border: 1px solid %3; padding: 4px 0; }\n"
-           "QMenu::item { padding: 6px 20px; background: transparent; }\n"
-           "QMenu::item:selected { background-color: %4; }\n"
-           "QMenu::item:disabled { color: %5; }\n"
-           "QMenu::separator { height: 1px; background: %3; margin: 4px 0; }\n")
-           .arg(cssColor(t.popupMenu.background), cssColor(menuText), cssColor(t.divider),
-                cssColor(withOpacity(t.primary, 20)), cssColor(withOpacity(menuText, 40)));
-  const QString thick = px(t.scrollBar.thickness);
-  const QString radius = px(std::min(t.scrollBar.radius, t.scrollBar.thickness / 2));
-  s += QStringLiteral(
-           "QScrollBar:vertical { background: transparent; width: %1; margin: 0; }\n"
-           "QScrollBar:horizontal { background: transparent; height: %1; margin: 0; }\n"
-           "QScrollBar::handle:vertical { background: %2; border-radius: %3; min-height: %4px; }\n"
-           "QScrollBar::handle:horizontal { background: %2; border-radius: %3; min-width: %4px; }\n"
-           "QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; border: none; }\n"
-           "QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }\n")
-           .arg(thick, cssColor(t.scrollBar.thumb), radius)
-           .arg(t.scrollBar.minThumbLength);
-  s += QStringLiteral(
-           "QLineEdit, QPlainTextEdit, QTextEdit, QAbstractSpinBox, QComboBox {"
-           " background-color: %1; color: %2; border: 1px solid %3; border-radius: %4;"
-           " padding: %5px %6px; selection-background-color: %7; }\n"
-           "QLineEdit:focus, QPlainTextEdit:focus, QTextEdit:focus, QAbstractSpinBox:focus, QComboBox:focus {"
-           " border-color: %8; }\n"
-           "QLineEdit:disabled, QAbstractSpinBox:disabled, QComboBox:disabled { border-color: %9; }\n")
-           .arg(cssColor(t.input.fill), cssColor(c.textPrimary), cssColor(t.input.normal.color), px(t.input.radius))
-           .arg(t.input.paddingV)
-           .arg(t.input.paddingH)
-           .arg(cssColor(withOpacity(t.primary, 60)), cssColor(t.input.focused.color), cssColor(t.input.disabled.color));
-  s += QStringLiteral("QLineEdit[error=\"true\"], QAbstractSpinBox[error=\"true\"] { border-color: %1; }\n")
-           .arg(cssColor(t.input.errorBorder.color));
-  s += QStringLiteral(
-           "QComboBox QAbstractItemView { background-color: %1; color: %2; border: 1px solid %3;"
-           " selection-background-color: %4; }\n")
-           .arg(cssColor(t.popupMenu.background), cssColor(t.popupMenu.text.colorOr(c.textPrimary)),
-                cssColor(t.divider), cssColor(withOpacity(t.primary, 30)));
-  s += QStringLiteral("QDialog { background-color: %1; }\n").arg(cssColor(t.dialog.background));
-  s += QStringLiteral(
-           "QPushButton { background-color: %1; color: %2; border: none; border-radius: %3; padding: 6px 14px; }\n"
-           "QPushButton:hover { background-color: %4; }\n"
-           "QPushButton:pressed { background-color: %5; }\n"
-           "QPushButton:disabled { background-color: %6; color: %7; }\n"
-           "QPushButton[outlined=\"true\"] { background-color: transparent; color: %8; border: %9 solid %10;"
-           " padding: 0 12px; }\n")
-           .arg(cssColor(t.raisedButton.fill), cssColor(t.raisedButton.text), px(t.raisedButton.radius),
-                cssColor(lerpColor(t.raisedButton.fill, t.primary, 0.15)),
-                cssColor(lerpColor(t.raisedButton.fill, t.primary, 0.3)), cssColor(t.disabled),
-                cssColor(withOpacity(c.textPrimary, 40)), cssColor(t.outlinedButton.text), px(t.outlinedButton.sideWidth))
-           .arg(cssColor(t.outlinedButton.side));
-  // Only the themes that set a minimum size give one; the other keeps the toolkit's.
-  if (const auto min = t.outlinedButton.minimumSize)
-    s += QStringLiteral("QPushButton[outlined=\"true\"] { min-width: %1px; min-height: %2px; }\n")
-             .arg(min->width())
-             .arg(min->height());
-  s += QStringLiteral(
-           "QHeaderView { background: transparent; }\n"
-           "QHeaderView::section { background-color: %1; color: %2; border: none; border-right: 1px solid %3;"
-           " padding: 0 10px; }\n"
-           "QTableView { background: transparent; gridline-color: %3; border: none;"
-           " selection-background-color: %4; selection-color: %5; }\n")
-           .arg(cssColor(c.header), cssColor(t.displayMedium.colorOr(c.textPrimary)), cssColor(c.border),
-                cssColor(withOpacity(t.primary, 50)), cssColor(c.textPrimary));
-  return s;
+  switch (kind) {
+    case WidgetKind::ToolTip:
+      return QStringLiteral(
+                 "QToolTip { background-color: %1; color: %2; border: none; border-radius: %3; padding: 4px 8px;"
+                 " font-size: %4; }\n")
+          .arg(cssColor(toolTipBox(t)), cssColor(t.toolTip.text), px(t.toolTip.radius), px(t.toolTip.textSize));
+    case WidgetKind::Menu: {
+      // A disabled entry (a page not built yet) is told apart from the others.
+      const QColor menuText = t.popupMenu.text.colorOr(c.textPrimary);
+      return QStringLiteral(
+                 "QMenu { background-color: %1; color: %2; border: 1px solid %3; padding: 4px 0; }\n"
+                 "QMenu::item { padding: 6px 20px; background: transparent; }\n"
+                 "QMenu::item:selected { background-color: %4; }\n"
+                 "QMenu::item:disabled { color: %5; }\n"
+                 "QMenu::separator { height: 1px; background: %3; margin: 4px 0; }\n")
+          .arg(cssColor(t.popupMenu.background), cssColor(menuText), cssColor(t.divider),
+               cssColor(withOpacity(t.primary, 20)), cssColor(withOpacity(menuText, 40)));
+    }
+    case WidgetKind::ScrollBar: {
+      const QString thick = px(t.scrollBar.thickness);
+      const QString radius = px(std::min(t.scrollBar.radius, t.scrollBar.thickness / 2));
+      return QStringLiteral(
+                 "QScrollBar:vertical { background: transparent; width: %1; margin: 0; }\n"
+                 "QScrollBar:horizontal { background: transparent; height: %1; margin: 0; }\n"
+                 "QScrollBar::handle:vertical { background: %2; border-radius: %3; min-height: %4px; }\n"
+                 "QScrollBar::handle:horizontal { background: %2; border-radius: %3; min-width: %4px; }\n"
+                 "QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; border: none; }\n"
+                 "QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }\n")
+          .arg(thick, cssColor(t.scrollBar.thumb), radius)
+          .arg(t.scrollBar.minThumbLength);
+    }
+    case WidgetKind::Input:
+      return QStringLiteral(
+                 "QLineEdit, QPlainTextEdit, QTextEdit, QAbstractSpinBox, QComboBox {"
+                 " background-color: %1; color: %2; border: 1px solid %3; border-radius: %4;"
+                 " padding: %5px %6px; selection-background-color: %7; }\n"
+                 "QLineEdit:focus, QPlainTextEdit:focus, QTextEdit:focus, QAbstractSpinBox:focus, QComboBox:focus {"
+                 " border-color: %8; }\n"
+                 "QLineEdit:disabled, QAbstractSpinBox:disabled, QComboBox:disabled { border-color: %9; }\n")
+                 .arg(cssColor(t.input.fill), cssColor(c.textPrimary), cssColor(t.input.normal.color),
+                      px(t.input.radius))
+                 .arg(t.input.paddingV)
+                 .arg(t.input.paddingH)
+                 .arg(cssColor(withOpacity(t.primary, 60)), cssColor(t.input.focused.color),
+                      cssColor(t.input.disabled.color)) +
+             QStringLiteral("QLineEdit[error=\"true\"], QAbstractSpinBox[error=\"true\"] { border-color: %1; }\n")
+                 .arg(cssColor(t.input.errorBorder.color)) +
+             QStringLiteral(
+                 "QComboBox QAbstractItemView { background-color: %1; color: %2; border: 1px solid %3;"
+                 " selection-background-color: %4; }\n")
+                 .arg(cssColor(t.popupMenu.background), cssColor(t.popupMenu.text.colorOr(c.textPrimary)),
+                      cssColor(t.divider), cssColor(withOpacity(t.primary, 30)));
+    case WidgetKind::Dialog:
+      return QStringLiteral("QDialog { background-color: %1; }\n").arg(cssColor(t.dialog.background));
+    case WidgetKind::Button: {
+      QString s = QStringLiteral(
+                      "QPushButton { background-color: %1; color: %2; border: none; border-radius: %3; padding: 6px 14px; }\n"
+                      "QPushButton:hover { background-color: %4; }\n"
+                      "QPushButton:pressed { background-color: %5; }\n"
+                      "QPushButton:disabled { background-color: %6; color: %7; }\n"
+                      "QPushButton[outlined=\"true\"] { background-color: transparent; color: %8; border: %9 solid %10;"
+                      " padding: 0 12px; }\n")
+                      .arg(cssColor(t.raisedButton.fill), cssColor(t.raisedButton.text), px(t.raisedButton.radius),
+                           cssColor(lerpColor(t.raisedButton.fill, t.primary, 0.15)),
+                           cssColor(lerpColor(t.raisedButton.fill, t.primary, 0.3)), cssColor(t.disabled),
+                           cssColor(withOpacity(c.textPrimary, 40)), cssColor(t.outlinedButton.text),
+                           px(t.outlinedButton.sideWidth))
+                      .arg(cssColor(t.outlinedButton.side));
+      // Only the themes that set a minimum size give one; the other keeps the toolkit's.
+      if (const auto min = t.outlinedButton.minimumSize)
+        s += QStringLiteral("QPushButton[outlined=\"true\"] { min-width: %1px; min-height: %2px; }\n")
+                 .arg(min->width())
+                 .arg(min->height());
+      return s;
+    }
+    case WidgetKind::Header:
+      return QStringLiteral(
+                 "QHeaderView { background: transparent; }\n"
+                 "QHeaderView::section { background-color: %1; color: %2; border: none; border-right: 1px solid %3;"
+                 " padding: 0 10px; }\n")
+          .arg(cssColor(c.header), cssColor(t.displayMedium.colorOr(c.textPrimary)), cssColor(c.border));
+    case WidgetKind::Table:
+      return QStringLiteral(
+                 "QTableView { background: transparent; gridline-color: %1; border: none;"
+                 " selection-background-color: %2; selection-color: %3; }\n")
+          .arg(cssColor(c.border), cssColor(withOpacity(t.primary, 50)), cssColor(c.textPrimary));
+  }
+  return {};
 }
 
 // --------------------------------------------------------------- GlobalStyle

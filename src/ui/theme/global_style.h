@@ -13,6 +13,7 @@
 #include <optional>
 
 class QPainter;
+class QWidget;
 class QRectF;
 
 namespace tiller {
@@ -47,9 +48,17 @@ struct GridStyle {
   double topRadius = 4, bottomRadius = 0, popupRadius = 0;
 };
 
+// The kinds of widget whose look the theme gives through a style sheet. Each
+// widget of a kind carries its kind's rules in a sheet of its own (before its
+// own rules), rather than the application carrying one sheet for all: a new
+// application sheet polishes every widget again, and a switch of theme then
+// holds the terminal for seconds.
+enum class WidgetKind { ToolTip, Menu, ScrollBar, Input, Dialog, Button, Header, Table };
+inline constexpr int kWidgetKinds = int(WidgetKind::Table) + 1;
+
 // Which theme is in force. The root application installs both themes at start
-// and the theme action switches between them; the application palette, font
-// and style sheet follow at once.
+// and the theme action switches between them; the application palette and
+// font, and the sheets of the widgets of each kind, follow at once.
 class AppTheme {
  public:
   static void install(bool dark);
@@ -64,7 +73,14 @@ class AppTheme {
   static void uninstall();
 
   static QPalette palette(const Theme& t);
+  // The rules of every kind, and of one. A widget that gives rules for some
+  // kind to its descendants in a sheet of its own (a calendar for its inner
+  // fields) puts the theme's rules before its own: its descendants of that
+  // kind then take theirs from it alone.
   static QString styleSheet(const Theme& t);
+  static QString rulesOf(WidgetKind kind, const Theme& t);
+  // The theme's rules in w's own sheet, when w is of a kind (tests).
+  static QString themeRulesOf(const QWidget* w);
   // The tip's box as it shows over the page (tips are opaque windows).
   static QColor toolTipBox(const Theme& t);
 };
@@ -94,6 +110,10 @@ class GlobalStyle {
   static TextInputFormatter& TEXT_INPUT_FORMATTER_PASSWORD();
   static TextInputFormatter& TEXT_INPUT_FORMATTER_ONLY_NUMBER();
 };
+
+// Sets w's own style sheet, after the theme's rules of its kind, and only
+// when that changes it: a new sheet polishes w and all its children again.
+void setOwnStyleSheet(QWidget* w, const QString& own);
 
 // "#RRGGBB" or "rgba(r,g,b,a)" for style sheets.
 QString cssColor(const QColor& c);

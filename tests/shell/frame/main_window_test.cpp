@@ -46,6 +46,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
+#include <QScrollBar>
+#include <QAbstractScrollArea>
 #include <QWindow>
 
 #include <gtest/gtest.h>
@@ -345,6 +347,57 @@ TEST_F(MainWindow, LogOutKeepsTheWindowSizeTheUserChose) {
   ASSERT_TRUE(reachMainWindow());
   EXPECT_TRUE(waitUntil([&] { return app->window()->size() == QSize(1300, 760); }));
   EXPECT_TRUE(waitUntil([&] { return screen()->isDesktopShown(); }));
+}
+
+// The desk's scroll bars are thumbs alone: beside a thumb, and in the corner
+// where the two bars meet, the screen shows the desk's floor, also in the
+// light theme where nothing blends the terminal's translucent window.
+TEST_F(MainWindow, TheDesksScrollBarsShowTheFloorBesideTheirThumbsWithoutBlending) {
+  resizeTo(1400);
+  ASSERT_TRUE(waitUntil([&] { return screen()->isDesktopShown(); }));
+  QWidget* window = app->window();
+  auto* desk = window->findChild<QAbstractScrollArea*>(QStringLiteral("desk"));
+  ASSERT_NE(desk, nullptr);
+  // A window past the desk's right and bottom edges: both bars show.
+  MainController::find()->navigationHelper->openWidget(
+      ParameterWindow(QStringLiteral("Primary"), QStringLiteral("Holiday"), std::make_shared<WindowArguments>(), 382,
+                      250, 382, 499, desk->width() + 300, desk->height() + 300));
+  QScrollBar* across = desk->horizontalScrollBar();
+  QScrollBar* down = desk->verticalScrollBar();
+  ASSERT_TRUE(waitUntil([&] { return across->isVisible() && down->isVisible(); }));
+  // The status bar's theme switch, to the light theme.
+  auto* themeSwitch = screen()->statusBar()->findChild<QWidget*>(QStringLiteral("themeSwitch"));
+  ASSERT_NE(themeSwitch, nullptr);
+  const bool wasDark = AppTheme::isDark();
+  if (wasDark) click(themeSwitch);
+  ASSERT_FALSE(AppTheme::isDark());
+  const int thickness = int(GlobalStyle::theme().scrollBar.thickness);
+  ASSERT_TRUE(waitUntil([&] { return across->height() == thickness && down->width() == thickness; }))
+      << "the bars kept the dark theme's thickness";
+  const QRgb floor = GlobalStyle::theme().pageBackground.rgb();
+  // The far end of each bar (its thumb stands at the start) and the corner.
+  const auto inWindow = [&](QWidget* w, const QRect& r) { return QRect(w->mapTo(window, r.topLeft()), r.size()); };
+  const struct {
+    const char* what;
+    QRect area;
+  } strips[] = {
+      {"the bottom bar's track", inWindow(across, QRect(across->width() - 40, 0, 40, across->height()))},
+      {"the right bar's track", inWindow(down, QRect(0, down->height() - 40, down->width(), 40))},
+      {"the corner", inWindow(desk, QRect(down->mapTo(desk, QPoint(0, 0)).x(), across->mapTo(desk, QPoint(0, 0)).y(),
+                                          down->width(), across->height()))},
+  };
+  for (const auto& s : strips) {
+    ASSERT_FALSE(s.area.isEmpty()) << s.what;
+    int off = 0;
+    EXPECT_TRUE(waitUntil([&] {
+      const QImage shown = shownOf(window, s.area);
+      off = 0;
+      for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x) off += shown.pixel(x, y) != floor;
+      return off == 0;
+    })) << s.what << ": " << off << " pixels are not the floor";
+  }
+  if (wasDark) click(themeSwitch);
 }
 
 namespace {

@@ -28,8 +28,10 @@ namespace {
 QColor textOf(const QWidget* w) { return w->palette().color(QPalette::WindowText); }
 
 // The background-color a style sheet sets.
+// The background the widget's own rules give (after the theme's rules of its kind).
 QColor sheetBackground(const QWidget* w) {
-  const auto m = QRegularExpression(QStringLiteral("background-color:\\s*([^;]+);")).match(w->styleSheet());
+  const QString own = w->styleSheet().mid(AppTheme::themeRulesOf(w).size());
+  const auto m = QRegularExpression(QStringLiteral("background-color:\\s*([^;]+);")).match(own);
   return m.hasMatch() ? QColor::fromString(m.captured(1).trimmed()) : QColor();
 }
 

@@ -8,6 +8,8 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
+#include <QScrollBar>
 #include <QMenu>
 #include <QHelpEvent>
 #include <QMenuBar>
@@ -198,9 +200,89 @@ TEST(AppTheme, SwitchRecoloursExistingWidgetsAtOnce) {
   EXPECT_FALSE(AppTheme::isDark());
   EXPECT_EQ(argb(label.palette().color(QPalette::WindowText)), 0xFF171B21u);
   EXPECT_EQ(argb(QApplication::palette().color(QPalette::Window)), 0xFFD1D7E3u);
-  EXPECT_TRUE(qApp->styleSheet().contains(cssColor(AppTheme::toolTipBox(lightTheme()))));
   AppTheme::setDark(false);  // no change, no notice
   EXPECT_EQ(notified, 1);
+}
+
+// A switch polishes again only the widgets whose look a style sheet gives
+// (fields, menus, scroll bars, tables...), not every widget: a sheet for the
+// whole application would, and on a busy desk that held the terminal for
+// seconds. Those widgets take the new theme's look, their own rules kept
+// over it, also when their owner sets their own rules anew.
+TEST(AppTheme, ASwitchRestylesOnlyTheWidgetsOfAKindAndKeepsTheirOwnRules) {
+  struct StyleChanges : QObject {
+    int count = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+      count += e->type() == QEvent::StyleChange;
+      return false;
+    }
+  };
+  test::ThemeScope scope(true);
+  QWidget window;
+  auto* label = new QLabel(QStringLiteral("x"), &window);
+  auto* field = new QLineEdit(&window);
+  auto* own = new QLineEdit(&window);
+  own->setStyleSheet(QStringLiteral("QLineEdit { background-color: #123456; }"));
+  window.resize(300, 100);
+  field->setGeometry(0, 0, 150, 40);
+  own->setGeometry(150, 0, 150, 40);
+  window.show();
+  ASSERT_TRUE(test::waitUntil([&] { return window.isVisible(); }));
+  EXPECT_TRUE(qApp->styleSheet().isEmpty());
+  const auto fill = [](QWidget* w) { return w->grab().toImage().pixelColor(w->width() / 2, w->height() / 2).rgb(); };
+  EXPECT_EQ(fill(field), darkTheme().input.fill.rgb());
+  EXPECT_EQ(fill(own), 0xFF123456u);
+
+  StyleChanges labelChanges, fieldChanges;
+  label->installEventFilter(&labelChanges);
+  field->installEventFilter(&fieldChanges);
+  AppTheme::setDark(false);
+  EXPECT_EQ(labelChanges.count, 0) << "a widget no sheet styles was polished again";
+  EXPECT_GE(fieldChanges.count, 1);
+  EXPECT_EQ(fill(field), lightTheme().input.fill.rgb());
+  EXPECT_EQ(fill(own), 0xFF123456u);
+  EXPECT_EQ(argb(label->palette().color(QPalette::WindowText)), 0xFF171B21u);
+  // The owner's new rules stand over the theme's.
+  own->setStyleSheet(QStringLiteral("QLineEdit { background-color: #654321; }"));
+  EXPECT_EQ(fill(own), 0xFF654321u);
+  EXPECT_TRUE(own->styleSheet().startsWith(AppTheme::rulesOf(WidgetKind::Input, lightTheme())));
+  own->setStyleSheet(QStringLiteral("QLineEdit { border: none; }"));
+  EXPECT_EQ(fill(own), lightTheme().input.fill.rgb()) << "the theme's fill left with the owner's rules";
+  label->removeEventFilter(&labelChanges);
+  field->removeEventFilter(&fieldChanges);
+}
+
+// A widget that styles the scroll bars inside it (a table's thin bars in its
+// own colour) does so also when it sets its sheet after they were first
+// polished, and across a switch: as an application-wide sheet would allow.
+TEST(AppTheme, AnAncestorsRulesForAKindStandOverTheThemesAlsoWhenSetLater) {
+  test::ThemeScope scope(true);
+  QWidget table;
+  auto* bar = new QScrollBar(Qt::Vertical, &table);
+  bar->setRange(0, 100);
+  table.resize(100, 200);
+  bar->setGeometry(80, 0, 20, 200);
+  table.show();
+  ASSERT_TRUE(test::waitUntil([&] { return table.isVisible(); }));
+  const int themeWidth = bar->sizeHint().width();
+  const auto own = [](int width) {
+    return QStringLiteral("QScrollBar:vertical { background: transparent; width: %1px; margin: 0; }"
+                          "QScrollBar::handle:vertical { background: #ff0000; min-height: 24px; }")
+        .arg(width);
+  };
+  ASSERT_NE(themeWidth, 11);
+  table.setStyleSheet(own(11));
+  EXPECT_EQ(bar->sizeHint().width(), 11);
+  AppTheme::setDark(false);
+  EXPECT_EQ(bar->sizeHint().width(), 11);
+  table.setStyleSheet(own(13));
+  EXPECT_EQ(bar->sizeHint().width(), 13);
+  // Its rules gone, the theme's come back.
+  table.setStyleSheet(QString());
+  QScrollBar plain(Qt::Vertical);
+  plain.ensurePolished();
+  EXPECT_EQ(bar->sizeHint().width(), plain.sizeHint().width());
+  EXPECT_NE(bar->sizeHint().width(), 13);
 }
 
 // The current row of a table must not hide the figure on it: every colour a
