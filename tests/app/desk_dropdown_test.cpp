@@ -2,14 +2,21 @@
 // user meets it: the "Advanced Orders" layout loaded from the Template menu
 // puts Break Order List in the desk's lower row, and its status filter's list
 // shows every entry inside the application's window, where a click at an
-// entry's point chooses it.
+// entry's point chooses it. A list open on a desk window closes when the
+// window narrows past the desk's width and the single page takes its place.
 #include "whole_terminal.h"
 
 #include "screens/advanced/break_order_list/break_order_list_main.h"
 #include "screens/advanced/break_order_list/ctrl_break_order_list.h"
+#include "screens/orders/order/order_controller.h"
+#include "shell/pickers/appbar_pickers.h"
+#include "ui/controls/card_container.h"
 #include "ui/controls/flat_tile_button.h"
 #include "ui/selectors/dropdown_selector.h"
+#include "ui/selectors/overlay_layer.h"
+#include "ui/selectors/popup_menus.h"
 
+#include <QMenu>
 #include <QPointer>
 
 namespace tiller::test {
@@ -83,6 +90,54 @@ TEST_F(DeskDropdown, TheStatusFilterOfTheLowerRowShowsEveryEntryAndTheLastIsChos
   harness::PointerDevice::click(window(), lastEntry->mapTo(window(), lastEntry->rect().center()));
   EXPECT_TRUE(waitUntil([&] { return status && !status->isListOpen(); }));
   EXPECT_EQ(status->selectedIndex(), last);
+}
+
+TEST_F(DeskDropdown, AListOpenWhenTheDeskGivesWayToTheSinglePageCloses) {
+  const QStringList before = deskTags();
+  ASSERT_TRUE(clickMenuBar({menuGroupOf(OrderController::kPage), OrderController::kPage}));
+  QString tag;
+  ASSERT_TRUE(waitUntil([&] { return !(tag = newWindow(before, OrderController::kPage)).isEmpty(); }));
+  ASSERT_TRUE(waitUntil([&] { return pageView(tag) && pageView(tag)->isVisible(); }));
+  ASSERT_NO_FATAL_FAILURE(passPinGate(pageView(tag)));
+  QWidget* view = pageView(tag);
+  QPointer<DropdownSelector> type = view->findChild<DropdownSelector*>(QStringLiteral("typeOrderMenu"));
+  auto* picker = view->findChild<AppbarSearchStock*>();
+  ASSERT_TRUE(type && picker);
+  QPointer<CardContainer> chip = picker->boardButton()->button()->face();
+  const auto shownLayers = [&] {
+    int n = 0;
+    for (auto* layer : window()->findChildren<OverlayLayer*>()) n += layer->isVisible();
+    return n;
+  };
+  const auto openMenu = [] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); };
+  // The type's drop-down list, then the board chip's menu.
+  for (bool menu : {false, true}) {
+    SCOPED_TRACE(menu ? "board menu" : "order type list");
+    ASSERT_TRUE(waitUntil([&] { return type && type->isVisible() && chip && chip->isVisible(); }));
+    QWidget* field = menu ? static_cast<QWidget*>(chip) : type.data();
+    harness::PointerDevice::click(window(), field->mapTo(window(), field->rect().center()));
+    if (menu)
+      ASSERT_TRUE(waitUntil([&] { return openMenu() != nullptr; }));
+    else
+      ASSERT_TRUE(waitUntil([&] { return type->isListOpen() && shownLayers() == 1; }));
+
+    window()->resize(1100, window()->height());
+    ASSERT_TRUE(waitUntil([&] { return !screen()->isDesktopShown(); }));
+    spin(20);
+    EXPECT_EQ(shownLayers(), 0) << "a list stays over the single page";
+    EXPECT_EQ(openMenu(), nullptr);
+    if (type) EXPECT_FALSE(type->isListOpen());
+
+    ASSERT_NO_FATAL_FAILURE(setLayout(Layout::Desk));
+  }
+  // Back on the desk the window's list opens again, and the keys reach it.
+  window()->activateWindow();
+  ASSERT_TRUE(waitUntil([&] { return window()->isActiveWindow(); }));
+  harness::PointerDevice::click(window(), type->mapTo(window(), type->rect().center()));
+  EXPECT_TRUE(waitUntil([&] { return type->isListOpen() && shownLayers() == 1; }));
+  EXPECT_TRUE(pressKey(Qt::Key_Escape));
+  EXPECT_TRUE(waitUntil([&] { return !type->isListOpen(); }));
+  closePage(tag);
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 #include "ui/selectors/overlay_layer.h"
 
+#include "ui/selectors/field_watch.h"
 #include "ui/window/second_press.h"
 
-#include <QEvent>
 #include <QGraphicsDropShadowEffect>
 #include <QMouseEvent>
 
@@ -11,9 +11,8 @@
 namespace tiller {
 
 OverlayLayer::OverlayLayer(QWidget* anchor, QWidget* box, QPoint offset, QSize size,
-                           std::function<void()> onOutsidePress)
-    : QWidget(anchor->window()), anchor_(anchor), box_(box), offset_(offset), size_(size),
-      onOutsidePress_(std::move(onOutsidePress)) {
+                           std::function<void()> close)
+    : QWidget(anchor->window()), anchor_(anchor), box_(box), offset_(offset), size_(size), close_(std::move(close)) {
   setAttribute(Qt::WA_NoSystemBackground);
   box_->setParent(this);
   auto* shadow = new QGraphicsDropShadowEffect(box_);
@@ -21,11 +20,12 @@ OverlayLayer::OverlayLayer(QWidget* anchor, QWidget* box, QPoint offset, QSize s
   shadow->setOffset(0, 3);
   shadow->setColor(QColor(0, 0, 0, 90));
   box_->setGraphicsEffect(shadow);
-  // The control, its parents and the window: any of them moving moves the box.
-  for (QWidget* w = anchor; w; w = w->parentWidget()) {
-    w->installEventFilter(this);
-    if (w->isWindow()) break;
-  }
+  // The control, its parents and the window: any of them moving moves the
+  // box; the control gone from the window closes it.
+  watch_ = new FieldWatch(anchor, [this] { place(); }, [this] {
+    hide();
+    if (close_) close_();
+  }, this);
   place();
   show();
   raise();
@@ -34,6 +34,7 @@ OverlayLayer::OverlayLayer(QWidget* anchor, QWidget* box, QPoint offset, QSize s
 
 void OverlayLayer::dismiss(QPointer<OverlayLayer>& layer) {
   if (layer) {
+    layer->watch_->stop();
     layer->hide();
     layer->deleteLater();
   }
@@ -46,7 +47,9 @@ void OverlayLayer::setBoxSize(QSize size) {
 }
 
 void OverlayLayer::place() {
-  if (!anchor_ || !parentWidget()) return;
+  // Only while the control stands in this window: mapping from one taken out
+  // of it would walk off its chain of parents.
+  if (!anchor_ || !parentWidget() || !watch_ || !watch_->holds()) return;
   const QRect area = parentWidget()->rect();
   setGeometry(area);
   const QPoint control = anchor_->mapTo(parentWidget(), QPoint(0, 0));
@@ -64,12 +67,7 @@ void OverlayLayer::place() {
 
 void OverlayLayer::mousePressEvent(QMouseEvent* e) {
   e->accept();  // the control under the layer never sees it
-  if (onOutsidePress_) onOutsidePress_();
-}
-
-bool OverlayLayer::eventFilter(QObject* o, QEvent* e) {
-  if (e->type() == QEvent::Move || e->type() == QEvent::Resize) place();
-  return QWidget::eventFilter(o, e);
+  if (close_) close_();
 }
 
 }  // namespace tiller

@@ -2,6 +2,7 @@
 
 #include "ui/controls/card_container.h"
 #include "ui/controls/elided_label.h"
+#include "ui/selectors/field_watch.h"
 #include "ui/theme/global_style.h"
 #include "ui/theme/icons.h"
 #include "ui/window/translucent_windows.h"
@@ -140,6 +141,14 @@ QMenu* PopUpMenuButtonCustom::openMenu() {
   if (o_.maxSize) menu->setMaximumSize(*o_.maxSize);
   menu->setWindowOpacity(0);
   menu->popup(face_->mapToGlobal(o_.offset));
+  // Where the menu found room, kept against the face: it moves with the
+  // face and closes once the face leaves its window.
+  const QPoint shift = menu->pos() - face_->mapToGlobal(o_.offset);
+  QPointer<CardContainer> face = face_;
+  const QPoint offset = o_.offset;
+  new FieldWatch(face_, [menu, face, offset, shift] {
+    if (face && menu->isVisible()) menu->move(face->mapToGlobal(offset) + shift);
+  }, [menu] { menu->close(); }, menu);
   auto* fade = new QPropertyAnimation(menu, "windowOpacity", menu);
   fade->setDuration(200);
   fade->setStartValue(0.0);

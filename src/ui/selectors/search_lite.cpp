@@ -180,6 +180,11 @@ void SearchLiteBase::openList() {
   layer_ = new OverlayLayer(this, box, QPoint(0, kListTop), QSize(width(), kListHeight), [this] { closeList(); });
 }
 
+void SearchLiteBase::resizeEvent(QResizeEvent*) {
+  // The open list keeps the field's width.
+  if (layer_) layer_->setBoxSize(QSize(width(), kListHeight));
+}
+
 void SearchLiteBase::closeList() {
   OverlayLayer::dismiss(layer_);
   list_ = nullptr;

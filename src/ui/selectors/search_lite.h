@@ -84,6 +84,8 @@ class SearchLiteBase : public QWidget {
   virtual void paintRow(QPainter& p, const QRect& rect, int row) const = 0;
   virtual void pickResult(int row) = 0;
 
+  void resizeEvent(QResizeEvent*) override;
+
  private:
   void openList();
   void scrollToHighlighted();
