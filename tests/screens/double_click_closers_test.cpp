@@ -68,9 +68,18 @@ class ClosingDoubleClick : public DeskDialogsTest {
     QWidget* d = view() ? view()->findChild<QWidget*>("orderConfirmation") : nullptr;
     return d && d->isVisible() ? d : nullptr;
   }
+  // Scrolled into view once the form is laid out, where a click reaches it.
+  bool reachable(QWidget* w) {
+    return w && waitUntil([&] {
+      harness::PointerDevice::settle();
+      scrollTo(w);
+      QWidget* under = window()->childAt(window()->mapFromGlobal(centreOf(w)));
+      return under && (under == w || w->isAncestorOf(under));
+    });
+  }
   // BUY pressed: its confirmation, once shown.
   QWidget* confirmBuy() {
-    scrollTo(buyButton());
+    if (!reachable(buyButton())) return nullptr;
     click(buyButton());
     waitUntil([&] { return orderConfirmation() != nullptr; });
     return orderConfirmation();
@@ -89,7 +98,7 @@ class ClosingDoubleClick : public DeskDialogsTest {
     for (int i = 0; i < 20; ++i) price -= step(price - 1);
     c->conditionPriceCtrl.setText(StringFormatters::formatCurrency(price));
     auto* form = qobject_cast<AdvancedOrderForm*>(qobject_cast<AdvancedOrderScreen*>(view())->currentPage());
-    scrollTo(form->orderButton());
+    if (!form || !reachable(form->orderButton())) return nullptr;
     click(form->orderButton());
     auto* card = view()->findChild<AdvancedOrderConfirmation*>("orderConfirmation");
     if (!breakConfirmationOpen() || !card || !waitUntil([&] { return card->confirmButton()->enable(); })) return nullptr;
