@@ -2,10 +2,13 @@
 // user meets it: the "Advanced Orders" layout loaded from the Template menu
 // puts Break Order List in the desk's lower row, and its status filter's list
 // shows every entry inside the application's window, where a click at an
-// entry's point chooses it. A list open on a desk window closes when the
-// window narrows past the desk's width and the single page takes its place.
+// entry's point chooses it. Opened upward over the Break Order window, a
+// double-click on an entry chooses it and presses nothing under it. A list
+// open on a desk window closes when the window narrows past the desk's width
+// and the single page takes its place.
 #include "whole_terminal.h"
 
+#include "screens/advanced/break_order/break_order_controller.h"
 #include "screens/advanced/break_order_list/break_order_list_main.h"
 #include "screens/advanced/break_order_list/ctrl_break_order_list.h"
 #include "screens/orders/order/order_controller.h"
@@ -25,6 +28,29 @@ namespace {
 class DeskDropdown : public WholeTerminal {
  protected:
   void SetUp() override { setUpOnEmptyDesk(); }
+
+  // The "Advanced Orders" layout loaded from the Template menu at the size
+  // the terminal first takes on a screen of 1,280 × 720, where the desk's
+  // lower row sits low in the window; the tags of its windows that the test
+  // asks for, each shown and past its PIN gate.
+  std::map<QString, QString> loadAdvancedOrders(const QStringList& pages) {
+    std::map<QString, QString> tags;
+    window()->resize(1280, 720);
+    EXPECT_TRUE(waitUntil([&] { return window()->height() == 720; }));
+    const QStringList before = deskTags();
+    EXPECT_TRUE(clickMenuBar({TemplateMenu::kTitle, TemplateMenu::kSelect, QStringLiteral("Advanced Orders"),
+                              QStringLiteral("Load")}));
+    for (const QString& page : pages) {
+      QString& tag = tags[page];
+      EXPECT_TRUE(waitUntil([&] { return !(tag = newWindow(before, page)).isEmpty(); })) << page.toStdString();
+      EXPECT_TRUE(waitUntil([&] { return pageView(tag) && pageView(tag)->isVisible(); })) << page.toStdString();
+      if (pageView(tag)) passPinGate(pageView(tag));
+    }
+    // The user's window is the active one, where the keys go.
+    window()->activateWindow();
+    EXPECT_TRUE(waitUntil([&] { return window()->isActiveWindow(); }));
+    return tags;
+  }
 };
 
 // Whether a click at the widget's centre reaches it: inside the window and
@@ -44,25 +70,13 @@ class DeskDropdown : public WholeTerminal {
 }
 
 TEST_F(DeskDropdown, TheStatusFilterOfTheLowerRowShowsEveryEntryAndTheLastIsChosenByAClick) {
-  // The size the terminal first takes on a screen of 1,280 × 720: the desk's
-  // lower row sits low in the window.
-  window()->resize(1280, 720);
-  ASSERT_TRUE(waitUntil([&] { return window()->height() == 720; }));
-  const QStringList before = deskTags();
-  ASSERT_TRUE(clickMenuBar({TemplateMenu::kTitle, TemplateMenu::kSelect, QStringLiteral("Advanced Orders"),
-                            QStringLiteral("Load")}));
-  QString tag;
-  ASSERT_TRUE(waitUntil([&] { return !(tag = newWindow(before, CtrlBreakOrderList::kPage)).isEmpty(); }));
-  ASSERT_TRUE(waitUntil([&] { return pageView(tag) && pageView(tag)->isVisible(); }));
-  ASSERT_NO_FATAL_FAILURE(passPinGate(pageView(tag)));
+  const QString tag = loadAdvancedOrders({CtrlBreakOrderList::kPage})[CtrlBreakOrderList::kPage];
+  ASSERT_FALSE(HasFailure());
   auto* list = dynamic_cast<BreakOrderListMain*>(pageView(tag));
   ASSERT_NE(list, nullptr);
   QPointer<DropdownSelector> status = list->findChild<DropdownSelector*>(QStringLiteral("statusFilter"));
   ASSERT_TRUE(waitUntil([&] { return status && status->isVisible(); }));
   ASSERT_GT(status->options().items.size(), 4);
-  // The user's window is the active one, where the keys go.
-  window()->activateWindow();
-  ASSERT_TRUE(waitUntil([&] { return window()->isActiveWindow(); }));
   // Less room below the field than its list takes.
   const int fieldBottom = status->mapTo(window(), QPoint(0, status->height())).y();
   ASSERT_GT(fieldBottom + 5 + status->visibleHeight(), window()->height());
@@ -138,6 +152,38 @@ TEST_F(DeskDropdown, AListOpenWhenTheDeskGivesWayToTheSinglePageCloses) {
   EXPECT_TRUE(pressKey(Qt::Key_Escape));
   EXPECT_TRUE(waitUntil([&] { return !type->isListOpen(); }));
   closePage(tag);
+}
+
+TEST_F(DeskDropdown, ADoubleClickOnAnEntryOverTheBreakOrderWindowsBuyChoosesItAndOpensNoConfirmation) {
+  auto tags = loadAdvancedOrders({CtrlBreakOrder::kPage, CtrlBreakOrderList::kPage});
+  ASSERT_FALSE(HasFailure());
+  auto* breakOrder = dynamic_cast<CtrlBreakOrder*>(findWindowController(tags[CtrlBreakOrder::kPage]));
+  QWidget* list = pageView(tags[CtrlBreakOrderList::kPage]);
+  ASSERT_TRUE(breakOrder && list);
+  QPointer<DropdownSelector> status = list->findChild<DropdownSelector*>(QStringLiteral("statusFilter"));
+  ASSERT_TRUE(waitUntil([&] { return status && status->isVisible(); }));
+  QWidget* buy = nullptr;
+  for (auto* b : pageView(tags[CtrlBreakOrder::kPage])->findChildren<QWidget*>(QStringLiteral("orderButton")))
+    if (b->isVisible()) buy = b;
+  ASSERT_NE(buy, nullptr);
+
+  harness::PointerDevice::click(window(), status->mapTo(window(), status->rect().center()));
+  ASSERT_TRUE(waitUntil([&] { return status && status->isListOpen(); }));
+  FlatTileButton* all = status->entry(0);
+  ASSERT_NE(all, nullptr);
+  ASSERT_TRUE(waitUntil([&] { return reachable(all); }));  // past the list's scroll to the chosen entry
+  const QPoint at = all->mapTo(window(), all->rect().center());
+  // The list opened upward, over the Break Order window's BUY.
+  ASSERT_TRUE(buy->rect().contains(buy->mapFrom(window(), at)));
+
+  harness::PointerDevice::doubleClick(window(), at);
+  EXPECT_TRUE(waitUntil([&] { return status && !status->isListOpen(); }));
+  EXPECT_EQ(status->selectedIndex(), 0);
+  EXPECT_FALSE(breakOrder->isWidgetDialogIdOpen(breakOrder->confirmDialogId)) << "the second press pressed BUY";
+
+  // The point is BUY's now: a click there opens its confirmation.
+  harness::PointerDevice::click(window(), at);
+  EXPECT_TRUE(waitUntil([&] { return breakOrder->isWidgetDialogIdOpen(breakOrder->confirmDialogId); }));
 }
 
 }  // namespace

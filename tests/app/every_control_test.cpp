@@ -4,7 +4,10 @@
 // Escape after each click and double-click, in the
 // whole terminal against the exchange, on the desk and as the single page;
 // what a click opens (a popup menu, a dialog, a drop-down box) is walked one
-// level further (harness/control_walk.h). Then the display goes away, and
+// level further (harness/control_walk.h); a double-click on a control in
+// what a click opened opens no more than a click on it does (its second
+// press never reaches what lay under a list or dialog its first click
+// closed). Then the display goes away, and
 // the terminal ends as the window system ends it. The terminal must survive
 // both: a menu that is opened a second time, a button deleted under its own
 // click, a widget that outlives what it points to, a teardown that uses
@@ -179,6 +182,8 @@ class EveryControl : public WholeTerminal, public ::testing::WithParamInterface<
               << "; menus that ran their own loop, closed: " << unattended_.popupLoopsClosed()
               << "; links kept from the browser: " << unattended_.links().size() << std::endl;
     if (mustHaveControls) EXPECT_GT(walker.clicks(), 0) << "found nothing to click";
+    EXPECT_TRUE(walker.faults().isEmpty())
+        << "double-clicks that opened more than a click: " << walker.faults().join(QStringLiteral("; ")).toStdString();
     EXPECT_TRUE(unattended_.stuck().isEmpty())
         << "dialogs that held a click in their own loop: " << unattended_.stuck().join(QStringLiteral(", ")).toStdString();
   }

@@ -15,16 +15,15 @@
 #include "screens/advanced/break_order_list/ctrl_break_order_list.h"
 #include "screens/advanced/historical_gtc/ctrl_historical_gtc.h"
 #include "screens/advanced/trailing_order_list/ctrl_trailing_order_list.h"
+#include "screens/desk_dialogs_fixture.h"
 #include "screens/market/running_trade/ctrl_running_trade.h"
 #include "screens/orders/order/order_form.h"
-#include "screens/orders/order/order_window_fixture.h"
 #include "screens/orders/order_list/ctrl_order_list_widget.h"
 #include "screens/orders/order_list/order_list_widgets.h"
 #include "support/opening_double_click.h"
 #include "ui/controls/flat_tile_button.h"
 #include "ui/controls/small_controls.h"
 #include "ui/dialogs/barrier_dialog.h"
-#include "ui/notify/snackbar.h"
 #include "ui/selectors/dropdown_selector.h"
 #include "ui/selectors/overlay_layer.h"
 #include "ui/selectors/popup_menus.h"
@@ -59,35 +58,8 @@ struct Opener {
   std::function<void(DoubleClickDialogs&, QWidget* dialog)> act;
 };
 
-class DoubleClickDialogs : public OrderWindowTest, public ::testing::WithParamInterface<Opener> {
- protected:
-  void SetUp() override {
-    OrderWindowTest::SetUp();
-    if (HasFatalFailure()) return;
-    provideOtherScreens();
-    // Warnings show as the terminal shows them: barrier dialogs over the desk's window.
-    snackbars_.setHostWindow(&terminal->deskWindow());
-    snackbars_.install();
-  }
-  void TearDown() override {
-    snackbars_.uninstall();
-    OrderWindowTest::TearDown();
-  }
-
+class DoubleClickDialogs : public DeskDialogsTest, public ::testing::WithParamInterface<Opener> {
  public:
-  // What the table's steps use.
-  using OrderWindowTest::controller;
-  using OrderWindowTest::kAccount;
-  using OrderWindowTest::marketQuote;
-  using OrderWindowTest::openOrder;
-  using OrderWindowTest::step;
-  using OrderWindowTest::tag;
-  using OrderWindowTest::unlock;
-  using OrderWindowTest::waitUntil;
-  using ScreenFixture::openPage;
-  using ScreenFixture::terminal;
-
-  QWidget* view() const { return terminal->pageView(tag); }
   // What is on show over the page, holding the opener's content: an
   // in-window dialog, a barrier dialog, a popup or a drop-down list;
   // nullptr when none.
@@ -134,9 +106,6 @@ class DoubleClickDialogs : public OrderWindowTest, public ::testing::WithParamIn
   }
 
   QString orderId;  // the order a case acts on
-
- private:
-  SnackbarHost snackbars_;
 };
 
 const Opener kOpeners[] = {
@@ -190,12 +159,8 @@ const Opener kOpeners[] = {
     // Sell, a stock the account does not hold: "Max Stock Balance" warns in a barrier dialog.
     {"OrderMaxStockBalanceWarning",
      [](DoubleClickDialogs& t) -> Aim {
-       if (t.openOrder({{"stockCode", "BBRI"}}).isEmpty() || !t.unlock()) return {};
-       t.controller()->onTypeSwitcher(OrderController::SellTab);
-       auto* form = t.view()->findChild<OrderFormWidget*>("sellForm");
-       QWidget* max = form ? form->findChild<QWidget*>("maxStockBalance") : nullptr;
+       QWidget* max = t.maxStockBalanceOfAStockNotHeld();
        if (!max) return {};
-       scrollTo(max);
        return {max, max->rect().center()};
      },
      "tiller::NotificationDialog", {}},

@@ -7,6 +7,7 @@
 
 #include "ui/controls/card_container.h"
 #include "ui/selectors/overlay_layer.h"
+#include "ui/window/app_widget_controller.h"
 
 #include <QApplication>
 
@@ -17,7 +18,47 @@ namespace tiller::harness {
 
 namespace {
 constexpr int kShowsWithinMs = 300;
+// What a click opens after a reply of the exchange shows within this, also on a busy machine.
+constexpr int kOpensLateWithinMs = 3000;
+
+const QString kWindow = QStringLiteral("window");
+const QString kList = QStringLiteral("list");
+const QString kDialog = QStringLiteral("dialog in a window");
+const QString kView = QStringLiteral("desk window or page");
+
+bool inWindowDialog(const QWidget* w) {
+  for (; w; w = w->parentWidget())
+    if (w->objectName().startsWith(QLatin1String("widgetDialog-"))) return true;
+  return false;
+}
+
+// The window of the desk or the page that w is in, by its view ("window:<tag>"), or nullptr.
+const QWidget* viewOf(const QWidget* w) {
+  for (; w; w = w->parentWidget())
+    if (w->objectName().startsWith(QLatin1String("window:"))) return w;
+  return nullptr;
+}
+
+// What opened, for a log: a dialog in a window by its content and its window.
+QString nameOf(const QWidget* w, const QString& kind) {
+  if (kind != kDialog) return kind + QLatin1Char(' ') + describeWidget(w);
+  QStringList contents;
+  for (const QWidget* c : w->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+    for (const QWidget* inner : c->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+      if (!inner->objectName().isEmpty()) contents << inner->objectName();
+  const QWidget* view = viewOf(w);
+  return kind + QLatin1Char(' ') + contents.join(QLatin1Char('/')) + QStringLiteral(" in ") +
+         (view ? view->objectName() : QStringLiteral("?"));
+}
 }  // namespace
+
+bool ControlWalk::Sighted::within(const Sighted& other) const {
+  for (const auto& [kind, n] : count) {
+    const auto it = other.count.find(kind);
+    if (n > (it == other.count.end() ? 0 : it->second)) return false;
+  }
+  return true;
+}
 
 ControlWalk::ControlWalk(std::function<QWidget*()> root, std::function<bool(QString*)> ready, Unattended& unattended,
                          ControlWalkOptions options)
@@ -37,6 +78,34 @@ std::vector<QPointer<QWidget>> ControlWalk::openedSince(const std::vector<QPoint
   std::vector<QPointer<QWidget>> out;
   for (const QPointer<QWidget>& w : openSurfaces())
     if (std::find(before.begin(), before.end(), w) == before.end()) out.push_back(w);
+  return out;
+}
+
+std::vector<std::pair<QPointer<QWidget>, QString>> ControlWalk::inSight() const {
+  std::vector<std::pair<QPointer<QWidget>, QString>> out;
+  for (QWidget* w : windowsOnScreen()) {
+    out.emplace_back(w, kWindow);
+    for (QWidget* c : w->findChildren<QWidget*>()) {
+      if (!c->isVisible()) continue;
+      if (qobject_cast<OverlayLayer*>(c))
+        out.emplace_back(c, kList);
+      else if (c->objectName().startsWith(QLatin1String("widgetDialog-")))
+        out.emplace_back(c, kDialog);
+      else if (c->objectName().startsWith(QLatin1String("window:")))
+        out.emplace_back(c, kView);
+    }
+  }
+  return out;
+}
+
+ControlWalk::Sighted ControlWalk::sightedSince(const std::vector<std::pair<QPointer<QWidget>, QString>>& before) const {
+  Sighted out;
+  for (const auto& [w, kind] : inSight()) {
+    if (std::any_of(before.begin(), before.end(), [&w = w](const auto& b) { return b.first == w; })) continue;
+    ++out.count[kind];
+    out.items.emplace_back(w, kind);
+    out.names << nameOf(w, kind);
+  }
   return out;
 }
 
@@ -82,7 +151,7 @@ void ControlWalk::clickOnce(const Control& c, bool twice) {
   settle();
 }
 
-ControlWalk::Outcome ControlWalk::clickPath(const Path& path, Found* newFound, bool doubleLast) {
+ControlWalk::Outcome ControlWalk::clickPath(const Path& path, Found* newFound, bool doubleLast, LastClick* lastClick) {
   Scene scene{root_(), {}};
   for (int level = 0; level < path.ids.size(); ++level) {
     Found here;
@@ -104,7 +173,19 @@ ControlWalk::Outcome ControlWalk::clickPath(const Path& path, Found* newFound, b
       }
     }
     const std::vector<QPointer<QWidget>> before = openSurfaces();
+    const bool told = last && lastClick;
+    std::vector<std::pair<QPointer<QWidget>, QString>> sighted;
+    if (told) {
+      sighted = inSight();
+      lastClick->inOpened = level > 0 && (!path.ids[level].startsWith(QLatin1String("0|")) || inWindowDialog(it->second.widget));
+    }
     clickOnce(it->second, last && doubleLast);
+    if (told) {
+      if (const Sighted* awaited = lastClick->awaited)
+        waitUntil([&] { return awaited->within(sightedSince(sighted)); }, kOpensLateWithinMs);
+      lastClick->opened = sightedSince(sighted);
+      lastClick->outcome = Outcome::Clicked;
+    }
     scene.root = root_();
     scene.opened = openedSince(before);
     // What the click opened over the part, and what it showed in the part
@@ -161,16 +242,53 @@ bool ControlWalk::run(QString* why) {
     }
     // Once more, as the user who did not see anything happen does; then a
     // double-click, as a user double-clicks a button by habit.
+    LastClick clicked[2];
     for (const bool twice : {false, true}) {
       escape();
-      if (clickPath(path, nullptr, twice) == Outcome::Missing) {
+      if (clickPath(path, nullptr, twice, &clicked[twice]) == Outcome::Missing) {
         if (!ready_(&reason)) continue;
-        clickPath(path, nullptr, twice);
+        clickPath(path, nullptr, twice, &clicked[twice]);
       }
     }
     escape();
+    const LastClick& once = clicked[0];
+    const LastClick& twice = clicked[1];
+    if (once.outcome == Outcome::Clicked && twice.outcome == Outcome::Clicked && twice.inOpened &&
+        !twice.opened.within(once.opened))
+      checkAgain(path, twice.opened);
   }
   return true;
+}
+
+void ControlWalk::closeDialogsIn(const Sighted& opened) {
+  for (const auto& [w, kind] : opened.items) {
+    if (kind != kDialog || !w || !w->isVisible()) continue;
+    const QWidget* view = viewOf(w);
+    AppWidgetController* c = view ? findWindowController(view->objectName().mid(int(qstrlen("window:")))) : nullptr;
+    if (c) c->closeWidgetDialogId(w->objectName().mid(int(qstrlen("widgetDialog-"))));
+  }
+  settle();
+}
+
+void ControlWalk::checkAgain(const Path& path, const Sighted& doubled) {
+  QString reason;
+  // A click given time for what it opens after a reply, then the double-click again.
+  closeDialogsIn(doubled);
+  LastClick once;
+  once.awaited = &doubled;
+  if (!ready_(&reason) || clickPath(path, nullptr, false, &once) != Outcome::Clicked) return;
+  escape();
+  closeDialogsIn(once.opened);
+  LastClick twice;
+  if (!ready_(&reason) || clickPath(path, nullptr, true, &twice) != Outcome::Clicked) return;
+  escape();
+  closeDialogsIn(twice.opened);
+  if (twice.opened.within(once.opened)) return;
+  const QString fault = path.label + QStringLiteral(": a double-click opens ") +
+                        twice.opened.names.join(QStringLiteral(", ")) + QStringLiteral("; a click opens ") +
+                        (once.opened.names.isEmpty() ? QStringLiteral("nothing") : once.opened.names.join(QStringLiteral(", ")));
+  faults_ << fault;
+  std::cout << "[ fault   ] " << o_.name.toStdString() << ": " << fault.toStdString() << std::endl;
 }
 
 }  // namespace tiller::harness

@@ -11,6 +11,15 @@
 //   ControlWalk walk(root, ready, unattended);
 //   walk.run(&why);     // false when the part could not be brought back
 //
+// A double-click on a control inside what a click opened (an entry of a
+// list or menu, a button of a dialog) must open no more than one click on it
+// opens: its first click often closes what the control was on, and its
+// second press must not reach what lay under it. What opened counts as a
+// user sees it: windows (dialogs, popup menus), lists over a window,
+// dialogs inside a window, and desk windows or pages. A double-click that
+// opens more is tried again after a click that is given time for what it
+// opens late; when it still opens more, it is a fault (faults()).
+//
 // root is looked up before each step (the part may be built again); ready
 // brings the part back as the walk expects it before each step (it opens it
 // again, closes what an earlier step left open, signs in again after a
@@ -26,6 +35,7 @@
 
 #include <deque>
 #include <functional>
+#include <map>
 #include <set>
 #include <vector>
 
@@ -63,6 +73,8 @@ class ControlWalk {
   int gone() const { return gone_; }
   // Controls left out, with why.
   const QStringList& leftOut() const { return leftOut_; }
+  // Double-clicks that opened more than a click on the same control.
+  const QStringList& faults() const { return faults_; }
   const QStringList& log() const { return log_; }
 
  private:
@@ -78,14 +90,38 @@ class ControlWalk {
   };
   enum class Outcome { Clicked, Missing, LeftOut };
   using Found = std::vector<std::pair<QString, Control>>;
+  // What a user sees open, by kind.
+  struct Sighted {
+    std::map<QString, int> count;  // by kind
+    std::vector<std::pair<QPointer<QWidget>, QString>> items;  // with their kinds
+    QStringList names;
+    // Nothing of any kind more than in other.
+    bool within(const Sighted& other) const;
+  };
+  // The last click of a path: what it opened and where its control was.
+  struct LastClick {
+    Outcome outcome = Outcome::Missing;
+    Sighted opened;
+    bool inOpened = false;  // the control was inside what an earlier click opened
+    const Sighted* awaited = nullptr;  // waited for, a while, after the click
+  };
 
   std::vector<QPointer<QWidget>> openSurfaces() const;
   std::vector<QPointer<QWidget>> openedSince(const std::vector<QPointer<QWidget>>& before) const;
+  // Everything a user sees open, with its kind.
+  std::vector<std::pair<QPointer<QWidget>, QString>> inSight() const;
+  Sighted sightedSince(const std::vector<std::pair<QPointer<QWidget>, QString>>& before) const;
   Found controlsIn(const Scene& scene) const;
   // Clicks the controls of the path in turn, each in what the one before
   // opened; what the last click opened goes to newFound. The last one is
-  // double-clicked when asked.
-  Outcome clickPath(const Path& path, Found* newFound, bool doubleLast = false);
+  // double-clicked when asked; what it opened goes to last.
+  Outcome clickPath(const Path& path, Found* newFound, bool doubleLast = false, LastClick* last = nullptr);
+  // A double-click that opened more than a click: tried again, the click
+  // given time first. Adds a fault when it still opens more.
+  void checkAgain(const Path& path, const Sighted& doubled);
+  // Closes the dialogs inside windows among what opened (the walk's tidying
+  // closes the others), so that they cover nothing a check clicks again.
+  void closeDialogsIn(const Sighted& opened);
   void clickOnce(const Control& c, bool twice = false);
   void settle();
   void escape();
@@ -97,7 +133,7 @@ class ControlWalk {
   std::deque<Path> todo_;
   std::set<QString> seen_;
   int steps_ = 0, clicks_ = 0, doubleClicks_ = 0, gone_ = 0;
-  QStringList leftOut_, log_;
+  QStringList leftOut_, log_, faults_;
   QElapsedTimer clock_;
 };
 

@@ -49,7 +49,9 @@ QString rankedName(const QWidget* w) {
 QString keyOf(const QWidget* w, const QWidget* root) {
   QStringList path;
   for (const QWidget* at = w; at && at != root; at = at->parentWidget()) path.prepend(rankedName(at));
-  path.prepend(rankedName(root));
+  // The root by its class alone: its rank among its siblings changes as the
+  // desk brings a window forward.
+  path.prepend(QString::fromLatin1(root->metaObject()->className()));
   return path.join(QLatin1Char('/'));
 }
 

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 namespace tiller::second_press {
@@ -29,6 +30,7 @@ class Guard : public QObject {
   void shield(QWidget* surface) {
     std::erase_if(surfaces_, [&](const Surface& s) { return s.widget.isNull() || s.widget == surface; });
     surfaces_.push_back({surface, presses_});
+    connect(surface, &QObject::destroyed, this, &Guard::closed, Qt::UniqueConnection);
   }
 
  protected:
@@ -40,15 +42,28 @@ class Guard : public QObject {
         if (o->isWindowType()) {
           ++presses_;
           holding_ = nullptr;
+          holdingAnywhere_ = false;
+          pressedIn_ = nullptr;
+          landed_ = false;
+        } else if (o->isWidgetType() && !landed_) {
+          landed_ = true;
+          pressedIn_ = surfaceOf(static_cast<QWidget*>(o));
         }
         return false;
       case QEvent::MouseButtonDblClick: return o->isWidgetType() && holdsSecondPress(static_cast<QWidget*>(o));
       case QEvent::Show:
         if (o->isWidgetType() && opensOver(static_cast<QWidget*>(o))) shield(static_cast<QWidget*>(o));
         return false;
+      case QEvent::Hide:
+        if (o == pressedIn_) closed(o);
+        return false;
       case QEvent::MouseButtonRelease: {
-        if (!holding_ || !o->isWidgetType() || !within(holding_, static_cast<QWidget*>(o))) return false;
-        if (static_cast<QMouseEvent*>(e)->buttons() == Qt::NoButton) holding_ = nullptr;
+        if (!o->isWidgetType()) return false;
+        if (!holdingAnywhere_ && !(holding_ && within(holding_, static_cast<QWidget*>(o)))) return false;
+        if (static_cast<QMouseEvent*>(e)->buttons() == Qt::NoButton) {
+          holding_ = nullptr;
+          holdingAnywhere_ = false;
+        }
         return true;
       }
       default: return false;
@@ -67,7 +82,29 @@ class Guard : public QObject {
     return w->isWindow() && (w->windowType() == Qt::Popup || qobject_cast<const QDialog*>(w));
   }
 
+  // The shielded surface that w is part of, the one drawn on top (the
+  // latest) when they nest; nullptr when none.
+  const QObject* surfaceOf(const QWidget* w) const {
+    const auto it = std::find_if(surfaces_.rbegin(), surfaces_.rend(),
+                                 [&](const Surface& s) { return s.widget && within(s.widget, w); });
+    return it == surfaces_.rend() ? nullptr : it->widget.data();
+  }
+
+  // A surface hid or went. When it is the one the latest press landed on,
+  // that press (or its release) closed it.
+  void closed(const QObject* surface) {
+    if (!surface || surface != pressedIn_) return;
+    closedAt_ = presses_;
+    pressedIn_ = nullptr;
+  }
+
   bool holdsSecondPress(QWidget* w) {
+    // The first click closed what it landed on: the second press would land
+    // on what lay under it, which the user has not aimed at.
+    if (closedAt_ && *closedAt_ + 1 == presses_) {
+      holdingAnywhere_ = true;
+      return true;
+    }
     // The latest first: a surface opened over another is drawn above it.
     const auto it = std::find_if(surfaces_.rbegin(), surfaces_.rend(),
                                  [&](const Surface& s) { return s.widget && within(s.widget, w); });
@@ -84,6 +121,13 @@ class Guard : public QObject {
   quint64 presses_ = 0;
   // The surface whose second press was held back, until its release.
   QPointer<QWidget> holding_;
+  // A second press held back wherever it went, until its release.
+  bool holdingAnywhere_ = false;
+  // The surface the latest press landed on (compared, never used: it may be gone).
+  const QObject* pressedIn_ = nullptr;
+  bool landed_ = false;  // a widget took the latest press
+  // The press count when the surface a press landed on closed.
+  std::optional<quint64> closedAt_;
 };
 
 }  // namespace

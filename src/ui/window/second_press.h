@@ -9,6 +9,14 @@
 // counts as a tap outside: its first press already did what a tap outside
 // does (or brought the window forward, which leaves its dialogs open).
 //
+// The same when the first click closes what it landed on (it picks an
+// entry of a list, of search results or of a popup menu, presses a
+// dialog's button, taps outside a dialog or a list): the second press would
+// land on what lay under it, a control the user never aimed at, and
+// reaches nothing. Only the surface the first press landed on counts: one
+// that a reply or a timer closes meanwhile leaves a double-click elsewhere
+// (on a price ladder) alone.
+//
 // Qt delivers that second press as a double-click event (to the window
 // under the point, also when it is another window than the first press's,
 // and to an open popup wherever the point is), then its release; both are

@@ -4,6 +4,7 @@
 // The same for an in-window dialog, a barrier dialog (a window of its own),
 // a drop-down box and a popup menu. A dialog that was open already still takes a
 // double-click on its box and closes at a single tap outside.
+#include "harness/pointer_extras.h"
 #include "support/fresh_terminal.h"
 #include "support/qt_wait.h"
 #include "ui/dialogs/barrier_dialog.h"
@@ -194,6 +195,58 @@ INSTANTIATE_TEST_SUITE_P(Dialogs, SecondPress, ::testing::Combine(::testing::Val
                            return std::string(std::get<0>(info.param).name) +
                                   (std::get<1>(info.param) ? "_BoxUnderThePoint" : "_BackdropUnderThePoint");
                          });
+
+// A dialog's button that closes its whole window with it: the second press
+// of a double-click on the button lands where the window was, on what lay
+// under it, and reaches nothing there; a later click there reaches it.
+TEST(SecondPressAfterItsWindowWent, ReachesNothingUnderTheWindow) {
+  resetTerminalState();
+  AppTheme::install(true);
+  GlobalVariables::isDesktopLayout.set(true);
+  auto host = std::make_unique<QWidget>();
+  host->resize(600, 500);
+  int underPresses = 0;
+  auto* under = new QPushButton("under the window", host.get());
+  under->setGeometry(host->rect());
+  QObject::connect(under, &QPushButton::clicked, [&] { ++underPresses; });
+  auto* controller = &registerWindowController(std::make_shared<AppWidgetController>(kTag));
+  QPointer<OpenerView> view = makeWindowView<OpenerView>(kTag, true);
+  view->setParent(host.get());
+  view->setGeometry(host->rect());
+  host->show();
+  controller->updateFocus(true);
+  spin(5);
+  controller->showWidgetDialog({[&](const QString&) {
+    auto* box = new QWidget;
+    auto* l = new QVBoxLayout(box);
+    l->setContentsMargins(0, 0, 0, 0);
+    auto* button = new QPushButton("close the window");
+    button->setObjectName("box");
+    button->setFixedHeight(120);
+    QObject::connect(button, &QPushButton::clicked, [&] { view->deleteLater(); });
+    l->addWidget(button);
+    return box;
+  }});
+  QPushButton* box = nullptr;
+  QPoint at;
+  // Laid out in the middle of the window.
+  ASSERT_TRUE(waitUntil([&] {
+    box = view->findChild<QPushButton*>("box");
+    at = box ? host->mapFromGlobal(box->mapToGlobal(box->rect().center())) : QPoint();
+    return box && host->childAt(at) == box;
+  }));
+
+  // The window goes between the two clicks, as the event loop deletes it.
+  harness::doubleClickWith(host.get(), at, [&] { EXPECT_TRUE(waitUntil([&] { return view.isNull(); })); });
+  EXPECT_EQ(underPresses, 0) << "the second press reached what lay under the window";
+  click(host.get(), at);
+  EXPECT_EQ(underPresses, 1);
+
+  host.reset();
+  unregisterWindowController(kTag);
+  AppTheme::uninstall();
+  resetTerminalState();
+}
 
 }  // namespace
 }  // namespace tiller::test

@@ -153,6 +153,13 @@ class SpeedOrderWindow : public OrderWindowTest {
     mouse(source, QEvent::MouseButtonRelease, end);
     EXPECT_FALSE(l->isDragging());
   }
+  // An Order window beside the ladder, unlocked; its tag (tag stays the ladder's).
+  QString openOrderBeside() {
+    const QString ladderTag = tag;
+    const QString other = openUnlockedPage(QStringLiteral("Order"), QRectF(382, 0, 764, 499));
+    tag = ladderTag;
+    return other;
+  }
   int rowOfBid(qint64 price, const QString& t = {}) const {
     for (int r = 0; r < SpeedOrderLadder::kRows; ++r)
       if (ladder(t)->levelPrice(r, Col::BidPrice) == price) return r;
@@ -463,9 +470,8 @@ TEST_F(SpeedOrderWindow, EveryDoubleClickActsWithTheMarketMovingBetweenTheClicks
   ASSERT_TRUE(openTallLadder());
   const QString speedTag = tag;
   SpeedOrderTable* l = ladder();
-  const QString other = openUnlockedPage(QStringLiteral("Order"), QRectF(382, 0, 764, 499));
+  const QString other = openOrderBeside();
   ASSERT_FALSE(other.isEmpty());
-  tag = speedTag;
   QWidget* otherTitle = terminal->pageWindow(other)->findChild<QWidget*>("windowTitle");
   ASSERT_NE(otherTitle, nullptr);
   auto marketMoves = [&] {
@@ -494,6 +500,34 @@ TEST_F(SpeedOrderWindow, EveryDoubleClickActsWithTheMarketMovingBetweenTheClicks
     EXPECT_EQ(sentOf(147).back().flag, 1);  // the buy side
     ASSERT_TRUE(waitUntil([&] { return l->totals().buyFirst == 0; })) << "bids left at the exchange";
   }
+  closePage(other);
+  closePage(speedTag);
+}
+
+// A dialog of another window that closes between the two clicks (as a reply
+// or a timer closes one) takes nothing from a double-click on the ladder:
+// only what the first click closes holds the second press back.
+TEST_F(SpeedOrderWindow, ABidDoubleClickedWhileAnotherWindowsDialogClosesStillBuys) {
+  ASSERT_TRUE(openTallLadder());
+  const QString speedTag = tag;
+  SpeedOrderTable* l = ladder();
+  const QString other = openOrderBeside();
+  ASSERT_FALSE(other.isEmpty());
+  AppWidgetController* orderWindow = findWindowController(other);
+  ASSERT_NE(orderWindow, nullptr);
+  QPointer<QWidget> orderList;
+  ASSERT_TRUE(waitUntil([&] {
+    for (QWidget* b : terminal->pageView(other)->findChildren<QWidget*>("orderListButton"))
+      if (b->isVisible()) orderList = b;
+    return orderList != nullptr;
+  }));
+  click(orderList);
+  ASSERT_TRUE(waitUntil([&] { return orderWindow->isWidgetDialogOpen(); }));
+
+  const QPoint at = centre(l, 3, Col::BidPrice);
+  ASSERT_TRUE(harness::doubleClickWith(viewportOf(l, Col::BidPrice), at, [&] { orderWindow->closeWidgetDialog(); }));
+  EXPECT_FALSE(orderWindow->isWidgetDialogOpen());
+  EXPECT_TRUE(waitUntil([&] { return sentOf(128).size() == 1; })) << "the bid was not bought";
   closePage(other);
   closePage(speedTag);
 }
