@@ -56,29 +56,13 @@ using harness::typeInto;
 using harness::pressKey;
 using harness::typeKeys;
 
-// The pages' screens as a test found them, put back when it ends: a test
-// that provides pages (provideMarketPages) does not change what the next
-// one, run in the same process, opens. A run shared by a suite's cases
-// keeps the pages its start provided (release).
-class KeptPageFactories {
- public:
-  KeptPageFactories() {
-    for (const CusPage& p : CusNavRoute::routes()) kept_.emplace_back(p.name(), p.factory());
-  }
-  ~KeptPageFactories() {
-    for (auto& [name, factory] : kept_) CusNavRoute::provide(name, std::move(factory));
-  }
-  void release() { kept_.clear(); }
-  KeptPageFactories(const KeptPageFactories&) = delete;
-  KeptPageFactories& operator=(const KeptPageFactories&) = delete;
-
- private:
-  std::vector<std::pair<QString, PageFactory>> kept_;
-};
-
 class ScreenFixture : public ::testing::Test {
-  // First, so that it is put back last: after the test's own scoped factories.
-  KeptPageFactories keptPages_;
+  // The pages' screens as the test found them, put back when it ends: a test
+  // that provides pages (provideMarketPages) does not change what the next
+  // one, run in the same process, opens. First, so that it is put back last:
+  // after the test's own scoped factories. A run shared by a suite's cases
+  // keeps the pages its start provided until the suite ends.
+  std::unique_ptr<harness::KeptPageFactories> keptPages_ = std::make_unique<harness::KeptPageFactories>();
 
  protected:
   enum class Start {
@@ -97,6 +81,7 @@ class ScreenFixture : public ::testing::Test {
   static void TearDownTestSuite() {
     sharedTerminal_.reset();
     sharedApp_.reset();
+    keptForSuite_.reset();
   }
   // Override to change the market's pace, the user or the desk size.
   virtual harness::LiveTerminalOptions terminalOptions() const { return {}; }
@@ -125,7 +110,9 @@ class ScreenFixture : public ::testing::Test {
     }
   }
   void TearDown() override {
-    if (shareRun()) keptPages_.release();
+    // What the suite found is put back once its shared run has ended.
+    if (shareRun() && !keptForSuite_) keptForSuite_ = std::move(keptPages_);
+    if (shareRun() && keptPages_) keptPages_->release();
     if (shareRun() && terminal) sharedTerminal_ = std::move(terminal);
     if (shareRun() && app && start() == Start::MainWindow) sharedApp_ = std::move(app);
     terminal.reset();
@@ -223,6 +210,7 @@ class ScreenFixture : public ::testing::Test {
  private:
   inline static std::unique_ptr<harness::LiveTerminal> sharedTerminal_;
   inline static std::unique_ptr<harness::LiveApp> sharedApp_;
+  inline static std::unique_ptr<harness::KeptPageFactories> keptForSuite_;
 };
 
 }  // namespace tiller::test

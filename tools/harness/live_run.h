@@ -1,12 +1,14 @@
 #pragma once
 // What every run of the terminal against an in-process exchange shares: the
 // exchange on 127.0.0.1 with kernel-chosen ports, the terminal's shared
-// state put back before the run and after it, a temporary folder for the
-// store, the user who signs in, and the real-time keys the exchange holds
-// for the signed-in session. LiveTerminal (the desk alone) and LiveApp (the
-// whole terminal with its windows) build on it.
+// state put back before the run and after it (the pages' screens as the run
+// found them), a temporary folder for the store, the user who signs in, and
+// the real-time keys the exchange holds for the signed-in session.
+// LiveTerminal (the desk alone) and LiveApp (the whole terminal with its
+// windows) build on it.
 
 #include "exchange/exchange.h"
+#include "harness/kept_pages.h"
 
 #include <QSize>
 #include <QString>
@@ -73,6 +75,9 @@ class LiveRun {
   bool startExchange(exchange::ExchangeOptions exchangeOptions, QString* error);
   static bool fail(QString* error, const QString& why);
 
+  // First, so that it goes last: the pages the run provided are withdrawn
+  // once everything of the run has ended.
+  KeptPageFactories keptPages_;
   LiveTerminalOptions options_;
   QTemporaryDir dir_;
   std::unique_ptr<exchange::Exchange> exchange_;

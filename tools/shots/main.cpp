@@ -26,7 +26,6 @@
 #include "shots/order_shots.h"
 #include "shots/advanced_shots.h"
 #include "shots/desk_shots.h"
-#include "shots/sample_pages.h"
 #include "shots/table_samples.h"
 #include "shots/window_shots.h"
 #include "ui/theme/global_style.h"
@@ -233,12 +232,10 @@ int main(int argc, char** argv) {
     return 2;
   }
 
-  const auto samples = shots::addSamplePages();
   // The login window and the main window first, as a user meets them.
   int windowFailures = 0;
   const bool everything = !parser.isSet(only) && !parser.isSet(deskOnly);
   if (everything) {
-    provideMarketPages();
     windowFailures = shots::drawWindows([&dir](const QImage& image, const QString& name) {
       if (!showsSomething(image)) {
         err() << "tiller-shots: " << name << " shows nothing\n";

@@ -1,23 +1,25 @@
 #include "shots/window_shots.h"
 
-#include "core/base/app_utils.h"
-#include "core/model/parameter_window.h"
+#include "terminal_app.h"
+
 #include "core/service/app_service.h"
 #include "core/update/update_service.h"
 #include "exchange/http_service.h"
 #include "harness/live_app.h"
+#include "harness/terminal_user.h"
 #include "harness/user_input.h"
 #include "shell/login/forgot_password_form.h"
 #include "shell/login/login_controller.h"
 #include "shell/login/login_form.h"
 #include "shell/login/login_screen.h"
-#include "shell/navigation/navigation_helper.h"
 #include "shell/main/main_controller.h"
-#include "shell/menu/menu_group_data.h"
-#include "shell/routes/root_application.h"
+#include "shell/frame/drawer/app_drawer.h"
 #include "shell/frame/main/main_screen.h"
 #include "shell/frame/widgets/frame_widgets.h"
+#include "shell/navigation/cus_nav_controller.h"
+#include "shell/routes/root_application.h"
 #include "shell/routes/route_navigator.h"
+#include "shots/desk_shots.h"
 #include "ui/menu/app_menu_controller.h"
 #include "ui/controls/app_buttons.h"
 #include "ui/inputs/text_fields.h"
@@ -157,55 +159,68 @@ int drawUpdateScreen(const Save& save) {
   return failures;
 }
 
-// The main window signed in: a desk as a user keeps it (lists, an index and
-// a chart) and the single-page layout.
+// The main window as it opens at the first sign-in: the desk of the
+// terminal's default layout, live; then narrowed below the desk's width,
+// the single page on its start page "Home", and the drawer opened from its
+// menu button, in its list view and its grid view (switched by its toolbar).
 int drawMainWindow(LiveApp& app, const Save& save) {
   int failures = 0;
+  harness::TerminalUser user(app);
   const auto shoot = [&](const QString& name) {
     LiveApp::spin(300);
     if (!save(app.window()->grab().toImage(), name)) ++failures;
   };
-  QWidget* window = app.window();
-  window->resize(1440, 860);
-  LiveApp::spin(300);
-  if (MainController* main = MainController::find(); main && main->navigationHelper) {
-    const auto open = [main](const QString& page, WindowArguments args, double col, double row, double cols) {
-      main->navigationHelper->openWidget(ParameterWindow(
-          AppUtils::randomSeed(), page, std::make_shared<WindowArguments>(std::move(args)), 382, 250,
-          cols * ParameterWindow::kCellWidth, ParameterWindow::kCellHeight * 0.8, col * ParameterWindow::kCellWidth,
-          row * ParameterWindow::kCellHeight * 0.8));
-    };
-    open(QStringLiteral("Watchlist Sample"), {{QStringLiteral("stocks"), QStringLiteral("BBCA BBRI BMRI BBNI TLKM ASII UNVR ICBP GOTO ADRO ANTM")}}, 0, 0, 2);
-    open(QStringLiteral("Index Sample"), {}, 2, 0, 1.7);
-    open(QStringLiteral("Watchlist Sample"), {{QStringLiteral("stocks"), QStringLiteral("AMMN AMRT ACES AKRA ADMR ARTO MDKA PGAS PTBA SMGR")}}, 0, 1, 2);
-    open(QStringLiteral("Dialog Sample"), {{QStringLiteral("stocks"), QStringLiteral("BBCA TLKM ASII")}}, 2, 1, 1.7);
-  }
+  const auto fail = [&](const QString& why) {
+    QTextStream(stderr) << "tiller-shots: the main window: " << why << "\n";
+    ++failures;
+  };
+  const QSize opened = app.window()->size();
   for (bool dark : {true, false}) {
     AppTheme::setDark(dark);
-    window->resize(1440, 860);
+    const QString stem = QStringLiteral("main-") + themeName(dark);
+    app.window()->resize(opened);
+    if (!LiveApp::waitUntil([&] { return user.layout() == harness::Layout::Desk && !user.deskTags().isEmpty(); }))
+      fail(QStringLiteral("the desk shows no windows"));
+    for (const QString& tag : user.deskTags()) waitForCharts(user.pageView(tag));
     LiveApp::spin(2500);  // a few moves of the market
-    shoot(QStringLiteral("main-") + themeName(dark) + QStringLiteral("-desktop"));
-    window->resize(1100, 760);
-    LiveApp::spin(300);
-    if (MainController* main = MainController::find(); main && main->menuGroupData)
-      main->menuGroupData->clickMenu(QStringLiteral("Settings"));
-    LiveApp::spin(700);
-    shoot(QStringLiteral("main-") + themeName(dark) + QStringLiteral("-mobile"));
-    // The drawer over it, in its list view and its grid view.
-    MainController* main = MainController::find();
-    auto* wrapper = qobject_cast<MainScreenWrapper*>(app.navigator().currentPage());
-    PhoneLayout* phone = wrapper && wrapper->screen() ? wrapper->screen()->phone() : nullptr;
-    if (main && main->menuController && phone) {
-      phone->openDrawer();
-      for (bool grid : {false, true}) {
-        main->menuController->isGridMode.set(grid);
-        shoot(QStringLiteral("main-") + themeName(dark) + QStringLiteral("-mobile-drawer-") +
-              (grid ? QStringLiteral("grid") : QStringLiteral("list")));
-      }
-      phone->closeDrawer();
+    shoot(stem + QStringLiteral("-desktop"));
+
+    // Narrower than the desk: the single page, a user's drag of the window's edge.
+    app.window()->resize(1100, 760);
+    CusNavController* pages = nullptr;
+    if (!LiveApp::waitUntil([&] {
+          pages = user.pages();
+          return user.layout() == harness::Layout::SinglePage && pages &&
+                 pages->currentPage() == QLatin1String("Home");
+        })) {
+      fail(QStringLiteral("the single page does not open on Home"));
+      continue;
     }
+    LiveApp::spin(1500);
+    shoot(stem + QStringLiteral("-mobile"));
+
+    QString why;
+    if (!user.openDrawer(&why)) {
+      fail(why);
+      continue;
+    }
+    for (bool grid : {false, true}) {
+      MainController* main = user.main();
+      if (main && main->menuController && main->menuController->isGridMode() != grid) {
+        AppDrawer* drawer = user.screen()->phone()->drawer();
+        QWidget* toggle = drawer->toolbarButton(grid ? QStringLiteral("Grid View") : QStringLiteral("List View"));
+        if (!toggle || !harness::TerminalUser::clickAt(app.window(), toggle, toggle->rect().center(), &why) ||
+            !LiveApp::waitUntil([&] { return main->menuController->isGridMode() == grid; })) {
+          fail(QStringLiteral("the drawer's view did not switch: ") + why);
+          continue;
+        }
+      }
+      shoot(stem + QStringLiteral("-mobile-drawer-") + (grid ? QStringLiteral("grid") : QStringLiteral("list")));
+    }
+    user.closeDrawer();
   }
   AppTheme::setDark(true);
+  app.window()->resize(opened);
   return failures;
 }
 
@@ -216,7 +231,8 @@ int drawWindows(const Save& save) {
   options.marketTick = std::chrono::milliseconds(250);
   int failures = 0;
   {
-    LiveApp app(options);
+    // Started as the program starts: every page's screen provided.
+    LiveApp app(options, [](QString* error) { return startTerminalApp(error); });
     QString error;
     if (!app.start(&error)) {
       QTextStream(stderr) << "tiller-shots: the login window: " << error << "\n";

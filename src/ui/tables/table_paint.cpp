@@ -197,10 +197,16 @@ class RepaintClock : public QObject {
   static void hold(bool held) {
     held_ = held;
     for (auto& [interval, clock] : all()) {
-      if (held)
+      if (held) {
         clock->beat_.stop();
-      else if (clock->running_)
+        // A spell with nothing left to serve ends here, as its next beat would
+        // end it: held, that beat would never come, and a first request
+        // would wait for it instead of being served on the next turn.
+        std::erase_if(clock->pending_, [](const QPointer<RepaintThrottle>& t) { return t.isNull(); });
+        if (clock->pending_.empty()) clock->running_ = false;
+      } else if (clock->running_) {
         clock->beat_.start();
+      }
     }
   }
 

@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLocalSocket>
 #include <QPoint>
 #include <QProcess>
 #include <QRegularExpression>
@@ -83,6 +84,26 @@ TEST(TerminalProgram, EndsCleanlyOnSigtermAndSavesItsLog) {
   EXPECT_TRUE(log.contains(QStringLiteral("Ending on signal 15"))) << log.right(400).toStdString();
 }
 
+// Starts Xvfb on a free display of its choosing; the display (":N"), or
+// empty when it gave none. It never resets: a server resets when its last
+// client leaves and closes then every connection it has accepted whose
+// client has not yet introduced itself. The test looks for the terminal's
+// window with xdotool, one short-lived client after another, while the
+// terminal connects: a reset at that moment would end the terminal before
+// its window shows.
+QString startXServer(QProcess& xvfb) {
+  xvfb.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                                      QStringLiteral("0"), QStringLiteral("1600x1000x24"), QStringLiteral("-nolisten"),
+                                      QStringLiteral("tcp"), QStringLiteral("-noreset")});
+  QByteArray number;
+  if (!waitUntil([&] {
+        number += xvfb.readAllStandardOutput();
+        return number.contains('\n') || xvfb.state() == QProcess::NotRunning;
+      }, 15000) || !number.contains('\n'))
+    return {};
+  return QStringLiteral(":") + QString::fromLatin1(number.trimmed());
+}
+
 // The program on an X server of its own (Xvfb, a free display it picks),
 // against an in-process exchange, in a home folder of its own.
 class XRun {
@@ -112,16 +133,8 @@ class XRun {
   // Xvfb, the exchange and the program, up to its login window connected.
   bool start(QString* why) {
     if (!home_.isValid()) return fail(why, "no temporary folder");
-    xvfb.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                                        QStringLiteral("0"), QStringLiteral("1600x1000x24"), QStringLiteral("-nolisten"),
-                                        QStringLiteral("tcp")});
-    QByteArray number;
-    if (!waitUntil([&] {
-          number += xvfb.readAllStandardOutput();
-          return number.contains('\n') || xvfb.state() == QProcess::NotRunning;
-        }, 15000) || !number.contains('\n'))
-      return fail(why, "Xvfb gave no display");
-    display_ = QStringLiteral(":") + QString::fromLatin1(number.trimmed());
+    display_ = startXServer(xvfb);
+    if (display_.isEmpty()) return fail(why, "Xvfb gave no display");
 
     if (!AppEnv::isLoaded() && !AppEnv::init()) return fail(why, "no settings for the exchange");
     auto options = exchange::ExchangeOptions::forTests();
@@ -167,7 +180,15 @@ class XRun {
     terminal.setProcessEnvironment(env);
     terminal.start(QCoreApplication::applicationDirPath() + QStringLiteral("/tiller"), {});
     if (!terminal.waitForStarted(10000)) return fail(why, "tiller did not start");
-    if (!waitUntil([&] { return !window().isEmpty(); }, 60000)) return fail(why, "no login window");
+    if (!waitUntil([&] { return terminal.state() == QProcess::NotRunning || !window().isEmpty(); }, 60000))
+      return fail(why, "no login window");
+    // An end at the start is named with what the program said, not waited out.
+    if (terminal.state() == QProcess::NotRunning)
+      return fail(why, QStringLiteral("tiller ended before its login window showed, with status %1:\n%2")
+                           .arg(terminal.exitCode())
+                           .arg(QString::fromLocal8Bit(terminal.readAllStandardError()).right(2000))
+                           .toUtf8()
+                           .constData());
     if (!waitUntil([&] { return session(false); }, 15000)) return fail(why, "the login window did not connect");
     spin(1000);
     return true;
@@ -310,6 +331,48 @@ class XRun {
   QString display_;
   std::unique_ptr<exchange::Exchange> exchange_;
 };
+
+// The X server of these tests keeps a client that has connected but not
+// yet introduced itself when the last other client leaves: so the terminal,
+// connecting while the test's xdotool lookups come and go, keeps its display.
+TEST(TerminalProgram, ItsXServerKeepsAClientStillConnectingWhenTheLastOtherLeaves) {
+  if (const QString no = XRun::whyNot(); !no.isEmpty()) GTEST_SKIP() << no.toStdString();
+  QProcess xvfb;
+  const QString display = startXServer(xvfb);
+  ASSERT_FALSE(display.isEmpty()) << "Xvfb gave no display";
+  // The sockets the server holds: its listeners and one per client it accepted.
+  const auto sockets = [&] {
+    int n = 0;
+    QDirIterator it(QStringLiteral("/proc/%1/fd").arg(xvfb.processId()), QDir::System | QDir::Files);
+    while (it.hasNext()) n += QFileInfo(it.next()).symLinkTarget().contains(QLatin1String("socket:"));
+    return n;
+  };
+  // A client's introduction (byte order, protocol 11.0, no authorisation); the
+  // server's answer starts with 1 when it accepts it.
+  const QByteArray hello("l\0\x0b\0\0\0\0\0\0\0\0\0", 12);
+  const auto connect = [&](QLocalSocket& s) {
+    s.setSocketOptions(QLocalSocket::AbstractNamespaceOption);
+    s.connectToServer(QStringLiteral("/tmp/.X11-unix/X") + display.mid(1));
+    return s.waitForConnected(10000);
+  };
+  const auto accepted = [](QLocalSocket& s) {
+    return waitUntil([&] { return s.bytesAvailable() >= 8 || s.state() != QLocalSocket::ConnectedState; }) &&
+           s.bytesAvailable() >= 8 && s.read(1) == QByteArray(1, 1);
+  };
+  const int listening = sockets();
+  QLocalSocket last, connecting;
+  ASSERT_TRUE(connect(last));
+  last.write(hello);
+  ASSERT_TRUE(accepted(last));
+  ASSERT_TRUE(connect(connecting));
+  ASSERT_TRUE(waitUntil([&] { return sockets() == listening + 2; })) << "the server did not take the connection";
+  last.disconnectFromServer();
+  ASSERT_TRUE(waitUntil([&] { return sockets() < listening + 2; }));
+  connecting.write(hello);
+  EXPECT_TRUE(accepted(connecting)) << "the server closed a connection that was on its way";
+  xvfb.terminate();
+  xvfb.waitForFinished(10000);
+}
 
 struct WayOut {
   const char* name;

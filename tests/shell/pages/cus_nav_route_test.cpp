@@ -1,5 +1,6 @@
 // The page registry: every page of the terminal with its declared id, the
 // look-up by name, copies and their controllers.
+#include "harness/live_app.h"
 #include "shell/desk_probe.h"
 #include "shell/pages/cus_nav_route.h"
 #include "support/fresh_terminal.h"
@@ -81,6 +82,21 @@ TEST(CusNavRoute, APageWithoutItsScreenCannotBeOpened) {
   EXPECT_TRUE(CusNavRoute::isAvailable("Probe"));
   EXPECT_FALSE(CusNavRoute::availablePages().contains("Probe"));
   EXPECT_EQ(CusNavRoute::routes().size(), size_t(CusNavRoute::kPageCount) + 1);
+}
+
+// The whole terminal's start provides the shell's own pages; once that run
+// has ended, the next case of the same program finds the registry as it was.
+TEST(CusNavRoute, ARunOfTheWholeTerminalLeavesThePagesAsItFoundThem) {
+  const QStringList before = CusNavRoute::availablePages();
+  ASSERT_FALSE(before.contains("Holiday"));
+  {
+    harness::LiveApp app;
+    QString error;
+    ASSERT_TRUE(app.start(&error)) << error.toStdString();
+    EXPECT_TRUE(CusNavRoute::isAvailable("Holiday"));
+  }
+  EXPECT_EQ(CusNavRoute::availablePages(), before);
+  EXPECT_FALSE(CusNavRoute::isAvailable("Holiday"));
 }
 
 TEST(CusNavRoute, CopiesOwnIndependentControllers) {

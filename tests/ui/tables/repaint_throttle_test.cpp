@@ -99,6 +99,25 @@ TEST(RepaintThrottle, ThrottlesOfOneIntervalRepaintInTheSameTurn) {
   EXPECT_EQ(s.a->rounds[1], s.b->rounds[0]) << "painted in one paint of the window";
 }
 
+// Beats held by a test that comes after another user of the same interval,
+// whose beat still runs with nothing left to serve: a first request is
+// served on the next turn, not held back for a beat that never comes.
+TEST(RepaintThrottle, HeldBeatsServeAFirstRequestAtOnceAfterAnEarlierSpell) {
+  constexpr int kLeftRunning = 5000;
+  TwoWidgets s;
+  {
+    RepaintThrottle earlier(nullptr, kLeftRunning);
+    earlier.addTarget(s.b);
+    earlier.request();
+    ASSERT_TRUE(waitUntil([&] { return s.b->paints() == 1; }));
+  }
+  HeldRepaintBeats beats;
+  RepaintThrottle t(nullptr, kLeftRunning);
+  t.addTarget(s.a);
+  t.request();
+  EXPECT_TRUE(waitUntil([&] { return s.a->paints() == 1; }));
+}
+
 // Not held, the beat comes by itself: a request waiting in a busy spell is served.
 TEST(RepaintThrottle, TheBeatsTimerServesWhatWaits) {
   TwoWidgets s;
