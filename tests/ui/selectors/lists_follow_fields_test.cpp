@@ -34,7 +34,7 @@ constexpr int kLine = 600;
 constexpr int kNarrow = 500;
 constexpr int kWide = 800;
 
-QMenu* openPopup() { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); }
+QMenu* activeMenu() { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); }
 
 // Characters as the keyboard gives them to the field that has the focus.
 void typeText(const QString& text) {
@@ -170,8 +170,8 @@ TEST_P(ListOfASwappedLayout, ClosesWithItsFieldAndLeavesItsOwnerClosed) {
       break;
     case List::Menu:
       test::click(menu->button()->face());
-      ASSERT_TRUE(test::waitUntil([&] { return openPopup() != nullptr; }));
-      open = openPopup();
+      ASSERT_TRUE(test::waitUntil([&] { return activeMenu() != nullptr; }));
+      open = activeMenu();
       break;
   }
   QPointer<DropdownSelector> oldSelector = selector;
@@ -181,15 +181,15 @@ TEST_P(ListOfASwappedLayout, ClosesWithItsFieldAndLeavesItsOwnerClosed) {
   window->resize(c.to, window->height());
   // Closed as the layout went, before anything is deleted.
   EXPECT_EQ(shownLayers(window.get()), 0);
-  if (oldSelector) EXPECT_FALSE(oldSelector->isListOpen());
-  if (oldSearch) EXPECT_FALSE(oldSearch->isListOpen());
-  if (open) EXPECT_FALSE(open->isVisible());
+  if (oldSelector) { EXPECT_FALSE(oldSelector->isListOpen()); }
+  if (oldSearch) { EXPECT_FALSE(oldSearch->isListOpen()); }
+  if (open) { EXPECT_FALSE(open->isVisible()); }
   ASSERT_NO_FATAL_FAILURE(resizeTo(c.to));
   ASSERT_NE(selector, oldSelector);
-  if (c.list == List::DropDown) EXPECT_EQ(bodyOpened, (std::vector<bool>{true, false}));
+  if (c.list == List::DropDown) { EXPECT_EQ(bodyOpened, (std::vector<bool>{true, false})); }
   test::spin(20);
   EXPECT_EQ(test::keyHandlers(), handlers);
-  EXPECT_EQ(openPopup(), nullptr);
+  EXPECT_EQ(activeMenu(), nullptr);
   // The new layout's lists open as before.
   test::click(selector);
   EXPECT_TRUE(test::waitUntil([&] { return selector && selector->isListOpen(); }));
@@ -218,8 +218,8 @@ TEST_F(ListsFollowFields, AMenuMovesWithItsFaceAndClosesWhenTheFaceIsHidden) {
   resizeTo(kWide);
   CardContainer* face = headerMenu->button()->face();
   test::click(face);
-  ASSERT_TRUE(test::waitUntil([&] { return openPopup() != nullptr; }));
-  QPointer<QMenu> open = openPopup();
+  ASSERT_TRUE(test::waitUntil([&] { return activeMenu() != nullptr; }));
+  QPointer<QMenu> open = activeMenu();
   const QPoint from = open->pos() - face->mapToGlobal(QPoint(0, 0));
   resizeTo(kWide + 120);
   ASSERT_TRUE(open && open->isVisible());
