@@ -176,12 +176,6 @@ LoopSpan runLoop(QTimer& feed, int ms) {
   return s;
 }
 
-double median(std::vector<double> v) {
-  if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
-
 double mean(const std::vector<double>& v) {
   double sum = 0;
   for (double x : v) sum += x;
@@ -286,7 +280,7 @@ void BM_QuoteWindowsUnderFeed(benchmark::State& state) {
   }
   topLevel->removeEventFilter(&windowPaints);
   const double seconds = double(state.iterations());
-  const double busy = median(busies), idle = median(idles);
+  const double busy = bench::median(busies), idle = bench::median(idles);
   int repaints = -repaintsBefore;
   for (BookTableView* b : books) repaints += b->table()->repaints();
   const figure_painter::Stats figures = figure_painter::stats();
@@ -303,7 +297,7 @@ void BM_QuoteWindowsUnderFeed(benchmark::State& state) {
   state.counters["window_paints_per_s"] = double(windowPaints.count) / seconds;
   state.counters["paint_ms_per_s"] = double(windowPaints.cpuNs) / 1e6 / seconds;
   state.counters["page_faults_per_s"] = mean(faults);
-  state.counters["idle_wakeups_per_s"] = median(idleWakeups);
+  state.counters["idle_wakeups_per_s"] = bench::median(idleWakeups);
   state.counters["ms_per_s_per_window"] = (busy - idle) / windows;
   state.counters["goal_ms_per_s_per_window"] = 5;
   state.counters["packages_per_s_per_window"] = double(packages) / seconds / windows;
@@ -381,12 +375,12 @@ void BM_QuoteWindowsOnTheMarket(benchmark::State& state) {
   }
   stepTimer->removeEventFilter(&steps);
   if (topLevel) topLevel->removeEventFilter(&windowPaints);
-  const double rest = median(rests);
+  const double rest = bench::median(rests);
   const double seconds = double(state.iterations());
   if (windows == 0) marketZeroRest = rest;
   state.counters["windows"] = windows;
-  state.counters["busy_ms_per_s"] = median(busies);
-  state.counters["market_step_ms_per_s"] = median(stepsMs);
+  state.counters["busy_ms_per_s"] = bench::median(busies);
+  state.counters["market_step_ms_per_s"] = bench::median(stepsMs);
   state.counters["window_paints_per_s"] = double(windowPaints.count) / seconds;
   state.counters["paint_ms_per_s"] = double(windowPaints.cpuNs) / 1e6 / seconds;
   if (windows > 0 && marketZeroRest >= 0) state.counters["ms_per_s_per_window"] = (rest - marketZeroRest) / windows;

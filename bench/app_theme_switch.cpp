@@ -64,12 +64,6 @@ qint64 processCpuNs() {
   return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
 }
 
-double median(std::vector<double> v) {
-  if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
-
 // The pages added to the default desk, each from its menu entry.
 const char* const kAdded[] = {"Order List",   "Trade List",  "Broker Ranking All", "Broker Ranking By Stock",
                               "Stock Ranking", "Stock Sector", "Speed Order",        "Portfolio",
@@ -198,10 +192,10 @@ void BM_ThemeSwitch(benchmark::State& state) {
     wall.push_back(s.wallMs);
     longest.push_back(s.longestTurnMs);
   }
-  state.counters["loop_cpu_ms"] = median(loop);
-  state.counters["process_cpu_ms"] = median(process);
-  state.counters["wall_ms"] = median(wall);
-  state.counters["longest_turn_ms"] = median(longest);
+  state.counters["loop_cpu_ms"] = bench::median(loop);
+  state.counters["process_cpu_ms"] = bench::median(process);
+  state.counters["wall_ms"] = bench::median(wall);
+  state.counters["longest_turn_ms"] = bench::median(longest);
   state.counters["goal_loop_cpu_ms"] = 300;
   if (auto* navigation = ServiceRegistry::instance().find<ShellNavigation>())
     state.counters["desk_windows"] = double(navigation->mdiNav->windowsByTag().size());

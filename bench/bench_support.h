@@ -73,6 +73,14 @@ inline qint64 loopThreadSystemNs() {
   return qint64(u.ru_stime.tv_sec) * 1000000000 + qint64(u.ru_stime.tv_usec) * 1000;
 }
 
+// The middle of a benchmark's samples: one iteration that the machine slowed
+// moves it no more than any other.
+inline double median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
 // Runs the event loop for one second of wall time per iteration, with feed
 // running, and reports each iteration's busy time as its manual time. The
 // result is the loop's busy milliseconds per second: the median of the

@@ -140,7 +140,7 @@ TEST_F(DeskDropdown, AListOpenWhenTheDeskGivesWayToTheSinglePageCloses) {
     spin(20);
     EXPECT_EQ(shownLayers(), 0) << "a list stays over the single page";
     EXPECT_EQ(openMenu(), nullptr);
-    if (type) EXPECT_FALSE(type->isListOpen());
+    if (type) { EXPECT_FALSE(type->isListOpen()); }
 
     ASSERT_NO_FATAL_FAILURE(setLayout(Layout::Desk));
   }

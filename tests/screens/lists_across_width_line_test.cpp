@@ -140,8 +140,8 @@ TEST_P(ListsAcrossWidthLine, AListClosesWithItsFieldAndFollowsAFieldThatStays) {
   spin(20);  // what the swap left to later
   if (!c.stays) {
     EXPECT_EQ(shownLayers(&window()), 0);
-    if (selector) EXPECT_FALSE(selector->isListOpen());
-    if (search) EXPECT_FALSE(search->isListOpen());
+    if (selector) { EXPECT_FALSE(selector->isListOpen()); }
+    if (search) { EXPECT_FALSE(search->isListOpen()); }
     EXPECT_EQ(openPopup(), nullptr);
   } else {
     ASSERT_TRUE(f);

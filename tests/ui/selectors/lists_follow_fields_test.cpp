@@ -3,6 +3,7 @@
 // layout (or is hidden) closes, its owner told as by a tap outside; a list
 // whose field stays moves with it.
 #include "support/qt_wait.h"
+#include "support/system_keys.h"
 #include "ui/controls/card_container.h"
 #include "ui/selectors/dropdown_selector.h"
 #include "ui/selectors/overlay_layer.h"
@@ -16,7 +17,6 @@
 
 #include <QApplication>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
@@ -36,13 +36,6 @@ constexpr int kWide = 800;
 
 QMenu* activeMenu() { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); }
 
-// Characters as the keyboard gives them to the field that has the focus.
-void typeText(const QString& text) {
-  for (QChar ch : text) {
-    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
-    QApplication::sendEvent(QApplication::focusWidget(), &press);
-  }
-}
 
 // The layers of lists still shown over the window.
 int shownLayers(QWidget* window) {
@@ -165,7 +158,7 @@ TEST_P(ListOfASwappedLayout, ClosesWithItsFieldAndLeavesItsOwnerClosed) {
     case List::Search:
       test::click(search->lineEdit());
       ASSERT_TRUE(test::waitUntil([&] { return search->lineEdit()->hasFocus(); }));
-      typeText("S0");
+      for (QChar ch : QStringLiteral("S0")) test::systemKey(ch.unicode(), Qt::NoModifier, QString(ch), window.get());
       ASSERT_TRUE(search->isListOpen());
       break;
     case List::Menu:

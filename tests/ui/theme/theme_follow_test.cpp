@@ -27,7 +27,6 @@ namespace {
 
 QColor textOf(const QWidget* w) { return w->palette().color(QPalette::WindowText); }
 
-// The background-color a style sheet sets.
 // The background the widget's own rules give (after the theme's rules of its kind).
 QColor sheetBackground(const QWidget* w) {
   const QString own = w->styleSheet().mid(AppTheme::themeRulesOf(w).size());
